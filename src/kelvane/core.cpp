@@ -17,27 +17,27 @@ const kvn_probe_fn kvn_probe_order[] = {
     // libpcap
     // kvn_libpcap_probe,
     // Novell LANalyzer
-    // kvn_lanalyzer_probe,
+    kvn_lanalyzer_probe,
     // DOS-based Sniffer
     // kvn_ngsniffer_probe,
     // Sun snoop
     // kvn_snoop_probe,
     // AIX iptrace
-    // kvn_iptrace_probe,
+    kvn_iptrace_probe,
     // Network Monitor
     // kvn_netmon_probe,
     // NetXRay and Windows-based Sniffer
     // kvn_netxray_probe,
     // RADCOM
-    // kvn_radcom_probe,
+    kvn_radcom_probe,
     // HP-UX nettl
-    // kvn_nettl_probe,
+    kvn_nettl_probe,
     // Lucent/Ascend
     // kvn_ascend_probe,
     // Toshiba
     // kvn_toshiba_probe,
     // I4B
-    // kvn_i4b_probe,
+    kvn_i4b_probe,
     // end of the list
     nullptr,
 };

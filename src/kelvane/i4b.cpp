@@ -43,7 +43,7 @@ bool plausible(const i4b_header &h)
 
 void kvn_i4b_close(kvn_reader *reader)
 {
-    delete static_cast<i4b_state *>(reader->priv);
+    g_free(reader->priv);
     reader->priv = nullptr;
 }
 
@@ -77,11 +77,10 @@ int64_t kvn_i4b_read(kvn_reader *reader, int *err)
     // the whole word, the V.120 decoder its bit 7.
     kvn_pseudo_set_isdn_from_network(&ph->pseudo_header, h.direction != 0 ? 0x80 : 0);
 
-    buffer_assure_space(&reader->frame_buffer, data_length);
-    uint8_t *data = buffer_start_ptr(&reader->frame_buffer);
     const int64_t record_offset = reader->data_offset;
-    if (kvn_hook_read(reader->stream, data, data_length, err, false) <= 0)
+    if (!kvn_read_record_data(reader, data_length, err))
         return -1;
+    const uint8_t *data = buffer_start_ptr(&reader->frame_buffer);
     reader->data_offset += data_length;
 
     switch (h.type) {
@@ -133,6 +132,9 @@ int kvn_i4b_probe(kvn_reader *reader, int *err)
     reader->close = kvn_i4b_close;
     reader->snapshot_length = MAX_TRUNCATION;
     reader->encapsulation = KVN_ENCAP_PER_PACKET;
-    reader->priv = new i4b_state{swapped, {v120_guess::undecided, v120_guess::undecided}};
+    auto *state = g_new0(i4b_state, 1);
+    state->swapped = swapped;
+    state->b_channel[0] = state->b_channel[1] = v120_guess::undecided;
+    reader->priv = state;
     return 1;
 }

@@ -95,9 +95,8 @@ template <size_t N> int64_t read_record(kvn_reader *reader, int *err)
     }
     const uint32_t data_length = record_length - header_rest;
 
-    buffer_assure_space(&reader->frame_buffer, data_length);
     const int64_t record_offset = reader->data_offset;
-    if (kvn_hook_read(reader->stream, buffer_start_ptr(&reader->frame_buffer), data_length, err, false) <= 0)
+    if (!kvn_read_record_data(reader, data_length, err))
         return -1;
     reader->data_offset += data_length;
 

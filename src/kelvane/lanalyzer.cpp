@@ -30,7 +30,7 @@ struct lanalyzer_state {
 
 void kvn_lanalyzer_close(kvn_reader *reader)
 {
-    delete static_cast<lanalyzer_state *>(reader->priv);
+    g_free(reader->priv);
     reader->priv = nullptr;
 }
 
@@ -66,9 +66,8 @@ int64_t kvn_lanalyzer_read(kvn_reader *reader, int *err)
         return -1;
     reader->data_offset += DESCRIPTOR_SIZE;
 
-    buffer_assure_space(&reader->frame_buffer, data_length);
     const int64_t record_offset = reader->data_offset;
-    if (kvn_hook_read(reader->stream, buffer_start_ptr(&reader->frame_buffer), data_length, err, false) <= 0)
+    if (!kvn_read_record_data(reader, data_length, err))
         return -1;
     reader->data_offset += data_length;
 
@@ -189,12 +188,12 @@ int kvn_lanalyzer_probe(kvn_reader *reader, int *err)
         return -1;
     reader->data_offset = 0;
 
-    auto *state = new lanalyzer_state{};
+    auto *state = g_new0(lanalyzer_state, 1);
     int encapsulation = KVN_ENCAP_UNKNOWN;
     int snapshot_length = 0;
     const int result = walk_to_first_packet(reader, state, &encapsulation, &snapshot_length, err);
     if (result != 1) {
-        delete state;
+        g_free(state);
         reader->data_offset = 0;
         return result;
     }

@@ -27,7 +27,7 @@ struct nettl_state {
 
 void kvn_nettl_close(kvn_reader *reader)
 {
-    delete static_cast<nettl_state *>(reader->priv);
+    g_free(reader->priv);
     reader->priv = nullptr;
 }
 
@@ -89,9 +89,8 @@ int64_t kvn_nettl_read(kvn_reader *reader, int *err)
 
     ph->captured_length = data_length;
     ph->wire_length = data_length;
-    buffer_assure_space(&reader->frame_buffer, data_length);
     const int64_t record_offset = reader->data_offset;
-    if (kvn_hook_read(reader->stream, buffer_start_ptr(&reader->frame_buffer), data_length, err, false) <= 0)
+    if (!kvn_read_record_data(reader, data_length, err))
         return -1;
     reader->data_offset += data_length;
     return record_offset;
@@ -123,7 +122,9 @@ int kvn_nettl_probe(kvn_reader *reader, int *err)
     reader->file_type = KVN_FILE_NETTL;
     reader->read = kvn_nettl_read;
     reader->close = kvn_nettl_close;
-    reader->priv = new nettl_state{release[0] == '1' && release[1] == '1'};
+    auto *state = g_new0(nettl_state, 1);
+    state->hpux11 = release[0] == '1' && release[1] == '1';
+    reader->priv = state;
     reader->snapshot_length = 16384;
     reader->encapsulation = KVN_ENCAP_PER_PACKET;
     return 1;

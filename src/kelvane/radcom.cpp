@@ -56,9 +56,8 @@ int64_t kvn_radcom_read(kvn_reader *reader, int *err)
     kvn_set_time(ph, mktime(&tm), kvn_hdr_le32<19>(h));
     kvn_pseudo_set_lapb_flags(&ph->pseudo_header, (kvn_hdr_u8<29>(h) & 0x01) ? 0 : 0x80);
 
-    buffer_assure_space(&reader->frame_buffer, data_length);
     const int64_t record_offset = reader->data_offset;
-    if (kvn_hook_read(reader->stream, buffer_start_ptr(&reader->frame_buffer), data_length, err, false) <= 0)
+    if (!kvn_read_record_data(reader, data_length, err))
         return -1;
     reader->data_offset += data_length;
     ph->encapsulation = reader->encapsulation;
