@@ -15,7 +15,7 @@ namespace {
 // independently. The null entry ends the list.
 const kvn_probe_fn kvn_probe_order[] = {
     // libpcap
-    // kvn_libpcap_probe,
+    kvn_libpcap_probe,
     // Novell LANalyzer
     kvn_lanalyzer_probe,
     // DOS-based Sniffer
@@ -58,11 +58,11 @@ const kvn_file_type_row kvn_file_types[KVN_NUM_FILE_TYPES] = {
     // 1 KVN_FILE_KELVANE
     {"Kelvane (Orvandel)", nullptr, nullptr, nullptr, nullptr},
     // 2 KVN_FILE_LIBPCAP
-    {"libpcap (tcpdump, Orvandel, etc.)", "libpcap", nullptr, nullptr, nullptr},
+    {"libpcap (tcpdump, Orvandel, etc.)", "libpcap", kvn_libpcap_can_write, kvn_libpcap_writer_open, nullptr},
     // 3 KVN_FILE_MODLIBPCAP
-    {"modified libpcap (tcpdump)", "modlibpcap", nullptr, nullptr, nullptr},
+    {"modified libpcap (tcpdump)", "modlibpcap", kvn_libpcap_can_write, kvn_libpcap_writer_open, nullptr},
     // 4 KVN_FILE_RH6_1LIBPCAP
-    {"Red Hat Linux 6.1 libpcap (tcpdump)", "rh6_1libpcap", nullptr, nullptr, nullptr},
+    {"Red Hat Linux 6.1 libpcap (tcpdump)", "rh6_1libpcap", kvn_libpcap_can_write, kvn_libpcap_writer_open, nullptr},
     // 5 KVN_FILE_LANALYZER
     {"Novell LANalyzer", nullptr, nullptr, nullptr, nullptr},
     // 6 KVN_FILE_NGSNIFFER
