@@ -59,7 +59,10 @@ TEST_P(I4bFixture, ChannelsDirectionsAndTimes)
     expect_rereads_match(path.c_str(), r.file_type, r.records);
 }
 
-INSTANTIATE_TEST_SUITE_P(ByteOrders, I4bFixture, ::testing::Values("i4b-le.trc", "i4b-be.trc"));
+INSTANTIATE_TEST_SUITE_P(ByteOrders, I4bFixture, ::testing::Values("i4b-le.trc", "i4b-be.trc"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return info.index == 0 ? std::string("LittleEndian") : std::string("BigEndian");
+                         });
 
 TEST(I4b, ProbeWantsAPlausibleFirstHeader)
 {

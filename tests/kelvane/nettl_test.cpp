@@ -69,7 +69,10 @@ TEST_P(NettlFixture, MixedRecordsKeepTheirOwnEncapsulation)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, NettlFixture,
-                         ::testing::Values(Fixture{"nettl.trc", 128 + 64}, Fixture{"nettl-hpux11.trc", 128 + 68}));
+                         ::testing::Values(Fixture{"nettl.trc", 128 + 64}, Fixture{"nettl-hpux11.trc", 128 + 68}),
+                         [](const ::testing::TestParamInfo<Fixture> &info) {
+                             return info.index == 0 ? std::string("Plain") : std::string("HpUx11");
+                         });
 
 TEST(Nettl, OnlyTheDirectionBitSetsTheLapbFlag)
 {
