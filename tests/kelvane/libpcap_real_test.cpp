@@ -110,8 +110,9 @@ TEST(LibpcapReal, LibpcapReadsOurFiles)
         ASSERT_TRUE(theirs.opened) << theirs.error;
         EXPECT_EQ(theirs.datalink, DLT_EN10MB);
         // libpcap reports a modified file's snapshot length 14 bytes longer.
-        if (file_type == KVN_FILE_LIBPCAP)
+        if (file_type == KVN_FILE_LIBPCAP) {
             EXPECT_EQ(theirs.snapshot, 9000);
+        }
         ASSERT_EQ(theirs.frames.size(), sample_frames().size());
         for (size_t i = 0; i < theirs.frames.size(); i++) {
             EXPECT_EQ(theirs.frames[i].seconds, sample_frames()[i].seconds);
