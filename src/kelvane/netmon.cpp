@@ -4,7 +4,6 @@
 #include <ctime>
 #include <glib.h>
 #include <sys/stat.h>
-#include <vector>
 
 #include "kelvane-int.h"
 
@@ -55,19 +54,23 @@ int network_of_encapsulation(int encapsulation)
     }
 }
 
+// Both states are GLib allocations (the core may release them with g_free).
 struct netmon_state {
     int64_t start_seconds;
     uint64_t start_usecs;
     unsigned version_major;
-    std::vector<uint32_t> frame_table;
-    size_t next_entry;
+    uint32_t *frame_table; // null once every entry has been read
+    uint32_t entries;
+    uint32_t next_entry;
 };
 
 struct netmon_writer_state {
     bool got_first_record;
     int64_t start_usecs; // first record's time, cut to whole milliseconds, in microseconds since 1970
     int64_t offset;
-    std::vector<uint32_t> frame_table;
+    uint32_t *frame_table;
+    uint32_t entries;
+    uint32_t capacity;
 };
 
 uint16_t le16(const uint8_t *p)
@@ -115,17 +118,6 @@ bool seek_to(FILE *stream, int64_t offset, int *err)
     return false;
 }
 
-bool write_bytes(FILE *stream, const void *bytes, size_t size, int *err)
-{
-    if (size == 0)
-        return true;
-    errno = 0;
-    if (fwrite(bytes, 1, size, stream) == size)
-        return true;
-    *err = ferror(stream) && errno != 0 ? errno : KVN_ERR_WRITE_INCOMPLETE;
-    return false;
-}
-
 int64_t floor_div(int64_t a, int64_t b)
 {
     int64_t q = a / b;
@@ -135,9 +127,9 @@ int64_t floor_div(int64_t a, int64_t b)
 int64_t netmon_read(kvn_reader *reader, int *err)
 {
     auto *state = static_cast<netmon_state *>(reader->priv);
-    if (state->next_entry >= state->frame_table.size()) {
-        state->frame_table.clear();
-        state->frame_table.shrink_to_fit();
+    if (state->next_entry >= state->entries) {
+        g_free(state->frame_table);
+        state->frame_table = nullptr;
         return 0;
     }
     int64_t record_offset = state->frame_table[state->next_entry++];
@@ -172,9 +164,8 @@ int64_t netmon_read(kvn_reader *reader, int *err)
         return -1;
     }
 
-    buffer_assure_space(&reader->frame_buffer, captured_length);
     int64_t data_offset = reader->data_offset;
-    if (!kvn_read_exact(reader->stream, buffer_start_ptr(&reader->frame_buffer), captured_length, err, false))
+    if (!kvn_read_record_data(reader, captured_length, err))
         return -1;
     reader->data_offset += captured_length;
 
@@ -190,7 +181,9 @@ int64_t netmon_read(kvn_reader *reader, int *err)
 
 void netmon_close(kvn_reader *reader)
 {
-    delete static_cast<netmon_state *>(reader->priv);
+    auto *state = static_cast<netmon_state *>(reader->priv);
+    g_free(state->frame_table);
+    g_free(state);
     reader->priv = nullptr;
 }
 
@@ -216,21 +209,24 @@ int netmon_write(kvn_writer *writer, const kvn_packet_header *header, const uint
     if (milliseconds > int64_t(UINT32_MAX))
         milliseconds = UINT32_MAX;
 
-    // The lengths are 16-bit: keep what fits, as a shorter snapshot would.
-    uint32_t captured_length = header->captured_length > 0xFFFF ? 0xFFFF : header->captured_length;
+    // The core passes no record above 65,535 bytes; a longer frame on the
+    // wire is stored as the longest length the 16-bit field holds.
+    uint32_t captured_length = header->captured_length;
     uint32_t wire_length = header->wire_length > 0xFFFF ? 0xFFFF : header->wire_length;
 
     uint8_t record[v1_record_header_size];
     put_le32(record, uint32_t(milliseconds));
     put_le16(record + 4, wire_length);
     put_le16(record + 6, captured_length);
-    if (!write_bytes(writer->stream, record, sizeof record, err) ||
-        !write_bytes(writer->stream, data, captured_length, err))
+    if (!kvn_write_exact(writer->stream, record, sizeof record, err) ||
+        !kvn_write_exact(writer->stream, data, captured_length, err))
         return FALSE;
 
-    if (state->frame_table.empty())
-        state->frame_table.reserve(1024);
-    state->frame_table.push_back(uint32_t(state->offset));
+    if (state->entries == state->capacity) {
+        state->capacity = state->capacity == 0 ? 1024 : state->capacity * 2;
+        state->frame_table = g_renew(uint32_t, state->frame_table, state->capacity);
+    }
+    state->frame_table[state->entries++] = uint32_t(state->offset);
     state->offset += int64_t(sizeof record) + captured_length;
     return TRUE;
 }
@@ -240,9 +236,12 @@ int netmon_writer_close(kvn_writer *writer, int *err)
     auto *state = static_cast<netmon_writer_state *>(writer->priv);
     int result = FALSE;
 
-    std::vector<uint8_t> table(state->frame_table.size() * 4);
-    for (size_t i = 0; i < state->frame_table.size(); i++)
-        put_le32(table.data() + i * 4, state->frame_table[i]);
+    size_t table_length = size_t(state->entries) * 4;
+    auto *table = static_cast<uint8_t *>(g_malloc(table_length));
+    for (uint32_t i = 0; i < state->entries; i++)
+        put_le32(table + size_t(i) * 4, state->frame_table[i]);
+    g_free(state->frame_table);
+    state->frame_table = nullptr;
 
     // The whole reserved block, so that even a file without records is as
     // long as the place of its (empty) frame table says.
@@ -267,16 +266,14 @@ int netmon_writer_close(kvn_writer *writer, int *err)
         put_le16(file_header + 22, uint32_t(usecs / 1000));
     }
     put_le32(file_header + 24, uint32_t(state->offset));
-    put_le32(file_header + 28, uint32_t(table.size()));
+    put_le32(file_header + 28, uint32_t(table_length));
 
     if (state->offset > int64_t(UINT32_MAX))
         *err = EFBIG;
-    else if (write_bytes(writer->stream, table.data(), table.size(), err) && seek_to(writer->stream, 0, err) &&
-             write_bytes(writer->stream, file_header, sizeof file_header, err))
+    else if (kvn_write_exact(writer->stream, table, table_length, err) && seek_to(writer->stream, 0, err) &&
+             kvn_write_exact(writer->stream, file_header, sizeof file_header, err))
         result = TRUE;
-
-    delete state;
-    writer->priv = nullptr;
+    g_free(table);
     return result;
 }
 
@@ -341,20 +338,25 @@ int kvn_netmon_probe(kvn_reader *reader, int *err)
         return -1;
     }
 
-    auto state = new netmon_state{};
-    state->version_major = major;
-    state->frame_table.resize(table_length / 4);
-    if (table_length > 0) {
-        std::vector<uint8_t> table(table_length);
-        got = seek_to(reader->stream, table_offset, err) ? probe_read(reader->stream, table.data(), table_length, err)
-                                                          : -1;
+    uint32_t entries = table_length / 4;
+    uint32_t *frame_table = nullptr;
+    if (entries > 0) {
+        auto *table = static_cast<uint8_t *>(g_malloc(table_length));
+        got = seek_to(reader->stream, table_offset, err) ? probe_read(reader->stream, table, table_length, err) : -1;
         if (got <= 0) {
-            delete state;
+            g_free(table);
             return got;
         }
-        for (size_t i = 0; i < state->frame_table.size(); i++)
-            state->frame_table[i] = le32(table.data() + i * 4);
+        frame_table = g_new(uint32_t, entries);
+        for (uint32_t i = 0; i < entries; i++)
+            frame_table[i] = le32(table + size_t(i) * 4);
+        g_free(table);
     }
+
+    auto *state = g_new0(netmon_state, 1);
+    state->version_major = major;
+    state->frame_table = frame_table;
+    state->entries = entries;
 
     struct tm tm = {};
     tm.tm_year = int(le16(h + 8)) - 1900;
@@ -391,7 +393,7 @@ int kvn_netmon_writer_open(kvn_writer *writer, int *err)
     // The file header is written at close, once the frame table's place is known.
     if (!seek_to(writer->stream, first_record_offset, err))
         return FALSE;
-    auto *state = new netmon_writer_state{};
+    auto *state = g_new0(netmon_writer_state, 1);
     state->offset = first_record_offset;
     writer->priv = state;
     writer->write = netmon_write;

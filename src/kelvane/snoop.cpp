@@ -63,17 +63,6 @@ int probe_read(FILE *stream, void *dest, size_t size, int *err)
     return -1;
 }
 
-bool write_bytes(FILE *stream, const void *bytes, size_t size, int *err)
-{
-    if (size == 0)
-        return true;
-    errno = 0;
-    if (fwrite(bytes, 1, size, stream) == size)
-        return true;
-    *err = ferror(stream) && errno != 0 ? errno : KVN_ERR_WRITE_INCOMPLETE;
-    return false;
-}
-
 int datalink_of_encapsulation(int encapsulation, uint32_t *datalink)
 {
     for (const datalink_row &row : datalinks_written)
@@ -159,9 +148,8 @@ int64_t snoop_read(kvn_reader *reader, int *err)
         reader->data_offset += atm_header_size;
     }
 
-    buffer_assure_space(&reader->frame_buffer, included_length);
     int64_t data_offset = reader->data_offset;
-    if (!kvn_read_exact(reader->stream, buffer_start_ptr(&reader->frame_buffer), included_length, err, false))
+    if (!kvn_read_record_data(reader, included_length, err))
         return -1;
     reader->data_offset += included_length;
 
@@ -179,9 +167,7 @@ int64_t snoop_read(kvn_reader *reader, int *err)
 
 int snoop_write(kvn_writer *writer, const kvn_packet_header *header, const uint8_t *data, int *err)
 {
-    // Our reader takes no larger record: keep what fits, as a shorter snapshot would.
-    uint32_t captured_length =
-        header->captured_length > KVN_MAX_PACKET_SIZE ? uint32_t(KVN_MAX_PACKET_SIZE) : header->captured_length;
+    uint32_t captured_length = header->captured_length; // at most 65,535: the core passes no more
     uint32_t record_length = (captured_length + uint32_t(record_header_size) + 3) & ~uint32_t(3);
     uint32_t padding = record_length - captured_length - uint32_t(record_header_size);
 
@@ -193,9 +179,9 @@ int snoop_write(kvn_writer *writer, const kvn_packet_header *header, const uint8
     put_be32(record + 16, uint32_t(header->seconds));
     put_be32(record + 20, uint32_t(header->microseconds));
     static const uint8_t zeros[3] = {};
-    return write_bytes(writer->stream, record, sizeof record, err) &&
-                   write_bytes(writer->stream, data, captured_length, err) &&
-                   write_bytes(writer->stream, zeros, padding, err)
+    return kvn_write_exact(writer->stream, record, sizeof record, err) &&
+                   kvn_write_exact(writer->stream, data, captured_length, err) &&
+                   kvn_write_exact(writer->stream, zeros, padding, err)
                ? TRUE
                : FALSE;
 }
@@ -267,7 +253,7 @@ int kvn_snoop_writer_open(kvn_writer *writer, int *err)
     std::memcpy(file_header, snoop_magic, sizeof snoop_magic);
     put_be32(file_header + 8, snoop_version);
     put_be32(file_header + 12, datalink);
-    if (!write_bytes(writer->stream, file_header, sizeof file_header, err))
+    if (!kvn_write_exact(writer->stream, file_header, sizeof file_header, err))
         return FALSE;
     writer->write = snoop_write;
     return TRUE;
