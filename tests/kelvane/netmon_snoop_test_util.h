@@ -53,6 +53,11 @@ struct Bytes {
         for (int i = 0; i < 4; i++)
             v.at(at + i) = uint8_t(x >> (8 * i));
     }
+    void put_be32(size_t at, uint32_t x)
+    {
+        for (int i = 0; i < 4; i++)
+            v.at(at + i) = uint8_t(x >> (24 - 8 * i));
+    }
 };
 
 inline std::vector<uint8_t> pattern(size_t n, unsigned seed)
