@@ -21,11 +21,11 @@ const kvn_probe_fn kvn_probe_order[] = {
     // DOS-based Sniffer
     // kvn_ngsniffer_probe,
     // Sun snoop
-    // kvn_snoop_probe,
+    kvn_snoop_probe,
     // AIX iptrace
     kvn_iptrace_probe,
     // Network Monitor
-    // kvn_netmon_probe,
+    kvn_netmon_probe,
     // NetXRay and Windows-based Sniffer
     // kvn_netxray_probe,
     // RADCOM
@@ -68,13 +68,13 @@ const kvn_file_type_row kvn_file_types[KVN_NUM_FILE_TYPES] = {
     // 6 KVN_FILE_NGSNIFFER
     {"Network Associates Sniffer (DOS-based)", "ngsniffer", nullptr, nullptr, nullptr},
     // 7 KVN_FILE_SNOOP
-    {"Sun snoop", "snoop", nullptr, nullptr, nullptr},
+    {"Sun snoop", "snoop", kvn_snoop_can_write, kvn_snoop_writer_open, nullptr},
     // 8 KVN_FILE_IPTRACE_1_0
     {"AIX iptrace 1.0", nullptr, nullptr, nullptr, nullptr},
     // 9 KVN_FILE_IPTRACE_2_0
     {"AIX iptrace 2.0", nullptr, nullptr, nullptr, nullptr},
     // 10 KVN_FILE_NETMON1
-    {"Microsoft Network Monitor 1.x", "netmon1", nullptr, nullptr, nullptr},
+    {"Microsoft Network Monitor 1.x", "netmon1", kvn_netmon_can_write, kvn_netmon_writer_open, nullptr},
     // 11 KVN_FILE_NETMON2
     {"Microsoft Network Monitor 2.x", nullptr, nullptr, nullptr, nullptr},
     // 12 KVN_FILE_NETXRAY
