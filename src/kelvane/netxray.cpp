@@ -156,13 +156,13 @@ int64_t netxray_read(kvn_reader *reader, int *err)
 
 void netxray_close(kvn_reader *reader)
 {
-    delete static_cast<netxray_state *>(reader->priv);
+    g_free(reader->priv);
     reader->priv = nullptr;
 }
 
 bool write_bytes(FILE *stream, const void *bytes, size_t size, int *err)
 {
-    if (std::fwrite(bytes, 1, size, stream) == size)
+    if (size == 0 || std::fwrite(bytes, 1, size, stream) == size)
         return true;
     int stream_err = kvn_stream_error(stream);
     *err = stream_err ? stream_err : KVN_ERR_WRITE_INCOMPLETE;
@@ -284,7 +284,7 @@ int kvn_netxray_probe(kvn_reader *reader, int *err)
         return -1;
     }
 
-    auto *state = new netxray_state;
+    auto *state = g_new0(netxray_state, 1);
     state->start_time = le32(header + 12);
     state->start_ticks = uint64_t(le32(header + 52)) | uint64_t(le32(header + 56)) << 32;
     state->ticks_per_second = version->ticks_per_second;
@@ -317,7 +317,11 @@ int kvn_netxray_writer_open(kvn_writer *writer, int *err)
     const uint8_t zeros[file_header_size] = {};
     if (!write_bytes(writer->stream, zeros, sizeof zeros, err))
         return FALSE;
-    writer->priv = new netxray_writer_state{true, 0, 0, file_header_size};
+    // The core releases the writer's state with g_free after the close hook.
+    auto *state = g_new0(netxray_writer_state, 1);
+    state->first_record = true;
+    state->end_offset = file_header_size;
+    writer->priv = state;
     writer->write = netxray_write;
     writer->close = netxray_writer_close;
     return TRUE;

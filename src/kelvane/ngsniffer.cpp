@@ -218,13 +218,13 @@ int64_t ngsniffer_read(kvn_reader *reader, int *err)
 
 void ngsniffer_close(kvn_reader *reader)
 {
-    delete static_cast<ngsniffer_state *>(reader->priv);
+    g_free(reader->priv);
     reader->priv = nullptr;
 }
 
 bool write_bytes(FILE *stream, const void *bytes, size_t size, int *err)
 {
-    if (std::fwrite(bytes, 1, size, stream) == size)
+    if (size == 0 || std::fwrite(bytes, 1, size, stream) == size)
         return true;
     int stream_err = kvn_stream_error(stream);
     *err = stream_err ? stream_err : KVN_ERR_WRITE_INCOMPLETE;
@@ -394,7 +394,7 @@ int kvn_ngsniffer_probe(kvn_reader *reader, int *err)
         return -1;
     }
 
-    auto *state = new ngsniffer_state;
+    auto *state = g_new0(ngsniffer_state, 1);
     state->unit = time_units[unit];
     state->start_time = dos_date_midnight(le16(version + 6));
     state->atm = row->encapsulation == KVN_ENCAP_ATM_SNIFFER;
@@ -426,7 +426,10 @@ int kvn_ngsniffer_writer_open(kvn_writer *writer, int *err)
     put_le16(start + magic_size + 2, version_size);
     if (!write_bytes(writer->stream, start, sizeof start, err))
         return FALSE;
-    writer->priv = new ngsniffer_writer_state{true, 0};
+    // The core releases the writer's state with g_free after the close hook.
+    auto *state = g_new0(ngsniffer_writer_state, 1);
+    state->first_record = true;
+    writer->priv = state;
     writer->write = ngsniffer_write;
     writer->close = ngsniffer_writer_close;
     return TRUE;

@@ -237,8 +237,9 @@ TEST(NetxrayErrors, RecordAreaLimits)
         ASSERT_TRUE(capture.opened) << kvn_error_text(capture.open_err);
         EXPECT_EQ(capture.records.size(), c.records);
         EXPECT_EQ(capture.read_ok, c.err == 0);
-        if (c.err != 0)
+        if (c.err != 0) {
             EXPECT_EQ(capture.read_err, c.err);
+        }
     }
 }
 

@@ -327,8 +327,9 @@ TEST(NgsnifferErrors, BadRecordsEndTheReadAfterTheGoodOnes)
         ASSERT_TRUE(capture.opened) << kvn_error_text(capture.open_err);
         EXPECT_EQ(capture.records.size(), c.records);
         EXPECT_EQ(capture.read_ok, c.err == 0);
-        if (c.err != 0)
+        if (c.err != 0) {
             EXPECT_EQ(capture.read_err, c.err);
+        }
         for (const auto &record : capture.records)
             EXPECT_EQ(record.data.size(), record.header.captured_length);
     }
