@@ -121,9 +121,8 @@ int64_t netxray_read(kvn_reader *reader, int *err)
     reader->data_offset += state->record_header_size;
 
     uint16_t captured = le16(record + 10);
-    buffer_assure_space(&reader->frame_buffer, captured);
     int64_t data_offset = reader->data_offset;
-    if (!kvn_read_exact(reader->stream, buffer_start_ptr(&reader->frame_buffer), captured, err, false))
+    if (!kvn_read_record_data(reader, captured, err))
         return -1;
     reader->data_offset += captured;
 
@@ -158,15 +157,6 @@ void netxray_close(kvn_reader *reader)
 {
     g_free(reader->priv);
     reader->priv = nullptr;
-}
-
-bool write_bytes(FILE *stream, const void *bytes, size_t size, int *err)
-{
-    if (size == 0 || std::fwrite(bytes, 1, size, stream) == size)
-        return true;
-    int stream_err = kvn_stream_error(stream);
-    *err = stream_err ? stream_err : KVN_ERR_WRITE_INCOMPLETE;
-    return false;
 }
 
 int written_network_type(int encapsulation)
@@ -214,7 +204,8 @@ int netxray_write(kvn_writer *writer, const kvn_packet_header *header, const uin
     put_le32(record + 4, uint32_t(uint64_t(ticks) >> 32));
     put_le16(record + 8, header->wire_length);
     put_le16(record + 10, captured);
-    if (!write_bytes(writer->stream, record, sizeof record, err) || !write_bytes(writer->stream, data, captured, err))
+    if (!kvn_write_exact(writer->stream, record, sizeof record, err) ||
+        !kvn_write_exact(writer->stream, data, captured, err))
         return FALSE;
     state->frames++;
     state->end_offset += uint32_t(record_size);
@@ -236,7 +227,7 @@ int netxray_writer_close(kvn_writer *writer, int *err)
         *err = errno;
         return FALSE;
     }
-    return write_bytes(writer->stream, header, sizeof header, err);
+    return kvn_write_exact(writer->stream, header, sizeof header, err);
 }
 
 } // namespace
@@ -315,7 +306,7 @@ int kvn_netxray_writer_open(kvn_writer *writer, int *err)
 {
     // Room for the header, which close writes once the counts are known.
     const uint8_t zeros[file_header_size] = {};
-    if (!write_bytes(writer->stream, zeros, sizeof zeros, err))
+    if (!kvn_write_exact(writer->stream, zeros, sizeof zeros, err))
         return FALSE;
     // The core releases the writer's state with g_free after the close hook.
     auto *state = g_new0(netxray_writer_state, 1);

@@ -196,12 +196,11 @@ int64_t ngsniffer_read(kvn_reader *reader, int *err)
         return -1;
     }
 
-    buffer_assure_space(&reader->frame_buffer, data_length);
-    uint8_t *data = buffer_start_ptr(&reader->frame_buffer);
     int64_t data_offset = reader->data_offset;
-    if (!kvn_read_exact(reader->stream, data, data_length, err, false))
+    if (!kvn_read_record_data(reader, data_length, err))
         return -1;
     reader->data_offset += data_length;
+    const uint8_t *data = buffer_start_ptr(&reader->frame_buffer);
 
     if (reader->encapsulation == KVN_ENCAP_UNKNOWN)
         reader->encapsulation = (size > 0 && data[0] == 0xFF) ? KVN_ENCAP_PPP : KVN_ENCAP_LAPB;
@@ -222,15 +221,6 @@ void ngsniffer_close(kvn_reader *reader)
     reader->priv = nullptr;
 }
 
-bool write_bytes(FILE *stream, const void *bytes, size_t size, int *err)
-{
-    if (size == 0 || std::fwrite(bytes, 1, size, stream) == size)
-        return true;
-    int stream_err = kvn_stream_error(stream);
-    *err = stream_err ? stream_err : KVN_ERR_WRITE_INCOMPLETE;
-    return false;
-}
-
 int written_network_type(int encapsulation)
 {
     for (const auto &row : networks_written)
@@ -249,7 +239,7 @@ bool write_version(kvn_writer *writer, uint16_t date, int *err)
     body[9] = uint8_t(written_network_type(writer->encapsulation));
     body[10] = 1;
     body[11] = written_time_unit;
-    return write_bytes(writer->stream, body, sizeof body, err);
+    return kvn_write_exact(writer->stream, body, sizeof body, err);
 }
 
 // Date of the first record and its local midnight, computed as the reader
@@ -314,8 +304,8 @@ int ngsniffer_write(kvn_writer *writer, const kvn_packet_header *header, const u
     if (writer->encapsulation == KVN_ENCAP_LAPB || writer->encapsulation == KVN_ENCAP_PPP)
         frame[8] = (kvn_pseudo_lapb_flags(&header->pseudo_header) & 0x80) ? 0 : 0x80;
     put_le16(frame + 10, header->wire_length == captured ? 0 : header->wire_length);
-    return write_bytes(writer->stream, record, sizeof record, err) &&
-           write_bytes(writer->stream, data, captured, err);
+    return kvn_write_exact(writer->stream, record, sizeof record, err) &&
+           kvn_write_exact(writer->stream, data, captured, err);
 }
 
 int ngsniffer_writer_close(kvn_writer *writer, int *err)
@@ -330,7 +320,7 @@ int ngsniffer_writer_close(kvn_writer *writer, int *err)
     }
     uint8_t record[record_header_size] = {};
     put_le16(record, REC_EOF);
-    return write_bytes(writer->stream, record, sizeof record, err);
+    return kvn_write_exact(writer->stream, record, sizeof record, err);
 }
 
 } // namespace
@@ -388,10 +378,10 @@ int kvn_ngsniffer_probe(kvn_reader *reader, int *err)
         return -1;
     }
     if (!skip_body(reader->stream, version_length - uint32_t(version_size), err)) {
-        if (*err == KVN_ERR_TRUNCATED || *err == 0) {
-            *err = KVN_ERR_TRUNCATED;
-        }
-        return -1;
+        if (*err != KVN_ERR_TRUNCATED)
+            return -1;
+        *err = 0;
+        return 0;
     }
 
     auto *state = g_new0(ngsniffer_state, 1);
@@ -424,7 +414,7 @@ int kvn_ngsniffer_writer_open(kvn_writer *writer, int *err)
     std::memcpy(start, ngsniffer_magic, magic_size);
     put_le16(start + magic_size, REC_VERS);
     put_le16(start + magic_size + 2, version_size);
-    if (!write_bytes(writer->stream, start, sizeof start, err))
+    if (!kvn_write_exact(writer->stream, start, sizeof start, err))
         return FALSE;
     // The core releases the writer's state with g_free after the close hook.
     auto *state = g_new0(ngsniffer_writer_state, 1);

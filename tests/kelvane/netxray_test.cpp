@@ -98,9 +98,9 @@ TEST(NetxrayFixtures, ReadExactTimesLengthsAndOrder)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         std::string path = fixture_path(c.file);
-        Capture capture = read_capture(path.c_str());
+        ReadResult capture = read_all(path);
         ASSERT_TRUE(capture.opened) << kvn_error_text(capture.open_err);
-        EXPECT_TRUE(capture.read_ok) << kvn_error_text(capture.read_err);
+        EXPECT_TRUE(capture.for_each_ok) << kvn_error_text(capture.read_err);
         EXPECT_EQ(capture.file_type, c.file_type);
         EXPECT_EQ(capture.snapshot_length, 16384);
         EXPECT_EQ(capture.encapsulation, c.encapsulation);
@@ -116,7 +116,7 @@ TEST(NetxrayFixtures, ReadExactTimesLengthsAndOrder)
             EXPECT_EQ(capture.records[i].data_offset, want.data_offset) << i;
             EXPECT_EQ(capture.records[i].data, pattern(want.captured, want.seed)) << i;
         }
-        expect_rereads_match(path.c_str(), capture.file_type, capture.records);
+        expect_rereads_match(path, capture.file_type, capture.records);
     }
 }
 
@@ -153,25 +153,22 @@ TEST(NetxrayErrors, OpenRefusesBadHeaders)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TempFile file("netxray-open");
-        file.write(c.bytes);
-        Capture capture = read_capture(file.path());
+        TempDir dir;
+        ReadResult capture = read_bytes(dir, c.bytes);
         EXPECT_FALSE(capture.opened);
         EXPECT_EQ(capture.open_err, c.err);
     }
 
     Bytes first_in_header = linear_file({}, netxray_record(1, pattern(10, 1)));
     set_le32(first_in_header, 24, 100);
-    TempFile file("netxray-first");
-    file.write(first_in_header);
-    Capture capture = read_capture(file.path());
+    TempDir dir;
+    ReadResult capture = read_bytes(dir, first_in_header);
     EXPECT_FALSE(capture.opened);
     EXPECT_EQ(capture.open_err, KVN_ERR_INVALID_RECORD);
 
     Header network3;
     network3.network = 3;
-    file.write(linear_file(network3, netxray_record(1, pattern(10, 1))));
-    capture = read_capture(file.path());
+    capture = read_bytes(dir, linear_file(network3, netxray_record(1, pattern(10, 1))));
     ASSERT_TRUE(capture.opened);
     EXPECT_EQ(capture.encapsulation, KVN_ENCAP_ETHER);
 }
@@ -180,10 +177,9 @@ TEST(NetxrayErrors, VersionInTheLogIsEscaped)
 {
     Header h;
     h.version = {'0', '0', '1', 0x01, 0x7F, '"', '\n', 0};
-    TempFile file("netxray-log");
-    file.write(linear_file(h, {}));
+    TempDir dir;
     LogCapture log;
-    Capture capture = read_capture(file.path());
+    ReadResult capture = read_bytes(dir, linear_file(h, {}));
     EXPECT_FALSE(capture.opened);
     EXPECT_EQ(capture.open_err, KVN_ERR_UNSUPPORTED_DATA);
     ASSERT_FALSE(log.messages().empty());
@@ -231,12 +227,11 @@ TEST(NetxrayErrors, RecordAreaLimits)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TempFile file("netxray-area");
-        file.write(c.bytes);
-        Capture capture = read_capture(file.path());
+        TempDir dir;
+        ReadResult capture = read_bytes(dir, c.bytes);
         ASSERT_TRUE(capture.opened) << kvn_error_text(capture.open_err);
         EXPECT_EQ(capture.records.size(), c.records);
-        EXPECT_EQ(capture.read_ok, c.err == 0);
+        EXPECT_EQ(capture.for_each_ok, c.err == 0);
         if (c.err != 0) {
             EXPECT_EQ(capture.read_err, c.err);
         }
@@ -273,9 +268,10 @@ kvn_packet_header make_header(int32_t seconds, int32_t microseconds, uint32_t ca
 
 TEST(NetxrayWriter, WritesTheDesignedBytes)
 {
-    TempFile file("netxray-bytes");
+    TempDir dir;
+    std::string path = dir.file("netxray-bytes");
     int err = 0;
-    kvn_writer *writer = kvn_writer_open(file.path(), KVN_FILE_NGWSNIFFER_1_1, KVN_ENCAP_TR, 0, &err);
+    kvn_writer *writer = kvn_writer_open(path.c_str(), KVN_FILE_NGWSNIFFER_1_1, KVN_ENCAP_TR, 0, &err);
     ASSERT_NE(writer, nullptr) << kvn_error_text(err);
     const Bytes one = pattern(30, 1), two = pattern(40, 2);
     kvn_packet_header first = make_header(1000000000, 250000, 30, 30);
@@ -292,9 +288,9 @@ TEST(NetxrayWriter, WritesTheDesignedBytes)
     h.network = 1;
     Bytes want = linear_file(h, records);
     set_le32(want, 16, 2); // frames
-    EXPECT_EQ(file.read(), want);
+    EXPECT_EQ(read_file(path), want);
 
-    Capture capture = read_capture(file.path());
+    ReadResult capture = read_all(path);
     ASSERT_EQ(capture.records.size(), 2u);
     EXPECT_EQ(capture.records[0].header.seconds, 1000000000);
     EXPECT_EQ(capture.records[0].header.microseconds, 250000);
@@ -304,14 +300,15 @@ TEST(NetxrayWriter, WritesTheDesignedBytes)
 
 TEST(NetxrayWriter, EmptySaveReadsAsEmptyCapture)
 {
-    TempFile file("netxray-none");
+    TempDir dir;
+    std::string path = dir.file("netxray-none");
     int err = 0;
-    kvn_writer *writer = kvn_writer_open(file.path(), KVN_FILE_NGWSNIFFER_1_1, KVN_ENCAP_ETHER, 0, &err);
+    kvn_writer *writer = kvn_writer_open(path.c_str(), KVN_FILE_NGWSNIFFER_1_1, KVN_ENCAP_ETHER, 0, &err);
     ASSERT_NE(writer, nullptr);
     ASSERT_TRUE(kvn_writer_close(writer, &err));
-    Capture capture = read_capture(file.path());
+    ReadResult capture = read_all(path);
     ASSERT_TRUE(capture.opened) << kvn_error_text(capture.open_err);
-    EXPECT_TRUE(capture.read_ok);
+    EXPECT_TRUE(capture.for_each_ok);
     EXPECT_TRUE(capture.records.empty());
     EXPECT_EQ(capture.file_type, KVN_FILE_NGWSNIFFER_1_1);
     EXPECT_EQ(capture.encapsulation, KVN_ENCAP_ETHER);
@@ -325,9 +322,9 @@ TEST_P(NetxrayRoundTrip, GivesBackEveryRecordAndTime)
 {
     const int encapsulation = GetParam();
     std::mt19937 rng(7);
-    std::vector<Record> written;
+    std::vector<ReadRecord> written;
     auto add = [&](int32_t seconds, int32_t microseconds, uint32_t captured, uint32_t wire) {
-        Record r;
+        ReadRecord r;
         r.header = make_header(seconds, microseconds, captured, wire);
         r.data.resize(captured);
         for (auto &byte : r.data)
@@ -346,17 +343,18 @@ TEST_P(NetxrayRoundTrip, GivesBackEveryRecordAndTime)
             captured + (i % 4 ? 0 : rng() % 100));
     }
 
-    TempFile file("netxray-trip");
+    TempDir dir;
+    std::string path = dir.file("netxray-trip");
     int err = 0;
-    kvn_writer *writer = kvn_writer_open(file.path(), KVN_FILE_NGWSNIFFER_1_1, encapsulation, 0, &err);
+    kvn_writer *writer = kvn_writer_open(path.c_str(), KVN_FILE_NGWSNIFFER_1_1, encapsulation, 0, &err);
     ASSERT_NE(writer, nullptr) << kvn_error_text(err);
     for (const auto &r : written)
         ASSERT_TRUE(kvn_write_record(writer, &r.header, r.data.data(), &err)) << kvn_error_text(err);
     ASSERT_TRUE(kvn_writer_close(writer, &err));
 
-    Capture capture = read_capture(file.path());
+    ReadResult capture = read_all(path);
     ASSERT_TRUE(capture.opened) << kvn_error_text(capture.open_err);
-    EXPECT_TRUE(capture.read_ok);
+    EXPECT_TRUE(capture.for_each_ok);
     EXPECT_EQ(capture.file_type, KVN_FILE_NGWSNIFFER_1_1);
     const int read_encapsulation = encapsulation == KVN_ENCAP_FDDI ? KVN_ENCAP_FDDI_SWAPPED : encapsulation;
     EXPECT_EQ(capture.encapsulation, read_encapsulation);
@@ -372,7 +370,7 @@ TEST_P(NetxrayRoundTrip, GivesBackEveryRecordAndTime)
                           << got.seconds << "." << got.microseconds;
         }
     }
-    expect_rereads_match(file.path(), capture.file_type, capture.records);
+    expect_rereads_match(path, capture.file_type, capture.records);
 }
 
 INSTANTIATE_TEST_SUITE_P(Encapsulations, NetxrayRoundTrip,
@@ -391,16 +389,17 @@ TEST(NetxrayWriter, RefusesWhatTheFormatCannotHold)
     const Bytes data(100, 0x5A);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TempFile file("netxray-refuse");
+        TempDir dir;
+        std::string path = dir.file("netxray-refuse");
         int err = 0;
-        kvn_writer *writer = kvn_writer_open(file.path(), KVN_FILE_NGWSNIFFER_1_1, KVN_ENCAP_ETHER, 0, &err);
+        kvn_writer *writer = kvn_writer_open(path.c_str(), KVN_FILE_NGWSNIFFER_1_1, KVN_ENCAP_ETHER, 0, &err);
         ASSERT_NE(writer, nullptr);
         kvn_packet_header first = make_header(1100000000, 500000, 10, 10);
         ASSERT_TRUE(kvn_write_record(writer, &first, data.data(), &err));
         EXPECT_FALSE(kvn_write_record(writer, &c.second, data.data(), &err));
         EXPECT_EQ(err, KVN_ERR_INVALID_RECORD);
         ASSERT_TRUE(kvn_writer_close(writer, &err));
-        Capture capture = read_capture(file.path());
+        ReadResult capture = read_all(path);
         EXPECT_EQ(capture.records.size(), 1u); // the refused record left nothing behind
     }
 }

@@ -81,14 +81,6 @@ Bytes frame4(uint64_t ticks, const Bytes &data)
 
 const Bytes eof_record = sniffer_record(3, {});
 
-Bytes join(std::initializer_list<Bytes> parts)
-{
-    Bytes b;
-    for (const auto &p : parts)
-        append(b, p);
-    return b;
-}
-
 Version atm_version()
 {
     Version v;
@@ -132,9 +124,9 @@ TEST(NgsnifferFixtures, ReadExactTimesLengthsAndDirections)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         std::string path = fixture_path(c.file);
-        Capture capture = read_capture(path.c_str());
+        ReadResult capture = read_all(path);
         ASSERT_TRUE(capture.opened) << kvn_error_text(capture.open_err);
-        EXPECT_TRUE(capture.read_ok) << kvn_error_text(capture.read_err);
+        EXPECT_TRUE(capture.for_each_ok) << kvn_error_text(capture.read_err);
         EXPECT_EQ(capture.file_type, KVN_FILE_NGSNIFFER);
         EXPECT_EQ(capture.snapshot_length, 16384);
         EXPECT_EQ(capture.encapsulation, c.encapsulation);
@@ -150,9 +142,9 @@ TEST(NgsnifferFixtures, ReadExactTimesLengthsAndDirections)
             EXPECT_EQ(capture.records[i].data_offset, want.data_offset) << i;
             EXPECT_EQ(kvn_pseudo_lapb_flags(&h.pseudo_header), want.lapb_flags) << i;
         }
-        expect_rereads_match(path.c_str(), capture.file_type, capture.records);
+        expect_rereads_match(path, capture.file_type, capture.records);
     }
-    Capture ether = read_capture(fixture_path("ngsniffer-ether.cap").c_str());
+    ReadResult ether = read_all(fixture_path("ngsniffer-ether.cap"));
     ASSERT_EQ(ether.records.size(), 3u);
     EXPECT_EQ(ether.records[1].data, pattern(64, 2));
 }
@@ -160,9 +152,9 @@ TEST(NgsnifferFixtures, ReadExactTimesLengthsAndDirections)
 TEST(NgsnifferFixtures, AtmFramesCarryTheirPseudoHeader)
 {
     std::string path = fixture_path("ngsniffer-atm.cap");
-    Capture capture = read_capture(path.c_str());
+    ReadResult capture = read_all(path);
     ASSERT_TRUE(capture.opened) << kvn_error_text(capture.open_err);
-    EXPECT_TRUE(capture.read_ok);
+    EXPECT_TRUE(capture.for_each_ok);
     EXPECT_EQ(capture.encapsulation, KVN_ENCAP_ATM_SNIFFER);
     ASSERT_EQ(capture.records.size(), 2u);
 
@@ -196,7 +188,7 @@ TEST(NgsnifferFixtures, AtmFramesCarryTheirPseudoHeader)
         EXPECT_EQ(atm.aal5_checksum, want[i].atm.aal5_checksum);
     }
     EXPECT_EQ(capture.records[0].data, pattern(48, 4));
-    expect_rereads_match(path.c_str(), capture.file_type, capture.records);
+    expect_rereads_match(path, capture.file_type, capture.records);
 }
 
 // ---- time units ----
@@ -226,9 +218,8 @@ TEST(NgsnifferTime, EveryUnitConvertsExactly)
         Version v;
         v.unit = c.unit;
         v.date = dos_date(1980, 1, 1);
-        TempFile file("ngsniffer-unit");
-        file.write(join({sniffer_start(v), frame2(c.ticks, pattern(10, 1)), eof_record}));
-        Capture capture = read_capture(file.path());
+        TempDir dir;
+        ReadResult capture = read_bytes(dir, join({sniffer_start(v), frame2(c.ticks, pattern(10, 1)), eof_record}));
         ASSERT_TRUE(capture.opened);
         ASSERT_EQ(capture.records.size(), 1u);
         EXPECT_EQ(capture.records[0].header.seconds, midnight_1980 + c.seconds_after);
@@ -275,9 +266,8 @@ TEST(NgsnifferErrors, OpenRefusesBadStarts)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TempFile file("ngsniffer-open");
-        file.write(c.bytes);
-        Capture capture = read_capture(file.path());
+        TempDir dir;
+        ReadResult capture = read_bytes(dir, c.bytes);
         EXPECT_FALSE(capture.opened);
         EXPECT_EQ(capture.open_err, c.err);
     }
@@ -321,12 +311,11 @@ TEST(NgsnifferErrors, BadRecordsEndTheReadAfterTheGoodOnes)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TempFile file("ngsniffer-read");
-        file.write(c.bytes);
-        Capture capture = read_capture(file.path());
+        TempDir dir;
+        ReadResult capture = read_bytes(dir, c.bytes);
         ASSERT_TRUE(capture.opened) << kvn_error_text(capture.open_err);
         EXPECT_EQ(capture.records.size(), c.records);
-        EXPECT_EQ(capture.read_ok, c.err == 0);
+        EXPECT_EQ(capture.for_each_ok, c.err == 0);
         if (c.err != 0) {
             EXPECT_EQ(capture.read_err, c.err);
         }
@@ -339,9 +328,8 @@ TEST(NgsnifferErrors, NetworkSevenWithoutFramesStaysUnknown)
 {
     Version v;
     v.network = 7;
-    TempFile file("ngsniffer-empty7");
-    file.write(join({sniffer_start(v), eof_record}));
-    Capture capture = read_capture(file.path());
+    TempDir dir;
+    ReadResult capture = read_bytes(dir, join({sniffer_start(v), eof_record}));
     ASSERT_TRUE(capture.opened);
     EXPECT_TRUE(capture.records.empty());
     EXPECT_EQ(capture.encapsulation, KVN_ENCAP_UNKNOWN);
@@ -361,9 +349,10 @@ TEST(NgsnifferWriter, OffersItsEncapsulationsOnly)
         EXPECT_EQ(code, want ? 0 : encapsulation == -1 ? KVN_ERR_PER_PACKET_ENCAP : KVN_ERR_NETWORK_TYPE)
             << encapsulation;
     }
-    TempFile file("ngsniffer-fddi");
+    TempDir dir;
+    std::string path = dir.file("ngsniffer-fddi");
     int err = 0;
-    EXPECT_EQ(kvn_writer_open(file.path(), KVN_FILE_NGSNIFFER, KVN_ENCAP_FDDI, 0, &err), nullptr);
+    EXPECT_EQ(kvn_writer_open(path.c_str(), KVN_FILE_NGSNIFFER, KVN_ENCAP_FDDI, 0, &err), nullptr);
     EXPECT_EQ(err, KVN_ERR_NETWORK_TYPE);
 }
 
@@ -379,9 +368,10 @@ kvn_packet_header make_header(int32_t seconds, int32_t microseconds, uint32_t ca
 
 TEST(NgsnifferWriter, WritesTheDesignedBytes)
 {
-    TempFile file("ngsniffer-bytes");
+    TempDir dir;
+    std::string path = dir.file("ngsniffer-bytes");
     int err = 0;
-    kvn_writer *writer = kvn_writer_open(file.path(), KVN_FILE_NGSNIFFER, KVN_ENCAP_LAPB, 0, &err);
+    kvn_writer *writer = kvn_writer_open(path.c_str(), KVN_FILE_NGSNIFFER, KVN_ENCAP_LAPB, 0, &err);
     ASSERT_NE(writer, nullptr) << kvn_error_text(err);
     const Bytes sabm = {0x01, 0x3F}, ua = {0x03, 0x73, 0x00};
     kvn_packet_header from_dce = make_header(984614401, 0, 2, 2); // 2001-03-15 00:00:01 UTC
@@ -397,30 +387,31 @@ TEST(NgsnifferWriter, WritesTheDesignedBytes)
     // 1 s = 1,193,180.73 ticks, to the nearest 1,193,181; 1.000001 s = 1,193,181.93 ticks.
     Bytes want = join({sniffer_start(v), frame2(1193181, sabm, -1, 0, 0x00), frame2(1193182, ua, -1, 7, 0x80),
                        eof_record});
-    EXPECT_EQ(file.read(), want);
+    EXPECT_EQ(read_file(path), want);
 }
 
 TEST(NgsnifferWriter, EmptySaveReadsAsEmptyCapture)
 {
-    TempFile file("ngsniffer-none");
+    TempDir dir;
+    std::string path = dir.file("ngsniffer-none");
     int err = 0;
-    kvn_writer *writer = kvn_writer_open(file.path(), KVN_FILE_NGSNIFFER, KVN_ENCAP_TR, 0, &err);
+    kvn_writer *writer = kvn_writer_open(path.c_str(), KVN_FILE_NGSNIFFER, KVN_ENCAP_TR, 0, &err);
     ASSERT_NE(writer, nullptr);
     ASSERT_TRUE(kvn_writer_close(writer, &err));
-    Capture capture = read_capture(file.path());
+    ReadResult capture = read_all(path);
     ASSERT_TRUE(capture.opened) << kvn_error_text(capture.open_err);
-    EXPECT_TRUE(capture.read_ok);
+    EXPECT_TRUE(capture.for_each_ok);
     EXPECT_TRUE(capture.records.empty());
     EXPECT_EQ(capture.file_type, KVN_FILE_NGSNIFFER);
     EXPECT_EQ(capture.encapsulation, KVN_ENCAP_TR);
 }
 
-std::vector<Record> random_records(int encapsulation, int32_t first_seconds, unsigned seed)
+std::vector<ReadRecord> random_records(int encapsulation, int32_t first_seconds, unsigned seed)
 {
     std::mt19937 rng(seed);
-    std::vector<Record> records;
+    std::vector<ReadRecord> records;
     auto add = [&](int32_t seconds, int32_t microseconds, uint32_t captured, uint32_t wire) {
-        Record r;
+        ReadRecord r;
         r.header = make_header(seconds, microseconds, captured, wire);
         kvn_pseudo_set_lapb_flags(&r.header.pseudo_header, (rng() & 1) ? 0x80 : 0);
         r.data.resize(captured);
@@ -446,18 +437,19 @@ std::vector<Record> random_records(int encapsulation, int32_t first_seconds, uns
 
 void expect_round_trip(int encapsulation, int32_t first_seconds, unsigned seed)
 {
-    std::vector<Record> written = random_records(encapsulation, first_seconds, seed);
-    TempFile file("ngsniffer-trip");
+    std::vector<ReadRecord> written = random_records(encapsulation, first_seconds, seed);
+    TempDir dir;
+    std::string path = dir.file("ngsniffer-trip");
     int err = 0;
-    kvn_writer *writer = kvn_writer_open(file.path(), KVN_FILE_NGSNIFFER, encapsulation, 0, &err);
+    kvn_writer *writer = kvn_writer_open(path.c_str(), KVN_FILE_NGSNIFFER, encapsulation, 0, &err);
     ASSERT_NE(writer, nullptr) << kvn_error_text(err);
     for (const auto &r : written)
         ASSERT_TRUE(kvn_write_record(writer, &r.header, r.data.data(), &err)) << kvn_error_text(err);
     ASSERT_TRUE(kvn_writer_close(writer, &err)) << kvn_error_text(err);
 
-    Capture capture = read_capture(file.path());
+    ReadResult capture = read_all(path);
     ASSERT_TRUE(capture.opened) << kvn_error_text(capture.open_err);
-    EXPECT_TRUE(capture.read_ok) << kvn_error_text(capture.read_err);
+    EXPECT_TRUE(capture.for_each_ok) << kvn_error_text(capture.read_err);
     EXPECT_EQ(capture.encapsulation, encapsulation);
     ASSERT_EQ(capture.records.size(), written.size());
     int mismatches = 0;
@@ -475,7 +467,7 @@ void expect_round_trip(int encapsulation, int32_t first_seconds, unsigned seed)
                           << got.microseconds << " len " << got.captured_length << "/" << got.wire_length;
         }
     }
-    expect_rereads_match(file.path(), KVN_FILE_NGSNIFFER, capture.records);
+    expect_rereads_match(path, KVN_FILE_NGSNIFFER, capture.records);
 }
 
 class NgsnifferRoundTrip : public testing::TestWithParam<int> {};
@@ -524,9 +516,10 @@ TEST(NgsnifferWriter, RefusesWhatTheFormatCannotHold)
     const Bytes data(65535, 0x5A);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TempFile file("ngsniffer-refuse");
+        TempDir dir;
+        std::string path = dir.file("ngsniffer-refuse");
         int err = 0;
-        kvn_writer *writer = kvn_writer_open(file.path(), KVN_FILE_NGSNIFFER, KVN_ENCAP_ETHER, 0, &err);
+        kvn_writer *writer = kvn_writer_open(path.c_str(), KVN_FILE_NGSNIFFER, KVN_ENCAP_ETHER, 0, &err);
         ASSERT_NE(writer, nullptr);
         bool first_ok = kvn_write_record(writer, &c.first, data.data(), &err) != 0;
         bool second_ok = first_ok && kvn_write_record(writer, &c.second, data.data(), &err) != 0;
