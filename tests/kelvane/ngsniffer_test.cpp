@@ -119,7 +119,9 @@ TEST(NgsnifferFixtures, ReadExactTimesLengthsAndDirections)
          KVN_ENCAP_LAPB,
          {{946598405, 123, 2, 2, 61, 0x80}, {946684800, 1, 2, 2, 83, 0x00}, {946684800, 2, 4, 4, 105, 0x80}}},
         // First frame 0xFF: every frame is PPP; 0.1 us ticks truncate; no end record.
-        {"ngsniffer-ppp.cap", KVN_ENCAP_PPP, {{1278201612, 345678, 6, 6, 61, 0x00}, {1278201612, 345679, 3, 3, 87, 0x80}}},
+        {"ngsniffer-ppp.cap",
+         KVN_ENCAP_PPP,
+         {{1278201612, 345678, 6, 6, 61, 0x00}, {1278201612, 345679, 3, 3, 87, 0x80}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -297,7 +299,8 @@ TEST(NgsnifferErrors, BadRecordsEndTheReadAfterTheGoodOnes)
         {"ends inside the data", join({start, good, Bytes(next.begin(), next.end() - 1)}), 1, KVN_ERR_TRUNCATED},
         {"ends inside a skipped record", join({start, good, sniffer_record(6, Bytes(10, 0), 50)}), 1,
          KVN_ERR_TRUNCATED},
-        {"unknown records are skipped", join({start, sniffer_record(2, Bytes(9, 1)), good, sniffer_record(1, {}), next}),
+        {"unknown records are skipped",
+         join({start, sniffer_record(2, Bytes(9, 1)), good, sniffer_record(1, {}), next}),
          2, 0},
         {"REC_FRAME4 in an Ethernet file", join({start, good, frame4(300, pattern(5, 3))}), 1, KVN_ERR_INVALID_RECORD},
         {"REC_FRAME2 in an ATM file", join({sniffer_start(atm_version()), frame4(1, pattern(5, 3)), good}), 1,
@@ -507,7 +510,8 @@ TEST(NgsnifferWriter, RefusesWhatTheFormatCannotHold)
     };
     const RefuseCase cases[] = {
         {"a date before 1980", make_header(283996800, 0, 10, 10), make_header(283996800, 0, 10, 10)},
-        {"before the first record's midnight", make_header(984650000, 0, 10, 10), make_header(984614399, 999999, 10, 10)},
+        {"before the first record's midnight", make_header(984650000, 0, 10, 10),
+         make_header(984614399, 999999, 10, 10)},
         {"past the 48-bit tick range", make_header(984650000, 0, 10, 10),
          make_header(984614400 + 86400 * 365 * 8, 0, 10, 10)},
         {"a frame too long for its record", make_header(984650000, 0, 10, 10), make_header(984650000, 0, 65522, 65522)},

@@ -83,7 +83,8 @@ inline void expect_rereads_match(const std::string &path, int file_type, const s
         const ReadRecord &record = records[i];
         Bytes dest(record.data.size() + 1);
         int err = 0;
-        EXPECT_TRUE(kvn_reread_record(file_type, stream, record.data_offset, dest.data(), int(record.data.size()), &err))
+        int length = int(record.data.size());
+        EXPECT_TRUE(kvn_reread_record(file_type, stream, record.data_offset, dest.data(), length, &err))
             << "record " << i << ": " << kvn_error_text(err);
         dest.pop_back();
         EXPECT_EQ(dest, record.data) << "record " << i << " at " << record.data_offset;

@@ -151,12 +151,28 @@ FIXTURES = {
 }
 
 
+# Malformed files, for the fuzz corpus only.
+SEEDS = {
+    "ngsniffer-cut-in-frame.cap": lambda: ngsniffer_ether()[:100],
+    "ngsniffer-size-beyond-record.cap": lambda: (SNIFFER_MAGIC + sniffer_version(1, 1, dos_date(2001, 3, 15))
+                                                 + frame2(1, frame_bytes(8, 1), size=200) + SNIFFER_EOF),
+    "netxray-linear-cut.cap": lambda: netxray_1_0()[:300],
+    "ngwsniffer-ring-empty-tail.cap": lambda: (netxray_header(b"001.100", 1, 150, 128, 0, 0)
+                                               + b"\0" * 22 + netxray_record(5, frame_bytes(9, 1))),
+}
+
+
+def write_all(directory, files):
+    os.makedirs(directory, exist_ok=True)
+    for name, make in files.items():
+        with open(os.path.join(directory, name), "wb") as f:
+            f.write(make())
+
+
 def main():
     for out in OUT_DIRS:
-        os.makedirs(out, exist_ok=True)
-        for name, make in FIXTURES.items():
-            with open(os.path.join(out, name), "wb") as f:
-                f.write(make())
+        write_all(out, FIXTURES)
+    write_all(OUT_DIRS[1], SEEDS)
 
 
 if __name__ == "__main__":
