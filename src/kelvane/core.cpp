@@ -19,7 +19,7 @@ const kvn_probe_fn kvn_probe_order[] = {
     // Novell LANalyzer
     kvn_lanalyzer_probe,
     // DOS-based Sniffer
-    // kvn_ngsniffer_probe,
+    kvn_ngsniffer_probe,
     // Sun snoop
     kvn_snoop_probe,
     // AIX iptrace
@@ -27,7 +27,7 @@ const kvn_probe_fn kvn_probe_order[] = {
     // Network Monitor
     kvn_netmon_probe,
     // NetXRay and Windows-based Sniffer
-    // kvn_netxray_probe,
+    kvn_netxray_probe,
     // RADCOM
     kvn_radcom_probe,
     // HP-UX nettl
@@ -66,7 +66,7 @@ const kvn_file_type_row kvn_file_types[KVN_NUM_FILE_TYPES] = {
     // 5 KVN_FILE_LANALYZER
     {"Novell LANalyzer", nullptr, nullptr, nullptr, nullptr},
     // 6 KVN_FILE_NGSNIFFER
-    {"Network Associates Sniffer (DOS-based)", "ngsniffer", nullptr, nullptr, nullptr},
+    {"Network Associates Sniffer (DOS-based)", "ngsniffer", kvn_ngsniffer_can_write, kvn_ngsniffer_writer_open, nullptr},
     // 7 KVN_FILE_SNOOP
     {"Sun snoop", "snoop", kvn_snoop_can_write, kvn_snoop_writer_open, nullptr},
     // 8 KVN_FILE_IPTRACE_1_0
@@ -80,7 +80,8 @@ const kvn_file_type_row kvn_file_types[KVN_NUM_FILE_TYPES] = {
     // 12 KVN_FILE_NETXRAY
     {"Cinco Networks NetXRay", nullptr, nullptr, nullptr, nullptr},
     // 13 KVN_FILE_NGWSNIFFER_1_1
-    {"Network Associates Sniffer (Windows-based) 1.1", "ngwsniffer_1_1", nullptr, nullptr, nullptr},
+    {"Network Associates Sniffer (Windows-based) 1.1", "ngwsniffer_1_1", kvn_netxray_can_write, kvn_netxray_writer_open,
+     nullptr},
     // 14 KVN_FILE_NGWSNIFFER_2_001
     {"Network Associates Sniffer (Windows-based) 2.001", nullptr, nullptr, nullptr, nullptr},
     // 15 KVN_FILE_RADCOM
