@@ -29,3 +29,6 @@ heuristic_list *heuristic_list_find(const char *name);
 void heuristic_list_add(const char *name, heuristic_fn fn);
 // Tries the functions in order until one returns TRUE.
 int heuristic_list_try(heuristic_list list, const uint8_t *pd, int offset, frame_data *fd, proto_node *tree);
+
+// Drops every table and list (proto_setup does, before registration runs again).
+void dispatch_reset();

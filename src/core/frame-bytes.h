@@ -64,6 +64,8 @@ int frame_copy(const uint8_t *pd, int offset, int length, void *dst);
 // The bytes of the frame being decoded, which item values and text helpers never read past.
 // packet_decode_frame sets them for the length of one decode; tests that add items directly may too.
 void frame_bytes_set_current(const uint8_t *pd, int length);
+// The current frame's length, or -1 outside a decode.
+int frame_bytes_current_length();
 // How many of length bytes at p may be read: all when p is not inside the current frame,
 // else at most up to the frame's end.
 size_t frame_bytes_clip(const void *p, size_t length);

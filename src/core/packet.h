@@ -135,6 +135,7 @@ void frame_reset_proto_data();
 typedef void (*init_routine)();
 void packet_add_init_routine(init_routine routine);
 void packet_run_init_routines();
+void packet_init_routines_reset();  // proto_setup empties the list before registration
 
 void packet_startup();   // registry, every registration and hand-off, display-filter index, plug-ins
 void packet_shutdown();

@@ -74,7 +74,10 @@ extern int *subtree_expanded;    // num_tree_types flags: nonzero shows that kin
 extern int proto_text_field_id;  // the built-in "text" field of free-text items
 extern int proto_labels_wanted;  // items get labels and are visible only while set (initially 1)
 
-void proto_setup();     // builds the registry: every registration, then every hand-off
+void proto_setup();  // builds the registry: every registration, then every hand-off
+// The same with other lists (tests); either may be null. Any earlier registry, dispatch tables,
+// heuristic lists and init routines are dropped first, so setup can run again.
+void proto_setup_with(void (*register_all)(), void (*handoff_all)());
 void proto_teardown();
 
 int proto_declare_protocol(const char *name, const char *abbrev);
