@@ -4,6 +4,10 @@
 #include "kelvane.h"
 #include "buffer.h"
 
+// Private state (priv) of readers and writers is allocated with GLib. A
+// reader's close hook releases it; the core calls the hook whenever priv is
+// set: at close, and after a probe that declined or failed.
+// A writer's priv is released by the core with g_free after its close hook.
 typedef int (*kvn_probe_fn)(kvn_reader *reader, int *err);       // 1 mine, 0 not mine, -1 mine but unusable
 typedef int64_t (*kvn_read_fn)(kvn_reader *reader, int *err);    // data offset (> 0), 0 at end, -1 on error
 typedef void (*kvn_close_fn)(kvn_reader *reader);
@@ -11,6 +15,8 @@ typedef int (*kvn_can_write_fn)(int file_type, int encapsulation); // 0 or a KVN
 typedef int (*kvn_writer_open_fn)(kvn_writer *writer, int *err);
 typedef int (*kvn_write_fn)(kvn_writer *writer, const kvn_packet_header *header, const uint8_t *data, int *err);
 typedef int (*kvn_writer_close_fn)(kvn_writer *writer, int *err);
+// A text format's re-read: TRUE when exactly length bytes were placed at dest; FALSE with *err set.
+typedef int (*kvn_reread_fn)(FILE *stream, int64_t data_offset, uint8_t *dest, int length, int *err);
 
 struct kvn_reader {
     FILE *stream;
@@ -36,13 +42,31 @@ struct kvn_writer {
     kvn_writer_close_fn close;
 };
 
+// Record data and the frame buffer. Before every read hook the core empties
+// the frame buffer (start = first_free = 0) and zeroes the current packet
+// header; afterwards it rejects, as KVN_ERR_INVALID_RECORD, a record whose
+// captured length exceeds KVN_MAX_PACKET_SIZE or the bytes the hook put into
+// the buffer (first_free - start). So a read hook must mark what it placed:
+// binary formats read the data with kvn_read_record_data, text formats put
+// each decoded piece in with buffer_append.
+
+// Reads length bytes of record data into the frame buffer and marks them.
+// 1 when all were read; 0 with *err set otherwise (a short read is
+// KVN_ERR_TRUNCATED, an input error the stream's errno).
+int kvn_read_record_data(kvn_reader *reader, uint32_t length, int *err);
+
+// Writes size bytes. TRUE when all were written; FALSE with *err = the
+// stream's errno, or KVN_ERR_WRITE_INCOMPLETE for a short write without one.
+int kvn_write_exact(FILE *stream, const void *src, size_t size, int *err);
+
 // Reads exactly size bytes. Returns 1 when all were read; otherwise 0 with
 // *err = the stream's errno, or KVN_ERR_TRUNCATED after a short read (or 0
 // when nothing at all was read and at_record_start is set: a clean end).
 int kvn_read_exact(FILE *stream, void *dest, size_t size, int *err, bool at_record_start);
 
-// Each format's hooks. A format's probe joins kvn_probe_order in core.cpp, and
-// its can-write check and writer-open hook join the file-type table there.
+// Each format's hooks. A format's probe joins kvn_probe_order in core.cpp
+// (uncomment its line), and its can-write check, writer-open hook and, for
+// the text formats, its re-read join its row of kvn_file_types there.
 int kvn_libpcap_probe(kvn_reader *reader, int *err);
 int kvn_libpcap_can_write(int file_type, int encapsulation);
 int kvn_libpcap_writer_open(kvn_writer *writer, int *err);
@@ -71,6 +95,7 @@ int kvn_radcom_probe(kvn_reader *reader, int *err);
 int kvn_nettl_probe(kvn_reader *reader, int *err);
 
 int kvn_ascend_probe(kvn_reader *reader, int *err);
+// The two text formats' re-reads (kvn_reread_fn): seek to data_offset - 1.
 int kvn_ascend_reread(FILE *stream, int64_t data_offset, uint8_t *dest, int length, int *err);
 
 int kvn_toshiba_probe(kvn_reader *reader, int *err);

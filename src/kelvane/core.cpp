@@ -1,0 +1,569 @@
+// The reader/writer core: opening by probing, the read loop, re-reads, writers, names and error texts.
+#include "kelvane-int.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The readers, tried in this order. A format that is not built yet keeps its
+// line commented out; each entry has a line of its own so formats join
+// independently. The null entry ends the list.
+const kvn_probe_fn kvn_probe_order[] = {
+    // libpcap
+    kvn_libpcap_probe,
+    // Novell LANalyzer
+    // kvn_lanalyzer_probe,
+    // DOS-based Sniffer
+    // kvn_ngsniffer_probe,
+    // Sun snoop
+    // kvn_snoop_probe,
+    // AIX iptrace
+    // kvn_iptrace_probe,
+    // Network Monitor
+    // kvn_netmon_probe,
+    // NetXRay and Windows-based Sniffer
+    // kvn_netxray_probe,
+    // RADCOM
+    // kvn_radcom_probe,
+    // HP-UX nettl
+    // kvn_nettl_probe,
+    // Lucent/Ascend
+    // kvn_ascend_probe,
+    // Toshiba
+    // kvn_toshiba_probe,
+    // I4B
+    // kvn_i4b_probe,
+    // end of the list
+    nullptr,
+};
+
+struct kvn_file_type_row {
+    const char *name;
+    const char *short_name;
+    kvn_can_write_fn can_write;
+    kvn_writer_open_fn writer_open;
+    kvn_reread_fn reread; // null: the record's bytes lie at the data offset
+};
+
+// One row per file type, indexed by KVN_FILE_*; a row can be written when
+// it has both a can-write check and a writer-open hook.
+const kvn_file_type_row kvn_file_types[KVN_NUM_FILE_TYPES] = {
+    // 0 KVN_FILE_UNKNOWN
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+    // 1 KVN_FILE_KELVANE
+    {"Kelvane (Orvandel)", nullptr, nullptr, nullptr, nullptr},
+    // 2 KVN_FILE_LIBPCAP
+    {"libpcap (tcpdump, Orvandel, etc.)", "libpcap", kvn_libpcap_can_write, kvn_libpcap_writer_open, nullptr},
+    // 3 KVN_FILE_MODLIBPCAP
+    {"modified libpcap (tcpdump)", "modlibpcap", kvn_libpcap_can_write, kvn_libpcap_writer_open, nullptr},
+    // 4 KVN_FILE_RH6_1LIBPCAP
+    {"Red Hat Linux 6.1 libpcap (tcpdump)", "rh6_1libpcap", kvn_libpcap_can_write, kvn_libpcap_writer_open, nullptr},
+    // 5 KVN_FILE_LANALYZER
+    {"Novell LANalyzer", nullptr, nullptr, nullptr, nullptr},
+    // 6 KVN_FILE_NGSNIFFER
+    {"Network Associates Sniffer (DOS-based)", "ngsniffer", nullptr, nullptr, nullptr},
+    // 7 KVN_FILE_SNOOP
+    {"Sun snoop", "snoop", nullptr, nullptr, nullptr},
+    // 8 KVN_FILE_IPTRACE_1_0
+    {"AIX iptrace 1.0", nullptr, nullptr, nullptr, nullptr},
+    // 9 KVN_FILE_IPTRACE_2_0
+    {"AIX iptrace 2.0", nullptr, nullptr, nullptr, nullptr},
+    // 10 KVN_FILE_NETMON1
+    {"Microsoft Network Monitor 1.x", "netmon1", nullptr, nullptr, nullptr},
+    // 11 KVN_FILE_NETMON2
+    {"Microsoft Network Monitor 2.x", nullptr, nullptr, nullptr, nullptr},
+    // 12 KVN_FILE_NETXRAY
+    {"Cinco Networks NetXRay", nullptr, nullptr, nullptr, nullptr},
+    // 13 KVN_FILE_NGWSNIFFER_1_1
+    {"Network Associates Sniffer (Windows-based) 1.1", "ngwsniffer_1_1", nullptr, nullptr, nullptr},
+    // 14 KVN_FILE_NGWSNIFFER_2_001
+    {"Network Associates Sniffer (Windows-based) 2.001", nullptr, nullptr, nullptr, nullptr},
+    // 15 KVN_FILE_RADCOM
+    {"RADCOM WAN/LAN analyzer", nullptr, nullptr, nullptr, nullptr},
+    // 16 KVN_FILE_ASCEND
+    {"Lucent/Ascend access server trace", nullptr, nullptr, nullptr, nullptr},
+    // 17 KVN_FILE_NETTL
+    {"HP-UX nettl trace", nullptr, nullptr, nullptr, nullptr},
+    // 18 KVN_FILE_TOSHIBA
+    {"Toshiba Compact ISDN Router snoop trace", nullptr, nullptr, nullptr, nullptr},
+    // 19 KVN_FILE_I4B
+    {"I4B ISDN trace", nullptr, nullptr, nullptr, nullptr},
+};
+
+struct kvn_encapsulation_row {
+    const char *name;
+    const char *short_name;
+};
+
+const kvn_encapsulation_row kvn_encapsulation_names[KVN_NUM_ENCAP_TYPES] = {
+    {"Unknown", nullptr},
+    {"Ethernet", "ether"},
+    {"Token Ring", "tr"},
+    {"SLIP", "slip"},
+    {"PPP", "ppp"},
+    {"FDDI", "fddi"},
+    {"FDDI with bit-swapped MAC addresses", "fddi-swapped"},
+    {"Raw IP", "rawip"},
+    {"ARCNET", "arcnet"},
+    {"RFC 1483 ATM", "atm-rfc1483"},
+    {"Linux ATM CLIP", "linux-atm-clip"},
+    {"LAPB", "lapb"},
+    {"ATM Sniffer", "atm-sniffer"},
+    {"NULL", "null"},
+    {"Lucent/Ascend access equipment", "ascend"},
+    {"LAPD", "lapd"},
+    {"V.120", "v120"},
+};
+
+// Texts of KVN_ERR_* codes -1 .. -12; null where a code has none.
+const char *const kvn_error_texts[] = {
+    "The file isn't a plain file",
+    "The file isn't a capture file in a known format",
+    "File contains record data we don't support",
+    nullptr,
+    "Files can't be saved in that format",
+    "Files from that network type can't be saved in that format",
+    "That format doesn't support per-packet encapsulations",
+    nullptr,
+    nullptr,
+    "Less data was read than was expected",
+    "File contains a record that's not valid",
+    "Less data was written than was requested",
+};
+
+bool valid_file_type(int file_type) { return file_type >= 0 && file_type < KVN_NUM_FILE_TYPES; }
+
+// The error number a failed call left, or fallback when it left none.
+int errno_or(int fallback) { return errno != 0 ? errno : fallback; }
+
+// Undoes what a declining probe may have left, so the next one starts clean.
+void reset_reader(kvn_reader *reader)
+{
+    reader->file_type = KVN_FILE_UNKNOWN;
+    reader->snapshot_length = 0;
+    reader->data_offset = 0;
+    reader->priv = nullptr;
+    reader->read = nullptr;
+    reader->close = nullptr;
+    reader->encapsulation = KVN_ENCAP_UNKNOWN;
+}
+
+// One record through the read hook, with the checks every record passes.
+int64_t read_record(kvn_reader *reader, int *err)
+{
+    reader->frame_buffer.start = 0;
+    reader->frame_buffer.first_free = 0;
+    std::memset(&reader->current_header, 0, sizeof reader->current_header);
+    *err = 0;
+    int64_t offset = reader->read(reader, err);
+    if (offset <= 0) {
+        if (offset < 0 && *err == 0)
+            *err = KVN_ERR_READ_FAILED;
+        return offset < 0 ? -1 : 0;
+    }
+    uint32_t captured = reader->current_header.captured_length;
+    if (captured > KVN_MAX_PACKET_SIZE || captured > buffer_length(&reader->frame_buffer)) {
+        g_message("kelvane: record of %u bytes, %u read, maximum %u", captured,
+                  buffer_length(&reader->frame_buffer), KVN_MAX_PACKET_SIZE);
+        *err = KVN_ERR_INVALID_RECORD;
+        return -1;
+    }
+    return offset;
+}
+
+void release_format_state(kvn_reader *reader)
+{
+    if (reader->close != nullptr && reader->priv != nullptr)
+        reader->close(reader);
+    reader->priv = nullptr;
+}
+
+void free_reader(kvn_reader *reader)
+{
+    if (reader->stream != nullptr)
+        std::fclose(reader->stream);
+    else if (reader->descriptor >= 0)
+        close(reader->descriptor);
+    if (reader->frame_buffer.data != nullptr)
+        buffer_free(&reader->frame_buffer);
+    g_free(reader);
+}
+
+// The checks a writer must pass before anything is created or written.
+int check_writable(int file_type, int encapsulation)
+{
+    if (!kvn_can_write_file_type(file_type))
+        return KVN_ERR_CANT_SAVE_FORMAT;
+    const kvn_file_type_row &row = kvn_file_types[file_type];
+    if (row.can_write == nullptr)
+        return KVN_ERR_CANT_SAVE_FORMAT;
+    return row.can_write(file_type, encapsulation);
+}
+
+kvn_writer *open_writer(FILE *stream, int file_type, int encapsulation, int snapshot_length, int *err)
+{
+    kvn_writer *writer = g_new0(kvn_writer, 1);
+    writer->stream = stream;
+    writer->file_type = file_type;
+    writer->snapshot_length = snapshot_length;
+    writer->encapsulation = encapsulation;
+    *err = 0;
+    if (!kvn_file_types[file_type].writer_open(writer, err)) {
+        if (*err == 0)
+            *err = KVN_ERR_WRITE_INCOMPLETE;
+        std::fclose(stream);
+        g_free(writer->priv);
+        g_free(writer);
+        return nullptr;
+    }
+    return writer;
+}
+
+} // namespace
+
+uint8_t kvn_pseudo_lapb_flags(const kvn_pseudo_header *ph)
+{
+    uint8_t flags;
+    std::memcpy(&flags, ph->bytes, sizeof flags);
+    return flags;
+}
+
+void kvn_pseudo_set_lapb_flags(kvn_pseudo_header *ph, uint8_t flags) { std::memcpy(ph->bytes, &flags, sizeof flags); }
+
+uint32_t kvn_pseudo_isdn_from_network(const kvn_pseudo_header *ph)
+{
+    uint32_t word;
+    std::memcpy(&word, ph->bytes, sizeof word);
+    return word;
+}
+
+void kvn_pseudo_set_isdn_from_network(kvn_pseudo_header *ph, uint32_t from_network)
+{
+    std::memcpy(ph->bytes, &from_network, sizeof from_network);
+}
+
+int kvn_stream_error(FILE *stream)
+{
+    if (!std::ferror(stream))
+        return 0;
+    return errno_or(KVN_ERR_READ_FAILED);
+}
+
+int kvn_read_exact(FILE *stream, void *dest, size_t size, int *err, bool at_record_start)
+{
+    if (size == 0)
+        return 1;
+    errno = 0;
+    size_t got = std::fread(dest, 1, size, stream);
+    if (got == size)
+        return 1;
+    int stream_err = kvn_stream_error(stream);
+    if (stream_err != 0)
+        *err = stream_err;
+    else if (got == 0 && at_record_start)
+        *err = 0;
+    else
+        *err = KVN_ERR_TRUNCATED;
+    return 0;
+}
+
+int kvn_read_record_data(kvn_reader *reader, uint32_t length, int *err)
+{
+    buffer *buf = &reader->frame_buffer;
+    buffer_assure_space(buf, length);
+    if (!kvn_read_exact(reader->stream, buf->data + buf->first_free, length, err, false))
+        return 0;
+    buf->first_free += length;
+    return 1;
+}
+
+int kvn_write_exact(FILE *stream, const void *src, size_t size, int *err)
+{
+    if (size == 0)
+        return TRUE;
+    errno = 0;
+    size_t put = std::fwrite(src, 1, size, stream);
+    if (put == size)
+        return TRUE;
+    *err = std::ferror(stream) ? errno_or(KVN_ERR_WRITE_INCOMPLETE) : KVN_ERR_WRITE_INCOMPLETE;
+    return FALSE;
+}
+
+kvn_reader *kvn_reader_open(const char *file_name, int *err)
+{
+    struct stat status;
+    if (stat(file_name, &status) < 0) {
+        *err = errno;
+        return nullptr;
+    }
+    // Refuse FIFOs, directories and devices before opening: reading one
+    // would block or fail in ways no probe can tell from a bad file.
+    if (!S_ISREG(status.st_mode)) {
+        *err = KVN_ERR_NOT_PLAIN_FILE;
+        return nullptr;
+    }
+
+    kvn_reader *reader = g_new0(kvn_reader, 1);
+    reader->descriptor = -1;
+    // Non-blocking, so that a FIFO put in the file's place meanwhile cannot
+    // block the open; the descriptor is checked again below.
+    errno = 0;
+    reader->descriptor = open(file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (reader->descriptor < 0) {
+        *err = errno_or(KVN_ERR_OPEN_FAILED);
+        free_reader(reader);
+        return nullptr;
+    }
+    if (fstat(reader->descriptor, &status) < 0 || !S_ISREG(status.st_mode)) {
+        *err = KVN_ERR_NOT_PLAIN_FILE;
+        free_reader(reader);
+        return nullptr;
+    }
+    int flags = fcntl(reader->descriptor, F_GETFL);
+    if (flags >= 0)
+        fcntl(reader->descriptor, F_SETFL, flags & ~O_NONBLOCK);
+    errno = 0;
+    reader->stream = fdopen(reader->descriptor, "rb");
+    if (reader->stream == nullptr) {
+        *err = errno_or(KVN_ERR_OPEN_FAILED);
+        free_reader(reader);
+        return nullptr;
+    }
+
+    reset_reader(reader);
+    for (const kvn_probe_fn *probe = kvn_probe_order; *probe != nullptr; probe++) {
+        *err = 0;
+        int result = (*probe)(reader, err);
+        if (result < 0) {
+            if (*err == 0)
+                *err = KVN_ERR_READ_FAILED;
+            release_format_state(reader);
+            free_reader(reader);
+            return nullptr;
+        }
+        if (result > 0) {
+            buffer_init(&reader->frame_buffer, 1500);
+            return reader;
+        }
+        // A declining probe may have left its own state; release and clear it.
+        release_format_state(reader);
+        reset_reader(reader);
+        std::clearerr(reader->stream);
+    }
+    free_reader(reader);
+    *err = KVN_ERR_UNKNOWN_FORMAT;
+    return nullptr;
+}
+
+FILE *kvn_reader_stream(const kvn_reader *reader) { return reader->stream; }
+int kvn_reader_descriptor(const kvn_reader *reader) { return reader->descriptor; }
+int kvn_reader_file_type(const kvn_reader *reader) { return reader->file_type; }
+int kvn_reader_snapshot_length(const kvn_reader *reader) { return reader->snapshot_length; }
+int kvn_reader_encapsulation(const kvn_reader *reader) { return reader->encapsulation; }
+const kvn_packet_header *kvn_reader_header(const kvn_reader *reader) { return &reader->current_header; }
+const uint8_t *kvn_reader_data(const kvn_reader *reader) { return buffer_start_ptr(&reader->frame_buffer); }
+
+int kvn_reader_for_each(kvn_reader *reader, int count, kvn_for_each_fn callback, void *user_data, int *err)
+{
+    int delivered = 0;
+    *err = 0;
+    while (count <= 0 || delivered < count) {
+        int64_t offset = read_record(reader, err);
+        if (offset < 0)
+            return FALSE;
+        if (offset == 0)
+            break;
+        callback(user_data, &reader->current_header, offset, buffer_start_ptr(&reader->frame_buffer));
+        delivered++;
+    }
+    return TRUE;
+}
+
+int64_t kvn_reader_next(kvn_reader *reader, int *err) { return read_record(reader, err); }
+
+void kvn_reader_close(kvn_reader *reader)
+{
+    release_format_state(reader);
+    free_reader(reader);
+}
+
+int kvn_reread_plain(FILE *stream, int64_t data_offset, uint8_t *dest, int length, int *err)
+{
+    if (length < 0 || length > KVN_MAX_PACKET_SIZE || data_offset < 0) {
+        *err = KVN_ERR_INVALID_RECORD;
+        return FALSE;
+    }
+    std::clearerr(stream);
+    errno = 0;
+    if (fseeko(stream, static_cast<off_t>(data_offset), SEEK_SET) != 0) {
+        *err = errno_or(KVN_ERR_READ_FAILED);
+        return FALSE;
+    }
+    return kvn_read_exact(stream, dest, static_cast<size_t>(length), err, false) ? TRUE : FALSE;
+}
+
+int kvn_reread_record(int file_type, FILE *stream, int64_t data_offset, uint8_t *dest, int length, int *err)
+{
+    *err = 0;
+    kvn_reread_fn reread = valid_file_type(file_type) ? kvn_file_types[file_type].reread : nullptr;
+    int ok = reread != nullptr ? reread(stream, data_offset, dest, length, err)
+                               : kvn_reread_plain(stream, data_offset, dest, length, err);
+    if (!ok && *err == 0)
+        *err = KVN_ERR_READ_FAILED;
+    return ok ? TRUE : FALSE;
+}
+
+const char *kvn_error_text(int code)
+{
+    static char unknown_code[20];
+    if (code >= 0)
+        return g_strerror(code);
+    if (code >= KVN_ERR_WRITE_INCOMPLETE) {
+        const char *text = kvn_error_texts[-code - 1];
+        return text != nullptr ? text : "Unknown reason";
+    }
+    g_snprintf(unknown_code, sizeof unknown_code, "Error %d", code);
+    return unknown_code;
+}
+
+const char *kvn_file_type_name(int file_type)
+{
+    if (!valid_file_type(file_type))
+        g_error("Unknown capture file type %d", file_type);
+    return kvn_file_types[file_type].name;
+}
+
+const char *kvn_file_type_short_name(int file_type)
+{
+    return valid_file_type(file_type) ? kvn_file_types[file_type].short_name : nullptr;
+}
+
+int kvn_file_type_from_short_name(const char *name)
+{
+    for (int type = 0; type < KVN_NUM_FILE_TYPES; type++) {
+        const char *short_name = kvn_file_types[type].short_name;
+        if (short_name != nullptr && std::strcmp(short_name, name) == 0)
+            return type;
+    }
+    return -1;
+}
+
+const char *kvn_encapsulation_name(int encapsulation)
+{
+    if (encapsulation < 0 || encapsulation >= KVN_NUM_ENCAP_TYPES)
+        return nullptr;
+    return kvn_encapsulation_names[encapsulation].name;
+}
+
+const char *kvn_encapsulation_short_name(int encapsulation)
+{
+    if (encapsulation < 0 || encapsulation >= KVN_NUM_ENCAP_TYPES)
+        return nullptr;
+    return kvn_encapsulation_names[encapsulation].short_name;
+}
+
+int kvn_encapsulation_from_short_name(const char *name)
+{
+    for (int encap = 0; encap < KVN_NUM_ENCAP_TYPES; encap++) {
+        const char *short_name = kvn_encapsulation_names[encap].short_name;
+        if (short_name != nullptr && std::strcmp(short_name, name) == 0)
+            return encap;
+    }
+    return -1;
+}
+
+int kvn_can_write_file_type(int file_type)
+{
+    return valid_file_type(file_type) && kvn_file_types[file_type].writer_open != nullptr ? TRUE : FALSE;
+}
+
+int kvn_can_write_encapsulation(int file_type, int encapsulation)
+{
+    if (!valid_file_type(file_type) || kvn_file_types[file_type].can_write == nullptr)
+        return FALSE;
+    return kvn_file_types[file_type].can_write(file_type, encapsulation) == 0 ? TRUE : FALSE;
+}
+
+// The type and encapsulation are checked before the file is created, so a
+// refused save leaves an existing file as it was.
+kvn_writer *kvn_writer_open(const char *file_name, int file_type, int encapsulation, int snapshot_length, int *err)
+{
+    *err = check_writable(file_type, encapsulation);
+    if (*err != 0)
+        return nullptr;
+    errno = 0;
+    FILE *stream = std::fopen(file_name, "wb");
+    if (stream == nullptr) {
+        *err = errno_or(KVN_ERR_OPEN_FAILED);
+        return nullptr;
+    }
+    return open_writer(stream, file_type, encapsulation, snapshot_length, err);
+}
+
+// A refused type or encapsulation leaves the descriptor open and the
+// caller's; once the stream is made, a failure closes it with the stream.
+kvn_writer *kvn_writer_open_fd(int descriptor, int file_type, int encapsulation, int snapshot_length, int *err)
+{
+    *err = check_writable(file_type, encapsulation);
+    if (*err != 0)
+        return nullptr;
+    errno = 0;
+    FILE *stream = fdopen(descriptor, "wb");
+    if (stream == nullptr) {
+        *err = errno_or(KVN_ERR_OPEN_FAILED);
+        return nullptr;
+    }
+    return open_writer(stream, file_type, encapsulation, snapshot_length, err);
+}
+
+FILE *kvn_writer_stream(const kvn_writer *writer) { return writer->stream; }
+
+int kvn_write_record(kvn_writer *writer, const kvn_packet_header *header, const uint8_t *data, int *err)
+{
+    // Our readers refuse such records, so never write one.
+    if (header->captured_length > KVN_MAX_PACKET_SIZE) {
+        *err = KVN_ERR_INVALID_RECORD;
+        return FALSE;
+    }
+    *err = 0;
+    if (!writer->write(writer, header, data, err)) {
+        if (*err == 0)
+            *err = KVN_ERR_WRITE_INCOMPLETE;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A write failure can surface only when the buffered stream is flushed (a
+// full disk), so the flush and the stream's error indicator are checked
+// before closing; the first failure is the one reported.
+int kvn_writer_close(kvn_writer *writer, int *err)
+{
+    int ok = TRUE;
+    *err = 0;
+    if (writer->close != nullptr && !writer->close(writer, err)) {
+        if (*err == 0)
+            *err = KVN_ERR_WRITE_INCOMPLETE;
+        ok = FALSE;
+    }
+    errno = 0;
+    if (std::fflush(writer->stream) != 0 || std::ferror(writer->stream)) {
+        if (ok) {
+            *err = errno_or(KVN_ERR_WRITE_INCOMPLETE);
+            ok = FALSE;
+        }
+    }
+    errno = 0;
+    if (std::fclose(writer->stream) != 0 && ok) {
+        *err = errno_or(KVN_ERR_CLOSE_FAILED);
+        ok = FALSE;
+    }
+    g_free(writer->priv);
+    g_free(writer);
+    return ok;
+}
