@@ -2,6 +2,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <glib.h>
+
 #include "ascend-parser.h"
 #include "kelvane-int.h"
 
@@ -12,9 +14,9 @@ constexpr int64_t PROBE_SEARCH_LIMIT = 100000;
 constexpr int64_t NO_SEARCH_LIMIT = -1;
 
 struct ascend_state {
-    int64_t adjustment = 0; // added to every record's seconds: the first record starts at 0
-    bool adjusted = false;
-    int64_t reseek = -1;    // the first read starts at the record the probe found
+    int64_t adjustment; // added to every record's seconds: the first record starts at 0
+    bool adjusted;
+    int64_t reseek;     // -1 until the first read, which starts at the record the probe found
 };
 
 bool seek_to(FILE *stream, int64_t offset, int *err)
@@ -97,12 +99,12 @@ int64_t kvn_ascend_read(kvn_reader *reader, int *err)
     if (offset <= 0)
         return offset;
 
-    buffer_assure_space(&reader->frame_buffer, KVN_ASCEND_MAX_PKT_LEN);
+    uint8_t data[KVN_ASCEND_MAX_PKT_LEN];
     kvn_packet_header parsed = {};
     kvn_packet_header *ph = &reader->current_header;
-    if (!kvn_ascend_parse_record(reader->stream, buffer_start_ptr(&reader->frame_buffer), &ph->pseudo_header,
-                                 &parsed, -1, err))
+    if (!kvn_ascend_parse_record(reader->stream, data, &ph->pseudo_header, &parsed, -1, err))
         return -1;
+    buffer_append(&reader->frame_buffer, data, parsed.captured_length);
 
     if (!state->adjusted) {
         state->adjustment = -static_cast<int64_t>(parsed.seconds);
@@ -120,7 +122,7 @@ int64_t kvn_ascend_read(kvn_reader *reader, int *err)
 
 void kvn_ascend_close(kvn_reader *reader)
 {
-    delete static_cast<ascend_state *>(reader->priv);
+    g_free(reader->priv);
     reader->priv = nullptr;
 }
 
@@ -139,7 +141,9 @@ int kvn_ascend_probe(kvn_reader *reader, int *err)
     reader->snapshot_length = KVN_ASCEND_MAX_PKT_LEN;
     reader->read = kvn_ascend_read;
     reader->close = kvn_ascend_close;
-    reader->priv = new ascend_state;
+    auto *state = g_new0(ascend_state, 1);
+    state->reseek = -1;
+    reader->priv = state;
     return 1;
 }
 
@@ -149,6 +153,7 @@ int kvn_ascend_reread(FILE *stream, int64_t data_offset, uint8_t *dest, int leng
         *err = KVN_ERR_INVALID_RECORD;
         return FALSE;
     }
+    std::clearerr(stream);
     if (!seek_to(stream, data_offset - 1, err))
         return FALSE;
     return kvn_ascend_parse_record(stream, dest, nullptr, nullptr, length, err);

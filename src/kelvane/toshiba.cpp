@@ -303,9 +303,10 @@ bool kvn_toshiba_parse_dump_line(const text_line &line, uint8_t bytes[BYTES_PER_
     return true;
 }
 
-// Parses the dump lines of a record of length bytes, copying exactly those
-// bytes to dest.
-bool kvn_toshiba_parse_dump(FILE *stream, int length, uint8_t *dest, int *err)
+// Parses the dump lines of a record of length bytes and hands exactly those
+// bytes, line by line, to put(bytes, count): whole lines never reach the
+// caller's buffer past the record's end.
+template <typename Put> bool kvn_toshiba_parse_dump(FILE *stream, int length, Put put, int *err)
 {
     for (int offset = 0; offset < length; offset += BYTES_PER_LINE) {
         text_line line;
@@ -319,7 +320,7 @@ bool kvn_toshiba_parse_dump(FILE *stream, int length, uint8_t *dest, int *err)
             return false;
         }
         const int count = length - offset < BYTES_PER_LINE ? length - offset : BYTES_PER_LINE;
-        std::memcpy(dest + offset, bytes, static_cast<size_t>(count));
+        put(bytes, static_cast<size_t>(count));
     }
     return true;
 }
@@ -332,8 +333,12 @@ int64_t kvn_toshiba_read(kvn_reader *reader, int *err)
     const int length = kvn_toshiba_parse_header(&reader->current_header, reader->stream, err);
     if (length < 0)
         return -1;
-    buffer_assure_space(&reader->frame_buffer, static_cast<uint32_t>(length));
-    if (!kvn_toshiba_parse_dump(reader->stream, length, buffer_start_ptr(&reader->frame_buffer), err))
+    buffer *frame = &reader->frame_buffer;
+    buffer_assure_space(frame, static_cast<uint32_t>(length));
+    auto append = [frame](const uint8_t *bytes, size_t count) {
+        buffer_append(frame, bytes, static_cast<uint32_t>(count));
+    };
+    if (!kvn_toshiba_parse_dump(reader->stream, length, append, err))
         return -1;
     reader->data_offset = offset;
     return offset;
@@ -362,6 +367,7 @@ int kvn_toshiba_reread(FILE *stream, int64_t data_offset, uint8_t *dest, int len
         *err = KVN_ERR_INVALID_RECORD;
         return FALSE;
     }
+    std::clearerr(stream);
     if (!seek_to(stream, data_offset - 1, err))
         return FALSE;
     const int record_length = kvn_toshiba_parse_header(nullptr, stream, err);
@@ -371,5 +377,10 @@ int kvn_toshiba_reread(FILE *stream, int64_t data_offset, uint8_t *dest, int len
         *err = KVN_ERR_INVALID_RECORD;
         return FALSE;
     }
-    return kvn_toshiba_parse_dump(stream, length, dest, err) ? TRUE : FALSE;
+    size_t placed = 0;
+    auto copy = [dest, &placed](const uint8_t *bytes, size_t count) {
+        std::memcpy(dest + placed, bytes, count);
+        placed += count;
+    };
+    return kvn_toshiba_parse_dump(stream, length, copy, err) ? TRUE : FALSE;
 }
