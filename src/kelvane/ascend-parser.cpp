@@ -24,6 +24,7 @@ struct ascend_input {
     size_t pos = 0;
     size_t len = 0;
     bool at_end = false;
+    int64_t consumed = 0; // characters taken since the record's start
 
     void fill(size_t need)
     {
@@ -46,7 +47,11 @@ struct ascend_input {
         fill(i + 1);
         return pos + i < len ? static_cast<unsigned char>(buf[pos + i]) : EOF;
     }
-    void consume(size_t n) { pos += n; }
+    void consume(size_t n)
+    {
+        pos += n;
+        consumed += static_cast<int64_t>(n);
+    }
 };
 
 bool is_dec(int c) { return c >= '0' && c <= '9'; }
@@ -360,7 +365,7 @@ bool parse_header(ascend_scanner *scanner, const header_step *steps, size_t coun
 } // namespace
 
 int kvn_ascend_parse_record(FILE *stream, uint8_t *dest, kvn_pseudo_header *pseudo, kvn_packet_header *header,
-                            int length_asked, int *err)
+                            int length_asked, int64_t *consumed, int *err)
 {
     ascend_scanner scanner;
     scanner.in.stream = stream;
@@ -449,5 +454,7 @@ int kvn_ascend_parse_record(FILE *stream, uint8_t *dest, kvn_pseudo_header *pseu
         header->captured_length = captured_length;
         header->wire_length = wire_length;
     }
+    if (consumed)
+        *consumed = scanner.in.consumed;
     return TRUE;
 }

@@ -49,9 +49,10 @@ enum kvn_ascend_scanner_state {
 // Parses the record that starts at the stream's position. length_asked < 0
 // reads the record as it is (up to KVN_ASCEND_MAX_PKT_LEN bytes into dest);
 // length_asked >= 0 is a re-read of exactly that many bytes, and dest needs
-// room for no more. pseudo and header may be null. TRUE only when every
+// room for no more. pseudo, header and consumed may be null; consumed gets
+// the number of characters the record took. TRUE only when every
 // captured byte of the record was read; otherwise FALSE with *err set
 // (KVN_ERR_INVALID_RECORD, KVN_ERR_TRUNCATED for a record the file cuts
 // short, or the stream's error number).
 int kvn_ascend_parse_record(FILE *stream, uint8_t *dest, kvn_pseudo_header *pseudo, kvn_packet_header *header,
-                            int length_asked, int *err);
+                            int length_asked, int64_t *consumed, int *err);

@@ -16,7 +16,11 @@ constexpr int64_t NO_SEARCH_LIMIT = -1;
 struct ascend_state {
     int64_t adjustment; // added to every record's seconds: the first record starts at 0
     bool adjusted;
-    int64_t reseek;     // -1 until the first read, which starts at the record the probe found
+    // Where the next search starts: the record the probe found, then the end
+    // of the text the last record took. Markers inside a record's own text
+    // are not records, and text overlapping records cannot be parsed again
+    // and again.
+    int64_t resume_at;
 };
 
 bool seek_to(FILE *stream, int64_t offset, int *err)
@@ -91,9 +95,8 @@ int64_t kvn_ascend_find_record(FILE *stream, int64_t limit, int *err)
 int64_t kvn_ascend_read(kvn_reader *reader, int *err)
 {
     auto *state = static_cast<ascend_state *>(reader->priv);
-    if (!seek_to(reader->stream, reader->data_offset + state->reseek, err))
+    if (!seek_to(reader->stream, state->resume_at, err))
         return -1;
-    state->reseek = 0;
     // No limit here: a long stretch of other text between records is no end of the file.
     const int64_t offset = kvn_ascend_find_record(reader->stream, NO_SEARCH_LIMIT, err);
     if (offset <= 0)
@@ -102,8 +105,10 @@ int64_t kvn_ascend_read(kvn_reader *reader, int *err)
     uint8_t data[KVN_ASCEND_MAX_PKT_LEN];
     kvn_packet_header parsed = {};
     kvn_packet_header *ph = &reader->current_header;
-    if (!kvn_ascend_parse_record(reader->stream, data, &ph->pseudo_header, &parsed, -1, err))
+    int64_t consumed = 0;
+    if (!kvn_ascend_parse_record(reader->stream, data, &ph->pseudo_header, &parsed, -1, &consumed, err))
         return -1;
+    state->resume_at = offset - 1 + consumed;
     buffer_append(&reader->frame_buffer, data, parsed.captured_length);
 
     if (!state->adjusted) {
@@ -142,7 +147,7 @@ int kvn_ascend_probe(kvn_reader *reader, int *err)
     reader->read = kvn_ascend_read;
     reader->close = kvn_ascend_close;
     auto *state = g_new0(ascend_state, 1);
-    state->reseek = -1;
+    state->resume_at = offset - 1;
     reader->priv = state;
     return 1;
 }
@@ -156,5 +161,5 @@ int kvn_ascend_reread(FILE *stream, int64_t data_offset, uint8_t *dest, int leng
     std::clearerr(stream);
     if (!seek_to(stream, data_offset - 1, err))
         return FALSE;
-    return kvn_ascend_parse_record(stream, dest, nullptr, nullptr, length, err);
+    return kvn_ascend_parse_record(stream, dest, nullptr, nullptr, length, nullptr, err);
 }

@@ -224,6 +224,21 @@ TEST(Ascend, LongTextBetweenRecordsDoesNotEndTheFile)
     EXPECT_EQ(r.records[1].data, hex("02"));
 }
 
+TEST(Ascend, MarkersInsideARecordsTextAreNotRecords)
+{
+    // The session rule skips the repeated "XMIT-u:" text, so the first
+    // record spans every later marker; none of them starts a record again.
+    std::string text = "XMIT-u:";
+    for (int i = 0; i < 3; i++)
+        text += "XMIT-u:";
+    text += "1:(task: 1, time: 1.0) 1 octets 1\n  [0000]: 01\n" + xmit("2.0", hex("02"));
+    ReadResult r = read_text(text);
+    ASSERT_TRUE(r.for_each_ok) << kvn_error_text(r.read_err);
+    ASSERT_EQ(r.records.size(), 2u);
+    EXPECT_EQ(r.records[0].data, hex("01"));
+    EXPECT_EQ(r.records[1].data, hex("02"));
+}
+
 TEST(Ascend, RecordCutShortByTheFileEndIsTruncated)
 {
     const std::string first = xmit("1.0", hex("01"));
