@@ -37,6 +37,8 @@ void buffer_assure_space(buffer *buf, uint32_t size)
 
 void buffer_append(buffer *buf, const uint8_t *bytes, uint32_t size)
 {
+    if (size == 0)
+        return;
     buffer_assure_space(buf, size);
     std::memcpy(buf->data + buf->first_free, bytes, size);
     buf->first_free += size;
