@@ -251,4 +251,21 @@ TEST(Toshiba, HeaderWordsAreCutAtNineCharacters)
     EXPECT_EQ(kvn_pseudo_isdn_from_network(&r.records[0].header.pseudo_header), 1u);
 }
 
+TEST(Toshiba, TraceSavedWithCrLfLineEndsReadsTheSame)
+{
+    const std::vector<uint8_t> lf = pcap_fixture::read_file(text_trace::fixture_path("toshiba.txt"));
+    std::string crlf;
+    for (uint8_t c : lf) {
+        if (c == '\n')
+            crlf += '\r';
+        crlf += static_cast<char>(c);
+    }
+    ReadResult r = read_text(crlf);
+    ASSERT_TRUE(r.for_each_ok) << kvn_error_text(r.read_err);
+    const auto &expected = fixture_records();
+    ASSERT_EQ(r.records.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); i++)
+        EXPECT_EQ(r.records[i].data, expected[i].data) << "record " << i + 1;
+}
+
 } // namespace
