@@ -214,7 +214,7 @@ int kvn_toshiba_parse_header(kvn_packet_header *ph, FILE *stream, int *err)
         *err = KVN_ERR_INVALID_RECORD;
         return -1;
     }
-    // A time of day: anything that is not one fits no time stamp.
+    // A time of day: negative fields, or hundredths past 99, make no time stamp.
     if (h.hours < 0 || h.minutes < 0 || h.seconds < 0 || h.hundredths < 0 || h.hundredths > 99) {
         *err = KVN_ERR_INVALID_RECORD;
         return -1;
