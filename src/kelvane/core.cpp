@@ -33,9 +33,9 @@ const kvn_probe_fn kvn_probe_order[] = {
     // HP-UX nettl
     kvn_nettl_probe,
     // Lucent/Ascend
-    // kvn_ascend_probe,
+    kvn_ascend_probe,
     // Toshiba
-    // kvn_toshiba_probe,
+    kvn_toshiba_probe,
     // I4B
     kvn_i4b_probe,
     // end of the list
@@ -87,11 +87,11 @@ const kvn_file_type_row kvn_file_types[KVN_NUM_FILE_TYPES] = {
     // 15 KVN_FILE_RADCOM
     {"RADCOM WAN/LAN analyzer", nullptr, nullptr, nullptr, nullptr},
     // 16 KVN_FILE_ASCEND
-    {"Lucent/Ascend access server trace", nullptr, nullptr, nullptr, nullptr},
+    {"Lucent/Ascend access server trace", nullptr, nullptr, nullptr, kvn_ascend_reread},
     // 17 KVN_FILE_NETTL
     {"HP-UX nettl trace", nullptr, nullptr, nullptr, nullptr},
     // 18 KVN_FILE_TOSHIBA
-    {"Toshiba Compact ISDN Router snoop trace", nullptr, nullptr, nullptr, nullptr},
+    {"Toshiba Compact ISDN Router snoop trace", nullptr, nullptr, nullptr, kvn_toshiba_reread},
     // 19 KVN_FILE_I4B
     {"I4B ISDN trace", nullptr, nullptr, nullptr, nullptr},
 };
