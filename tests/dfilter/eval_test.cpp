@@ -5,6 +5,7 @@
 
 #include "dfilter.h"
 #include "filter-fixture.h"
+#include "packet.h"
 
 namespace {
 
