@@ -30,6 +30,7 @@ struct recorder {
     bool frozen = false;
     bool keep_texts = true;
     std::vector<std::tuple<uint16_t, uint16_t, uint16_t>> refused_colors;
+    std::function<void()> on_pending_events;
 };
 
 recorder &rec()
@@ -59,11 +60,17 @@ const std::vector<std::string> &ui_record_calls() { return rec().calls; }
 
 void ui_record_reset()
 {
-    FILE *echo = rec().echo;
-    bool keep_texts = rec().keep_texts;
-    rec() = recorder{};
-    rec().echo = echo;
-    rec().keep_texts = keep_texts;
+    // The packet list is the widget's state, not part of the recording: it stays.
+    recorder fresh;
+    fresh.echo = rec().echo;
+    fresh.keep_texts = rec().keep_texts;
+    fresh.rows = std::move(rec().rows);
+    fresh.selected_row = rec().selected_row;
+    fresh.focus_row = rec().focus_row;
+    fresh.top_row = rec().top_row;
+    fresh.visible_rows = rec().visible_rows;
+    fresh.frozen = rec().frozen;
+    rec() = std::move(fresh);
 }
 
 const std::string &ui_record_title() { return rec().title; }
@@ -158,7 +165,20 @@ void progress_bar_set_fraction(double fraction)
     rec().progress_fraction = fraction;
 }
 
-void ui_run_pending_events() { rec().pending_event_runs++; }
+void ui_run_pending_events()
+{
+    rec().pending_event_runs++;
+    if (rec().on_pending_events) {
+        // Once at a time: the action may itself run a long operation.
+        auto action = std::move(rec().on_pending_events);
+        rec().on_pending_events = nullptr;
+        action();
+        if (!rec().on_pending_events)
+            rec().on_pending_events = std::move(action);
+    }
+}
+
+void ui_record_on_pending_events(std::function<void()> action) { rec().on_pending_events = std::move(action); }
 
 void packet_windows_destroy_all() { record("packet_windows_destroy_all"); }
 

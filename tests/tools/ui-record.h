@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 // "message_box 1 The file ... does not exist.", "status_bar_push file  File: a.pcap  Drops: 0".
 // Progress updates and pending-event runs are counted, not recorded.
 const std::vector<std::string> &ui_record_calls();
+// Starts a new recording; the packet list's rows and selection stay as they are.
 void ui_record_reset();
 
 // What the calls left behind.
@@ -42,6 +44,9 @@ void ui_record_set_visible_rows(int rows);
 void ui_record_keep_row_texts(bool keep);
 // The display refuses this colour from now on (until the next reset).
 void ui_record_refuse_color(uint16_t red, uint16_t green, uint16_t blue);
+
+// Runs while a long operation pumps events, as a user acting meanwhile would (until the next reset).
+void ui_record_on_pending_events(std::function<void()> action);
 
 // Headless drivers: also write every message box text, and a newline, to this stream (null: none).
 void ui_record_echo_messages(FILE *stream);
