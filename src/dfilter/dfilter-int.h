@@ -69,7 +69,7 @@ int dfilter_lex(dfilter_scanner *scanner, dfilter_token_value *value);
 void dfilter_scanner_end(dfilter_scanner *scanner);
 
 // Records the first error message of a compile; later ones are dropped.
-void dfilter_set_error(const char *format, ...) G_GNUC_PRINTF(1, 2);
+void dfilter_set_error(const char *format, ...) ORV_PRINTF(1, 2);
 bool dfilter_error_recorded();
 
 // Literal values; each records its message and returns false when the text is not one.

@@ -145,10 +145,10 @@ TEST_F(FilterMatch, TcpFrame)
 
 TEST_F(FilterMatch, BooleanFieldsFollowTheirStoredValue)
 {
-    tcp_frame_spec spec;
-    spec.tcp_flags = 0x10;
-    spec.checksum_bad = 0;
-    test_packet packet = make_tcp_packet(spec);
+    tcp_frame_values frame;
+    frame.tcp_flags = 0x10;
+    frame.checksum_bad = 0;
+    test_packet packet = make_tcp_packet(frame);
     expect_cases(packet,
                  {
                      {"xtcp.flags.syn", false},
@@ -289,7 +289,7 @@ TEST_F(FilterMatch, OneProgramServesManyPackets)
     ASSERT_EQ(dfilter_build("xtcp.port eq 80 or xudp.port eq 53", &program), 0);
     test_packet tcp = make_tcp_packet();
     test_packet udp = make_udp_packet();
-    tcp_frame_spec other;
+    tcp_frame_values other;
     other.src_port = other.dst_port = 22;
     test_packet ssh = make_tcp_packet(other);
     EXPECT_TRUE(dfilter_matches(program, tcp.tree, tcp.bytes.data(), tcp.captured_length));
