@@ -283,7 +283,7 @@ TEST_F(LoadedPlugin, TheDirectoriesScannedAreAbsolute)
         EXPECT_EQ(d[0], '/') << d;
 }
 
-TEST(PluginTable, HasTheDesignedSlotsInOrder)
+TEST(PluginTable, HoldsTheCoreEntryPointsInSlotOrder)
 {
     plugins_init();
     const plugin_abi::plugin_api_table &t = plugin_api_table;
