@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "column.h"
+#include "frame-bytes.h"
 #include "packet.h"
 #include "resolv.h"
 
@@ -63,14 +64,6 @@ void collect_fields(proto_node *node, int id, std::vector<const field_info *> &o
             out.push_back(fi);
         collect_fields(child, id, out);
     }
-}
-
-int field_id(const char *abbrev)
-{
-    for (int id = 0; id < proto_field_count(); id++)
-        if (std::strcmp(proto_field_abbrev(id), abbrev) == 0)
-            return id;
-    return -1;
 }
 
 frame_data make_frame(const std::vector<uint8_t> &bytes, int encapsulation, uint32_t wire_length)
@@ -188,6 +181,29 @@ decoded_frame decode_frame(const std::vector<uint8_t> &bytes, int encapsulation,
     return out;
 }
 
+decoded_frame decode_with(const std::vector<uint8_t> &bytes,
+                          const std::function<void(const uint8_t *pd, frame_data *fd, proto_node *tree)> &decode)
+{
+    decoders_startup();
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size()]);
+    if (!bytes.empty())
+        std::memcpy(exact.get(), bytes.data(), bytes.size());
+    frame_data fd = make_frame(bytes, KVN_ENCAP_UNKNOWN, 0);
+    column_table_clear_texts(&columns);
+    proto_labels_wanted = TRUE;
+    last_tree.reset(proto_tree_new());
+    frame_bytes_set_current(exact.get(), static_cast<int>(bytes.size()));
+    decode_state_clear();
+    decode_state_set_lengths(static_cast<int>(bytes.size()), static_cast<int>(bytes.size()));
+    decode(exact.get(), &fd, last_tree.get());
+    frame_bytes_set_current(nullptr, 0);
+    decoded_frame out;
+    out.protocol = columns.texts[protocol_column];
+    out.info = columns.texts[info_column];
+    print_items(last_tree.get(), 0, out.tree);
+    return out;
+}
+
 std::vector<const field_info *> last_fields(const char *abbrev)
 {
     std::vector<const field_info *> out;
@@ -196,6 +212,15 @@ std::vector<const field_info *> last_fields(const char *abbrev)
     if (id >= 0 && last_tree)
         collect_fields(last_tree.get(), id, out);
     return out;
+}
+
+int field_id(const char *abbrev)
+{
+    decoders_startup();
+    for (int id = 0; id < proto_field_count(); id++)
+        if (std::strcmp(proto_field_abbrev(id), abbrev) == 0)
+            return id;
+    return -1;
 }
 
 std::vector<sample_frame> &sample_frames()
@@ -214,6 +239,12 @@ std::vector<uint8_t> ether2_header(uint16_t type)
 {
     return hex("00a0c914c829 080020010203") + std::vector<uint8_t>{static_cast<uint8_t>(type >> 8),
                                                                    static_cast<uint8_t>(type)};
+}
+
+std::vector<uint8_t> ieee8023_header(uint16_t length)
+{
+    return hex("00a0c914c829 080020010203") +
+           std::vector<uint8_t>{static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
 }
 
 std::vector<uint8_t> ipv4_header(uint8_t protocol, size_t payload_length, const std::vector<uint8_t> &options)

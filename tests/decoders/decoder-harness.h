@@ -2,13 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "kelvane.h"
-#include "proto.h"
+#include "packet.h"
 
 // Bytes written as hex digits; blanks between them are for reading only.
 std::vector<uint8_t> hex(const char *digits);
@@ -32,6 +33,14 @@ struct decoded_frame {
 decoded_frame decode_frame(const std::vector<uint8_t> &bytes, int encapsulation = KVN_ENCAP_ETHER,
                            uint32_t wire_length = 0);
 
+// Calls decode on the bytes as the frame being decoded (a tree, labels, columns), for helpers that
+// several decoders share.
+decoded_frame decode_with(const std::vector<uint8_t> &bytes,
+                          const std::function<void(const uint8_t *pd, frame_data *fd, proto_node *tree)> &decode);
+
+// A registered field's id, by its abbreviation (-1 when none).
+int field_id(const char *abbrev);
+
 // The tree of the last decode_frame, valid until the next: the items of a field by abbreviation.
 std::vector<const field_info *> last_fields(const char *abbrev);
 
@@ -50,6 +59,8 @@ void decoders_startup();
 
 // Ethernet II from 08:00:20:01:02:03 to 00:a0:c9:14:c8:29 with the given type.
 std::vector<uint8_t> ether2_header(uint16_t type);
+// IEEE 802.3 between the same two with the given length field.
+std::vector<uint8_t> ieee8023_header(uint16_t length);
 // An IPv4 header from 10.0.0.1 to 10.0.0.2 (TTL 64, id 0x1234, DF) with a correct checksum, for a
 // payload of payload_length bytes; options must be a multiple of 4 bytes long.
 std::vector<uint8_t> ipv4_header(uint8_t protocol, size_t payload_length, const std::vector<uint8_t> &options = {});

@@ -8,13 +8,6 @@ namespace {
 const char *const dst_line = "    Destination: 00:a0:c9:14:c8:29 (00:a0:c9:14:c8:29)";
 const char *const src_line = "    Source: 08:00:20:01:02:03 (08:00:20:01:02:03)";
 
-// 802.3 from 08:00:20:01:02:03 to 00:a0:c9:14:c8:29 with the given length field.
-std::vector<uint8_t> ieee8023_header(uint16_t length)
-{
-    return hex("00a0c914c829 080020010203") +
-           std::vector<uint8_t>{static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
-}
-
 // XNS has no decoder, so its payload always shows as data.
 const std::vector<uint8_t> xns_ui = hex("808003");
 
