@@ -145,8 +145,8 @@ std::vector<tree_case> atmarp_cases()
     };
 }
 
-const int arp_added = add_samples(arp_cases());
-const int atmarp_added = add_samples(atmarp_cases());
+const int arp_added = add_samples("arp", arp_cases());
+const int atmarp_added = add_samples("atmarp", atmarp_cases());
 
 class ArpPackets : public testing::TestWithParam<tree_case> {};
 

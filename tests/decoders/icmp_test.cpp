@@ -108,8 +108,8 @@ std::vector<tree_case> igmp_cases()
     };
 }
 
-const int icmp_added = add_samples(icmp_cases());
-const int igmp_added = add_samples(igmp_cases());
+const int icmp_added = add_samples("icmp", icmp_cases());
+const int igmp_added = add_samples("igmp", igmp_cases());
 
 class IcmpMessages : public testing::TestWithParam<tree_case> {};
 

@@ -20,13 +20,17 @@ std::vector<uint8_t> patched(std::vector<uint8_t> frame, size_t ip_offset, uint8
     return frame;
 }
 
+// 40-byte datagram in a 60-byte frame.
+const std::vector<uint8_t> padded_echo_request = hex("00a0c914c829 080020010203 0800"
+                                                     "4500 0028 1234 4000 4001 149f 0a000001 0a000002"
+                                                     "0800 7f5e 1234 0001 6162636465666768696a6b6c"
+                                                     "000000000000");
+const int echo_sample_added = add_sample("ip.PaddedEchoRequest", KVN_ENCAP_ETHER, padded_echo_request);
+
 TEST(Ip, EchoRequestInAPaddedFrame)
 {
-    // 40-byte datagram in a 60-byte frame: the padding is not ICMP data.
-    decoded_frame out = decode_frame(hex("00a0c914c829 080020010203 0800"
-                                         "4500 0028 1234 4000 4001 149f 0a000001 0a000002"
-                                         "0800 7f5e 1234 0001 6162636465666768696a6b6c"
-                                         "000000000000"));
+    // The padding is not ICMP data.
+    decoded_frame out = decode_frame(padded_echo_request);
     EXPECT_EQ(out.tree, lines({
                             "Ethernet II",
                             "    Destination: 00:a0:c9:14:c8:29 (00:a0:c9:14:c8:29)",
@@ -130,6 +134,16 @@ const option_case option_cases[] = {
      lines({"        Time stamp (with option length = 4 bytes; should be >= 5)"})},
 };
 
+int add_option_samples()
+{
+    for (const option_case &c : option_cases)
+        add_sample(std::string("ip-options.") + c.name, KVN_ENCAP_ETHER,
+                   ipv4_frame(unassigned_protocol, four_bytes, hex(c.options)));
+    return TRUE;
+}
+
+const int option_samples_added = add_option_samples();
+
 INSTANTIATE_TEST_SUITE_P(Ip, IpOptions, testing::ValuesIn(option_cases),
                          [](const testing::TestParamInfo<option_case> &info) { return std::string(info.param.name); });
 
@@ -159,7 +173,7 @@ std::vector<tree_case> ip_cases()
     };
 }
 
-const int samples_added = add_samples(ip_cases());
+const int samples_added = add_samples("ip", ip_cases());
 
 class IpFrames : public testing::TestWithParam<tree_case> {};
 
@@ -284,5 +298,26 @@ INSTANTIATE_TEST_SUITE_P(
                         "        ...1 .... = Delay: Low", "        .... 1... = Throughput: High",
                         "        .... .0.. = Reliability: Normal", "        .... ..0. = Cost: Normal"})}),
     [](const testing::TestParamInfo<tos_case> &info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// IP in IP as deep as a frame can hold: each header moves the offset on, and the recursion ends
+// with the captured bytes.
+TEST(Ip, DeepestIpInIpEndsWithTheFrame)
+{
+    const std::vector<uint8_t> header = ipv4_header(4, 0);
+    std::vector<uint8_t> frame = ether2_header(0x0800);
+    while (frame.size() + header.size() <= 65535)
+        frame = frame + header;
+    for (size_t at = 14; at + 4 <= frame.size(); at += 20) {
+        frame[at + 2] = 0;  // total length 0: the captured bytes bound every datagram
+        frame[at + 3] = 0;
+    }
+    size_t headers = (frame.size() - 14) / 20;
+    decode_frame(frame);
+    EXPECT_EQ(last_fields("ip.version").size(), headers);
+}
 
 }  // namespace
