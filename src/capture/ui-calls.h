@@ -9,7 +9,7 @@
 
 #include <glib.h>
 
-struct proto_node;
+#include "proto.h"
 
 // Menu-state groups: each makes its group of menu items sensitive or not.
 void menus_set_file_open(int on);
