@@ -14,14 +14,6 @@
 #include "column.h"
 #include "util.h"
 
-// The display filters are a library above this one: reach them only when they are linked in.
-void dfilter_setup() ORV_WEAK;
-void dfilter_teardown() ORV_WEAK;
-int dfilter_build(const char *text, dfilter_program **program) ORV_WEAK;
-void dfilter_release(dfilter_program *program) ORV_WEAK;
-gboolean dfilter_matches(const dfilter_program *program, proto_node *tree, const uint8_t *bytes,
-                         uint32_t captured_length) ORV_WEAK;
-
 #ifndef ORVANDEL_PLUGIN_DIR
 #define ORVANDEL_PLUGIN_DIR "/usr/local/lib/orvandel/plugins/0.8.8"
 #endif
@@ -198,14 +190,13 @@ bool safe_to_load(const char *path, const struct stat &st)
 
 void release_filter(dfilter_program *filter)
 {
-    if (filter && dfilter_release)
-        dfilter_release(filter);
+    dfilter_release(filter);
 }
 
 bool compile_filter(const char *text, dfilter_program **program)
 {
     *program = nullptr;
-    return dfilter_build && dfilter_build(text, program) == 0;
+    return dfilter_build(text, program) == 0;
 }
 
 bool same_plugin(const plugin_entry *e, const char *file_name, const char *version)
@@ -473,7 +464,7 @@ void plugins_read_status(const char *file_name, const char *version, GModule *, 
 
 decoder_fn plugins_payload_decoder(const char *protocol, proto_node *tree, const uint8_t *pd)
 {
-    if (plugins_enabled_count == 0 || !tree || !dfilter_matches)
+    if (plugins_enabled_count == 0 || !tree)
         return nullptr;
     for (plugin_entry *e = plugin_entries; e; e = e->next) {
         if (!e->enabled || strcmp(e->protocol, protocol) != 0 || !e->filter)
