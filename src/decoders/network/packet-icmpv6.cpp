@@ -137,7 +137,7 @@ void add_ipv6_text(proto_node *tree, const uint8_t *pd, int offset, const char *
         proto_tree_add_text(tree, offset, 16, "%s: %s", name, packet_ipv6_text(address));
 }
 
-// A flags item and, under it, one bit text per row.
+// A flags item showing value in digits hex digits and, under it, one bit text per row.
 struct flag_bit {
     uint32_t mask;
     const char *set_text;
@@ -145,9 +145,10 @@ struct flag_bit {
 };
 
 template <size_t N>
-void add_flags(proto_node *tree, int offset, int length, uint32_t value, int width, const flag_bit (&bits)[N])
+void add_flags(proto_node *tree, int offset, int length, uint32_t value, int digits, int width,
+               const flag_bit (&bits)[N])
 {
-    proto_node *item = proto_tree_add_text(tree, offset, length, "Flags: 0x%08x", value);
+    proto_node *item = proto_tree_add_text(tree, offset, length, "Flags: 0x%0*x", digits, value);
     proto_node *subtree = proto_item_make_subtree(item, ett_icmpv6_flags);
     for (const flag_bit &bit : bits)
         proto_tree_add_text(subtree, offset, length, "%s",
@@ -198,7 +199,7 @@ void option_body(const uint8_t *pd, int offset, int length, int type, frame_data
         if (fits(2, 1))
             proto_tree_add_text(subtree, offset + 2, 1, "Prefix length: %d", frame_u8(pd, offset + 2));
         if (fits(3, 1))
-            add_flags(subtree, offset + 3, 1, frame_u8(pd, offset + 3), 8, prefix_flags);
+            add_flags(subtree, offset + 3, 1, frame_u8(pd, offset + 3), 2, 8, prefix_flags);
         if (fits(4, 4))
             proto_tree_add_text(subtree, offset + 4, 4, "Valid lifetime: 0x%08x", frame_be32(pd, offset + 4));
         if (fits(8, 4))
@@ -325,7 +326,7 @@ void dissect_icmpv6(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
         break;
     case 134:
         proto_tree_add_text(subtree, offset + 4, 1, "Cur hop limit: %d", frame_u8(pd, offset + 4));
-        add_flags(subtree, offset + 5, 4, frame_be32(pd, offset + 5), 32, router_advert_flags);
+        add_flags(subtree, offset + 5, 4, frame_be32(pd, offset + 5), 8, 32, router_advert_flags);
         proto_tree_add_text(subtree, offset + 6, 2, "Router lifetime: %d", frame_be16(pd, offset + 6));
         proto_tree_add_text(subtree, offset + 8, 4, "Reachable time: %d",
                             static_cast<int>(frame_be32(pd, offset + 8)));
@@ -338,7 +339,7 @@ void dissect_icmpv6(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
         icmpv6_options(pd, offset + 24, fd, subtree);
         break;
     case 136:
-        add_flags(subtree, offset + 4, 4, frame_be32(pd, offset + 4), 32, neighbor_advert_flags);
+        add_flags(subtree, offset + 4, 4, frame_be32(pd, offset + 4), 8, 32, neighbor_advert_flags);
         add_ipv6_text(subtree, pd, offset + 8, "Target");
         icmpv6_options(pd, offset + 24, fd, subtree);
         break;
@@ -350,7 +351,7 @@ void dissect_icmpv6(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
     case 138:
         proto_tree_add_text(subtree, offset + 4, 4, "Sequence number: 0x%08x", frame_be32(pd, offset + 4));
         proto_tree_add_text(subtree, offset + 8, 1, "Segment number: 0x%02x", frame_u8(pd, offset + 8));
-        add_flags(subtree, offset + 9, 4, frame_u8(pd, offset + 9), 8, renumbering_flags);
+        add_flags(subtree, offset + 9, 4, frame_u8(pd, offset + 9), 8, 8, renumbering_flags);
         proto_tree_add_text(subtree, offset + 10, 2, "Max delay: 0x%04x", frame_be16(pd, offset + 10));
         dissect_data(pd, offset + 24, fd, tree);
         break;
@@ -372,6 +373,5 @@ void register_icmpv6()
 
 void handoff_icmpv6()
 {
-    if (dispatch_table_find("ip.proto"))
-        dispatch_table_add("ip.proto", 58, dissect_icmpv6);
+    dispatch_table_add("ip.proto", 58, dissect_icmpv6);
 }

@@ -192,12 +192,6 @@ void show_rest_as_data(const uint8_t *pd, int offset, frame_data *fd, proto_node
     dissect_data(pd, offset, fd, tree);
 }
 
-void add_if_table(const char *table, uint32_t key, decoder_fn decoder)
-{
-    if (dispatch_table_find(table))
-        dispatch_table_add(table, key, decoder);
-}
-
 }  // namespace
 
 void dissect_ipv6(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
@@ -291,8 +285,10 @@ void register_ipv6()
 void handoff_ipv6()
 {
     ip_proto_table = dispatch_table_find("ip.proto");
-    add_if_table("ethertype", 0x86dd, dissect_ipv6);
-    add_if_table("ppp.protocol", 0x57, dissect_ipv6);
-    add_if_table("ip.proto", 41, dissect_ipv6);
-    add_if_table("ip.proto", 59, ipv6_no_next_header);
+    dispatch_table_add("ethertype", 0x86dd, dissect_ipv6);
+    // PPP may not be built.
+    if (dispatch_table_find("ppp.protocol"))
+        dispatch_table_add("ppp.protocol", 0x57, dissect_ipv6);
+    dispatch_table_add("ip.proto", 41, dissect_ipv6);
+    dispatch_table_add("ip.proto", 59, ipv6_no_next_header);
 }

@@ -8,7 +8,7 @@
 #include "column.h"
 #include "dispatch.h"
 #include "frame-bytes.h"
-#include "network/packet-ip.h"
+#include "packet-ip.h"
 #include "proto.h"
 #include "resolv.h"
 #include "transport-handoff.h"
@@ -210,8 +210,8 @@ proto_node *add_header_items(const uint8_t *pd, int offset, int header_length, u
     return subtree;
 }
 
-// The options run from byte 20 to the header's end, as far as it was captured. They are walked with
-// or without a tree, so their pieces of the Info line do not depend on whether a tree is built.
+// The options run from byte 20 to the header's end (the walker stops at the captured bytes). They are
+// walked with or without a tree, so their pieces of the Info line do not depend on whether a tree is built.
 void walk_options(const uint8_t *pd, int offset, int header_length, proto_node *subtree)
 {
     int start = offset + fixed_header_length;
@@ -220,9 +220,7 @@ void walk_options(const uint8_t *pd, int offset, int header_length, proto_node *
         return;
     proto_node *item = proto_tree_add_text(subtree, start, length, "Options: (%d bytes)", length);
     proto_node *options_tree = proto_item_make_subtree(item, ett_tcp_options);
-    int captured = frame_bytes_left(start);
-    ip_option_walk(pd, start, length < captured ? length : captured, tcp_options, array_length(tcp_options), 0,
-                   options_tree);
+    ip_option_walk(pd, start, length, tcp_options, array_length(tcp_options), 0, options_tree);
 }
 
 }  // namespace
@@ -339,6 +337,5 @@ void register_tcp()
 
 void handoff_tcp()
 {
-    if (dispatch_table_find("ip.proto"))
-        dispatch_table_add("ip.proto", 6, dissect_tcp);
+    dispatch_table_add("ip.proto", 6, dissect_tcp);
 }

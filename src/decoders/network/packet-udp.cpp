@@ -139,6 +139,5 @@ void register_udp()
 
 void handoff_udp()
 {
-    if (dispatch_table_find("ip.proto"))
-        dispatch_table_add("ip.proto", 17, dissect_udp);
+    dispatch_table_add("ip.proto", 17, dissect_udp);
 }
