@@ -96,3 +96,25 @@ struct tree_case_name {
     }
 };
 void PrintTo(const tree_case &c, std::ostream *out);
+
+// An IPv6 header from 2001:db8::1 to 2001:db8::2 (hop limit 64) with the next header and the
+// payload length (everything after the 40 bytes).
+std::vector<uint8_t> ipv6_header(uint8_t next_header, size_t payload_length);
+// An Ethernet frame carrying one IPv6 packet: the header, then the payload.
+std::vector<uint8_t> ipv6_frame(uint8_t next_header, const std::vector<uint8_t> &payload);
+// A TCP header; options must be a multiple of 4 bytes long. The checksum is left 0.
+struct tcp_segment_spec {
+    uint16_t src_port = 1025;
+    uint16_t dst_port = 80;
+    uint32_t seq = 1000;
+    uint32_t ack = 0;
+    uint8_t flags = 0x02;  // SYN
+    uint16_t window = 8192;
+    uint16_t urgent_pointer = 0;
+    std::vector<uint8_t> options;
+};
+std::vector<uint8_t> tcp_header(const tcp_segment_spec &spec);
+// A UDP header whose length field covers the payload. The checksum is left 0.
+std::vector<uint8_t> udp_header(uint16_t src_port, uint16_t dst_port, size_t payload_length);
+// The first line of a printed tree, without its newline.
+std::string first_line(const std::string &tree);
