@@ -95,6 +95,8 @@ TEST_F(PrintDriver, OutputMatchesTheExpectedText)
         {"sample-read-filter", {"-n", "-S", "-R", "frame.pkt_len > 100", sample}},
         {"sample-display-filter", {"-n", "-S", "-d", "frame.number >= 5 and frame.number <= 8", sample}},
         {"sample-display-filter-tree", {"-n", "-d", "frame.cap_len < frame.pkt_len", sample}},
+        {"sample-tcp-port-80", {"-n", "-S", "-d", "tcp.port == 80", sample}},
+        {"sample-ipv6-read-filter", {"-n", "-R", "ipv6", sample}},
         {"mixed-summary", {"-n", "-S", mixed}},
         {"mixed-tree-hex", {"-n", "-x", "-d", "frame.number <= 6", mixed}},
     };
