@@ -1,0 +1,47 @@
+// Bounded copies out of the frame, and the bounds of the frame being decoded.
+#include "frame-bytes.h"
+
+#include <cstring>
+
+namespace {
+
+const uint8_t *current_bytes;
+size_t current_length;
+
+}  // namespace
+
+int frame_copy(const uint8_t *pd, int offset, int length, void *dst)
+{
+    if (!frame_has_bytes(offset, length))
+        return 0;
+    if (length > 0)
+        std::memcpy(dst, pd + offset, static_cast<size_t>(length));
+    return 1;
+}
+
+void frame_bytes_set_current(const uint8_t *pd, int length)
+{
+    current_bytes = pd;
+    current_length = pd && length > 0 ? static_cast<size_t>(length) : 0;
+}
+
+int frame_bytes_current_length()
+{
+    return current_bytes ? static_cast<int>(current_length) : -1;
+}
+
+size_t frame_bytes_clip(const void *p, size_t length)
+{
+    if (!current_bytes || !p)
+        return length;
+    // Compared as integers: p may point anywhere, not only into the frame.
+    uintptr_t at = reinterpret_cast<uintptr_t>(p);
+    uintptr_t begin = reinterpret_cast<uintptr_t>(current_bytes);
+    uintptr_t end = begin + current_length;
+    if (at < begin || at >= end) {
+        // A pointer just past the end is the frame's end too: nothing left to read.
+        return at == end && current_length > 0 ? 0 : length;
+    }
+    size_t left = end - at;
+    return length < left ? length : left;
+}

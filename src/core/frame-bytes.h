@@ -1,0 +1,71 @@
+// Bounded reads of the frame being decoded: every offset and length is checked against
+// dstate.captured_length, and a read that does not fit yields 0 (or null) without touching memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "byte-order.h"
+#include "packet.h"
+
+// Bytes captured from offset on (0 when offset is negative or at or past the end).
+inline int frame_bytes_left(int offset)
+{
+    if (offset < 0 || offset >= dstate.captured_length)
+        return 0;
+    return dstate.captured_length - offset;
+}
+
+// TRUE when all of [offset, offset + length) was captured.
+inline int frame_has_bytes(int offset, int length)
+{
+    return offset >= 0 && length >= 0 && offset <= dstate.captured_length &&
+           length <= dstate.captured_length - offset;
+}
+
+// Pointer to length captured bytes at offset, or null.
+inline const uint8_t *frame_ptr(const uint8_t *pd, int offset, int length)
+{
+    return frame_has_bytes(offset, length) ? pd + offset : nullptr;
+}
+
+inline uint8_t frame_u8(const uint8_t *pd, int offset)
+{
+    return frame_has_bytes(offset, 1) ? pd[offset] : 0;
+}
+inline uint16_t frame_be16(const uint8_t *pd, int offset)
+{
+    return frame_has_bytes(offset, 2) ? read_be16(pd + offset) : 0;
+}
+inline uint32_t frame_be24(const uint8_t *pd, int offset)
+{
+    return frame_has_bytes(offset, 3) ? read_be24(pd + offset) : 0;
+}
+inline uint32_t frame_be32(const uint8_t *pd, int offset)
+{
+    return frame_has_bytes(offset, 4) ? read_be32(pd + offset) : 0;
+}
+inline uint16_t frame_le16(const uint8_t *pd, int offset)
+{
+    return frame_has_bytes(offset, 2) ? read_le16(pd + offset) : 0;
+}
+inline uint32_t frame_le24(const uint8_t *pd, int offset)
+{
+    return frame_has_bytes(offset, 3) ? read_le24(pd + offset) : 0;
+}
+inline uint32_t frame_le32(const uint8_t *pd, int offset)
+{
+    return frame_has_bytes(offset, 4) ? read_le32(pd + offset) : 0;
+}
+
+// Copies length captured bytes at offset into dst: TRUE; FALSE (dst untouched) when they are not all there.
+int frame_copy(const uint8_t *pd, int offset, int length, void *dst);
+
+// The bytes of the frame being decoded, which item values and text helpers never read past.
+// packet_decode_frame sets them for the length of one decode; tests that add items directly may too.
+void frame_bytes_set_current(const uint8_t *pd, int length);
+// The current frame's length, or -1 outside a decode.
+int frame_bytes_current_length();
+// How many of length bytes at p may be read: all when p is not inside the current frame,
+// else at most up to the frame's end.
+size_t frame_bytes_clip(const void *p, size_t length);

@@ -1,0 +1,264 @@
+// The frame decoder: the frame item, dstate, the link layer by encapsulation; per-frame data,
+// init routines, start-up and shut-down.
+#include "packet.h"
+
+#include <climits>
+#include <deque>
+#include <vector>
+
+#include "frame-bytes.h"
+#include "orv-assert.h"
+
+// Provided by the display filters and the plug-in loader.
+void dfilter_setup();
+void dfilter_teardown();
+void plugins_init();
+
+// The link-layer decoders; one that is not built yet leaves its encapsulation undecoded.
+void dissect_eth(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;
+void dissect_tr(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;
+void dissect_ppp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;
+void dissect_fddi(const uint8_t *pd, frame_data *fd, proto_node *tree, int bit_swapped) ORV_WEAK;
+void dissect_raw(const uint8_t *pd, frame_data *fd, proto_node *tree) ORV_WEAK;
+void dissect_clip(const uint8_t *pd, frame_data *fd, proto_node *tree) ORV_WEAK;
+void dissect_lapb(const uint8_t *pd, frame_data *fd, proto_node *tree) ORV_WEAK;
+void dissect_atm(const uint8_t *pd, frame_data *fd, proto_node *tree) ORV_WEAK;
+void dissect_null(const uint8_t *pd, frame_data *fd, proto_node *tree) ORV_WEAK;
+void dissect_ascend(const uint8_t *pd, frame_data *fd, proto_node *tree) ORV_WEAK;
+void dissect_lapd(const uint8_t *pd, frame_data *fd, proto_node *tree) ORV_WEAK;
+void dissect_v120(const uint8_t *pd, frame_data *fd, proto_node *tree) ORV_WEAK;
+
+decode_state dstate;
+int proto_frame = -1;
+
+namespace {
+
+int hf_frame_arrival_time = -1;
+int hf_frame_time_delta = -1;
+int hf_frame_number = -1;
+int hf_frame_packet_len = -1;
+int hf_frame_capture_len = -1;
+int frame_subtree_id = 0;
+
+std::vector<init_routine> init_routines;
+
+// Per-frame records live until the next reset; a frame's list from before it counts as empty.
+std::deque<frame_proto_data> frame_proto_data_area;
+uint32_t proto_data_generation = 1;
+
+int clamp_length(uint32_t length)
+{
+    return length > static_cast<uint32_t>(INT_MAX) ? INT_MAX : static_cast<int>(length);
+}
+
+const char *plurality(uint32_t n)
+{
+    return n == 1 ? "" : "s";
+}
+
+void add_frame_item(frame_data *fd, proto_node *tree)
+{
+    proto_node *item = proto_tree_add_protocol_labelled(tree, proto_frame, 0, clamp_length(fd->captured_length),
+                                                        "Frame %u (%u on wire, %u captured)", fd->number,
+                                                        fd->wire_length, fd->captured_length);
+    proto_node *frame_tree = proto_item_make_subtree(item, frame_subtree_id);
+    time_pair abs_time = {static_cast<int32_t>(fd->abs_secs), static_cast<int32_t>(fd->abs_usecs)};
+    time_pair delta_time = {static_cast<int32_t>(fd->delta_secs), static_cast<int32_t>(fd->delta_usecs)};
+    proto_tree_add_item(frame_tree, hf_frame_arrival_time, 0, 0, &abs_time);
+    proto_tree_add_item(frame_tree, hf_frame_time_delta, 0, 0, &delta_time);
+    proto_tree_add_item(frame_tree, hf_frame_number, 0, 0, fd->number);
+    proto_tree_add_uint_labelled(frame_tree, hf_frame_packet_len, 0, 0, fd->wire_length, "Packet Length: %u byte%s",
+                                 fd->wire_length, plurality(fd->wire_length));
+    proto_tree_add_uint_labelled(frame_tree, hf_frame_capture_len, 0, 0, fd->captured_length,
+                                 "Capture Length: %u byte%s", fd->captured_length, plurality(fd->captured_length));
+}
+
+void decode_link_layer(const uint8_t *pd, frame_data *fd, proto_node *tree)
+{
+    switch (fd->encapsulation) {
+    case KVN_ENCAP_ETHER:
+        if (dissect_eth)
+            dissect_eth(pd, 0, fd, tree);
+        break;
+    case KVN_ENCAP_TR:
+        if (dissect_tr)
+            dissect_tr(pd, 0, fd, tree);
+        break;
+    case KVN_ENCAP_PPP:
+        if (dissect_ppp)
+            dissect_ppp(pd, 0, fd, tree);
+        break;
+    case KVN_ENCAP_FDDI:
+        if (dissect_fddi)
+            dissect_fddi(pd, fd, tree, FALSE);
+        break;
+    case KVN_ENCAP_FDDI_SWAPPED:
+        if (dissect_fddi)
+            dissect_fddi(pd, fd, tree, TRUE);
+        break;
+    case KVN_ENCAP_RAWIP:
+        if (dissect_raw)
+            dissect_raw(pd, fd, tree);
+        break;
+    case KVN_ENCAP_LINUX_ATM_CLIP:
+        if (dissect_clip)
+            dissect_clip(pd, fd, tree);
+        break;
+    case KVN_ENCAP_LAPB:
+        if (dissect_lapb)
+            dissect_lapb(pd, fd, tree);
+        break;
+    case KVN_ENCAP_ATM_SNIFFER:
+        if (dissect_atm)
+            dissect_atm(pd, fd, tree);
+        break;
+    case KVN_ENCAP_NULL:
+        if (dissect_null)
+            dissect_null(pd, fd, tree);
+        break;
+    case KVN_ENCAP_ASCEND:
+        if (dissect_ascend)
+            dissect_ascend(pd, fd, tree);
+        break;
+    case KVN_ENCAP_LAPD:
+        if (dissect_lapd)
+            dissect_lapd(pd, fd, tree);
+        break;
+    case KVN_ENCAP_V120:
+        if (dissect_v120)
+            dissect_v120(pd, fd, tree);
+        break;
+    default:
+        // SLIP, ARCNET, RFC 1483 ATM and unknown encapsulations show only the frame item.
+        break;
+    }
+}
+
+}  // namespace
+
+void decode_state_clear()
+{
+    for (net_address *a : {&dstate.dl_src, &dstate.dl_dst, &dstate.net_src, &dstate.net_dst, &dstate.src, &dstate.dst})
+        net_address_set(a, ADDR_NONE, 0, nullptr);
+    dstate.ip_protocol = 0;
+    dstate.port_kind = PORT_NONE;
+    dstate.src_port = 0;
+    dstate.dst_port = 0;
+}
+
+void decode_state_narrow(int end)
+{
+    if (end < 0)
+        end = 0;
+    if (end < dstate.wire_length)
+        dstate.wire_length = end;
+    if (end < dstate.captured_length)
+        dstate.captured_length = end;
+}
+
+void decode_state_set_lengths(int wire_length, int captured_length)
+{
+    dstate.wire_length = wire_length < 0 ? 0 : wire_length;
+    dstate.captured_length = captured_length < 0 ? 0 : captured_length;
+}
+
+void packet_decode_frame(const uint8_t *pd, frame_data *fd, proto_node *tree)
+{
+    int captured = clamp_length(fd->captured_length);
+    frame_bytes_set_current(pd, captured);
+    if (tree)
+        add_frame_item(fd, tree);
+    decode_state_clear();
+    dstate.wire_length = clamp_length(fd->wire_length);
+    dstate.captured_length = captured;
+    // A decoder reached without a table look-up must not see the previous frame's key.
+    dstate.matched_key = 0;
+    decode_link_layer(pd, fd, tree);
+    fd->flags |= FRAME_VISITED;
+    frame_bytes_set_current(nullptr, 0);
+}
+
+namespace {
+
+frame_proto_data *&list_head(frame_data *fd)
+{
+    if (fd->per_frame_data.generation != proto_data_generation) {
+        fd->per_frame_data.head = nullptr;
+        fd->per_frame_data.generation = proto_data_generation;
+    }
+    return fd->per_frame_data.head;
+}
+
+}  // namespace
+
+void frame_add_proto_data(frame_data *fd, int proto, void *proto_data)
+{
+    frame_proto_data_area.push_back(frame_proto_data{proto, proto_data, nullptr});
+    frame_proto_data *p1 = &frame_proto_data_area.back();
+    frame_proto_data **link = &list_head(fd);
+    while (*link && (*link)->proto < proto)
+        link = &(*link)->next;
+    p1->next = *link;
+    *link = p1;
+}
+
+frame_proto_data *frame_get_proto_data(frame_data *fd, int proto)
+{
+    for (frame_proto_data *p = list_head(fd); p; p = p->next)
+        if (p->proto == proto)
+            return p;
+    return nullptr;
+}
+
+void frame_reset_proto_data()
+{
+    frame_proto_data_area.clear();
+    proto_data_generation++;
+}
+
+void packet_add_init_routine(init_routine routine)
+{
+    init_routines.push_back(routine);
+}
+
+void packet_run_init_routines()
+{
+    for (init_routine routine : init_routines)
+        routine();
+}
+
+void packet_init_routines_reset()
+{
+    init_routines.clear();
+}
+
+void register_frame()
+{
+    static field_reg fields[] = {
+        {&hf_frame_arrival_time, {"Arrival Time", "frame.time", FT_ABSOLUTE_TIME, DISPLAY_NONE, nullptr, 0, ""}},
+        {&hf_frame_time_delta,
+         {"Time delta from previous packet", "frame.time_delta", FT_RELATIVE_TIME, DISPLAY_NONE, nullptr, 0, ""}},
+        {&hf_frame_number, {"Frame Number", "frame.number", FT_UINT32, DISPLAY_DECIMAL, nullptr, 0, ""}},
+        {&hf_frame_packet_len, {"Total Frame Length", "frame.pkt_len", FT_UINT32, DISPLAY_DECIMAL, nullptr, 0, ""}},
+        {&hf_frame_capture_len,
+         {"Capture Frame Length", "frame.cap_len", FT_UINT32, DISPLAY_DECIMAL, nullptr, 0, ""}},
+    };
+    static int *subtrees[] = {&frame_subtree_id};
+    proto_frame = proto_declare_protocol("Frame", "frame");
+    proto_declare_fields(proto_frame, fields, array_length(fields));
+    proto_declare_subtrees(subtrees, array_length(subtrees));
+    packet_add_init_routine(frame_reset_proto_data);
+}
+
+void packet_startup()
+{
+    proto_setup();
+    dfilter_setup();
+    plugins_init();
+}
+
+void packet_shutdown()
+{
+    proto_teardown();
+    dfilter_teardown();
+}

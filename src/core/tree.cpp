@@ -1,0 +1,581 @@
+// The protocol tree: adding items with their values and labels, generated labels, and searches.
+#include <cstdarg>
+#include <cstring>
+
+#include "frame-bytes.h"
+#include "orv-assert.h"
+#include "proto.h"
+#include "resolv.h"
+
+namespace {
+
+bool is_unsigned_like(int type)
+{
+    return type == FT_BOOLEAN || (type >= FT_UINT8 && type <= FT_UINT32);
+}
+
+bool is_signed_type(int type)
+{
+    return type >= FT_INT8 && type <= FT_INT32;
+}
+
+int type_bits(int type)
+{
+    switch (type) {
+    case FT_UINT8:
+    case FT_INT8:
+        return 8;
+    case FT_UINT16:
+    case FT_INT16:
+        return 16;
+    case FT_UINT24:
+    case FT_INT24:
+        return 24;
+    }
+    return 32;
+}
+
+// Items that reach past the captured bytes of the frame being decoded are cut to them.
+void clip_to_frame(int start, int *length)
+{
+    if (*length < 0)
+        *length = 0;
+    int frame_length = frame_bytes_current_length();
+    if (frame_length < 0)
+        return;
+    if (start < 0 || start >= frame_length)
+        *length = 0;
+    else if (*length > frame_length - start)
+        *length = frame_length - start;
+}
+
+char *new_label(const char *format, va_list ap)
+{
+    char *label = static_cast<char *>(g_malloc(ITEM_LABEL_LENGTH));
+    g_vsnprintf(label, ITEM_LABEL_LENGTH, format, ap);
+    return label;
+}
+
+proto_node *new_item(proto_node *tree, int id, int start, int length, int hidden, field_info **out)
+{
+    field_info *fi = g_new0(field_info, 1);
+    fi->hfinfo = proto_field_record(id);
+    fi->start = start;
+    clip_to_frame(start, &length);
+    fi->length = length;
+    fi->subtree = 0;
+    fi->visible = proto_labels_wanted && !hidden;
+    *out = fi;
+    return g_node_append_data(tree, fi);
+}
+
+// Copies n bytes from p, zeros where the frame's captured bytes end first.
+void copy_bounded(uint8_t *dst, const void *p, size_t n)
+{
+    std::memset(dst, 0, n);
+    std::memcpy(dst, p, frame_bytes_clip(p, n));
+}
+
+// An integer argument of 0 stands for a null pointer (NULL is an integer in C++).
+const void *pointer_of(const proto_value &v)
+{
+    if (v.kind == proto_value::POINTER)
+        return v.pointer;
+    ORV_ASSERT_TEXT(v.kind == proto_value::INTEGER && v.integer == 0, "value is a pointer");
+    return nullptr;
+}
+
+uint32_t mask_and_shift(const struct hfinfo *hfinfo, uint32_t value)
+{
+    if (hfinfo->bitmask)
+        value = (value & hfinfo->bitmask) >> hfinfo->bitshift;
+    // A signed field's value is that of its own width.
+    if (is_signed_type(hfinfo->type) && type_bits(hfinfo->type) < 32) {
+        int bits = type_bits(hfinfo->type);
+        uint32_t sign = 1u << (bits - 1);
+        value &= (sign << 1) - 1;
+        value = (value ^ sign) - sign;
+    }
+    return value;
+}
+
+void store_value(field_info *fi, const proto_value &v)
+{
+    const struct hfinfo *hfinfo = fi->hfinfo;
+    switch (hfinfo->type) {
+    case FT_NONE:
+    case FT_TEXT_ONLY:
+        break;
+    case FT_BOOLEAN:
+    case FT_UINT8:
+    case FT_UINT16:
+    case FT_UINT24:
+    case FT_UINT32:
+    case FT_INT8:
+    case FT_INT16:
+    case FT_INT24:
+    case FT_INT32:
+        ORV_ASSERT_TEXT(v.kind == proto_value::INTEGER, "value is an integer");
+        fi->value.uinteger = mask_and_shift(hfinfo, v.integer);
+        break;
+    case FT_IPXNET:
+        ORV_ASSERT_TEXT(v.kind == proto_value::INTEGER, "value is an integer");
+        fi->value.uinteger = v.integer;
+        break;
+    case FT_DOUBLE:
+        ORV_ASSERT_TEXT(v.kind == proto_value::REAL || v.kind == proto_value::INTEGER, "value is a number");
+        fi->value.floating = v.kind == proto_value::REAL ? v.real : static_cast<double>(v.integer);
+        break;
+    case FT_ABSOLUTE_TIME:
+    case FT_RELATIVE_TIME: {
+        const void *p = pointer_of(v);
+        ORV_ASSERT_TEXT(p != nullptr, "start_ptr != NULL");
+        std::memcpy(&fi->value.time, p, sizeof fi->value.time);
+        break;
+    }
+    case FT_STRING: {
+        const char *s = static_cast<const char *>(pointer_of(v));
+        if (!s) {
+            fi->value.string = g_strdup("");
+            break;
+        }
+        // Text inside the frame ends at the item's end and at the captured bytes; a decoder's own
+        // text ends at its terminator.
+        const size_t unbounded = static_cast<size_t>(-1) / 2;
+        size_t in_frame = frame_bytes_clip(s, unbounded);
+        size_t length;
+        if (in_frame == unbounded) {
+            length = std::strlen(s);
+        } else {
+            size_t limit = in_frame < static_cast<size_t>(fi->length) ? in_frame : static_cast<size_t>(fi->length);
+            length = strnlen(s, limit);
+        }
+        fi->value.string = g_strndup(s, length);
+        break;
+    }
+    case FT_ETHER: {
+        const void *start_ptr = pointer_of(v);
+        ORV_ASSERT(start_ptr != NULL);
+        copy_bounded(fi->value.ether, start_ptr, 6);
+        break;
+    }
+    case FT_BYTES: {
+        const void *start_ptr = pointer_of(v);
+        ORV_ASSERT(start_ptr != NULL);
+        fi->value.bytes = nullptr;
+        if (fi->length > 0) {
+            fi->value.bytes = static_cast<uint8_t *>(g_malloc(static_cast<size_t>(fi->length)));
+            copy_bounded(fi->value.bytes, start_ptr, static_cast<size_t>(fi->length));
+        }
+        break;
+    }
+    case FT_IPv4: {
+        uint32_t net;
+        if (v.kind == proto_value::POINTER) {
+            ORV_ASSERT_TEXT(v.pointer != nullptr, "start_ptr != NULL");
+            uint8_t b[4];
+            copy_bounded(b, v.pointer, 4);
+            std::memcpy(&net, b, 4);
+        } else {
+            ORV_ASSERT_TEXT(v.kind == proto_value::INTEGER, "value is an address");
+            net = v.integer;
+        }
+        ipv4_set_net_order(&fi->value.ipv4, net);
+        ipv4_set_netmask_bits(&fi->value.ipv4, 32);
+        break;
+    }
+    case FT_IPv6: {
+        const void *start_ptr = pointer_of(v);
+        ORV_ASSERT(start_ptr != NULL);
+        copy_bounded(fi->value.ipv6, start_ptr, 16);
+        break;
+    }
+    default:
+        g_error("hfinfo->type %d not handled\n", hfinfo->type);
+    }
+}
+
+proto_node *add_labelled(proto_node *tree, int id, int start, int length, const proto_value &v, const char *format,
+                         va_list ap)
+{
+    field_info *fi;
+    proto_node *node = new_item(tree, id, start, length, FALSE, &fi);
+    if (fi->visible)
+        fi->label = new_label(format, ap);
+    store_value(fi, v);
+    return node;
+}
+
+proto_value integer_value(uint32_t v)
+{
+    return {proto_value::INTEGER, v, 0.0, nullptr};
+}
+
+proto_value pointer_value(const void *p)
+{
+    return {proto_value::POINTER, 0, 0.0, p};
+}
+
+void free_item(field_info *fi)
+{
+    g_free(fi->label);
+    if (fi->hfinfo->type == FT_STRING)
+        g_free(fi->value.string);
+    else if (fi->hfinfo->type == FT_BYTES)
+        g_free(fi->value.bytes);
+    g_free(fi);
+}
+
+gboolean free_node_data(GNode *node, gpointer)
+{
+    if (node->data)
+        free_item(static_cast<field_info *>(node->data));
+    return FALSE;
+}
+
+}  // namespace
+
+proto_node *proto_tree_new()
+{
+    return g_node_new(nullptr);
+}
+
+void proto_tree_release(proto_node *root)
+{
+    if (!root)
+        return;
+    g_node_traverse(root, G_IN_ORDER, G_TRAVERSE_ALL, -1, free_node_data, nullptr);
+    g_node_destroy(root);
+}
+
+proto_node *proto_tree_add_value(proto_node *tree, int id, int start, int length, proto_value value, int hidden)
+{
+    if (!tree)
+        return nullptr;
+    field_info *fi;
+    proto_node *node = new_item(tree, id, start, length, hidden, &fi);
+    store_value(fi, value);
+    return node;
+}
+
+proto_node *proto_tree_add_text(proto_node *tree, int start, int length, const char *format, ...)
+{
+    if (!tree)
+        return nullptr;
+    va_list ap;
+    va_start(ap, format);
+    proto_node *node = add_labelled(tree, proto_text_field_id, start, length, {proto_value::NONE, 0, 0.0, nullptr},
+                                    format, ap);
+    va_end(ap);
+    return node;
+}
+
+proto_node *proto_tree_add_empty_text(proto_node *tree, int start, int length)
+{
+    return proto_tree_add_value(tree, proto_text_field_id, start, length, {proto_value::NONE, 0, 0.0, nullptr},
+                                FALSE);
+}
+
+// The labelled adds: a null tree does nothing; the field's type must match the value.
+#define LABELLED_ADD(check, value_expr)                                                                  \
+    if (!tree)                                                                                           \
+        return nullptr;                                                                                  \
+    const struct hfinfo *hfinfo = proto_field_record(id);                                                \
+    check;                                                                                               \
+    va_list ap;                                                                                          \
+    va_start(ap, format);                                                                                \
+    proto_node *node = add_labelled(tree, id, start, length, value_expr, format, ap);                    \
+    va_end(ap);                                                                                          \
+    return node
+
+proto_node *proto_tree_add_protocol_labelled(proto_node *tree, int id, int start, int length, const char *format,
+                                             ...)
+{
+    LABELLED_ADD(ORV_ASSERT(hfinfo->type == FT_NONE), (proto_value{proto_value::NONE, 0, 0.0, nullptr}));
+}
+
+proto_node *proto_tree_add_bytes_labelled(proto_node *tree, int id, int start, int length, const void *bytes,
+                                          const char *format, ...)
+{
+    LABELLED_ADD(ORV_ASSERT(hfinfo->type == FT_BYTES), pointer_value(bytes));
+}
+
+proto_node *proto_tree_add_time_labelled(proto_node *tree, int id, int start, int length, const time_pair *t,
+                                         const char *format, ...)
+{
+    LABELLED_ADD(ORV_ASSERT(hfinfo->type == FT_ABSOLUTE_TIME || hfinfo->type == FT_RELATIVE_TIME),
+                 pointer_value(t));
+}
+
+proto_node *proto_tree_add_ipxnet_labelled(proto_node *tree, int id, int start, int length, uint32_t net,
+                                           const char *format, ...)
+{
+    LABELLED_ADD(ORV_ASSERT(hfinfo->type == FT_IPXNET), integer_value(net));
+}
+
+proto_node *proto_tree_add_ipv4_labelled(proto_node *tree, int id, int start, int length, uint32_t addr_net,
+                                         const char *format, ...)
+{
+    LABELLED_ADD(ORV_ASSERT(hfinfo->type == FT_IPv4), integer_value(addr_net));
+}
+
+proto_node *proto_tree_add_ipv4_labelled(proto_node *tree, int id, int start, int length, const uint8_t *addr,
+                                         const char *format, ...)
+{
+    LABELLED_ADD(ORV_ASSERT(hfinfo->type == FT_IPv4), pointer_value(addr));
+}
+
+proto_node *proto_tree_add_ipv6_labelled(proto_node *tree, int id, int start, int length, const uint8_t *addr,
+                                         const char *format, ...)
+{
+    LABELLED_ADD(ORV_ASSERT(hfinfo->type == FT_IPv6), pointer_value(addr));
+}
+
+proto_node *proto_tree_add_string_labelled(proto_node *tree, int id, int start, int length, const char *s,
+                                           const char *format, ...)
+{
+    LABELLED_ADD(ORV_ASSERT(hfinfo->type == FT_STRING), pointer_value(s));
+}
+
+proto_node *proto_tree_add_ether_labelled(proto_node *tree, int id, int start, int length, const uint8_t *ether,
+                                          const char *format, ...)
+{
+    LABELLED_ADD(ORV_ASSERT(hfinfo->type == FT_ETHER), pointer_value(ether));
+}
+
+proto_node *proto_tree_add_boolean_labelled(proto_node *tree, int id, int start, int length, uint32_t value,
+                                            const char *format, ...)
+{
+    LABELLED_ADD(ORV_ASSERT(hfinfo->type == FT_BOOLEAN), integer_value(value));
+}
+
+proto_node *proto_tree_add_double_labelled(proto_node *tree, int id, int start, int length, double value,
+                                           const char *format, ...)
+{
+    LABELLED_ADD(ORV_ASSERT(hfinfo->type == FT_DOUBLE), (proto_value{proto_value::REAL, 0, value, nullptr}));
+}
+
+proto_node *proto_tree_add_uint_labelled(proto_node *tree, int id, int start, int length, uint32_t value,
+                                         const char *format, ...)
+{
+    LABELLED_ADD(if (hfinfo->type < FT_UINT8 || hfinfo->type > FT_UINT32) ORV_NOT_REACHED(), integer_value(value));
+}
+
+proto_node *proto_tree_add_int_labelled(proto_node *tree, int id, int start, int length, int32_t value,
+                                        const char *format, ...)
+{
+    LABELLED_ADD(if (hfinfo->type < FT_INT8 || hfinfo->type > FT_INT32) ORV_NOT_REACHED(),
+                 integer_value(static_cast<uint32_t>(value)));
+}
+
+void proto_item_set_label(proto_node *item, const char *format, ...)
+{
+    field_info *fi = proto_item_info(item);
+    if (!fi)
+        return;
+    g_free(fi->label);
+    va_list ap;
+    va_start(ap, format);
+    fi->label = new_label(format, ap);
+    va_end(ap);
+}
+
+void proto_item_set_length(proto_node *item, int length)
+{
+    field_info *fi = proto_item_info(item);
+    if (!fi)
+        return;
+    clip_to_frame(fi->start, &length);
+    // An FT_BYTES value keeps the bytes it was given.
+    if (fi->hfinfo->type == FT_BYTES && length > fi->length)
+        length = fi->length;
+    fi->length = length;
+}
+
+proto_node *proto_item_make_subtree(proto_node *item, int idx)
+{
+    field_info *fi = proto_item_info(item);
+    if (!fi)
+        return nullptr;
+    ORV_ASSERT(idx >= 0 && idx < num_tree_types);
+    fi->subtree = idx;
+    return item;
+}
+
+namespace {
+
+void label_printf(char *buf, size_t size, const char *format, ...) ORV_PRINTF(3, 4);
+void label_printf(char *buf, size_t size, const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    g_vsnprintf(buf, size, format, ap);
+    va_end(ap);
+}
+
+void integer_label(const field_info *fi, char *buf)
+{
+    const struct hfinfo *hfinfo = fi->hfinfo;
+    char *p = buf;
+    uint32_t value = fi->value.uinteger;
+    if (hfinfo->bitmask && is_unsigned_like(hfinfo->type))
+        p = packet_bit_picture(buf, value << hfinfo->bitshift, hfinfo->bitmask, proto_field_bit_width(hfinfo));
+    size_t left = ITEM_LABEL_LENGTH - static_cast<size_t>(p - buf);
+
+    if (hfinfo->type == FT_BOOLEAN) {
+        const bool_text_pair *texts = static_cast<const bool_text_pair *>(hfinfo->strings);
+        const char *set_text = texts && texts->true_text ? texts->true_text : "True";
+        const char *clear_text = texts && texts->false_text ? texts->false_text : "False";
+        label_printf(p, left, "%s: %s", hfinfo->name, value ? set_text : clear_text);
+        return;
+    }
+
+    const value_name *table = static_cast<const value_name *>(hfinfo->strings);
+    bool hex = hfinfo->display == DISPLAY_HEX;
+    int bits = type_bits(hfinfo->type);
+    // Hex shows the value at the width of its type.
+    uint32_t hex_value = bits < 32 ? value & ((1u << bits) - 1) : value;
+    int digits = bits / 4;
+    if (table) {
+        const char *name = packet_value_name_or(value, table, "Unknown");
+        if (hex)
+            label_printf(p, left, "%s: %s (0x%0*x)", hfinfo->name, name, digits, hex_value);
+        else if (is_signed_type(hfinfo->type))
+            label_printf(p, left, "%s: %s (%d)", hfinfo->name, name, fi->value.sinteger);
+        else
+            label_printf(p, left, "%s: %s (%u)", hfinfo->name, name, value);
+    } else {
+        if (hex)
+            label_printf(p, left, "%s: 0x%0*x", hfinfo->name, digits, hex_value);
+        else if (is_signed_type(hfinfo->type))
+            label_printf(p, left, "%s: %d", hfinfo->name, fi->value.sinteger);
+        else
+            label_printf(p, left, "%s: %u", hfinfo->name, value);
+    }
+}
+
+}  // namespace
+
+void proto_item_label_text(const field_info *fi, char *buf)
+{
+    const struct hfinfo *hfinfo = fi->hfinfo;
+    const size_t size = ITEM_LABEL_LENGTH;
+    switch (hfinfo->type) {
+    case FT_NONE:
+        label_printf(buf, size, "%s", hfinfo->name);
+        break;
+    case FT_TEXT_ONLY:
+        // A free-text item that never got its label still shows something.
+        label_printf(buf, size, "%s", fi->label ? fi->label : hfinfo->name);
+        break;
+    case FT_BOOLEAN:
+    case FT_UINT8:
+    case FT_UINT16:
+    case FT_UINT24:
+    case FT_UINT32:
+    case FT_INT8:
+    case FT_INT16:
+    case FT_INT24:
+    case FT_INT32:
+        integer_label(fi, buf);
+        break;
+    case FT_DOUBLE:
+        label_printf(buf, size, "%s: %g", hfinfo->name, fi->value.floating);
+        break;
+    case FT_ABSOLUTE_TIME:
+        label_printf(buf, size, "%s: %s", hfinfo->name, packet_abs_time_text(&fi->value.time));
+        break;
+    case FT_RELATIVE_TIME:
+        label_printf(buf, size, "%s: %s seconds", hfinfo->name, packet_rel_time_text(&fi->value.time));
+        break;
+    case FT_STRING:
+        label_printf(buf, size, "%s: %s", hfinfo->name, fi->value.string);
+        break;
+    case FT_ETHER:
+        label_printf(buf, size, "%s: %s (%s)", hfinfo->name, packet_ether_text(fi->value.ether),
+                     resolv_ether_name(fi->value.ether));
+        break;
+    case FT_BYTES:
+        label_printf(buf, size, "%s: %s", hfinfo->name, packet_bytes_text(fi->value.bytes, fi->length));
+        break;
+    case FT_IPv4: {
+        uint32_t net = ipv4_get_net_order(&fi->value.ipv4);
+        uint8_t bytes[4];
+        std::memcpy(bytes, &net, 4);
+        label_printf(buf, size, "%s: %s (%s)", hfinfo->name, resolv_host_name(net), packet_ipv4_text(bytes));
+        break;
+    }
+    case FT_IPv6:
+        label_printf(buf, size, "%s: %s (%s)", hfinfo->name, resolv_ipv6_host_name(fi->value.ipv6),
+                     packet_ipv6_text(fi->value.ipv6));
+        break;
+    case FT_IPXNET:
+        label_printf(buf, size, "%s: 0x%08X (%s)", hfinfo->name, fi->value.uinteger,
+                     resolv_ipxnet_name(fi->value.uinteger));
+        break;
+    default:
+        g_error("hfinfo->type %d not handled\n", hfinfo->type);
+    }
+}
+
+namespace {
+
+bool subtree_has(proto_node *node, const struct hfinfo *target)
+{
+    const field_info *fi = proto_item_info(node);
+    if (fi && fi->hfinfo == target)
+        return true;
+    for (proto_node *child = node->children; child; child = child->next)
+        if (subtree_has(child, target))
+            return true;
+    return false;
+}
+
+// In order: the first child's subtree, the node, then the other children's subtrees.
+void walk_in_order(proto_node *node, proto_walk_state *state)
+{
+    proto_node *child = node->children;
+    if (child) {
+        walk_in_order(child, state);
+        child = child->next;
+    }
+    if (node->data)
+        state->item_fn(node, state);
+    for (; child; child = child->next)
+        walk_in_order(child, state);
+}
+
+}  // namespace
+
+int proto_tree_has_field(proto_node *tree, int id)
+{
+    const hfinfo *target = proto_field_record(id);
+    if (target->parent == -1) {
+        for (proto_node *top = tree->children; top; top = top->next)
+            if (proto_item_info(top)->hfinfo == target)
+                return TRUE;
+        return FALSE;
+    }
+    const hfinfo *protocol = proto_field_record(target->parent);
+    for (proto_node *top = tree->children; top; top = top->next)
+        if (proto_item_info(top)->hfinfo == protocol && subtree_has(top, target))
+            return TRUE;
+    return FALSE;
+}
+
+void proto_tree_each_protocol_item(proto_node *tree, proto_node_fn callback, void *data)
+{
+    ORV_ASSERT(callback != NULL);
+    if (callback(tree, data))
+        return;
+    for (proto_node *top = tree->children; top; top = top->next)
+        if (callback(top, data))
+            return;
+}
+
+int proto_subtree_walk_cb(proto_node *node, void *walk_state)
+{
+    if (node && node->data)
+        walk_in_order(node, static_cast<proto_walk_state *>(walk_state));
+    return FALSE;
+}

@@ -1,0 +1,329 @@
+// Value and address texts in one fixed style, built in static buffers.
+#include "value-text.h"
+
+#include <arpa/inet.h>
+#include <glib.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "frame-bytes.h"
+
+// The formats handed to the helpers below are the decoders' constants, checked where they are
+// written by the format attributes of the declarations.
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+
+namespace {
+
+const char hex_lower[] = "0123456789abcdef";
+const char hex_upper[] = "0123456789ABCDEF";
+
+// Copies up to n bytes that may be read at p (zeros for any that lie past the frame's captured end).
+void copy_clipped(uint8_t *dst, const uint8_t *p, size_t n)
+{
+    std::memset(dst, 0, n);
+    std::memcpy(dst, p, frame_bytes_clip(p, n));
+}
+
+}  // namespace
+
+const char *packet_ether_text_sep(const uint8_t *ad, char sep)
+{
+    static char bufs[3][18];
+    static int cur;
+    char *buf = bufs[cur];
+    cur = (cur + 1) % 3;
+    uint8_t b[6];
+    copy_clipped(b, ad, 6);
+    char *p = buf;
+    for (int i = 0; i < 6; i++) {
+        if (i > 0 && sep)
+            *p++ = sep;
+        *p++ = hex_lower[b[i] >> 4];
+        *p++ = hex_lower[b[i] & 0xF];
+    }
+    *p = '\0';
+    return buf;
+}
+
+const char *packet_ether_text(const uint8_t *ad)
+{
+    return packet_ether_text_sep(ad, ':');
+}
+
+const char *packet_ipv4_text(const uint8_t *ad)
+{
+    static char bufs[3][16];
+    static int cur;
+    char *buf = bufs[cur];
+    cur = (cur + 1) % 3;
+    uint8_t b[4];
+    copy_clipped(b, ad, 4);
+    char *p = buf;
+    for (int i = 0; i < 4; i++) {
+        if (i > 0)
+            *p++ = '.';
+        unsigned v = b[i];
+        if (v >= 100)
+            *p++ = static_cast<char>('0' + v / 100);
+        if (v >= 10)
+            *p++ = static_cast<char>('0' + v / 10 % 10);
+        *p++ = static_cast<char>('0' + v % 10);
+    }
+    *p = '\0';
+    return buf;
+}
+
+const char *packet_ipv6_text(const uint8_t *ad)
+{
+    static char buf[46];
+    uint8_t b[16];
+    copy_clipped(b, ad, 16);
+    if (!inet_ntop(AF_INET6, b, buf, sizeof buf))
+        buf[0] = '\0';
+    return buf;
+}
+
+const char *packet_bytes_text(const uint8_t *bytes, int length)
+{
+    static char bufs[6][36];
+    static int cur;
+    char *buf = bufs[cur];
+    cur = (cur + 1) % 6;
+    size_t n = length > 0 ? frame_bytes_clip(bytes, static_cast<size_t>(length)) : 0;
+    size_t shown = n < 16 ? n : 16;
+    char *p = buf;
+    for (size_t i = 0; i < shown; i++) {
+        *p++ = hex_upper[bytes[i] >> 4];
+        *p++ = hex_upper[bytes[i] & 0xF];
+    }
+    if (n > 16) {
+        std::memcpy(p, "...", 3);
+        p += 3;
+    }
+    *p = '\0';
+    return buf;
+}
+
+const char *packet_escaped_text(const uint8_t *bytes, int length)
+{
+    static char buf[70];
+    static const char escapes[] = "abtnvfr";  // for the bytes 7 to 13
+    size_t n = length > 0 ? frame_bytes_clip(bytes, static_cast<size_t>(length)) : 0;
+    size_t column = 0;
+    char *p = buf;
+    for (size_t i = 0; i < n; i++) {
+        if (column >= 62) {
+            std::memcpy(p, " ...", 4);
+            p += 4;
+            break;
+        }
+        uint8_t c = bytes[i];
+        if (c >= 0x20 && c <= 0x7E) {
+            *p++ = static_cast<char>(c);
+            column += 1;
+        } else if (c >= 7 && c <= 13) {
+            *p++ = '\\';
+            *p++ = escapes[c - 7];
+            column += 2;
+        } else {
+            *p++ = '\\';
+            *p++ = static_cast<char>('0' + (c >> 6));
+            *p++ = static_cast<char>('0' + ((c >> 3) & 7));
+            *p++ = static_cast<char>('0' + (c & 7));
+            column += 4;
+        }
+    }
+    *p = '\0';
+    return buf;
+}
+
+const char *packet_abs_time_text(const time_pair *t)
+{
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static char bufs[3][32];
+    static int cur;
+    char *buf = bufs[cur];
+    cur = (cur + 1) % 3;
+    // Capture files store seconds as an unsigned 32-bit count.
+    time_t secs = static_cast<time_t>(static_cast<uint32_t>(t->secs));
+    struct tm tm;
+    if (!localtime_r(&secs, &tm)) {
+        g_strlcpy(buf, "Not representable", sizeof(bufs[0]));
+        return buf;
+    }
+    g_snprintf(buf, sizeof(bufs[0]), "%s %2d, %d %02d:%02d:%02d.%04ld", months[tm.tm_mon], tm.tm_mday,
+               tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<long>(t->usecs) / 100);
+    return buf;
+}
+
+const char *packet_rel_time_text(const time_pair *t)
+{
+    static char bufs[3][18];
+    static int cur;
+    char *buf = bufs[cur];
+    cur = (cur + 1) % 3;
+    long long total = static_cast<long long>(t->secs) * 1000000 + t->usecs;
+    const char *sign = total < 0 ? "-" : "";
+    if (total < 0)
+        total = -total;
+    g_snprintf(buf, sizeof(bufs[0]), "%s%ld.%06ld", sign, static_cast<long>(total / 1000000),
+               static_cast<long>(total % 1000000));
+    return buf;
+}
+
+const char *packet_duration_text(uint32_t seconds)
+{
+    static char bufs[3][45];
+    static int cur;
+    char *buf = bufs[cur];
+    cur = (cur + 1) % 3;
+    if (seconds == 0) {
+        g_strlcpy(buf, "0 time", sizeof(bufs[0]));
+        return buf;
+    }
+    const struct {
+        uint32_t count;
+        const char *unit;
+    } parts[] = {
+        {seconds / 86400, "day"},
+        {seconds / 3600 % 24, "hour"},
+        {seconds / 60 % 60, "minute"},
+        {seconds % 60, "second"},
+    };
+    size_t used = 0;
+    buf[0] = '\0';
+    for (const auto &part : parts) {
+        if (part.count == 0)
+            continue;
+        used += static_cast<size_t>(g_snprintf(buf + used, sizeof(bufs[0]) - used, "%s%u %s%s", used ? ", " : "",
+                                               part.count, part.unit, part.count > 1 ? "s" : ""));
+        if (used >= sizeof(bufs[0]))
+            break;
+    }
+    return buf;
+}
+
+const char *packet_value_name(uint32_t value, const value_name *table)
+{
+    if (!table)
+        return nullptr;
+    for (const value_name *row = table; row->text; row++)
+        if (row->value == value)
+            return row->text;
+    return nullptr;
+}
+
+const char *packet_value_name_or(uint32_t value, const value_name *table, const char *fmt)
+{
+    const char *text = packet_value_name(value, table);
+    if (text)
+        return text;
+    static char bufs[3][64];
+    static int cur;
+    char *buf = bufs[cur];
+    cur = (cur + 1) % 3;
+    g_snprintf(buf, sizeof(bufs[0]), fmt, value);
+    return buf;
+}
+
+char *packet_bit_picture(char *buf, uint32_t value, uint32_t mask, int width)
+{
+    char *p = buf;
+    for (int i = 0; i < width; i++) {
+        int bit = width - 1 - i;
+        uint32_t b = bit < 32 ? 1u << bit : 0;
+        if (i > 0 && i % 4 == 0)
+            *p++ = ' ';
+        *p++ = !(mask & b) ? '.' : (value & b) ? '1' : '0';
+    }
+    std::memcpy(p, " = ", 4);
+    return p + 3;
+}
+
+namespace {
+
+// The bit-field texts share this shape: a picture, then the formatted rest.
+char bits_buf[1025];
+
+const char *bits_text(uint32_t value, uint32_t mask, int width, const char *fmt, ...) ORV_PRINTF(4, 5);
+const char *bits_text(uint32_t value, uint32_t mask, int width, const char *fmt, ...)
+{
+    if (width < 0)
+        width = 0;
+    if (width > 32)
+        width = 32;
+    char *p = packet_bit_picture(bits_buf, value, mask, width);
+    va_list ap;
+    va_start(ap, fmt);
+    g_vsnprintf(p, sizeof bits_buf - static_cast<size_t>(p - bits_buf), fmt, ap);
+    va_end(ap);
+    return bits_buf;
+}
+
+int lowest_bit(uint32_t mask)
+{
+    if (mask == 0)
+        return 0;
+    int shift = 0;
+    while (!(mask & (1u << shift)))
+        shift++;
+    return shift;
+}
+
+}  // namespace
+
+const char *packet_bits_bool_text(uint32_t value, uint32_t mask, int width, const char *true_text,
+                                  const char *false_text)
+{
+    return bits_text(value, mask, width, "%s", (value & mask) ? true_text : false_text);
+}
+
+const char *packet_bits_enum_text(uint32_t value, uint32_t mask, int width, const value_name *table,
+                                  const char *fmt)
+{
+    static char rest[1025];
+    const char *name = packet_value_name(value & mask, table);
+    g_snprintf(rest, sizeof rest, fmt, name ? name : "Unknown");
+    return bits_text(value, mask, width, "%s", rest);
+}
+
+const char *packet_bits_number_text(uint32_t value, uint32_t mask, int width, const char *fmt)
+{
+    static char rest[1025];
+    g_snprintf(rest, sizeof rest, fmt, (value & mask) >> lowest_bit(mask));
+    return bits_text(value, mask, width, "%s", rest);
+}
+
+const uint8_t *packet_line_end(const uint8_t *start, const uint8_t *end, const uint8_t **line_end)
+{
+    const uint8_t *lf = start < end ? static_cast<const uint8_t *>(std::memchr(start, '\n', end - start)) : nullptr;
+    if (!lf) {
+        *line_end = end;
+        return end;
+    }
+    if (lf > start && lf[-1] == '\r') {
+        *line_end = lf - 1;
+        return lf + 1;
+    }
+    *line_end = lf;
+    const uint8_t *next = lf + 1;
+    if (next < end && *next == '\r')
+        next++;
+    return next;
+}
+
+int packet_token_length(const uint8_t *start, const uint8_t *end, const uint8_t **next_token)
+{
+    const uint8_t *p = start;
+    while (p < end && *p != ' ' && *p != '\r' && *p != '\n')
+        p++;
+    int length = static_cast<int>(p - start);
+    while (p < end && *p == ' ')
+        p++;
+    *next_token = p;
+    return length;
+}
