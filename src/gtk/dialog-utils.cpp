@@ -5,9 +5,18 @@
 
 namespace {
 
+// Presses the button now, as a click does (GTK's own activation clicks only after a visible delay).
+void press(GtkWidget *button)
+{
+    if (GTK_IS_BUTTON(button))
+        gtk_button_clicked(GTK_BUTTON(button));
+    else
+        gtk_widget_activate(button);
+}
+
 void activate_button_cb(GtkWidget *, gpointer button)
 {
-    gtk_widget_activate(GTK_WIDGET(button));
+    press(GTK_WIDGET(button));
 }
 
 bool text_entry_has_focus(GtkWidget *widget)
@@ -81,7 +90,7 @@ gboolean dialog_escape_key_cb(GtkWidget *widget, GdkEventKey *event, gpointer bu
         return FALSE;
     }
     if (event->keyval == GDK_KEY_Escape) {
-        gtk_widget_activate(GTK_WIDGET(button));
+        press(GTK_WIDGET(button));
         return TRUE;
     }
     return FALSE;

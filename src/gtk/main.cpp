@@ -306,6 +306,8 @@ void orvandel_start(int argc, char *argv[])
     column_table_build(&cf.columns);
     cf.snapshot_length = startup_snapshot_length(cf.snapshot_length);
 
+    // Only real displays: the Broadway backend would leave a directory in the home directory on failure.
+    gdk_set_allowed_backends("wayland,x11");
     if (!gtk_init_check(&argc, &argv)) {
         fprintf(stderr, "%s: cannot open display\n", program_name());
         exit(1);
