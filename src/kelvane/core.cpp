@@ -8,11 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// The readers, tried in this order. A format that is not built yet keeps its
-// line commented out; each entry has a line of its own so formats join
-// independently. The null entry ends the list.
+// The readers, tried in this order; the null entry ends the list.
 const kvn_probe_fn kvn_probe_order[] = {
     // libpcap
     kvn_libpcap_probe,
@@ -41,6 +37,8 @@ const kvn_probe_fn kvn_probe_order[] = {
     // end of the list
     nullptr,
 };
+
+namespace {
 
 struct kvn_file_type_row {
     const char *name;
