@@ -1,8 +1,7 @@
 // The probe order holds all twelve readers, and every fixture is claimed by its own reader and by no other.
 #include <set>
 
-#include "binary_format_util.h"
-#include "pcap_fixture.h"
+#include "test_files.h"
 
 using namespace kvn_test;
 
@@ -79,7 +78,7 @@ void write_libpcap(const std::string &path, int file_type)
     kvn_writer *writer = kvn_writer_open(path.c_str(), file_type, KVN_ENCAP_ETHER, 65535, &err);
     ASSERT_NE(writer, nullptr) << kvn_error_text(err);
     for (int i = 0; i < 2; i++) {
-        const std::vector<uint8_t> data = generator_payload(static_cast<unsigned>(i), 60);
+        const std::vector<uint8_t> data = pattern(60, static_cast<unsigned>(i));
         kvn_packet_header h{};
         h.seconds = 1000000000 + i;
         h.captured_length = h.wire_length = static_cast<uint32_t>(data.size());
@@ -117,7 +116,7 @@ TEST(ProbeOrder, EachFileIsClaimedByItsOwnReaderAlone)
         expect_claimed_only_by(fixture_path(c.file), c);
         probes_claiming.insert(c.probe);
     }
-    pcap_fixture::TempDir dir;
+    TempDir dir;
     for (const Claim &c : written_claims) {
         const std::string path = dir.file(c.file);
         write_libpcap(path, c.file_type);
