@@ -1,8 +1,6 @@
 // The handles and hooks shared by the reader/writer core and the formats.
 #pragma once
 
-#include <cerrno>
-
 #include "kelvane.h"
 #include "buffer.h"
 
@@ -60,9 +58,6 @@ int kvn_read_record_data(kvn_reader *reader, uint32_t length, int *err);
 // Writes size bytes. TRUE when all were written; FALSE with *err = the
 // stream's errno, or KVN_ERR_WRITE_INCOMPLETE for a short write without one.
 int kvn_write_exact(FILE *stream, const void *src, size_t size, int *err);
-
-// The error number a failed call left, or fallback when it left none.
-inline int kvn_errno_or(int fallback) { return errno != 0 ? errno : fallback; }
 
 // Reads exactly size bytes. Returns 1 when all were read; otherwise 0 with
 // *err = the stream's errno, or KVN_ERR_TRUNCATED after a short read (or 0

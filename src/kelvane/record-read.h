@@ -12,6 +12,9 @@
 
 #include "kelvane-int.h"
 
+// The error number a failed call left, or fallback when it left none.
+inline int kvn_errno_or(int fallback) { return errno != 0 ? errno : fallback; }
+
 // Byte-order readers and writers over bytes of the file, by memcpy.
 inline uint16_t kvn_get_le16(const uint8_t *p)
 {
@@ -226,6 +229,18 @@ inline std::string kvn_printable(const void *bytes, size_t size)
     std::string printable(escaped);
     g_free(escaped);
     return printable;
+}
+
+// The value of a hexadecimal digit of a text trace, or -1 for any other character.
+inline int kvn_hex_digit(int c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
 }
 
 // A running match of a text pattern over a character stream. A mismatch

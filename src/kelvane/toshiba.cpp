@@ -221,17 +221,6 @@ int kvn_toshiba_parse_header(kvn_packet_header *ph, FILE *stream, int *err)
     return static_cast<int>(length);
 }
 
-int hex_digit(int c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // One dump line into 16 bytes. Columns past the line's end, blanks and the
 // line end itself read as the digit 0, so a short last line pads with zeros.
 bool kvn_toshiba_parse_dump_line(const text_line &line, uint8_t bytes[BYTES_PER_LINE], int offset)
@@ -241,8 +230,8 @@ bool kvn_toshiba_parse_dump_line(const text_line &line, uint8_t bytes[BYTES_PER_
         col++;
     int line_offset = 0;
     size_t digits = 0;
-    for (; col < 4 && col < line.size && hex_digit(line.text[col]) >= 0; col++, digits++)
-        line_offset = line_offset * 16 + hex_digit(line.text[col]);
+    for (; col < 4 && col < line.size && kvn_hex_digit(line.text[col]) >= 0; col++, digits++)
+        line_offset = line_offset * 16 + kvn_hex_digit(line.text[col]);
     if (digits == 0 || line_offset != offset)
         return false;
 
@@ -252,7 +241,7 @@ bool kvn_toshiba_parse_dump_line(const text_line &line, uint8_t bytes[BYTES_PER_
         const char ch = line.text[c];
         if (ch == ' ' || ch == '\n' || ch == '\r')
             return 0;
-        return hex_digit(ch);
+        return kvn_hex_digit(ch);
     };
     for (int i = 0; i < BYTES_PER_LINE; i++) {
         const size_t c = DUMP_FIRST_COLUMN + (i / 2) * DUMP_GROUP_STRIDE + (i % 2) * 2;
