@@ -13,6 +13,7 @@
 
 #include "attributes.h"
 #include "capture-mode.h"
+#include "color-filters.h"
 #include "column.h"
 #include "dfilter.h"
 #include "file.h"
@@ -320,6 +321,7 @@ void orvandel_start(int argc, char *argv[])
     if (!capture_child_mode) {
         gtk_widget_show_all(main_window_widget);
         menus_set_file_open(FALSE);
+        cf.color_filters = color_filters_init();
         if (settings.read_file)
             open_command_line_file(settings);
     }
