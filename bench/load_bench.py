@@ -9,7 +9,8 @@ each, and prints the ratios and the resident memory per loaded frame.
 
 The capture (N mixed frames, 1,000,000 by default) is made once with our own writer
 (orvandel-gen-capture) in DIR/bench/ and reused while its size matches. With --window the
-same file is also loaded into the main window (under xvfb-run when there is no display).
+same file is also loaded into the main window (orvandel-window-load, under xvfb-run when there is
+no display) and timed against the headless load.
 """
 import argparse
 import os
@@ -51,8 +52,8 @@ def main():
 
     if not os.path.exists(os.path.join(args.build, "CMakeCache.txt")):
         subprocess.check_call(["cmake", "-S", SOURCE, "-B", args.build, "-DCMAKE_BUILD_TYPE=Release"])
-    subprocess.check_call(["cmake", "--build", args.build, "-j6", "--target", "orvandel-print",
-                           "orvandel-gen-capture", "orvandel"])
+    targets = ["orvandel-print", "orvandel-gen-capture"] + (["orvandel-window-load"] if args.window else [])
+    subprocess.check_call(["cmake", "--build", args.build, "-j6", "--target"] + targets)
     printer = os.path.join(args.build, "orvandel-print")
     generator = os.path.join(args.build, "orvandel-gen-capture")
     tcpdump = shutil.which("tcpdump") or "/usr/bin/tcpdump"
@@ -102,17 +103,27 @@ def main():
         window(args, capture, empty, env, printer)
 
 
+def window_load(argv, env):
+    """Runs orvandel-window-load: (seconds, resident KiB after the load)."""
+    out = subprocess.run(argv, env=env, check=True, capture_output=True, text=True).stdout.split()
+    return float(out[0]), int(out[4])
+
+
 def window(args, capture, empty, env, printer):
-    """Loads the file into the main window and quits; the window reports its own load time."""
-    program = os.path.join(args.build, "orvandel")
+    """Loads the file into the main window as -r does, against the headless load."""
+    loader = os.path.join(args.build, "orvandel-window-load")
     prefix = [] if os.environ.get("DISPLAY") else ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"]
-    wenv = dict(env, ORVANDEL_QUIT_AFTER_LOAD="1", NO_AT_BRIDGE="1", GSETTINGS_BACKEND="memory")
-    t_head, _ = best([printer, "-n", "-q", capture], 1, env)
-    t_win, rss_win = best(prefix + [program, "-n", "-r", capture], 1, wenv)
-    _, rss_win_base = best(prefix + [program, "-n", "-r", empty], 1, wenv)
-    print("window: %.2f s to load and quit, headless %.2f s: ratio %.2f (target <= 2.0)"
-          % (t_win, t_head, t_win / t_head))
-    print("resident memory, window: %.0f bytes per frame" % ((rss_win - rss_win_base) * 1024.0 / args.frames))
+    wenv = dict(env, NO_AT_BRIDGE="1", GSETTINGS_BACKEND="memory", GTK_THEME="Adwaita")
+    t_head, _ = best([printer, "-n", "-q", capture], args.rounds, env)
+    runs = [window_load(prefix + [loader, capture], wenv) for _ in range(args.rounds)]
+    t_win = min(r[0] for r in runs)
+    rss_win = max(r[1] for r in runs)
+    _, rss_base = window_load(prefix + [loader, empty], wenv)
+    ratio = t_win / t_head
+    print("\nwindow: %.2f s to start and load, headless %.2f s: ratio %.2f (target <= 2.0) %s"
+          % (t_win, t_head, ratio, "ok" if ratio <= 2.0 else "OVER"))
+    print("resident memory, window: %d KiB loaded, %d KiB for one frame: %.0f bytes per frame"
+          % (rss_win, rss_base, (rss_win - rss_base) * 1024.0 / args.frames))
 
 
 if __name__ == "__main__":

@@ -44,6 +44,10 @@ struct text_blocks {
 
 struct model_data {
     int text_columns = 0;
+    // Per column, the row of its longest text and that text's length in bytes: what the column
+    // must be wide enough for, found without measuring every row.
+    std::vector<int> longest_row;
+    std::vector<size_t> longest_length;
     std::deque<row_record> rows;
     text_blocks texts;
     std::vector<GdkRGBA> palette;
@@ -66,7 +70,7 @@ uint16_t palette_entry(model_data *d, const GdkRGBA *color)
 
 // Copies a row's texts into the blocks, each made valid UTF-8 (column texts may carry packet
 // bytes, and GTK takes only valid UTF-8).
-const char *store_texts(text_blocks &blocks, int count, const char *const *texts)
+const char *store_texts(text_blocks &blocks, int count, const char *const *texts, size_t *lengths)
 {
     std::deque<std::string> made_valid;
     static std::vector<const char *> cells; // reused: this runs for every row of a file
@@ -81,7 +85,8 @@ const char *store_texts(text_blocks &blocks, int count, const char *const *texts
             text = made_valid.back().c_str();
         }
         cells[static_cast<size_t>(i)] = text;
-        total += strlen(text) + 1;
+        lengths[i] = strlen(text);
+        total += lengths[i] + 1;
     }
     char *start = blocks.reserve(total);
     char *p = start;
@@ -105,6 +110,21 @@ const char *cell_text(const model_data *d, int row, int column)
 bool valid_row(const model_data *d, int row)
 {
     return row >= 0 && static_cast<size_t>(row) < d->rows.size();
+}
+
+// Stores a row's texts and keeps the longest text of each column in mind.
+const char *store_row_texts(model_data *d, int row, const char *const *texts)
+{
+    static std::vector<size_t> lengths;
+    lengths.resize(static_cast<size_t>(d->text_columns));
+    const char *stored = store_texts(d->texts, d->text_columns, texts, lengths.data());
+    for (size_t i = 0; i < lengths.size(); i++) {
+        if (d->longest_row[i] < 0 || lengths[i] > d->longest_length[i]) {
+            d->longest_row[i] = row;
+            d->longest_length[i] = lengths[i];
+        }
+    }
+    return stored;
 }
 
 } // namespace
@@ -285,6 +305,8 @@ PacketListModel *packet_list_model_new(int text_columns)
 {
     auto *model = PACKET_LIST_MODEL(g_object_new(PACKET_LIST_TYPE_MODEL, nullptr));
     model->d->text_columns = text_columns;
+    model->d->longest_row.assign(static_cast<size_t>(text_columns), -1);
+    model->d->longest_length.assign(static_cast<size_t>(text_columns), 0);
     return model;
 }
 
@@ -302,10 +324,9 @@ int packet_list_model_append(PacketListModel *model, char *const *texts, const G
                              const GdkRGBA *background, frame_data *frame)
 {
     model_data *d = model->d;
-    row_record r{frame, store_texts(d->texts, d->text_columns, texts), palette_entry(d, foreground),
-                 palette_entry(d, background)};
+    int row = static_cast<int>(d->rows.size());
+    row_record r{frame, store_row_texts(d, row, texts), palette_entry(d, foreground), palette_entry(d, background)};
     d->rows.push_back(r);
-    int row = static_cast<int>(d->rows.size()) - 1;
     if (!d->quiet) {
         GtkTreeIter iter;
         set_iter(d, &iter, row);
@@ -332,6 +353,8 @@ void packet_list_model_clear(PacketListModel *model)
     d->rows.shrink_to_fit();
     d->texts.clear();
     d->palette.clear();
+    d->longest_row.assign(static_cast<size_t>(d->text_columns), -1);
+    d->longest_length.assign(static_cast<size_t>(d->text_columns), 0);
     d->stamp++;
 }
 
@@ -347,7 +370,7 @@ void packet_list_model_set_text(PacketListModel *model, int row, int column, con
     std::vector<const char *> pointers;
     for (const std::string &cell : cells)
         pointers.push_back(cell.c_str());
-    d->rows[static_cast<size_t>(row)].texts = store_texts(d->texts, d->text_columns, pointers.data());
+    d->rows[static_cast<size_t>(row)].texts = store_row_texts(d, row, pointers.data());
     row_changed(model, row);
 }
 
@@ -386,4 +409,12 @@ size_t packet_list_model_memory(PacketListModel *model)
 {
     model_data *d = model->d;
     return d->rows.size() * sizeof(row_record) + d->texts.bytes + d->palette.capacity() * sizeof(GdkRGBA);
+}
+
+const char *packet_list_model_longest_text(PacketListModel *model, int column)
+{
+    model_data *d = model->d;
+    if (column < 0 || column >= d->text_columns || d->longest_row[static_cast<size_t>(column)] < 0)
+        return nullptr;
+    return cell_text(d, d->longest_row[static_cast<size_t>(column)], column);
 }

@@ -32,5 +32,8 @@ frame_data *packet_list_model_frame(PacketListModel *model, int row);
 const char *packet_list_model_text(PacketListModel *model, int row, int column);
 // The row's colours; FALSE outside the list.
 gboolean packet_list_model_colors(PacketListModel *model, int row, GdkRGBA *foreground, GdkRGBA *background);
+// The longest text of a column (in bytes), null when there is no row; a text rewritten shorter
+// may leave the column's longest at what it was.
+const char *packet_list_model_longest_text(PacketListModel *model, int column);
 // Bytes the model holds for its rows, texts included.
 size_t packet_list_model_memory(PacketListModel *model);

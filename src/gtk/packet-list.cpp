@@ -1,6 +1,9 @@
 // The packet-list UI calls on the main window's list: freezing by detaching the model, rows, scrolling and selection.
 #include "packet-list.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "file-ops.h"
 #include "fonts.h"
 #include "main-window.h"
@@ -10,6 +13,10 @@ namespace {
 
 PacketListModel *list_model = nullptr;
 bool frozen = false;
+// Columns whose width follows their texts. GTK's own measuring would lay out every cell of every
+// row; the list measures the longest text of each such column instead and gives it a fixed
+// width, and all rows have one height, so that a list of a million rows draws at once.
+std::vector<bool> follows_texts;
 // The row selected when the list was frozen, selected again when it thaws (-1: none).
 int row_to_restore = -1;
 
@@ -48,6 +55,22 @@ void select_quietly(int row)
     packet_list_selection_known(row);
 }
 
+// Fits a column following its texts to its title and its longest text.
+void fit_to_texts(int i)
+{
+    GtkTreeViewColumn *c = column(i);
+    if (!c || !list_model)
+        return;
+    int width = 0;
+    if (GtkWidget *button = gtk_tree_view_column_get_button(c))
+        gtk_widget_get_preferred_width(button, nullptr, &width);
+    const char *longest = packet_list_model_longest_text(list_model, i);
+    if (longest && medium_font)
+        width = std::max(width, font_text_width(pkt_list_widget, medium_font, longest) + 2 * packet_list_cell_padding);
+    gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_FIXED);
+    gtk_tree_view_column_set_fixed_width(c, std::max(width, 1));
+}
+
 } // namespace
 
 PacketListModel *packet_list_model_create(int text_columns)
@@ -55,6 +78,7 @@ PacketListModel *packet_list_model_create(int text_columns)
     if (list_model)
         g_object_unref(list_model);
     list_model = packet_list_model_new(text_columns);
+    follows_texts.assign(static_cast<size_t>(text_columns), false);
     frozen = false;
     row_to_restore = -1;
     return list_model;
@@ -97,6 +121,15 @@ void packet_list_widget_thaw(void)
         return;
     frozen = false;
     packet_list_model_set_quiet(list_model, FALSE);
+    for (size_t i = 0; i < follows_texts.size(); i++)
+        if (follows_texts[i])
+            fit_to_texts(static_cast<int>(i));
+    // Every column has a fixed width now: rows need not be measured one by one.
+    bool all_fixed = true;
+    for (int i = 0; GtkTreeViewColumn *c = column(i); i++)
+        all_fixed = all_fixed && gtk_tree_view_column_get_sizing(c) == GTK_TREE_VIEW_COLUMN_FIXED;
+    if (all_fixed)
+        gtk_tree_view_set_fixed_height_mode(view(), TRUE);
     packet_list_suspend_selection(TRUE);
     gtk_tree_view_set_model(view(), GTK_TREE_MODEL(list_model));
     packet_list_suspend_selection(FALSE);
@@ -119,17 +152,12 @@ void packet_list_widget_clear(void)
 
 void packet_list_set_column_auto_resize(int i, int on)
 {
-    GtkTreeViewColumn *c = column(i);
-    if (!c)
+    if (i < 0 || static_cast<size_t>(i) >= follows_texts.size())
         return;
-    if (on) {
-        gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_AUTOSIZE);
-    } else if (gtk_tree_view_column_get_sizing(c) != GTK_TREE_VIEW_COLUMN_FIXED) {
-        int width = gtk_tree_view_column_get_width(c);
-        gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_FIXED);
-        if (width > 0)
-            gtk_tree_view_column_set_fixed_width(c, width);
-    }
+    // While frozen the width follows at the thaw; a column that stops following keeps its width.
+    follows_texts[static_cast<size_t>(i)] = on != 0;
+    if (on && !frozen)
+        fit_to_texts(i);
 }
 
 void packet_list_set_column_resizeable(int i, int on)
@@ -143,6 +171,8 @@ void packet_list_set_column_width(int i, int width)
     GtkTreeViewColumn *c = column(i);
     if (!c)
         return;
+    if (static_cast<size_t>(i) < follows_texts.size())
+        follows_texts[static_cast<size_t>(i)] = false;
     gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_FIXED);
     int padded = width + 2 * packet_list_cell_padding;
     gtk_tree_view_column_set_fixed_width(c, padded > 0 ? padded : 1);

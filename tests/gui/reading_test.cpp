@@ -7,6 +7,7 @@
 
 #include "dfilter.h"
 #include "file-ops.h"
+#include "fonts.h"
 #include "gui-fixture.h"
 #include "main-window.h"
 #include "menus.h"
@@ -225,6 +226,20 @@ TEST(Reading, RowsColumnsAndColours)
     gtk_tree_model_get(list_model(), &iter, packet_list_frame_column(), &frame, -1);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->number, 4u);
+
+    // After the read the address columns keep the widths of their widest samples, and the others
+    // are as wide as their longest text, so that no row needs measuring.
+    for (int i = 0; i < cf.columns.count; i++) {
+        GtkTreeViewColumn *c = gtk_tree_view_get_column(GTK_TREE_VIEW(pkt_list_widget), i);
+        EXPECT_EQ(gtk_tree_view_column_get_sizing(c), GTK_TREE_VIEW_COLUMN_FIXED) << i;
+        EXPECT_TRUE(gtk_tree_view_column_get_resizable(c)) << i;
+    }
+    GtkTreeViewColumn *source = gtk_tree_view_get_column(GTK_TREE_VIEW(pkt_list_widget), 2);
+    EXPECT_EQ(gtk_tree_view_column_get_fixed_width(source), cf.columns.widths[2] + 2 * packet_list_cell_padding);
+    GtkTreeViewColumn *info = gtk_tree_view_get_column(GTK_TREE_VIEW(pkt_list_widget), 5);
+    EXPECT_GE(gtk_tree_view_column_get_fixed_width(info),
+              font_text_width(pkt_list_widget, medium_font, "10 > 1026 [FIN, PSH, ACK] Seq=5001 Ack=1094"));
+    EXPECT_TRUE(gtk_tree_view_get_fixed_height_mode(GTK_TREE_VIEW(pkt_list_widget)));
 }
 
 TEST(Reading, TitleStatusAndTheFirstRowSelected)
