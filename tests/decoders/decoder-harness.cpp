@@ -9,6 +9,7 @@
 
 #include "column.h"
 #include "frame-bytes.h"
+#include "link/packet-eth.h"
 #include "packet.h"
 #include "resolv.h"
 
@@ -204,6 +205,19 @@ decoded_frame decode_with(const std::vector<uint8_t> &bytes,
     return out;
 }
 
+capture_tally count_ether_frame(const std::vector<uint8_t> &bytes, uint32_t wire_length)
+{
+    decoders_startup();
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size()]);
+    if (!bytes.empty())
+        std::memcpy(exact.get(), bytes.data(), bytes.size());
+    capture_tally tally{};
+    int captured = static_cast<int>(bytes.size());
+    decode_state_set_lengths(wire_length ? static_cast<int>(wire_length) : captured, captured);
+    eth_count_packet(exact.get(), 0, &tally);
+    return tally;
+}
+
 std::vector<const field_info *> last_fields(const char *abbrev)
 {
     std::vector<const field_info *> out;
@@ -308,10 +322,10 @@ std::string lines(std::initializer_list<const char *> texts)
     return out;
 }
 
-int add_samples(const std::vector<tree_case> &cases)
+int add_samples(const char *group, const std::vector<tree_case> &cases)
 {
     for (const tree_case &c : cases)
-        add_sample(c.name, KVN_ENCAP_ETHER, c.frame);
+        add_sample(std::string(group) + "." + c.name, KVN_ENCAP_ETHER, c.frame);
     return TRUE;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kelvane.h"
+#include "capture-tally.h"
 #include "packet.h"
 
 // Bytes written as hex digits; blanks between them are for reading only.
@@ -32,6 +33,9 @@ struct decoded_frame {
 // means the captured length.
 decoded_frame decode_frame(const std::vector<uint8_t> &bytes, int encapsulation = KVN_ENCAP_ETHER,
                            uint32_t wire_length = 0);
+
+// Counts the bytes as a captured Ethernet frame, as the capture loop does.
+capture_tally count_ether_frame(const std::vector<uint8_t> &bytes, uint32_t wire_length = 0);
 
 // Calls decode on the bytes as the frame being decoded (a tree, labels, columns), for helpers that
 // several decoders share.
@@ -81,8 +85,8 @@ struct tree_case {
     std::string info;
     std::string tree;
 };
-// Adds the frames of a case table to the samples (Ethernet encapsulation); returns TRUE.
-int add_samples(const std::vector<tree_case> &cases);
+// Adds the frames of a case table to the samples as "group.name" (Ethernet); returns TRUE.
+int add_samples(const char *group, const std::vector<tree_case> &cases);
 // Test names from the cases' names.
 struct tree_case_name {
     template <class Info>
