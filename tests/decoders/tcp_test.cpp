@@ -153,7 +153,7 @@ std::vector<tree_case> tcp_cases()
     };
 }
 
-const int samples_added = add_samples(tcp_cases());
+const int samples_added = add_samples("tcp", tcp_cases());
 
 class TcpFrames : public testing::TestWithParam<tree_case> {};
 

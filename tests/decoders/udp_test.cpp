@@ -32,7 +32,7 @@ std::vector<tree_case> udp_cases()
     };
 }
 
-const int samples_added = add_samples(udp_cases());
+const int samples_added = add_samples("udp", udp_cases());
 
 class UdpFrames : public testing::TestWithParam<tree_case> {};
 
