@@ -1,0 +1,22 @@
+// The live-capture counters and the shapes of the link layers' counting routines.
+#pragma once
+
+#include <cstdint>
+
+// Each counting routine adds one to exactly one counter per packet.
+struct capture_tally {
+    uint32_t tcp;
+    uint32_t udp;
+    uint32_t icmp;
+    uint32_t ospf;
+    uint32_t gre;
+    uint32_t netbios;
+    uint32_t ipx;
+    uint32_t vines;
+    uint32_t other;
+};
+
+// Most counters: (frame bytes, offset, tally). While they run, dstate's two lengths are the packet's.
+typedef void (*count_packet_fn)(const uint8_t *pd, int offset, capture_tally *tally);
+// The link-type counters of PPP, FDDI, raw IP, null/loopback and CLIP: (frame bytes, tally).
+typedef void (*link_count_packet_fn)(const uint8_t *pd, capture_tally *tally);

@@ -1,0 +1,100 @@
+// The program itself: the registry dump without a display, and the capture-child name.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct run_result {
+    int status;
+    std::string output;
+};
+
+// Runs a shell command line, collecting its standard output (and standard error when asked).
+run_result run(const std::string &command)
+{
+    run_result result{-1, ""};
+    FILE *p = popen(command.c_str(), "r");
+    if (!p)
+        return result;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        result.output.append(buf, n);
+    int status = pclose(p);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/orvandel-home-XXXXXX";
+        home = mkdtemp(tmpl);
+    }
+    void TearDown() override
+    {
+        // Nothing may have been written into the empty home.
+        EXPECT_EQ(run("ls -A '" + home + "'").output, "");
+        run("rm -rf '" + home + "'");
+    }
+    std::string env() const { return "env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + home + "' "; }
+    std::string home;
+};
+
+TEST_F(Program, RegistryDumpWithoutADisplay)
+{
+    run_result r = run(env() + ORVANDEL_BUILD_DIR "/orvandel -G extra arguments");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.output.find("P\tFrame\tframe\n"
+                            "F\tArrival Time\tframe.time\tFT_ABSOLUTE_TIME\tframe\n"
+                            "F\tTime delta from previous packet\tframe.time_delta\tFT_RELATIVE_TIME\tframe\n"
+                            "F\tFrame Number\tframe.number\tFT_UINT32\tframe\n"
+                            "F\tTotal Frame Length\tframe.pkt_len\tFT_UINT32\tframe\n"
+                            "F\tCapture Frame Length\tframe.cap_len\tFT_UINT32\tframe\n"),
+              std::string::npos);
+    EXPECT_NE(r.output.find("P\tData\tdata\n"), std::string::npos);
+    const std::string last = "P\tText\ttext\n";
+    ASSERT_GE(r.output.size(), last.size());
+    EXPECT_EQ(r.output.substr(r.output.size() - last.size()), last);
+
+    // Protocol lines have three parts, field lines five, none a trailing tab.
+    size_t start = 0;
+    while (start < r.output.size()) {
+        size_t end = r.output.find('\n', start);
+        std::string line = r.output.substr(start, end - start);
+        int tabs = static_cast<int>(std::count(line.begin(), line.end(), '\t'));
+        EXPECT_EQ(tabs, line[0] == 'P' ? 2 : 4) << line;
+        EXPECT_NE(line.back(), '\t') << line;
+        start = end + 1;
+    }
+}
+
+TEST_F(Program, DumpOnlyAsTheFirstArgument)
+{
+    run_result r = run(env() + ORVANDEL_BUILD_DIR "/orvandel -n -G 2>&1");
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.output.find("P\tText\ttext"), std::string::npos);
+}
+
+TEST_F(Program, CaptureChildIsKnownByItsName)
+{
+    run_result child = run(env() + ORVANDEL_BUILD_DIR "/orvandel-capture 2>&1");
+    EXPECT_EQ(child.status, 1);
+    EXPECT_EQ(child.output, "orvandel-capture: \"-W\" flag not specified\n");
+
+    run_result plain = run(env() + ORVANDEL_BUILD_DIR "/orvandel 2>&1");
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_EQ(plain.output.find("\"-W\" flag not specified"), std::string::npos);
+
+    run_result dump = run(env() + ORVANDEL_BUILD_DIR "/orvandel-capture -G");
+    EXPECT_EQ(dump.status, 0);
+}
+
+}  // namespace
