@@ -9,8 +9,11 @@
 #include <vector>
 #include <sys/wait.h>
 
-#include "file.h"
-#include "ui-calls.h"
+#include <glib.h>
+
+#include "packet.h"
+#include "proto.h"
+#include "util.h"
 
 namespace {
 
@@ -48,6 +51,11 @@ void item_label(const field_info *fi, char *out)
     }
 }
 
+bool subtree_is_expanded(int subtree)
+{
+    return subtree > 0 && subtree < num_tree_types && subtree_expanded[subtree] != 0;
+}
+
 bool is_raw_data(const field_info *fi)
 {
     return fi->hfinfo->id == proto_data;
@@ -78,13 +86,13 @@ void print_ps_item(proto_node *node, print_data *pd);
 
 void print_children(proto_node *node, print_data *pd, void (*printer)(proto_node *, print_data *))
 {
-    for (proto_node *child = proto_node_first_child(node); child; child = proto_node_next(child))
+    for (proto_node *child = node->children; child; child = child->next)
         printer(child, pd);
 }
 
 void print_text_item(proto_node *node, print_data *pd)
 {
-    const field_info *fi = proto_node_item(node);
+    const field_info *fi = proto_item_info(node);
     if (!fi || !fi->visible)
         return;
     char label[label_size];
@@ -97,7 +105,7 @@ void print_text_item(proto_node *node, print_data *pd)
         item_bytes(pd, fi, &bytes, &length);
         print_hex_dump(pd->stream, PRINT_FORMAT_TEXT, bytes, length, pd->encoding);
     }
-    if (pd->expand_all || proto_subtree_is_expanded(fi->subtree)) {
+    if (pd->expand_all || subtree_is_expanded(fi->subtree)) {
         pd->level++;
         print_children(node, pd, print_text_item);
         pd->level--;
@@ -106,7 +114,7 @@ void print_text_item(proto_node *node, print_data *pd)
 
 void print_ps_item(proto_node *node, print_data *pd)
 {
-    const field_info *fi = proto_node_item(node);
+    const field_info *fi = proto_item_info(node);
     if (!fi || !fi->visible)
         return;
     char label[label_size];
@@ -196,7 +204,7 @@ void print_tree(const print_options *options, proto_node *tree, const uint8_t *p
     pd.captured_length = packet_bytes ? frame->captured_length : 0;
     pd.expand_all = options->expand_all;
     pd.print_hex_for_data = !options->print_hex;
-    pd.encoding = frame_data_encoding(frame);
+    pd.encoding = frame_encoding(frame);
     print_children(tree, &pd, options->format == PRINT_FORMAT_POSTSCRIPT ? print_ps_item : print_text_item);
 }
 

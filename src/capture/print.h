@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "proto.h"
+
 struct capture_file_state;
 struct frame_data;
 

@@ -7,9 +7,8 @@
 
 #include <cstdint>
 
-#include <glib.h>
-
-struct proto_node;
+#include "attributes.h"
+#include "proto.h"
 
 // Menu-state groups: each makes its group of menu items sensitive or not.
 void menus_set_file_open(int on);
@@ -31,7 +30,7 @@ enum {
 
 // Shows a message without waiting for it to be read. The text is formatted
 // into 2,048 bytes; pass user or file text as an argument, never as the format.
-void message_box(int type, int *button_mask, const char *format, ...) G_GNUC_PRINTF(3, 4);
+void message_box(int type, int *button_mask, const char *format, ...) ORV_PRINTF(3, 4);
 
 // The main window's tree view and byte view. The tree view shows a tree
 // until it is cleared; its owner releases the tree only after clearing it.
