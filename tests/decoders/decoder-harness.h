@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kelvane.h"
-#include "capture-tally.h"
+#include "tally.h"
 #include "packet.h"
 
 // Bytes written as hex digits; blanks between them are for reading only.
