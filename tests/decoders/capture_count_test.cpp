@@ -59,6 +59,11 @@ uint32_t total(const capture_tally &t)
     return t.tcp + t.udp + t.icmp + t.ospf + t.gre + t.netbios + t.ipx + t.vines + t.other;
 }
 
+void PrintTo(const count_case &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class CaptureCount : public testing::TestWithParam<count_case> {};
 
 TEST_P(CaptureCount, CountsOnceInItsFamily)
