@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "kelvane.h"
-#include "capture-tally.h"
+#include "tally.h"
 #include "packet.h"
 
 // Bytes written as hex digits; blanks between them are for reading only.
 std::vector<uint8_t> hex(const char *digits);
-// The same bytes with count more of the given value (padding, long payloads).
+// One run of bytes after the other.
 std::vector<uint8_t> operator+(std::vector<uint8_t> bytes, const std::vector<uint8_t> &more);
+// count bytes of one value (padding, payloads whose contents do not matter).
 std::vector<uint8_t> filler(size_t count, uint8_t value = 0);
 
 // What one decode shows: the tree as Print writes it (every level, without the frame item and
@@ -103,7 +104,7 @@ std::vector<uint8_t> ipv6_header(uint8_t next_header, size_t payload_length);
 // An Ethernet frame carrying one IPv6 packet: the header, then the payload.
 std::vector<uint8_t> ipv6_frame(uint8_t next_header, const std::vector<uint8_t> &payload);
 // A TCP header; options must be a multiple of 4 bytes long. The checksum is left 0.
-struct tcp_segment_spec {
+struct tcp_segment_fields {
     uint16_t src_port = 1025;
     uint16_t dst_port = 80;
     uint32_t seq = 1000;
@@ -113,7 +114,7 @@ struct tcp_segment_spec {
     uint16_t urgent_pointer = 0;
     std::vector<uint8_t> options;
 };
-std::vector<uint8_t> tcp_header(const tcp_segment_spec &spec);
+std::vector<uint8_t> tcp_header(const tcp_segment_fields &fields);
 // A UDP header whose length field covers the payload. The checksum is left 0.
 std::vector<uint8_t> udp_header(uint16_t src_port, uint16_t dst_port, size_t payload_length);
 // The first line of a printed tree, without its newline.
