@@ -200,6 +200,51 @@ struct byte_view_runs {
     }
 };
 
+// The byte view scrolls to a line once its text is laid out: GTK lays text out in idle steps of
+// a higher priority than this one, and only then knows where the line is.
+struct byte_view_scroll {
+    GtkWidget *text;
+    int line;
+};
+
+gboolean scroll_when_laid_out_cb(gpointer data)
+{
+    auto *scroll = static_cast<byte_view_scroll *>(data);
+    GtkTextView *view = GTK_TEXT_VIEW(scroll->text);
+    g_object_set_data(G_OBJECT(view), "byte_view_scroll", nullptr);
+    GtkTextIter iter;
+    gtk_text_buffer_get_iter_at_line(gtk_text_view_get_buffer(view), &iter, scroll->line);
+    int y = 0, height = 0;
+    gtk_text_view_get_line_yrange(view, &iter, &y, &height);
+    GtkAdjustment *adjustment = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view));
+    // Where the view can scroll that far.
+    double last = gtk_adjustment_get_upper(adjustment) - gtk_adjustment_get_page_size(adjustment);
+    gtk_adjustment_set_value(adjustment, std::max(0.0, std::min(static_cast<double>(y), last)));
+    return G_SOURCE_REMOVE;
+}
+
+void scroll_done(gpointer data)
+{
+    auto *scroll = static_cast<byte_view_scroll *>(data);
+    g_object_unref(scroll->text);
+    delete scroll;
+}
+
+void scroll_to_line(GtkWidget *text, int line)
+{
+    // A later draw replaces a scroll still waiting.
+    if (guint waiting = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(text), "byte_view_scroll")))
+        g_source_remove(waiting);
+    g_object_set_data(G_OBJECT(text), "byte_view_scroll", nullptr);
+    GtkAdjustment *adjustment = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(text));
+    gtk_adjustment_set_value(adjustment, 0.0);
+    if (line <= 0)
+        return;
+    auto *scroll = new byte_view_scroll{GTK_WIDGET(g_object_ref(text)), line};
+    guint id = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, scroll_when_laid_out_cb, scroll, scroll_done);
+    g_object_set_data(G_OBJECT(text), "byte_view_scroll", GUINT_TO_POINTER(id));
+}
+
 } // namespace
 
 void proto_tree_view_fill(proto_node *tree, GtkWidget *tree_view)
@@ -289,16 +334,11 @@ void byte_view_draw(GtkWidget *text, const uint8_t *bytes, uint32_t length, int 
     }
     runs.flush();
 
-    // The line of the field's first byte comes to the top, as far as the view can scroll.
-    GtkTextIter target;
-    if (highlight_start > 0 && static_cast<uint32_t>(highlight_start) < length)
-        gtk_text_buffer_get_iter_at_line(buffer, &target, highlight_start / 16);
-    else
-        gtk_text_buffer_get_start_iter(buffer, &target);
-    GtkTextMark *mark = gtk_text_buffer_get_mark(buffer, "byte_view_top");
-    if (!mark)
-        mark = gtk_text_buffer_create_mark(buffer, "byte_view_top", &target, TRUE);
-    else
-        gtk_text_buffer_move_mark(buffer, mark, &target);
-    gtk_text_view_scroll_to_mark(GTK_TEXT_VIEW(text), mark, 0.0, TRUE, 0.0, 0.0);
+    // The insertion point (never shown) stays at the start and asks for no scrolling of its own.
+    GtkTextIter start;
+    gtk_text_buffer_get_start_iter(buffer, &start);
+    gtk_text_buffer_place_cursor(buffer, &start);
+    scroll_to_line(text, highlight_start > 0 && static_cast<uint32_t>(highlight_start) < length
+                             ? highlight_start / 16
+                             : 0);
 }
