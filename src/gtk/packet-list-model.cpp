@@ -51,6 +51,7 @@ struct model_data {
     std::deque<row_record> rows;
     text_blocks texts;
     std::vector<GdkRGBA> palette;
+    size_t live_bytes = 0; // of the texts rows point to; the rest was rewritten
     bool quiet = false;
     int stamp = 1;
 };
@@ -99,6 +100,14 @@ const char *store_texts(text_blocks &blocks, int count, const char *const *texts
     return start;
 }
 
+size_t row_text_bytes(const char *texts, int columns)
+{
+    const char *p = texts;
+    for (int i = 0; i < columns; i++)
+        p += strlen(p) + 1;
+    return static_cast<size_t>(p - texts);
+}
+
 const char *cell_text(const model_data *d, int row, int column)
 {
     const char *p = d->rows[static_cast<size_t>(row)].texts;
@@ -119,6 +128,7 @@ const char *store_row_texts(model_data *d, int row, const char *const *texts)
     lengths.resize(static_cast<size_t>(d->text_columns));
     const char *stored = store_texts(d->texts, d->text_columns, texts, lengths.data());
     for (size_t i = 0; i < lengths.size(); i++) {
+        d->live_bytes += lengths[i] + 1;
         if (d->longest_row[i] < 0 || lengths[i] > d->longest_length[i]) {
             d->longest_row[i] = row;
             d->longest_length[i] = lengths[i];
@@ -352,6 +362,7 @@ void packet_list_model_clear(PacketListModel *model)
     d->rows.clear();
     d->rows.shrink_to_fit();
     d->texts.clear();
+    d->live_bytes = 0;
     d->palette.clear();
     d->longest_row.assign(static_cast<size_t>(d->text_columns), -1);
     d->longest_length.assign(static_cast<size_t>(d->text_columns), 0);
@@ -370,6 +381,7 @@ void packet_list_model_set_text(PacketListModel *model, int row, int column, con
     std::vector<const char *> pointers;
     for (const std::string &cell : cells)
         pointers.push_back(cell.c_str());
+    d->live_bytes -= row_text_bytes(d->rows[static_cast<size_t>(row)].texts, d->text_columns);
     d->rows[static_cast<size_t>(row)].texts = store_row_texts(d, row, pointers.data());
     row_changed(model, row);
 }
@@ -417,4 +429,23 @@ const char *packet_list_model_longest_text(PacketListModel *model, int column)
     if (column < 0 || column >= d->text_columns || d->longest_row[static_cast<size_t>(column)] < 0)
         return nullptr;
     return cell_text(d, d->longest_row[static_cast<size_t>(column)], column);
+}
+
+void packet_list_model_compact(PacketListModel *model)
+{
+    model_data *d = model->d;
+    if (d->texts.bytes <= 2 * d->live_bytes + text_blocks::block_size)
+        return;
+    text_blocks fresh;
+    std::vector<const char *> cells(static_cast<size_t>(d->text_columns));
+    std::vector<size_t> lengths(static_cast<size_t>(d->text_columns));
+    for (row_record &r : d->rows) {
+        const char *p = r.texts;
+        for (auto &cell : cells) {
+            cell = p;
+            p += strlen(p) + 1;
+        }
+        r.texts = store_texts(fresh, d->text_columns, cells.data(), lengths.data());
+    }
+    d->texts = std::move(fresh);
 }

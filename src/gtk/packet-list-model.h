@@ -35,5 +35,7 @@ gboolean packet_list_model_colors(PacketListModel *model, int row, GdkRGBA *fore
 // The longest text of a column (in bytes), null when there is no row; a text rewritten shorter
 // may leave the column's longest at what it was.
 const char *packet_list_model_longest_text(PacketListModel *model, int column);
+// Gives back the room of texts rewritten since, when they take more than the texts in use.
+void packet_list_model_compact(PacketListModel *model);
 // Bytes the model holds for its rows, texts included.
 size_t packet_list_model_memory(PacketListModel *model);

@@ -121,6 +121,7 @@ void packet_list_widget_thaw(void)
         return;
     frozen = false;
     packet_list_model_set_quiet(list_model, FALSE);
+    packet_list_model_compact(list_model);
     for (size_t i = 0; i < follows_texts.size(); i++)
         if (follows_texts[i])
             fit_to_texts(static_cast<int>(i));
