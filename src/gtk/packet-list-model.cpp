@@ -1,4 +1,4 @@
-// The packet list's model: one small record per row, every text in one growing block, colours from a palette.
+// The packet list's model: one small record per row, the texts in blocks that never move, colours from a palette.
 #include "packet-list-model.h"
 
 #include <cstring>
@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "gui-text.h"
 
 namespace {
 
@@ -69,8 +71,8 @@ uint16_t palette_entry(model_data *d, const GdkRGBA *color)
     return static_cast<uint16_t>(d->palette.size() - 1);
 }
 
-// Copies a row's texts into the blocks, each made valid UTF-8 (column texts may carry packet
-// bytes, and GTK takes only valid UTF-8).
+// Copies a row's texts into the blocks, each made valid UTF-8 by gui_text (column texts may
+// carry packet bytes, and GTK takes only valid UTF-8).
 const char *store_texts(text_blocks &blocks, int count, const char *const *texts, size_t *lengths)
 {
     std::deque<std::string> made_valid;
@@ -79,10 +81,9 @@ const char *store_texts(text_blocks &blocks, int count, const char *const *texts
     size_t total = 0;
     for (int i = 0; i < count; i++) {
         const char *text = texts && texts[i] ? texts[i] : "";
+        // Valid texts, nearly all of them, are taken as they are.
         if (!g_utf8_validate(text, -1, nullptr)) {
-            char *valid = g_utf8_make_valid(text, -1);
-            made_valid.emplace_back(valid);
-            g_free(valid);
+            made_valid.push_back(gui_text(text));
             text = made_valid.back().c_str();
         }
         cells[static_cast<size_t>(i)] = text;
