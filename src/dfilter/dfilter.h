@@ -1,0 +1,34 @@
+// Display filters: filter text compiled against the field registry, tested against decoded packets.
+#pragma once
+
+#include <cstdint>
+#include <glib.h>
+
+#include "proto.h"
+
+// A compiled filter; owned by whoever called dfilter_build.
+struct dfilter_program;
+
+// The abbreviation index over every registered field; built at start-up after
+// every registration (and again by a plug-in that registered fields of its own).
+void dfilter_setup();
+void dfilter_teardown();
+
+// Field id of a registered filter abbreviation, or -1.
+int dfilter_lookup_abbrev(const char *abbrev);
+
+// Compiles text: 0 with *program set (null for a text of nothing but white
+// space); nonzero on failure, *program untouched and dfilter_error_text set.
+int dfilter_build(const char *text, dfilter_program **program);
+
+// Frees a program; null is accepted.
+void dfilter_release(dfilter_program *program);
+
+// TRUE when the program matches the packet decoded into tree from bytes, of
+// which captured_length are present. A null program matches nothing.
+gboolean dfilter_matches(const dfilter_program *program, proto_node *tree, const uint8_t *bytes,
+                         uint32_t captured_length);
+
+// After a failed dfilter_build, the message to show; null after a success.
+// Valid until the next compile.
+extern const char *dfilter_error_text;

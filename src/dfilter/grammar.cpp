@@ -1,0 +1,481 @@
+// The filter grammar: an operator-precedence parser over the scanner's tokens, and its value actions.
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "dfilter-int.h"
+#include "resolv.h"
+
+namespace {
+
+// Beyond this many pending operators and parentheses the text is refused.
+constexpr size_t max_parse_depth = 10000;
+
+const char *plural(uint32_t n) { return n == 1 ? "" : "s"; }
+const char *was_were(uint32_t n) { return n == 1 ? "was" : "were"; }
+
+bool is_hex_digit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+int digit_value(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A' + 10;
+    return 99;
+}
+
+// An unsigned 32-bit number in automatic base ("0x" hex, leading "0" octal);
+// a leading "-" gives the two's complement.
+bool parse_number(const std::string &text, uint32_t *out)
+{
+    const char *s = text.c_str();
+    size_t i = 0;
+    bool negative = false;
+    if (s[i] == '+' || s[i] == '-')
+        negative = s[i++] == '-';
+    int base = 10;
+    if (s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X') && is_hex_digit(s[i + 2])) {
+        base = 16;
+        i += 2;
+    } else if (s[i] == '0') {
+        base = 8;
+    }
+    uint64_t value = 0;
+    size_t digits = 0;
+    bool overflow = false;
+    for (; digit_value(s[i]) < base; i++, digits++) {
+        value = value * base + digit_value(s[i]);
+        if (value > UINT32_MAX) {
+            overflow = true;
+            value = UINT32_MAX;
+        }
+    }
+    if (digits == 0 || s[i] != '\0') {
+        dfilter_set_error("\"%s\" is not a valid number.", s);
+        return false;
+    }
+    if (overflow) {
+        dfilter_set_error("\"%s\" causes an integer overflow.", s);
+        return false;
+    }
+    *out = negative ? static_cast<uint32_t>(0u - static_cast<uint32_t>(value)) : static_cast<uint32_t>(value);
+    return true;
+}
+
+bool parse_floating(const std::string &text, double *out)
+{
+    const char *s = text.c_str();
+    char *end = nullptr;
+    errno = 0;
+    double value = g_ascii_strtod(s, &end);
+    if (end == s) {
+        dfilter_set_error("\"%s\" is not a valid floating-point number.", s);
+        return false;
+    }
+    if (errno == ERANGE) {
+        if (std::fabs(value) < DBL_MIN)
+            dfilter_set_error("\"%s\" causes a floating-point underflow.", s);
+        else if (value > 0)
+            dfilter_set_error("\"%s\" causes a floating-point overflow.", s);
+        else
+            dfilter_set_error("\"%s\" is not a valid floating-point.", s);
+        return false;
+    }
+    *out = value;
+    return true;
+}
+
+bool is_byte_separator(char c) { return c == '-' || c == ':' || c == '.'; }
+
+// Six hex groups joined by "-", ":" or ".", at most 17 characters.
+bool parse_ether(const std::string &text, uint8_t address[6])
+{
+    bool ok = text.size() <= 17;
+    size_t groups = 0;
+    size_t i = 0;
+    while (ok) {
+        size_t start = i;
+        unsigned value = 0;
+        while (i < text.size() && is_hex_digit(text[i]))
+            value = (value << 4 | digit_value(text[i++])) & 0xFFFF;
+        if (i == start || groups == 6) {
+            ok = false;
+            break;
+        }
+        address[groups++] = static_cast<uint8_t>(value);
+        if (i == text.size())
+            break;
+        if (!is_byte_separator(text[i++]))
+            ok = false;
+    }
+    if (!ok || groups != 6) {
+        dfilter_set_error("\"%s\" is not a valid hardware address.", text.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Every piece between "-", ":" and "." read as hex, its low 8 bits kept.
+void parse_byte_string(const std::string &text, std::vector<uint8_t> *out)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        if (is_byte_separator(text[i])) {
+            i++;
+            continue;
+        }
+        unsigned value = 0;
+        for (; i < text.size() && !is_byte_separator(text[i]); i++)
+            value = (value << 4 | (is_hex_digit(text[i]) ? digit_value(text[i]) : 0)) & 0xFF;
+        out->push_back(static_cast<uint8_t>(value));
+    }
+}
+
+struct parser {
+    dfilter_scanner *scanner;
+    dfilter_program *program;
+    bool have_token = false;
+    int token = TOK_END;
+    dfilter_token_value value;
+
+    // The next token is scanned only when the parse needs it, so that an action
+    // runs before the scanner looks further (and records its own messages).
+    int peek()
+    {
+        if (!have_token) {
+            value = dfilter_token_value{};
+            token = dfilter_lex(scanner, &value);
+            have_token = true;
+        }
+        return token;
+    }
+
+    int take()
+    {
+        int kind = peek();
+        have_token = false;
+        return kind;
+    }
+};
+
+bool is_numeric_relop(int t) { return t >= TOK_EQ && t <= TOK_LE; }
+bool is_equality_relop(int t) { return t == TOK_EQ || t == TOK_NE; }
+bool is_bytes_relop(int t) { return t == TOK_EQ || t == TOK_NE || t == TOK_GT || t == TOK_LT; }
+
+bool is_integer_field(int t) { return t >= TOK_FIELD_UINT8 && t <= TOK_FIELD_INT32; }
+
+dfilter_node *new_byte_string(parser &p, const std::string &text)
+{
+    std::vector<uint8_t> &string = p.program->byte_strings.emplace_back();
+    parse_byte_string(text, &string);
+    return dfilter_make_bytes_value(p.program, &string);
+}
+
+dfilter_node *new_single_byte_string(parser &p, const std::string &text)
+{
+    uint32_t number;
+    if (!parse_number(text, &number))
+        return nullptr;
+    if (number > 255) {
+        dfilter_set_error("The value \"%s\" cannot be stored in a single-byte byte-string. Use the multi-byte "
+                          "\"xx:yy\" representation.",
+                          text.c_str());
+        return nullptr;
+    }
+    std::vector<uint8_t> &string = p.program->byte_strings.emplace_back(1, static_cast<uint8_t>(number));
+    return dfilter_make_bytes_value(p.program, &string);
+}
+
+bool range_width_ok(const dfilter_node *range)
+{
+    int width = dfilter_node_field_width(range);
+    if (width <= 0)
+        return true;
+    int64_t offset = dfilter_node_range_offset(range);
+    if (offset < 0)
+        offset += width;
+    uint32_t length = dfilter_node_range_length(range);
+    if (offset + length <= width)
+        return true;
+    dfilter_set_error("The \"%s\" field is only %u byte%s wide, but %u byte%s %s supplied.", dfilter_node_abbrev(range),
+                      static_cast<unsigned>(width), plural(width), length, plural(length), was_were(length));
+    return false;
+}
+
+// range_variable bytes_relop (bytes_value | range_variable), the range already taken.
+dfilter_node *parse_bytes_relation(parser &p, dfilter_node *left)
+{
+    int op = p.take();
+    if (!is_bytes_relop(op))
+        return nullptr;
+    int t = p.take();
+    if (t == TOK_BYTES_TEXT || t == TOK_WORD) {
+        dfilter_node *right = t == TOK_BYTES_TEXT ? new_byte_string(p, p.value.text)
+                                                  : new_single_byte_string(p, p.value.text);
+        if (!right)
+            return nullptr;
+        uint32_t supplied = dfilter_node_bytes_length(right);
+        if (dfilter_node_range_length(left) == 0)
+            dfilter_node_set_range_length(left, supplied);
+        if (!range_width_ok(left))
+            return nullptr;
+        uint32_t compared = dfilter_node_range_length(left);
+        if (compared != supplied) {
+            dfilter_set_error("Field \"%s\" has %u byte%s being compared, but %u byte%s %s supplied.",
+                              dfilter_node_abbrev(left), compared, plural(compared), supplied, plural(supplied),
+                              was_were(supplied));
+            return nullptr;
+        }
+        return dfilter_make_join(p.program, relation, op, left, right);
+    }
+    if (!dfilter_is_field_token(t))
+        return nullptr;
+    int field_id = p.value.field_id;
+    if (p.take() != TOK_RANGE)
+        return nullptr;
+    dfilter_node *right = dfilter_make_bytes_variable(p.program, field_id, p.value.range_offset, p.value.range_length);
+    if (!range_width_ok(left) || !range_width_ok(right))
+        return nullptr;
+    uint32_t left_length = dfilter_node_range_length(left);
+    uint32_t right_length = dfilter_node_range_length(right);
+    if (left_length != right_length) {
+        dfilter_set_error("Fields \"%s\" and \"%s\" are being compared with disparate lengths of %u byte%s and %u "
+                          "byte%s.",
+                          dfilter_node_abbrev(left), dfilter_node_abbrev(right), left_length, plural(left_length),
+                          right_length, plural(right_length));
+        return nullptr;
+    }
+    return dfilter_make_join(p.program, relation, op, left, right);
+}
+
+dfilter_node *ipv4_value(parser &p, const std::string &address_text)
+{
+    // The bits after a "/" decide between the two forms, so look past the address first.
+    std::string bits_text;
+    bool has_bits = p.peek() == '/';
+    if (has_bits) {
+        p.take();
+        if (p.take() != TOK_WORD)
+            return nullptr;
+        bits_text = p.value.text;
+    }
+    uint32_t address;
+    if (!resolv_host_ipv4(address_text.c_str(), &address)) {
+        dfilter_set_error("\"%s\" isn't a valid host name or IP address.", address_text.c_str());
+        return nullptr;
+    }
+    uint32_t bits = 32;
+    if (has_bits) {
+        if (!parse_number(bits_text, &bits))
+            return nullptr;
+        if (bits > 32) {
+            dfilter_set_error("The number of netmask bits in \"%s/%s\" should be between 0 and 32.",
+                              address_text.c_str(), bits_text.c_str());
+            return nullptr;
+        }
+    }
+    ipv4_masked_addr masked{};
+    ipv4_set_host_order(&masked, address);
+    ipv4_set_netmask_bits(&masked, bits);
+    return dfilter_make_ipv4_value(p.program, masked);
+}
+
+// The right operand of a relation on a field of the given token kind; null on
+// a syntax error or a refused value.
+dfilter_node *parse_right_operand(parser &p, int kind)
+{
+    int t = p.take();
+    const std::string &text = p.value.text;
+    if (t == kind || (is_integer_field(kind) && is_integer_field(t))) {
+        int id = p.value.field_id;
+        switch (kind) {
+        case TOK_FIELD_DOUBLE: return dfilter_make_floating_variable(p.program, id);
+        case TOK_FIELD_ETHER: return dfilter_make_ether_variable(p.program, id);
+        case TOK_FIELD_IPXNET: return dfilter_make_ipxnet_variable(p.program, id);
+        case TOK_FIELD_IPv4: return dfilter_make_ipv4_variable(p.program, id);
+        case TOK_FIELD_IPv6: return dfilter_make_ipv6_variable(p.program, id);
+        default: return dfilter_make_numeric_variable(p.program, id);
+        }
+    }
+    bool word = t == TOK_WORD;
+    bool bytes_text = t == TOK_BYTES_TEXT;
+    switch (kind) {
+    case TOK_FIELD_DOUBLE: {
+        double number;
+        if (!(word || bytes_text) || !parse_floating(text, &number))
+            return nullptr;
+        return dfilter_make_floating_value(p.program, number);
+    }
+    case TOK_FIELD_ETHER: {
+        uint8_t address[6];
+        if (!bytes_text || !parse_ether(text, address))
+            return nullptr;
+        return dfilter_make_ether_value(p.program, address);
+    }
+    case TOK_FIELD_IPXNET: {
+        uint32_t network;
+        if (!word || !parse_number(text, &network))
+            return nullptr;
+        return dfilter_make_ipxnet_value(p.program, network);
+    }
+    case TOK_FIELD_IPv4: {
+        if (!(word || bytes_text))
+            return nullptr;
+        std::string address_text = text;
+        return ipv4_value(p, address_text);
+    }
+    case TOK_FIELD_IPv6: {
+        uint8_t address[16];
+        if (!(word || bytes_text))
+            return nullptr;
+        if (!resolv_parse_ipv6(text.c_str(), address)) {
+            dfilter_set_error("\"%s\" isn't a valid IPv6 address.", text.c_str());
+            return nullptr;
+        }
+        return dfilter_make_ipv6_value(p.program, address);
+    }
+    default: {
+        uint32_t number;
+        if (!word || !parse_number(text, &number))
+            return nullptr;
+        return dfilter_make_numeric_value(p.program, number);
+    }
+    }
+}
+
+dfilter_node *make_left_variable(parser &p, int kind, int id)
+{
+    switch (kind) {
+    case TOK_FIELD_DOUBLE: return dfilter_make_floating_variable(p.program, id);
+    case TOK_FIELD_ETHER: return dfilter_make_ether_variable(p.program, id);
+    case TOK_FIELD_IPXNET: return dfilter_make_ipxnet_variable(p.program, id);
+    case TOK_FIELD_IPv4: return dfilter_make_ipv4_variable(p.program, id);
+    case TOK_FIELD_IPv6: return dfilter_make_ipv6_variable(p.program, id);
+    default: return dfilter_make_numeric_variable(p.program, id);
+    }
+}
+
+// A test that starts with a field: a relation, a byte-range relation, or the field alone.
+dfilter_node *parse_test(parser &p)
+{
+    int kind = p.take();
+    int id = p.value.field_id;
+    int t = p.peek();
+    if (t == TOK_RANGE) {
+        p.take();
+        dfilter_node *range = dfilter_make_bytes_variable(p.program, id, p.value.range_offset, p.value.range_length);
+        return parse_bytes_relation(p, range);
+    }
+    bool comparable;
+    switch (kind) {
+    case TOK_FIELD_ETHER:
+    case TOK_FIELD_IPXNET:
+    case TOK_FIELD_IPv6: comparable = is_equality_relop(t); break;
+    case TOK_FIELD_DOUBLE:
+    case TOK_FIELD_IPv4: comparable = is_numeric_relop(t); break;
+    default: comparable = is_integer_field(kind) && is_numeric_relop(t); break;
+    }
+    if (comparable) {
+        int op = p.take();
+        dfilter_node *left = make_left_variable(p, kind, id);
+        dfilter_node *right = parse_right_operand(p, kind);
+        return right ? dfilter_make_join(p.program, relation, op, left, right) : nullptr;
+    }
+    if (kind == TOK_FIELD_BOOLEAN) {
+        // A boolean alone is set when its value is not 0, as its label reads.
+        return dfilter_make_join(p.program, relation, TOK_NE, dfilter_make_numeric_variable(p.program, id),
+                                 dfilter_make_numeric_value(p.program, 0));
+    }
+    return dfilter_make_existence(p.program, id);
+}
+
+int precedence(int op)
+{
+    switch (op) {
+    case TOK_NOT: return 3;
+    case TOK_OR:
+    case TOK_XOR: return 2;
+    case TOK_AND: return 1;
+    default: return 0; // an open parenthesis
+    }
+}
+
+void reduce(parser &p, std::vector<int> &operators, std::vector<dfilter_node *> &operands)
+{
+    int op = operators.back();
+    operators.pop_back();
+    dfilter_node *right = operands.back();
+    operands.pop_back();
+    if (op == TOK_NOT) {
+        operands.push_back(dfilter_make_unary(p.program, op, right));
+        return;
+    }
+    dfilter_node *left = operands.back();
+    operands.back() = dfilter_make_join(p.program, logical, op, left, right);
+}
+
+} // namespace
+
+int dfilter_parse(dfilter_scanner *scanner, dfilter_program *program)
+{
+    parser p{scanner, program, false, TOK_END, {}};
+    if (p.peek() == TOK_END) {
+        program->root = nullptr;
+        return 0;
+    }
+    // Not binds most tightly, then or and xor, then and; all group from the left.
+    std::vector<int> operators;
+    std::vector<dfilter_node *> operands;
+    for (;;) {
+        int t = p.peek();
+        if (t == '(' || t == TOK_NOT) {
+            p.take();
+            if (operators.size() >= max_parse_depth)
+                return 1;
+            operators.push_back(t);
+            continue;
+        }
+        if (!dfilter_is_field_token(t))
+            return 1;
+        dfilter_node *test = parse_test(p);
+        if (!test)
+            return 1;
+        operands.push_back(test);
+
+        for (;;) {
+            t = p.peek();
+            if (t == TOK_AND || t == TOK_OR || t == TOK_XOR) {
+                p.take();
+                while (!operators.empty() && precedence(operators.back()) >= precedence(t))
+                    reduce(p, operators, operands);
+                operators.push_back(t);
+                break;
+            }
+            if (t == ')') {
+                p.take();
+                while (!operators.empty() && operators.back() != '(')
+                    reduce(p, operators, operands);
+                if (operators.empty())
+                    return 1;
+                operators.pop_back();
+                continue;
+            }
+            if (t != TOK_END)
+                return 1;
+            while (!operators.empty()) {
+                if (operators.back() == '(')
+                    return 1;
+                reduce(p, operators, operands);
+            }
+            program->root = operands.back();
+            return 0;
+        }
+    }
+}

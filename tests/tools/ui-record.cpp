@@ -1,0 +1,150 @@
+// Records the UI calls of capture and file handling instead of showing anything.
+#include "ui-record.h"
+
+#include <cstdarg>
+#include <map>
+
+#include "ui-calls.h"
+
+namespace {
+
+struct recorder {
+    std::vector<std::string> calls;
+    std::string title;
+    std::map<int, std::vector<std::string>> status;
+    std::vector<std::string> messages;
+    int progress_updates = 0;
+    int pending_event_runs = 0;
+    double progress_fraction = 0;
+    bool tree_view_filled = false;
+    bool byte_view_drawn = false;
+    FILE *echo = nullptr;
+};
+
+recorder &rec()
+{
+    static recorder r;
+    return r;
+}
+
+void record(const std::string &line)
+{
+    rec().calls.push_back(line);
+}
+
+void record_flag(const char *name, int on)
+{
+    record(std::string(name) + (on ? " 1" : " 0"));
+}
+
+const char *context_name(status_context context)
+{
+    return context == STATUS_CONTEXT_MAIN ? "main" : "file";
+}
+
+} // namespace
+
+const std::vector<std::string> &ui_record_calls() { return rec().calls; }
+
+void ui_record_reset()
+{
+    FILE *echo = rec().echo;
+    rec() = recorder{};
+    rec().echo = echo;
+}
+
+const std::string &ui_record_title() { return rec().title; }
+
+const std::string &ui_record_status(int context)
+{
+    static const std::string empty;
+    auto &stack = rec().status[context];
+    return stack.empty() ? empty : stack.back();
+}
+
+const std::vector<std::string> &ui_record_messages() { return rec().messages; }
+int ui_record_progress_updates() { return rec().progress_updates; }
+int ui_record_pending_event_runs() { return rec().pending_event_runs; }
+double ui_record_progress_fraction() { return rec().progress_fraction; }
+bool ui_record_tree_view_filled() { return rec().tree_view_filled; }
+bool ui_record_byte_view_drawn() { return rec().byte_view_drawn; }
+void ui_record_echo_messages(FILE *stream) { rec().echo = stream; }
+
+void menus_set_file_open(int on) { record_flag("menus_set_file_open", on); }
+void menus_set_file_unsaved(int on) { record_flag("menus_set_file_unsaved", on); }
+void menus_set_capturing(int on) { record_flag("menus_set_capturing", on); }
+void menus_set_have_packets(int on) { record_flag("menus_set_have_packets", on); }
+void menus_set_packet_selected(int on) { record_flag("menus_set_packet_selected", on); }
+
+void main_window_set_title(const char *title)
+{
+    rec().title = title ? title : "";
+    record("main_window_set_title " + rec().title);
+}
+
+void message_box(int type, int *button_mask, const char *format, ...)
+{
+    char text[2048];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(text, sizeof text, format, ap);
+    va_end(ap);
+    // Nobody clicks: OK is what happens.
+    if (button_mask)
+        *button_mask = 0;
+    rec().messages.push_back(text);
+    record("message_box " + std::to_string(type) + " " + text);
+    if (rec().echo) {
+        fputs(text, rec().echo);
+        fputc('\n', rec().echo);
+    }
+}
+
+void main_tree_view_clear()
+{
+    rec().tree_view_filled = false;
+    record("main_tree_view_clear");
+}
+
+void main_tree_view_fill(proto_node *tree)
+{
+    rec().tree_view_filled = tree != nullptr;
+    record("main_tree_view_fill");
+}
+
+void main_byte_view_clear()
+{
+    rec().byte_view_drawn = false;
+    record("main_byte_view_clear");
+}
+
+void main_byte_view_draw(const uint8_t *, uint32_t length, int highlight_start, int highlight_length, int encoding)
+{
+    rec().byte_view_drawn = true;
+    record("main_byte_view_draw " + std::to_string(length) + " " + std::to_string(highlight_start) + " " +
+           std::to_string(highlight_length) + " " + std::to_string(encoding));
+}
+
+void status_bar_push(status_context context, const char *text)
+{
+    rec().status[context].push_back(text ? text : "");
+    record(std::string("status_bar_push ") + context_name(context) + " " + rec().status[context].back());
+}
+
+void status_bar_pop(status_context context)
+{
+    auto &stack = rec().status[context];
+    if (!stack.empty())
+        stack.pop_back();
+    record(std::string("status_bar_pop ") + context_name(context));
+}
+
+void progress_bar_set_fraction(double fraction)
+{
+    rec().progress_updates++;
+    rec().progress_fraction = fraction;
+}
+
+void ui_run_pending_events() { rec().pending_event_runs++; }
+
+void packet_windows_destroy_all() { record("packet_windows_destroy_all"); }

@@ -1,0 +1,26 @@
+// The recording implementation of the UI calls, for tests and headless drivers.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Every UI call in order, one line each, such as "menus_set_file_open 1",
+// "main_window_set_title The Orvandel Network Analyzer",
+// "message_box 1 The file ... does not exist.", "status_bar_push file  File: a.pcap  Drops: 0".
+// Progress updates and pending-event runs are counted, not recorded.
+const std::vector<std::string> &ui_record_calls();
+void ui_record_reset();
+
+// What the calls left behind.
+const std::string &ui_record_title();
+const std::string &ui_record_status(int context); // top of the context's stack, "" when empty
+const std::vector<std::string> &ui_record_messages(); // texts of every message box
+int ui_record_progress_updates();
+int ui_record_pending_event_runs();
+double ui_record_progress_fraction();
+bool ui_record_tree_view_filled(); // a tree is shown in the tree view
+bool ui_record_byte_view_drawn();
+
+// Headless drivers: also write every message box text, and a newline, to this stream (null: none).
+void ui_record_echo_messages(FILE *stream);
