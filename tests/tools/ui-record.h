@@ -22,5 +22,15 @@ double ui_record_progress_fraction();
 bool ui_record_tree_view_filled(); // a tree is shown in the tree view
 bool ui_record_byte_view_drawn();
 
+// The capture statistics window: the labels it shows now (empty before the first capture), whether
+// it is open, and the data its Stop button hands to capture_stop_cb (null while it is closed).
+const std::vector<std::string> &ui_record_capture_labels();
+bool ui_record_capture_window_open();
+void *ui_record_capture_window_data();
+// The status ui_exit_program was called with, -1 when it was not.
+int ui_record_exit_status();
+// Called at every run of the pending events (where a user's click would arrive); null: nothing.
+void ui_record_set_pending_events_hook(void (*hook)(void *), void *data);
+
 // Headless drivers: also write every message box text, and a newline, to this stream (null: none).
 void ui_record_echo_messages(FILE *stream);

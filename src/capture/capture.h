@@ -1,0 +1,60 @@
+// Live capture through libpcap into a save file, its statistics window, and the capture child's loop.
+#pragma once
+
+#include <pcap/pcap.h>
+
+#include <cstdint>
+
+#include "kelvane.h"
+#include "tally.h"
+
+struct capture_file_state;
+
+extern int capture_child_mode;  // running as "orvandel-capture": no window, progress on standard output
+extern int capture_quit_after;  // -Q: end the program after the capture
+extern int capture_sync_mode;   // -S: update the packet list while capturing (refused)
+extern int capture_auto_scroll; // scroll the packet list while capturing
+
+// The state of one run of the capture loop.
+struct capture_loop_state {
+    int run;               // TRUE while capturing; Stop, closing the window and the limit clear it
+    int limit;             // packet limit, 0 or less: none
+    int encapsulation;     // KVN_ENCAP_* of the interface's link type
+    int since_last_report; // packets captured since the last progress report
+    capture_tally tally;
+    int count;             // packets captured so far
+    kvn_writer *writer;    // of the save file
+    int write_error;       // the first failed write of a packet (errno value or KVN_ERR_*), else 0
+};
+
+// Captures into the save file (a temporary file when the name is null; the name is taken over),
+// then opens and reads the result, or ends the program with -Q.
+void capture_start(char *save_file);
+
+// Runs one capture with cf's settings into cf's save file (created here unless the capture child
+// was given a descriptor): TRUE when it ran and was stopped, FALSE when it could not be set up
+// (the message was shown or reported).
+int capture_run();
+
+// libpcap's per-packet callback; user is the capture_loop_state.
+void capture_packet_cb(u_char *user, const struct pcap_pkthdr *header, const u_char *bytes);
+
+// The capture child's report of a set-up error on standard output: "%u;" with the text's
+// length in bytes, then the text.
+void capture_child_report_error(const char *text);
+
+// "clicked" of Stop and "delete_event" of the statistics window; data is the loop state. The
+// delete handler returns TRUE: the window stays until the loop ends.
+void capture_stop_cb(void *widget, void *data);
+int capture_delete_cb(void *widget, void *event, void *data);
+
+// n * 100 / total, 0.0 when total is 0.
+double capture_percent(int n, int total);
+
+// The snapshot length a capture uses: 0 means 65535, 1 to 67 become 68, and nothing above
+// 65535, so no record outgrows the packet buffer.
+uint32_t capture_clamp_snapshot_length(uint32_t length);
+
+// With no interface in cf, takes the first of the interface list. FALSE when there is none,
+// after writing why to standard error with the program's name; the program then ends with 2.
+int capture_choose_interface(capture_file_state *cf, const char *program_name);
