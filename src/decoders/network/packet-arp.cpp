@@ -1,0 +1,461 @@
+// Address resolution: ARP, RARP and Inverse ARP in their common layout, and the ATM ARP of
+// classical IP over ATM.
+#include "network/packet-arp.h"
+
+#include <string>
+
+#include "column.h"
+#include "dispatch.h"
+#include "frame-bytes.h"
+#include "link/packet-eth.h"
+
+namespace {
+
+constexpr int ARP_FIXED_LENGTH = 8;
+constexpr int ATMARP_FIXED_LENGTH = 12;
+constexpr uint16_t ARPHRD_ETHER = 1;
+constexpr uint16_t ARPHRD_EETHER = 2;
+constexpr uint16_t ARPHRD_IEEE802 = 6;
+constexpr uint16_t ARPHRD_ATM2225 = 19;
+constexpr uint16_t ETHERTYPE_IP = 0x0800;
+constexpr uint8_t ATM_E164 = 0x40;  // in a type-and-length byte: the number is E.164 digits
+constexpr uint8_t ATM_LENGTH_MASK = 0x3F;
+
+enum {
+    ARPOP_REQUEST = 1,
+    ARPOP_REPLY = 2,
+    ARPOP_RREQUEST = 3,
+    ARPOP_RREPLY = 4,
+    ARPOP_IREQUEST = 8,
+    ARPOP_IREPLY = 9,
+    ATMARPOP_NAK = 10
+};
+
+int proto_arp = -1;
+int hf_arp_hard_type = -1;
+int hf_arp_proto_type = -1;
+int hf_arp_hard_size = -1;
+int hf_atmarp_shtl = -1;
+int hf_atmarp_ssl = -1;
+int hf_arp_proto_size = -1;
+int hf_arp_opcode = -1;
+int hf_atmarp_spln = -1;
+int hf_atmarp_thtl = -1;
+int hf_atmarp_tsl = -1;
+int hf_atmarp_tpln = -1;
+int hf_arp_src_ether = -1;
+int hf_atmarp_src_atm_num_e164 = -1;
+int hf_atmarp_src_atm_num_nsap = -1;
+int hf_atmarp_src_atm_subaddr = -1;
+int hf_arp_src_proto = -1;
+int hf_arp_dst_ether = -1;
+int hf_atmarp_dst_atm_num_e164 = -1;
+int hf_atmarp_dst_atm_num_nsap = -1;
+int hf_atmarp_dst_atm_subaddr = -1;
+int hf_arp_dst_proto = -1;
+int ett_arp = 0;
+int ett_atmarp_nsap = 0;
+
+const value_name arp_hw_type_names[] = {
+    {0, "NET/ROM pseudo"},
+    {1, "Ethernet"},
+    {2, "Experimental Ethernet"},
+    {3, "AX.25"},
+    {4, "ProNET"},
+    {5, "Chaos"},
+    {6, "IEEE 802"},
+    {7, "ARCNET"},
+    {8, "Hyperchannel"},
+    {9, "Lanstar"},
+    {10, "Autonet Short Address"},
+    {11, "Localtalk"},
+    {12, "LocalNet"},
+    {13, "Ultra link"},
+    {14, "SMDS"},
+    {15, "Frame Relay DLCI"},
+    {16, "ATM"},
+    {17, "HDLC"},
+    {18, "Fibre Channel"},
+    {19, "ATM (RFC 2225)"},
+    {20, "Serial Line"},
+    {21, "ATM"},
+    {22, "MIL-STD-188-220"},
+    {23, "Metricom STRIP"},
+    {24, "IEEE 1394.1995"},
+    {25, "MAPOS"},
+    {26, "Twinaxial"},
+    {27, "EUI-64"},
+    {0, nullptr},
+};
+
+const value_name arp_opcode_names[] = {
+    {ARPOP_REQUEST, "request"},
+    {ARPOP_REPLY, "reply"},
+    {ARPOP_RREQUEST, "reverse request"},
+    {ARPOP_RREPLY, "reverse reply"},
+    {ARPOP_IREQUEST, "inverse request"},
+    {ARPOP_IREPLY, "inverse reply"},
+    {0, nullptr},
+};
+
+const value_name atmarp_opcode_names[] = {
+    {ARPOP_REQUEST, "request"},
+    {ARPOP_REPLY, "reply"},
+    {ARPOP_IREQUEST, "inverse request"},
+    {ARPOP_IREPLY, "inverse reply"},
+    {ATMARPOP_NAK, "nak"},
+    {0, nullptr},
+};
+
+const char no_address[] = "<No address>";
+
+// Hex of captured bytes, or nothing when they are not all there.
+const char *hex_at(const uint8_t *pd, int offset, int length)
+{
+    const uint8_t *bytes = frame_ptr(pd, offset, length);
+    return bytes ? packet_bytes_text(bytes, length) : "";
+}
+
+// An ATM number item: E.164 digits as a string, else an NSAP address with its parts below it.
+void arp_add_atm_number(const uint8_t *pd, int offset, uint8_t type_and_length, int hf_e164, int hf_nsap,
+                        proto_node *tree)
+{
+    int length = type_and_length & ATM_LENGTH_MASK;
+    const uint8_t *bytes = frame_ptr(pd, offset, length);
+    if (!bytes)
+        return;
+    if (type_and_length & ATM_E164) {
+        proto_tree_add_item(tree, hf_e164, offset, length, reinterpret_cast<const char *>(bytes));
+        return;
+    }
+    proto_node *item = proto_tree_add_item(tree, hf_nsap, offset, length, bytes);
+    if (length >= 20)
+        arp_dissect_atm_nsap(pd, offset, length, proto_item_make_subtree(item, ett_atmarp_nsap));
+}
+
+}  // namespace
+
+const char *arp_hw_address_text(const uint8_t *bytes, int length, uint16_t hw_type)
+{
+    if (length == 0)
+        return no_address;
+    if ((hw_type == ARPHRD_ETHER || hw_type == ARPHRD_EETHER || hw_type == ARPHRD_IEEE802) && length == 6)
+        return packet_ether_text(bytes);
+    return packet_bytes_text(bytes, length);
+}
+
+const char *arp_proto_address_text(const uint8_t *bytes, int length, uint16_t proto_type)
+{
+    if (length == 0)
+        return no_address;
+    if (proto_type == ETHERTYPE_IP && length == 4)
+        return packet_ipv4_text(bytes);
+    return packet_bytes_text(bytes, length);
+}
+
+const char *arp_hw_type_text(uint16_t hw_type, const char *fallback_format)
+{
+    return packet_value_name_or(hw_type, arp_hw_type_names, fallback_format);
+}
+
+const char *arp_atm_e164_text(const uint8_t *bytes, uint8_t type_and_length)
+{
+    static char bufs[2][24];
+    static int cur;
+    int length = type_and_length & ATM_LENGTH_MASK;
+    if (length == 0)
+        return no_address;
+    if (!(type_and_length & ATM_E164))
+        return packet_bytes_text(bytes, length);
+    char *buf = bufs[cur];
+    cur ^= 1;
+    constexpr int shown = 20;
+    int copied = length < shown ? length : shown;
+    for (int i = 0; i < copied; i++)
+        buf[i] = static_cast<char>(bytes[i]);
+    buf[copied] = '\0';
+    if (length > shown)
+        g_strlcat(buf, "...", sizeof bufs[0]);
+    return buf;
+}
+
+const char *arp_atm_subaddress_text(const uint8_t *bytes, int length)
+{
+    return length == 0 ? no_address : packet_bytes_text(bytes, length);
+}
+
+void arp_dissect_atm_nsap(const uint8_t *pd, int offset, int length, proto_node *tree)
+{
+    uint8_t afi = frame_u8(pd, offset);
+    switch (afi) {
+    case 0x39:  // DCC
+    case 0xBD:  // DCC group
+    case 0x47:  // ICD
+    case 0xC5:  // ICD group
+        proto_tree_add_text(tree, offset, 3, "%s%s: 0x%04X",
+                            (afi == 0x39 || afi == 0xBD) ? "Data Country Code" : "International Code Designator",
+                            (afi == 0xBD || afi == 0xC5) ? " (group)" : "", frame_be16(pd, offset + 1));
+        proto_tree_add_text(tree, offset + 3, 10, "High Order DSP: %s", hex_at(pd, offset + 3, 10));
+        proto_tree_add_text(tree, offset + 13, 6, "End System Identifier: %s", hex_at(pd, offset + 13, 6));
+        proto_tree_add_text(tree, offset + 19, 1, "Selector: 0x%02X", frame_u8(pd, offset + 19));
+        break;
+    case 0x45:  // E.164
+    case 0xC3:  // E.164 group
+        proto_tree_add_text(tree, offset, 9, "E.164 ISDN%s: %s", afi == 0xC3 ? " (group)" : "",
+                            hex_at(pd, offset + 1, 8));
+        proto_tree_add_text(tree, offset + 9, 4, "High Order DSP: %s", hex_at(pd, offset + 9, 4));
+        proto_tree_add_text(tree, offset + 13, 6, "End System Identifier: %s", hex_at(pd, offset + 13, 6));
+        proto_tree_add_text(tree, offset + 19, 1, "Selector: 0x%02X", frame_u8(pd, offset + 19));
+        break;
+    default:
+        proto_tree_add_text(tree, offset, 1, "Unknown AFI: 0x%02X", afi);
+        proto_tree_add_text(tree, offset + 1, length - 1, "Rest of address: %s", hex_at(pd, offset + 1, length - 1));
+        break;
+    }
+}
+
+void register_arp()
+{
+    static field_reg fields[] = {
+        {&hf_arp_hard_type, {"Hardware type", "arp.hw.type", FT_UINT16, DISPLAY_HEX, arp_hw_type_names, 0, ""}},
+        {&hf_arp_proto_type, {"Protocol type", "arp.proto.type", FT_UINT16, DISPLAY_HEX, ethertype_names, 0, ""}},
+        {&hf_arp_hard_size, {"Hardware size", "arp.hw.size", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
+        {&hf_atmarp_shtl,
+         {"Sender ATM number type and length", "arp.src.htl", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
+        {&hf_atmarp_ssl, {"Sender ATM subaddress length", "arp.src.slen", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
+        {&hf_arp_proto_size, {"Protocol size", "arp.proto.size", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
+        {&hf_arp_opcode, {"Opcode", "arp.opcode", FT_UINT16, DISPLAY_HEX, arp_opcode_names, 0, ""}},
+        {&hf_atmarp_spln, {"Sender protocol size", "arp.src.pln", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
+        {&hf_atmarp_thtl,
+         {"Target ATM number type and length", "arp.dst.htl", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
+        {&hf_atmarp_tsl, {"Target ATM subaddress length", "arp.dst.slen", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
+        {&hf_atmarp_tpln, {"Target protocol size", "arp.dst.pln", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
+        {&hf_arp_src_ether, {"Sender hardware address", "arp.src.hw", FT_BYTES, DISPLAY_NONE, nullptr, 0, ""}},
+        {&hf_atmarp_src_atm_num_e164,
+         {"Sender ATM number (E.164)", "arp.src.atm_num_e164", FT_STRING, DISPLAY_NONE, nullptr, 0, ""}},
+        {&hf_atmarp_src_atm_num_nsap,
+         {"Sender ATM number (NSAP)", "arp.src.atm_num_nsap", FT_BYTES, DISPLAY_NONE, nullptr, 0, ""}},
+        {&hf_atmarp_src_atm_subaddr,
+         {"Sender ATM subaddress", "arp.src.atm_subaddr", FT_BYTES, DISPLAY_NONE, nullptr, 0, ""}},
+        {&hf_arp_src_proto, {"Sender protocol address", "arp.src.proto", FT_BYTES, DISPLAY_NONE, nullptr, 0, ""}},
+        {&hf_arp_dst_ether, {"Target hardware address", "arp.dst.hw", FT_BYTES, DISPLAY_NONE, nullptr, 0, ""}},
+        {&hf_atmarp_dst_atm_num_e164,
+         {"Target ATM number (E.164)", "arp.dst.atm_num_e164", FT_STRING, DISPLAY_NONE, nullptr, 0, ""}},
+        {&hf_atmarp_dst_atm_num_nsap,
+         {"Target ATM number (NSAP)", "arp.dst.atm_num_nsap", FT_BYTES, DISPLAY_NONE, nullptr, 0, ""}},
+        {&hf_atmarp_dst_atm_subaddr,
+         {"Target ATM subaddress", "arp.dst.atm_subaddr", FT_BYTES, DISPLAY_NONE, nullptr, 0, ""}},
+        {&hf_arp_dst_proto, {"Target protocol address", "arp.dst.proto", FT_BYTES, DISPLAY_NONE, nullptr, 0, ""}},
+    };
+    static int *subtrees[] = {&ett_arp, &ett_atmarp_nsap};
+    proto_arp = proto_declare_protocol("Address Resolution Protocol", "arp");
+    proto_declare_fields(proto_arp, fields, array_length(fields));
+    proto_declare_subtrees(subtrees, array_length(subtrees));
+}
+
+void handoff_arp()
+{
+    dispatch_table_add("ethertype", 0x0806, dissect_arp);
+    dispatch_table_add("ethertype", 0x8035, dissect_arp);
+}
+
+void dissect_arp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
+{
+    if (!frame_has_bytes(offset, ARP_FIXED_LENGTH)) {
+        dissect_data(pd, offset, fd, tree);
+        return;
+    }
+    uint16_t hw_type = frame_be16(pd, offset);
+    if (hw_type == ARPHRD_ATM2225) {
+        dissect_atmarp(pd, offset, fd, tree);
+        return;
+    }
+    uint16_t proto_type = frame_be16(pd, offset + 2);
+    int hw_size = frame_u8(pd, offset + 4);
+    int proto_size = frame_u8(pd, offset + 5);
+    uint16_t op = frame_be16(pd, offset + 6);
+    int total = ARP_FIXED_LENGTH + 2 * hw_size + 2 * proto_size;
+    if (!frame_has_bytes(offset, total)) {
+        dissect_data(pd, offset, fd, tree);
+        return;
+    }
+    int sha_offset = offset + ARP_FIXED_LENGTH;
+    int spa_offset = sha_offset + hw_size;
+    int tha_offset = spa_offset + proto_size;
+    int tpa_offset = tha_offset + hw_size;
+    // Copied: the text helpers' buffers rotate, and the same helper may give all four.
+    std::string sha = arp_hw_address_text(frame_ptr(pd, sha_offset, hw_size), hw_size, hw_type);
+    std::string spa = arp_proto_address_text(frame_ptr(pd, spa_offset, proto_size), proto_size, proto_type);
+    std::string tha = arp_hw_address_text(frame_ptr(pd, tha_offset, hw_size), hw_size, hw_type);
+    std::string tpa = arp_proto_address_text(frame_ptr(pd, tpa_offset, proto_size), proto_size, proto_type);
+
+    switch (op) {
+    case ARPOP_RREQUEST:
+    case ARPOP_RREPLY:
+        packet_column_set_text(fd, COLFMT_PROTOCOL, "RARP");
+        break;
+    case ARPOP_IREQUEST:
+    case ARPOP_IREPLY:
+        packet_column_set_text(fd, COLFMT_PROTOCOL, "Inverse ARP");
+        break;
+    default:
+        packet_column_set_text(fd, COLFMT_PROTOCOL, "ARP");
+        break;
+    }
+    switch (op) {
+    case ARPOP_REQUEST:
+        packet_column_set_format(fd, COLFMT_INFO, "Who has %s?  Tell %s", tpa.c_str(), spa.c_str());
+        break;
+    case ARPOP_REPLY:
+        packet_column_set_format(fd, COLFMT_INFO, "%s is at %s", spa.c_str(), sha.c_str());
+        break;
+    case ARPOP_RREQUEST:
+    case ARPOP_IREQUEST:
+        packet_column_set_format(fd, COLFMT_INFO, "Who is %s?  Tell %s", tha.c_str(), sha.c_str());
+        break;
+    case ARPOP_RREPLY:
+    case ARPOP_IREPLY:
+        packet_column_set_format(fd, COLFMT_INFO, "%s is at %s", sha.c_str(), spa.c_str());
+        break;
+    default:
+        packet_column_set_format(fd, COLFMT_INFO, "Unknown ARP opcode 0x%04x", op);
+        break;
+    }
+    if (!tree)
+        return;
+
+    const char *op_name = packet_value_name(op, arp_opcode_names);
+    proto_node *item = op_name ? proto_tree_add_protocol_labelled(tree, proto_arp, offset, total,
+                                                                  "Address Resolution Protocol (%s)", op_name)
+                               : proto_tree_add_protocol_labelled(tree, proto_arp, offset, total,
+                                                                  "Address Resolution Protocol (opcode 0x%04x)", op);
+    proto_node *arp_tree = proto_item_make_subtree(item, ett_arp);
+    proto_tree_add_item(arp_tree, hf_arp_hard_type, offset, 2, hw_type);
+    proto_tree_add_item(arp_tree, hf_arp_proto_type, offset + 2, 2, proto_type);
+    proto_tree_add_item(arp_tree, hf_arp_hard_size, offset + 4, 1, hw_size);
+    proto_tree_add_item(arp_tree, hf_arp_proto_size, offset + 5, 1, proto_size);
+    proto_tree_add_item(arp_tree, hf_arp_opcode, offset + 6, 2, op);
+    if (hw_size != 0)
+        proto_tree_add_bytes_labelled(arp_tree, hf_arp_src_ether, sha_offset, hw_size,
+                                      frame_ptr(pd, sha_offset, hw_size), "Sender hardware address: %s", sha.c_str());
+    if (proto_size != 0)
+        proto_tree_add_bytes_labelled(arp_tree, hf_arp_src_proto, spa_offset, proto_size,
+                                      frame_ptr(pd, spa_offset, proto_size), "Sender protocol address: %s",
+                                      spa.c_str());
+    if (hw_size != 0)
+        proto_tree_add_bytes_labelled(arp_tree, hf_arp_dst_ether, tha_offset, hw_size,
+                                      frame_ptr(pd, tha_offset, hw_size), "Target hardware address: %s", tha.c_str());
+    if (proto_size != 0)
+        proto_tree_add_bytes_labelled(arp_tree, hf_arp_dst_proto, tpa_offset, proto_size,
+                                      frame_ptr(pd, tpa_offset, proto_size), "Target protocol address: %s",
+                                      tpa.c_str());
+}
+
+void dissect_atmarp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
+{
+    if (!frame_has_bytes(offset, ATMARP_FIXED_LENGTH)) {
+        dissect_data(pd, offset, fd, tree);
+        return;
+    }
+    uint16_t hw_type = frame_be16(pd, offset);
+    uint16_t proto_type = frame_be16(pd, offset + 2);
+    uint8_t shtl = frame_u8(pd, offset + 4);
+    int ssl = frame_u8(pd, offset + 5);
+    uint16_t op = frame_be16(pd, offset + 6);
+    int spln = frame_u8(pd, offset + 8);
+    uint8_t thtl = frame_u8(pd, offset + 9);
+    int tsl = frame_u8(pd, offset + 10);
+    int tpln = frame_u8(pd, offset + 11);
+    int shl = shtl & ATM_LENGTH_MASK;
+    int thl = thtl & ATM_LENGTH_MASK;
+    int total = ATMARP_FIXED_LENGTH + shl + ssl + spln + thl + tsl + tpln;
+    if (!frame_has_bytes(offset, total)) {
+        dissect_data(pd, offset, fd, tree);
+        return;
+    }
+    int sa_offset = offset + ATMARP_FIXED_LENGTH;
+    int ss_offset = sa_offset + shl;
+    int spa_offset = ss_offset + ssl;
+    int ta_offset = spa_offset + spln;
+    int ts_offset = ta_offset + thl;
+    int tpa_offset = ts_offset + tsl;
+
+    std::string sa = arp_atm_e164_text(frame_ptr(pd, sa_offset, shl), shtl);
+    std::string ss = ssl ? arp_atm_subaddress_text(frame_ptr(pd, ss_offset, ssl), ssl) : "";
+    std::string spa = arp_proto_address_text(frame_ptr(pd, spa_offset, spln), spln, proto_type);
+    std::string ta = arp_atm_e164_text(frame_ptr(pd, ta_offset, thl), thtl);
+    std::string ts = tsl ? arp_atm_subaddress_text(frame_ptr(pd, ts_offset, tsl), tsl) : "";
+    std::string tpa = arp_proto_address_text(frame_ptr(pd, tpa_offset, tpln), tpln, proto_type);
+    const char *s_comma = ssl ? "," : "";
+    const char *t_comma = tsl ? "," : "";
+
+    switch (op) {
+    case ARPOP_RREQUEST:
+    case ARPOP_RREPLY:
+        packet_column_set_text(fd, COLFMT_PROTOCOL, "ATMRARP");
+        break;
+    case ARPOP_IREQUEST:
+    case ARPOP_IREPLY:
+        packet_column_set_text(fd, COLFMT_PROTOCOL, "Inverse ATMARP");
+        break;
+    default:
+        packet_column_set_text(fd, COLFMT_PROTOCOL, "ATMARP");
+        break;
+    }
+    switch (op) {
+    case ARPOP_REQUEST:
+        packet_column_set_format(fd, COLFMT_INFO, "Who has %s?  Tell %s", tpa.c_str(), spa.c_str());
+        break;
+    case ARPOP_REPLY:
+        packet_column_set_format(fd, COLFMT_INFO, "%s is at %s%s%s", spa.c_str(), sa.c_str(), s_comma, ss.c_str());
+        break;
+    case ARPOP_IREQUEST:
+        packet_column_set_format(fd, COLFMT_INFO, "Who is %s%s%s?  Tell %s%s%s", ta.c_str(), t_comma, ts.c_str(),
+                                 sa.c_str(), s_comma, ss.c_str());
+        break;
+    case ARPOP_IREPLY:
+        packet_column_set_format(fd, COLFMT_INFO, "%s%s%s is at %s", sa.c_str(), s_comma, ss.c_str(), spa.c_str());
+        break;
+    case ATMARPOP_NAK:
+        packet_column_set_format(fd, COLFMT_INFO, "I don't know where %s is", spa.c_str());
+        break;
+    default:
+        packet_column_set_format(fd, COLFMT_INFO, "Unknown ATMARP opcode 0x%04x", op);
+        break;
+    }
+    if (!tree)
+        return;
+
+    const char *op_name = packet_value_name(op, atmarp_opcode_names);
+    proto_node *item =
+        op_name ? proto_tree_add_protocol_labelled(tree, proto_arp, offset, total,
+                                                   "ATM Address Resolution Protocol (%s)", op_name)
+                : proto_tree_add_protocol_labelled(tree, proto_arp, offset, total,
+                                                   "ATM Address Resolution Protocol (opcode 0x%04x)", op);
+    proto_node *arp_tree = proto_item_make_subtree(item, ett_arp);
+    proto_tree_add_item(arp_tree, hf_arp_hard_type, offset, 2, hw_type);
+    proto_tree_add_item(arp_tree, hf_arp_proto_type, offset + 2, 2, proto_type);
+    proto_tree_add_item(arp_tree, hf_atmarp_shtl, offset + 4, 1, shtl);
+    proto_tree_add_item(arp_tree, hf_atmarp_ssl, offset + 5, 1, ssl);
+    proto_tree_add_item(arp_tree, hf_arp_opcode, offset + 6, 2, op);
+    proto_tree_add_item(arp_tree, hf_atmarp_spln, offset + 8, 1, spln);
+    proto_tree_add_item(arp_tree, hf_atmarp_thtl, offset + 9, 1, thtl);
+    proto_tree_add_item(arp_tree, hf_atmarp_tsl, offset + 10, 1, tsl);
+    proto_tree_add_item(arp_tree, hf_atmarp_tpln, offset + 11, 1, tpln);
+    if (shl != 0)
+        arp_add_atm_number(pd, sa_offset, shtl, hf_atmarp_src_atm_num_e164, hf_atmarp_src_atm_num_nsap, arp_tree);
+    if (ssl != 0)
+        proto_tree_add_bytes_labelled(arp_tree, hf_atmarp_src_atm_subaddr, ss_offset, ssl,
+                                      frame_ptr(pd, ss_offset, ssl), "Sender ATM subaddress: %s", ss.c_str());
+    if (spln != 0)
+        proto_tree_add_bytes_labelled(arp_tree, hf_arp_src_proto, spa_offset, spln, frame_ptr(pd, spa_offset, spln),
+                                      "Sender protocol address: %s", spa.c_str());
+    if (thl != 0)
+        arp_add_atm_number(pd, ta_offset, thtl, hf_atmarp_dst_atm_num_e164, hf_atmarp_dst_atm_num_nsap, arp_tree);
+    if (tsl != 0)
+        proto_tree_add_bytes_labelled(arp_tree, hf_atmarp_dst_atm_subaddr, ts_offset, tsl,
+                                      frame_ptr(pd, ts_offset, tsl), "Target ATM subaddress: %s", ts.c_str());
+    if (tpln != 0)
+        proto_tree_add_bytes_labelled(arp_tree, hf_arp_dst_proto, tpa_offset, tpln, frame_ptr(pd, tpa_offset, tpln),
+                                      "Target protocol address: %s", tpa.c_str());
+}

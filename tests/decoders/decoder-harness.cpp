@@ -1,0 +1,321 @@
+// The decode-and-print harness of the decoder tests.
+#include "decoder-harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <memory>
+
+#include "column.h"
+#include "frame-bytes.h"
+#include "packet.h"
+#include "resolv.h"
+
+namespace {
+
+constexpr int indent_per_level = 4;
+constexpr int max_indent = 40;
+
+column_table columns;
+int protocol_column, info_column, source_column, destination_column;
+
+struct tree_release {
+    void operator()(proto_node *tree) const { proto_tree_release(tree); }
+};
+std::unique_ptr<proto_node, tree_release> last_tree;
+
+// The last tree goes before the registry its items point into.
+class release_last_tree : public testing::Environment {
+public:
+    void TearDown() override { last_tree.reset(); }
+};
+testing::Environment *const release_environment = testing::AddGlobalTestEnvironment(new release_last_tree);
+
+// Lines as the text printer writes them: level x 4 blanks (at most 40), then the label.
+void print_items(proto_node *node, int level, std::string &out)
+{
+    for (proto_node *child = node->children; child; child = child->next) {
+        const field_info *fi = proto_item_info(child);
+        if (!fi || !fi->visible)
+            continue;
+        if (level == 0 && fi->hfinfo->id == proto_frame)
+            continue;
+        char label[ITEM_LABEL_LENGTH];
+        if (fi->label) {
+            g_strlcpy(label, fi->label, sizeof label);
+        } else {
+            label[0] = '\0';
+            proto_item_label_text(fi, label);
+        }
+        int indent = level * indent_per_level < max_indent ? level * indent_per_level : max_indent;
+        out.append(static_cast<size_t>(indent), ' ');
+        out += label;
+        out += '\n';
+        print_items(child, level + 1, out);
+    }
+}
+
+void collect_fields(proto_node *node, int id, std::vector<const field_info *> &out)
+{
+    for (proto_node *child = node->children; child; child = child->next) {
+        const field_info *fi = proto_item_info(child);
+        if (fi && fi->hfinfo->id == id)
+            out.push_back(fi);
+        collect_fields(child, id, out);
+    }
+}
+
+frame_data make_frame(const std::vector<uint8_t> &bytes, int encapsulation, uint32_t wire_length)
+{
+    frame_data fd{};
+    fd.number = 1;
+    fd.captured_length = static_cast<uint32_t>(bytes.size());
+    fd.wire_length = wire_length ? wire_length : fd.captured_length;
+    fd.encapsulation = encapsulation;
+    fd.columns = &columns;
+    return fd;
+}
+
+int find_column(int format)
+{
+    for (int i = 0; i < columns.count; i++)
+        if (columns.formats[i] == format)
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+void decoders_startup()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    name_resolution = 0;
+    proto_setup();
+    static column_format_entry entries[] = {
+        {const_cast<char *>("Protocol"), const_cast<char *>("%p")},
+        {const_cast<char *>("Info"), const_cast<char *>("%i")},
+        {const_cast<char *>("Source"), const_cast<char *>("%s")},
+        {const_cast<char *>("Destination"), const_cast<char *>("%d")},
+    };
+    static GList *list = nullptr;
+    for (auto &entry : entries)
+        list = g_list_append(list, &entry);
+    column_attach_pref_list(&list);
+    column_table_build(&columns);
+    protocol_column = find_column(COLFMT_PROTOCOL);
+    info_column = find_column(COLFMT_INFO);
+    source_column = find_column(COLFMT_DEF_SRC);
+    destination_column = find_column(COLFMT_DEF_DST);
+}
+
+std::vector<uint8_t> hex(const char *digits)
+{
+    std::vector<uint8_t> bytes;
+    int high = -1;
+    for (const char *p = digits; *p; p++) {
+        if (std::isspace(static_cast<unsigned char>(*p)))
+            continue;
+        int v = g_ascii_xdigit_value(*p);
+        EXPECT_GE(v, 0) << "not a hex digit: " << *p;
+        if (high < 0) {
+            high = v;
+        } else {
+            bytes.push_back(static_cast<uint8_t>(high << 4 | v));
+            high = -1;
+        }
+    }
+    EXPECT_LT(high, 0) << "odd number of hex digits";
+    return bytes;
+}
+
+std::vector<uint8_t> operator+(std::vector<uint8_t> bytes, const std::vector<uint8_t> &more)
+{
+    bytes.insert(bytes.end(), more.begin(), more.end());
+    return bytes;
+}
+
+std::vector<uint8_t> filler(size_t count, uint8_t value)
+{
+    return std::vector<uint8_t>(count, value);
+}
+
+decoded_frame decode_frame(const std::vector<uint8_t> &bytes, int encapsulation, uint32_t wire_length)
+{
+    decoders_startup();
+    // Exactly the captured bytes, so that a read past them is the sanitiser's to see.
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size()]);
+    if (!bytes.empty())
+        std::memcpy(exact.get(), bytes.data(), bytes.size());
+
+    auto column_texts = [](decoded_frame &out) {
+        out.protocol = columns.texts[protocol_column];
+        out.info = columns.texts[info_column];
+        out.source = columns.texts[source_column];
+        out.destination = columns.texts[destination_column];
+    };
+
+    decoded_frame without_tree;
+    frame_data fd = make_frame(bytes, encapsulation, wire_length);
+    column_table_clear_texts(&columns);
+    proto_labels_wanted = FALSE;
+    packet_decode_frame(exact.get(), &fd, nullptr);
+    packet_fill_columns(&fd);
+    column_texts(without_tree);
+
+    decoded_frame out;
+    fd = make_frame(bytes, encapsulation, wire_length);
+    column_table_clear_texts(&columns);
+    proto_labels_wanted = TRUE;
+    last_tree.reset(proto_tree_new());
+    packet_decode_frame(exact.get(), &fd, last_tree.get());
+    packet_fill_columns(&fd);
+    column_texts(out);
+    print_items(last_tree.get(), 0, out.tree);
+
+    EXPECT_EQ(out.protocol, without_tree.protocol) << "the Protocol column depends on the tree";
+    EXPECT_EQ(out.info, without_tree.info) << "the Info column depends on the tree";
+    return out;
+}
+
+decoded_frame decode_with(const std::vector<uint8_t> &bytes,
+                          const std::function<void(const uint8_t *pd, frame_data *fd, proto_node *tree)> &decode)
+{
+    decoders_startup();
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size()]);
+    if (!bytes.empty())
+        std::memcpy(exact.get(), bytes.data(), bytes.size());
+    frame_data fd = make_frame(bytes, KVN_ENCAP_UNKNOWN, 0);
+    column_table_clear_texts(&columns);
+    proto_labels_wanted = TRUE;
+    last_tree.reset(proto_tree_new());
+    frame_bytes_set_current(exact.get(), static_cast<int>(bytes.size()));
+    decode_state_clear();
+    decode_state_set_lengths(static_cast<int>(bytes.size()), static_cast<int>(bytes.size()));
+    decode(exact.get(), &fd, last_tree.get());
+    frame_bytes_set_current(nullptr, 0);
+    decoded_frame out;
+    out.protocol = columns.texts[protocol_column];
+    out.info = columns.texts[info_column];
+    print_items(last_tree.get(), 0, out.tree);
+    return out;
+}
+
+std::vector<const field_info *> last_fields(const char *abbrev)
+{
+    std::vector<const field_info *> out;
+    int id = field_id(abbrev);
+    EXPECT_GE(id, 0) << "no field " << abbrev;
+    if (id >= 0 && last_tree)
+        collect_fields(last_tree.get(), id, out);
+    return out;
+}
+
+int field_id(const char *abbrev)
+{
+    decoders_startup();
+    for (int id = 0; id < proto_field_count(); id++)
+        if (std::strcmp(proto_field_abbrev(id), abbrev) == 0)
+            return id;
+    return -1;
+}
+
+std::vector<sample_frame> &sample_frames()
+{
+    static std::vector<sample_frame> samples;
+    return samples;
+}
+
+int add_sample(const std::string &name, int encapsulation, const std::vector<uint8_t> &bytes)
+{
+    sample_frames().push_back(sample_frame{name, encapsulation, bytes});
+    return TRUE;
+}
+
+std::vector<uint8_t> ether2_header(uint16_t type)
+{
+    return hex("00a0c914c829 080020010203") + std::vector<uint8_t>{static_cast<uint8_t>(type >> 8),
+                                                                   static_cast<uint8_t>(type)};
+}
+
+std::vector<uint8_t> ieee8023_header(uint16_t length)
+{
+    return hex("00a0c914c829 080020010203") +
+           std::vector<uint8_t>{static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+}
+
+std::vector<uint8_t> ipv4_header(uint8_t protocol, size_t payload_length, const std::vector<uint8_t> &options)
+{
+    EXPECT_EQ(options.size() % 4, 0u);
+    size_t header_length = 20 + options.size();
+    size_t total = header_length + payload_length;
+    std::vector<uint8_t> h = {static_cast<uint8_t>(0x40 | header_length / 4),
+                              0,
+                              static_cast<uint8_t>(total >> 8),
+                              static_cast<uint8_t>(total),
+                              0x12,
+                              0x34,
+                              0x40,
+                              0x00,
+                              64,
+                              protocol,
+                              0,
+                              0,
+                              10,
+                              0,
+                              0,
+                              1,
+                              10,
+                              0,
+                              0,
+                              2};
+    h = h + options;
+    uint32_t sum = 0;
+    for (size_t i = 0; i < h.size(); i += 2)
+        sum += static_cast<uint32_t>(h[i] << 8 | h[i + 1]);
+    while (sum >> 16)
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    h[10] = static_cast<uint8_t>(~sum >> 8);
+    h[11] = static_cast<uint8_t>(~sum);
+    return h;
+}
+
+std::vector<uint8_t> ipv4_frame(uint8_t protocol, const std::vector<uint8_t> &payload,
+                                const std::vector<uint8_t> &options)
+{
+    return ether2_header(0x0800) + ipv4_header(protocol, payload.size(), options) + payload;
+}
+
+std::string tree_from(const std::string &tree, const char *first_line)
+{
+    std::string wanted = std::string(first_line) + "\n";
+    size_t at = tree.find("\n" + wanted);
+    if (tree.compare(0, wanted.size(), wanted) == 0)
+        return tree;
+    return at == std::string::npos ? "(no line " + wanted + ")" : tree.substr(at + 1);
+}
+
+std::string lines(std::initializer_list<const char *> texts)
+{
+    std::string out;
+    for (const char *text : texts) {
+        out += text;
+        out += '\n';
+    }
+    return out;
+}
+
+int add_samples(const std::vector<tree_case> &cases)
+{
+    for (const tree_case &c : cases)
+        add_sample(c.name, KVN_ENCAP_ETHER, c.frame);
+    return TRUE;
+}
+
+void PrintTo(const tree_case &c, std::ostream *out)
+{
+    *out << c.name;
+}

@@ -1,0 +1,248 @@
+// 802.2 LLC and SNAP over 802.3, and the HDLC-family control field they share with LAPB and LAPD.
+#include <gtest/gtest.h>
+
+#include "decoder-harness.h"
+#include "link/packet-xdlc.h"
+
+namespace {
+
+const char *const dst_line = "    Destination: 00:a0:c9:14:c8:29 (00:a0:c9:14:c8:29)";
+const char *const src_line = "    Source: 08:00:20:01:02:03 (08:00:20:01:02:03)";
+
+std::vector<uint8_t> llc_frame(const std::vector<uint8_t> &llc)
+{
+    return ieee8023_header(static_cast<uint16_t>(llc.size())) + llc;
+}
+
+std::string ieee8023_lines(unsigned length)
+{
+    static char length_line[40];
+    g_snprintf(length_line, sizeof length_line, "    Length: %u", length);
+    return lines({"IEEE 802.3 ", dst_line, src_line, length_line});
+}
+
+const std::vector<uint8_t> echo_request = hex("0800 7f5e 1234 0001 61626364");
+
+std::string ui_control_lines()
+{
+    return lines({
+        "    Control field: U, func = UI (0x03)",
+        "        000. 00.. = Unnumbered Information",
+        "        .... ..11 = Unnumbered frame",
+    });
+}
+
+std::string sap_lines(const char *dsap, const char *ig, const char *ssap, const char *cr)
+{
+    return std::string("Logical-Link Control\n") + dsap + "\n" + ig + "\n" + ssap + "\n" + cr + "\n";
+}
+
+std::string snap_sap_lines()
+{
+    return sap_lines("    DSAP: SNAP (0xaa)", "    IG Bit: Individual", "    SSAP: SNAP (0xaa)", "    CR Bit: Command");
+}
+
+std::string xns_sap_lines(const char *cr = "    CR Bit: Command")
+{
+    return sap_lines("    DSAP: XNS (0x80)", "    IG Bit: Individual", "    SSAP: XNS (0x80)", cr);
+}
+
+std::vector<tree_case> llc_cases()
+{
+    std::vector<uint8_t> ip_payload = ipv4_header(1, echo_request.size()) + echo_request;
+    return {
+        {"GroupDsapIsNamedButHasNoEntry", llc_frame(hex("434203 01020304")), "LLC",
+         "DSAP Spanning Tree BPDU Group, SSAP Spanning Tree BPDU Command",
+         ieee8023_lines(7) +
+             sap_lines("    DSAP: Spanning Tree BPDU (0x42)", "    IG Bit: Group",
+                       "    SSAP: Spanning Tree BPDU (0x42)", "    CR Bit: Command") +
+             ui_control_lines() + lines({"Data (4 bytes)"})},
+        {"SnapUnknownEthertypeIsData", llc_frame(hex("aaaa03 000000 05dd 01020304")), "0x05dd",
+         "SNAP, OUI 0x000000 (Encapsulated Ethernet), PID 0x05DD",
+         ieee8023_lines(12) + snap_sap_lines() + ui_control_lines() +
+             lines({"    Organization Code: Encapsulated Ethernet (0x000000)", "    Type: Unknown (0x05dd)",
+                    "Data (4 bytes)"})},
+        {"SnapCiscoUnknownPidIsData", llc_frame(hex("aaaa03 00000c 2004 01020304")), "LLC",
+         "SNAP, OUI 0x00000C (Cisco), PID 0x2004",
+         ieee8023_lines(12) + snap_sap_lines() + ui_control_lines() +
+             lines({"    Organization Code: Cisco (0x00000c)", "    Protocol ID: 0x2004", "Data (4 bytes)"})},
+        {"SnapUnknownOuiIsData", llc_frame(hex("aaaa03 123456 0001 01020304")), "LLC",
+         "SNAP, OUI 0x123456 (Unknown), PID 0x0001",
+         ieee8023_lines(12) + snap_sap_lines() + ui_control_lines() +
+             lines({"    Organization Code: Unknown (0x123456)", "    Protocol ID: 0x0001", "Data (4 bytes)"})},
+        {"SnapTestFrameCarriesNoPayload", llc_frame(hex("aaaae3 000000 0800 01020304")), "LLC",
+         "SNAP, OUI 0x000000 (Encapsulated Ethernet), PID 0x0800",
+         ieee8023_lines(12) + snap_sap_lines() +
+             lines({"    Control field: U, func = TEST (0xE3)", "        111. 00.. = Test",
+                    "        .... ..11 = Unnumbered frame", "    Organization Code: Encapsulated Ethernet (0x000000)",
+                    "Data (4 bytes)"})},
+        {"TestFrameIsDecodedUpToItsControlField", llc_frame(hex("8080f3 01020304")), "LLC",
+         "DSAP XNS Individual, SSAP XNS Command",
+         ieee8023_lines(7) + xns_sap_lines() +
+             lines({"    Control field: U P, func = TEST (0xF3)", "        ...1 .... = Poll",
+                    "        111. 00.. = Test", "        .... ..11 = Unnumbered frame", "Data (4 bytes)"})},
+        {"SupervisoryResponseShowsFinal", llc_frame(hex("8081 010b 01020304")), "LLC",
+         "DSAP XNS Individual, SSAP XNS Response",
+         ieee8023_lines(8) + xns_sap_lines("    CR Bit: Response") +
+             lines({"    Control field: SRR, func = F, N(R) = 5 (0x0B01)",
+                    "        0000 101. .... .... = N(R) = 5",
+                    "        .... ...1 .... .... = Final",
+                    "        .... .... .... 00.. = Supervisory frame - Receiver ready",
+                    "        .... .... .... ..01 = Supervisory frame",
+                    "Data (4 bytes)"})},
+        {"TwoBytesAreDataFromTheLlcStart", llc_frame(hex("8080")), "LLC", "IEEE 802.3 ",
+         ieee8023_lines(2) + xns_sap_lines() + lines({"Data (2 bytes)"})},
+        {"ControlFieldCutShortIsNotShown", llc_frame(hex("808000")), "LLC", "IEEE 802.3 ",
+         ieee8023_lines(3) + xns_sap_lines() + lines({"Data (3 bytes)"})},
+        {"OneByteIsData", llc_frame(hex("80")), "Ethernet", "IEEE 802.3 ", ieee8023_lines(1) + lines({"Data (1 byte)"})},
+        {"SnapToIp", llc_frame(hex("aaaa03 000000 0800") + ip_payload), "ICMP", "Echo (ping) request", ""},
+        {"InformationFrameToIp", llc_frame(hex("0606 0a05") + ip_payload), "ICMP", "Echo (ping) request", ""},
+        {"SnapInformationFrameToIp", llc_frame(hex("aaaa 0001 000000 0800") + ip_payload), "ICMP",
+         "Echo (ping) request", ""},
+    };
+}
+
+const int samples_added = add_samples(llc_cases());
+
+class LlcFrames : public testing::TestWithParam<tree_case> {};
+
+// Cases without a tree go on to IP: their LLC part and the IP source are checked by the tests below.
+TEST_P(LlcFrames, PrintsTreeAndColumns)
+{
+    const tree_case &c = GetParam();
+    decoded_frame out = decode_frame(c.frame);
+    if (!c.tree.empty()) {
+        EXPECT_EQ(out.tree, c.tree);
+    }
+    EXPECT_EQ(out.protocol, c.protocol);
+    EXPECT_EQ(out.info, c.info);
+}
+
+INSTANTIATE_TEST_SUITE_P(Llc, LlcFrames, testing::ValuesIn(llc_cases()), tree_case_name());
+
+std::string until(const std::string &tree, const char *line)
+{
+    size_t at = tree.find(std::string("\n") + line + "\n");
+    return at == std::string::npos ? tree : tree.substr(0, at + 1);
+}
+
+// The payload starts right after the header, wherever the control field's length puts it.
+struct handoff_case {
+    const char *name;
+    const char *llc_hex;
+    std::string llc_lines;
+};
+
+class LlcHandoff : public testing::TestWithParam<handoff_case> {};
+
+TEST_P(LlcHandoff, ReachesIpAtTheHeaderEnd)
+{
+    const handoff_case &c = GetParam();
+    std::vector<uint8_t> llc = hex(c.llc_hex);
+    std::vector<uint8_t> ip_payload = ipv4_header(1, echo_request.size()) + echo_request;
+    decoded_frame out = decode_frame(llc_frame(llc + ip_payload));
+    EXPECT_EQ(until(out.tree, "Internet Protocol"),
+              ieee8023_lines(static_cast<unsigned>(llc.size() + ip_payload.size())) + c.llc_lines);
+    std::vector<const field_info *> src = last_fields("ip.src");
+    ASSERT_EQ(src.size(), 1u);
+    EXPECT_EQ(src[0]->start, static_cast<int>(14 + llc.size() + 12));
+    EXPECT_EQ(ipv4_addr_text(&src[0]->value.ipv4), std::string("10.0.0.1"));
+}
+
+std::string i_control_lines(const char *label, const char *nr, const char *ns)
+{
+    return std::string(label) + "\n" + nr + "\n" + ns + "\n" +
+           lines({"        .... ...1 .... .... = Poll", "        .... .... .... ...0 = Information frame"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Llc, LlcHandoff,
+    testing::Values(
+        handoff_case{"SnapUi", "aaaa03 000000 0800",
+                     snap_sap_lines() + ui_control_lines() +
+                         lines({"    Organization Code: Encapsulated Ethernet (0x000000)", "    Type: IP (0x0800)"})},
+        handoff_case{"InformationFrame", "0606 0a05",
+                     sap_lines("    DSAP: TCP/IP (0x06)", "    IG Bit: Individual", "    SSAP: TCP/IP (0x06)",
+                               "    CR Bit: Command") +
+                         i_control_lines("    Control field: I P, N(R) = 2, N(S) = 5 (0x050A)",
+                                         "        0000 010. .... .... = N(R) = 2",
+                                         "        .... .... 0000 101. = N(S) = 5")},
+        handoff_case{"SnapInformationFrame", "aaaa 0001 000000 0800",
+                     snap_sap_lines() +
+                         i_control_lines("    Control field: I P, N(R) = 0, N(S) = 0 (0x0100)",
+                                         "        0000 000. .... .... = N(R) = 0",
+                                         "        .... .... 0000 000. = N(S) = 0") +
+                         lines({"    Organization Code: Encapsulated Ethernet (0x000000)", "    Type: IP (0x0800)"})}),
+    [](const testing::TestParamInfo<handoff_case> &info) { return std::string(info.param.name); });
+
+// The control field alone, in the basic and the extended form.
+struct control_case {
+    const char *name;
+    const char *bytes;
+    int is_response;
+    int is_extended;
+    const char *info;
+    int value;
+};
+
+class XdlcControl : public testing::TestWithParam<control_case> {};
+
+TEST_P(XdlcControl, InfoAndValue)
+{
+    const control_case &c = GetParam();
+    std::vector<uint8_t> bytes = hex(c.bytes);
+    int value = -1;
+    int read_value = -1;
+    decoded_frame out = decode_with(bytes, [&](const uint8_t *pd, frame_data *fd, proto_node *tree) {
+        value = xdlc_decode_control(pd, 0, fd, tree, field_id("llc.control"), 0, c.is_response, c.is_extended);
+        read_value = xdlc_read_control(pd, 0, c.is_response, c.is_extended);
+    });
+    EXPECT_EQ(out.info, c.info);
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(read_value, c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Xdlc, XdlcControl,
+    testing::Values(control_case{"BasicUi", "03", FALSE, FALSE, "U, func = UI", 0x03},
+                    control_case{"BasicUiPoll", "13", FALSE, FALSE, "U P, func = UI", 0x13},
+                    control_case{"BasicUaFinal", "73", TRUE, FALSE, "U F, func = UA", 0x73},
+                    control_case{"ResponseDm", "0f", TRUE, FALSE, "U, func = DM", 0x0F},
+                    control_case{"CommandSarm", "0f", FALSE, FALSE, "U, func = SARM", 0x0F},
+                    control_case{"Beacon", "ef", FALSE, FALSE, "U, func = BCN", 0xEF},
+                    control_case{"UnknownModifier", "27", FALSE, FALSE, "U, func = Unknown", 0x27},
+                    control_case{"BasicRnrPoll", "b5", FALSE, FALSE, "SRNR, func = P, N(R) = 5", 0xB5},
+                    control_case{"BasicInformation", "5a", FALSE, FALSE, "I P, N(R) = 2, N(S) = 5", 0x5A},
+                    control_case{"ExtendedInformation", "0a05", FALSE, TRUE, "I P, N(R) = 2, N(S) = 5", 0x050A},
+                    control_case{"ExtendedRrFinal", "010b", TRUE, TRUE, "SRR, func = F, N(R) = 5", 0x0B01},
+                    control_case{"ExtendedRejNoPoll", "0980", FALSE, TRUE, "SREJ, N(R) = 64", 0x8009},
+                    // An extended U frame is one byte: the second is never read.
+                    control_case{"ExtendedUiIsOneByte", "03", FALSE, TRUE, "U, func = UI", 0x03},
+                    // Cut short: nothing shown, and the value is what was there.
+                    control_case{"ExtendedInformationCutShort", "0a", FALSE, TRUE, "", 0x0A}),
+    [](const testing::TestParamInfo<control_case> &info) { return std::string(info.param.name); });
+
+TEST(Xdlc, BasicFramesShowEightBitPictures)
+{
+    auto tree_of = [](const char *bytes, int is_response) {
+        return decode_with(hex(bytes), [&](const uint8_t *pd, frame_data *fd, proto_node *tree) {
+                   xdlc_decode_control(pd, 0, fd, tree, field_id("llc.control"), 0, is_response, FALSE);
+               }).tree;
+    };
+    EXPECT_EQ(tree_of("b5", FALSE), lines({"Control field: SRNR, func = P, N(R) = 5 (0xB5)",
+                                           "    101. .... = N(R) = 5",
+                                           "    ...1 .... = Poll",
+                                           "    .... 01.. = Receiver not ready",
+                                           "    .... ..01 = Supervisory frame"}));
+    EXPECT_EQ(tree_of("5a", TRUE), lines({"Control field: I P, N(R) = 2, N(S) = 5 (0x5A)",
+                                          "    010. .... = N(R) = 2",
+                                          "    .... 101. = N(S) = 5",
+                                          "    ...1 .... = Poll",
+                                          "    .... ...0 = Information frame"}));
+    EXPECT_EQ(tree_of("73", TRUE), lines({"Control field: U F, func = UA (0x73)",
+                                          "    ...1 .... = Final",
+                                          "    011. 00.. = Unnumbered Acknowledge",
+                                          "    .... ..11 = Unnumbered frame"}));
+}
+
+}  // namespace
