@@ -258,7 +258,8 @@ TEST_F(FilterCompile, NestingIsRefusedOnlyBeyondTheParseDepth)
     std::string too_deep = std::string(10001, '(') + "xtcp" + std::string(10001, ')');
     program = nullptr;
     EXPECT_NE(dfilter_build(too_deep.c_str(), &program), 0);
-    EXPECT_EQ(dfilter_error_text, unable(too_deep));
+    // The message quotes the text as far as the message buffer reaches.
+    EXPECT_TRUE(dfilter_error_text && dfilter_error_text == unable(too_deep).substr(0, 1023));
     EXPECT_EQ(program, nullptr);
 }
 

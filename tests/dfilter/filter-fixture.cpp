@@ -131,6 +131,8 @@ void start_packet(test_packet &p, size_t length)
     p.bytes.assign(length, 0);
     p.captured_length = static_cast<uint32_t>(length);
     p.tree = proto_tree_new();
+    // As while a frame is decoded.
+    decode_state_set_lengths(static_cast<int>(length), static_cast<int>(length));
 }
 
 } // namespace

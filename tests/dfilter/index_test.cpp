@@ -1,6 +1,12 @@
 // The abbreviation index: built at start-up, looked up by the scanner, fatal on a duplicate.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "dfilter.h"
 #include "filter-fixture.h"
 #include "packet.h"
@@ -32,6 +38,34 @@ TEST(FilterIndex, IsGoneAfterTeardownAndBackAfterSetup)
 }
 
 using FilterIndexDeathTest = ::testing::Test;
+
+TEST_F(FilterIndexDeathTest, CoreStartUpBuildsTheIndex)
+{
+    filter_fixture_setup();
+    EXPECT_EXIT(
+        {
+            dfilter_teardown();
+            packet_startup();
+            bool built = dfilter_lookup_abbrev("frame") == proto_frame && dfilter_lookup_abbrev("text") >= 0;
+            std::exit(built ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(FilterIndex, RegistryDumpFindsNoDuplicate)
+{
+    std::string command = std::string("HOME=") + ::testing::TempDir() + " " + ORVANDEL_BUILD_DIR "/orvandel -G";
+    FILE *out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string dump;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, out)) > 0)
+        dump.append(buf, n);
+    int status = pclose(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_NE(dump.find("P\tFrame\tframe\n"), std::string::npos);
+}
 
 TEST_F(FilterIndexDeathTest, DuplicateAbbreviationEndsTheProgram)
 {

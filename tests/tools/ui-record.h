@@ -1,9 +1,12 @@
 // The recording implementation of the UI calls, for tests and headless drivers.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "ui-calls.h"
 
 // Every UI call in order, one line each, such as "menus_set_file_open 1",
 // "main_window_set_title The Orvandel Network Analyzer",
@@ -31,6 +34,23 @@ void *ui_record_capture_window_data();
 int ui_record_exit_status();
 // Called at every run of the pending events (where a user's click would arrive); null: nothing.
 void ui_record_set_pending_events_hook(void (*hook)(void *), void *data);
+// The packet list. Appends and cell updates are not recorded as calls; the rows hold them.
+struct ui_record_row {
+    frame_data *frame;
+    ui_color background, foreground;
+    std::vector<std::string> texts; // empty when texts are not kept
+};
+const std::vector<ui_record_row> &ui_record_rows();
+int ui_record_selected_row();   // -1 when none
+int ui_record_focus_row();      // -1 when none
+int ui_record_top_row();        // the first row in view
+bool ui_record_list_frozen();
+// Rows in view at once (20 unless set); the rest counts as scrolled away.
+void ui_record_set_visible_rows(int rows);
+// A headless load keeps only each row's frame and colours, not its texts.
+void ui_record_keep_row_texts(bool keep);
+// The display refuses this colour from now on (until the next reset).
+void ui_record_refuse_color(uint16_t red, uint16_t green, uint16_t blue);
 
 // Headless drivers: also write every message box text, and a newline, to this stream (null: none).
 void ui_record_echo_messages(FILE *stream);
