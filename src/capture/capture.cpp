@@ -13,6 +13,7 @@
 #include <glib.h>
 
 #include "attributes.h"
+#include "file-ops.h"
 #include "file.h"
 #include "packet.h"
 #include "ui-calls.h"
@@ -31,11 +32,6 @@ void ppp_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
 void fddi_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
 void raw_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
 void null_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
-
-// Opening and reading the saved capture.
-int file_open(const char *name, int is_temporary, capture_file_state *cf) ORV_WEAK;
-int file_read_all(capture_file_state *cf) ORV_WEAK;
-void file_close(capture_file_state *cf) ORV_WEAK;
 
 namespace {
 
@@ -509,7 +505,7 @@ int capture_run()
         if (!create_save_file(handle))
             return FALSE;
         // Only now that the capture can run is the file being looked at given up.
-        if (!capture_child_mode && file_close)
+        if (!capture_child_mode)
             file_close(&cf);
     }
     if (!open_writer(&state, handle))
@@ -552,7 +548,7 @@ void capture_start(char *save_file)
         ui_exit_program(ran ? 0 : 1);
         return;
     }
-    if (ran && file_open && file_open(cf.save_file, save_file_temporary, &cf) == 0) {
+    if (ran && file_open(cf.save_file, save_file_temporary, &cf) == 0) {
         cf.read_filter = nullptr;
         file_read_all(&cf);
     }

@@ -214,6 +214,8 @@ void ui_exit_program(int status)
 {
     rec().exit_status = status;
     record("ui_exit_program " + std::to_string(status));
+}
+
 const std::vector<ui_record_row> &ui_record_rows() { return rec().rows; }
 int ui_record_selected_row() { return rec().selected_row; }
 int ui_record_focus_row() { return rec().focus_row; }
