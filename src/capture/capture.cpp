@@ -22,7 +22,6 @@
 int capture_child_mode = FALSE;
 int capture_quit_after = FALSE;
 int capture_sync_mode = FALSE;
-int capture_auto_scroll = FALSE;
 
 // The link layers' counting routines; one whose decoder is not built yet is absent (null) and
 // its packets count as "other".
@@ -248,28 +247,7 @@ pcap_t *open_interface(capture_loop_state *state)
     return handle;
 }
 
-void tally_labels(const capture_loop_state *state, std::string texts[CAPTURE_WINDOW_LABELS])
-{
-    struct row {
-        const char *name;
-        uint32_t value;
-    };
-    const capture_tally &t = state->tally;
-    const row rows[CAPTURE_WINDOW_LABELS - 1] = {
-        {"TCP", t.tcp},         {"UDP", t.udp}, {"ICMP", t.icmp},   {"OSPF", t.ospf},   {"GRE", t.gre},
-        {"NetBIOS", t.netbios}, {"IPX", t.ipx}, {"VINES", t.vines}, {"Other", t.other},
-    };
-    char buf[64];
-    g_snprintf(buf, sizeof buf, "Count: %d", state->count);
-    texts[0] = buf;
-    for (int i = 0; i < CAPTURE_WINDOW_LABELS - 1; i++) {
-        int value = static_cast<int>(rows[i].value);
-        g_snprintf(buf, sizeof buf, "%s: %d (%.1f%%)", rows[i].name, value, capture_percent(value, state->count));
-        texts[i + 1] = buf;
-    }
-}
-
-void label_pointers(const std::string texts[CAPTURE_WINDOW_LABELS], const char *pointers[CAPTURE_WINDOW_LABELS])
+void label_pointers(const capture_label_texts &texts, const char *pointers[CAPTURE_WINDOW_LABELS])
 {
     for (int i = 0; i < CAPTURE_WINDOW_LABELS; i++)
         pointers[i] = texts[i].c_str();
@@ -277,18 +255,16 @@ void label_pointers(const std::string texts[CAPTURE_WINDOW_LABELS], const char *
 
 void show_window(capture_loop_state *state)
 {
-    std::string texts[CAPTURE_WINDOW_LABELS];
+    capture_label_texts texts = capture_labels(state);
     const char *pointers[CAPTURE_WINDOW_LABELS];
-    tally_labels(state, texts);
     label_pointers(texts, pointers);
     capture_window_show(pointers, state);
 }
 
 void update_window(const capture_loop_state *state)
 {
-    std::string texts[CAPTURE_WINDOW_LABELS];
+    capture_label_texts texts = capture_labels(state);
     const char *pointers[CAPTURE_WINDOW_LABELS];
-    tally_labels(state, texts);
     label_pointers(texts, pointers);
     capture_window_set_labels(pointers);
 }
@@ -411,6 +387,29 @@ void capture_loop(capture_loop_state *state, pcap_t *handle)
 }
 
 } // namespace
+
+capture_label_texts capture_labels(const capture_loop_state *state)
+{
+    struct row {
+        const char *name;
+        uint32_t value;
+    };
+    const capture_tally &t = state->tally;
+    const row rows[CAPTURE_WINDOW_LABELS - 1] = {
+        {"TCP", t.tcp},         {"UDP", t.udp}, {"ICMP", t.icmp},   {"OSPF", t.ospf},   {"GRE", t.gre},
+        {"NetBIOS", t.netbios}, {"IPX", t.ipx}, {"VINES", t.vines}, {"Other", t.other},
+    };
+    capture_label_texts texts;
+    char buf[64];
+    g_snprintf(buf, sizeof buf, "Count: %d", state->count);
+    texts[0] = buf;
+    for (int i = 0; i < CAPTURE_WINDOW_LABELS - 1; i++) {
+        int value = static_cast<int>(rows[i].value);
+        g_snprintf(buf, sizeof buf, "%s: %d (%.1f%%)", rows[i].name, value, capture_percent(value, state->count));
+        texts[i + 1] = buf;
+    }
+    return texts;
+}
 
 double capture_percent(int n, int total)
 {

@@ -3,17 +3,19 @@
 
 #include <pcap/pcap.h>
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 #include "kelvane.h"
 #include "tally.h"
+#include "ui-calls.h"
 
 struct capture_file_state;
 
 extern int capture_child_mode;  // running as "orvandel-capture": no window, progress on standard output
 extern int capture_quit_after;  // -Q: end the program after the capture
 extern int capture_sync_mode;   // -S: update the packet list while capturing (refused)
-extern int capture_auto_scroll; // scroll the packet list while capturing
 
 // The state of one run of the capture loop.
 struct capture_loop_state {
@@ -47,6 +49,11 @@ void capture_child_report_error(const char *text);
 // delete handler returns TRUE: the window stays until the loop ends.
 void capture_stop_cb(void *widget, void *data);
 int capture_delete_cb(void *widget, void *event, void *data);
+
+// The statistics window's texts: "Count: %d", then "TCP: %d (%.1f%%)" and the like with each
+// counter's share of the count.
+typedef std::array<std::string, CAPTURE_WINDOW_LABELS> capture_label_texts;
+capture_label_texts capture_labels(const capture_loop_state *state);
 
 // n * 100 / total, 0.0 when total is 0.
 double capture_percent(int n, int total);
