@@ -2,6 +2,8 @@
 #include "capture.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,7 +40,8 @@ constexpr int READ_TIMEOUT_MS = 250;
 constexpr size_t MESSAGE_SIZE = 1025;
 constexpr size_t TEMP_NAME_SIZE = 129;
 
-// The save file this module made for the running capture, so that only a file it made is removed.
+// The save file this module made for the running capture, so that only a file it made is removed
+// (and never a device or pipe the user named).
 bool save_file_made = false;
 bool save_file_temporary = false;
 
@@ -140,7 +143,8 @@ int create_save_file(pcap_t *handle)
                                    "The file to which the capture would be saved (\"%s\")could not be opened: %s.",
                                    name.c_str(), g_strerror(saved));
     }
-    save_file_made = true;
+    struct stat st;
+    save_file_made = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     cf.save_file_fd = fd;
     return TRUE;
 }
@@ -206,6 +210,10 @@ pcap_t *open_interface(capture_loop_state *state)
                             "Please check to make sure you have sufficient permissions, and that\n"
                             "you have the proper interface specified.",
                             errbuf);
+        return nullptr;
+    }
+    if (pcap_setnonblock(handle, 1, errbuf) < 0) {
+        setup_failed_format(handle, "The capture session could not be initiated (%s).", errbuf);
         return nullptr;
     }
 
@@ -353,6 +361,16 @@ void count_by_link_layer(int encapsulation, const uint8_t *bytes, capture_tally 
         tally->other++;
 }
 
+// Waits at most the read time-out for packets. libpcap's own time-out does not run out while no
+// packet arrives at all, and the window must keep answering its Stop button meanwhile.
+bool wait_for_packets(pcap_t *handle)
+{
+    pollfd p{};
+    p.fd = pcap_get_selectable_fd(handle);
+    p.events = POLLIN;
+    return p.fd < 0 || poll(&p, 1, READ_TIMEOUT_MS) != 0;
+}
+
 void capture_loop(capture_loop_state *state, pcap_t *handle)
 {
     time_t last_second = time(nullptr);
@@ -361,7 +379,8 @@ void capture_loop(capture_loop_state *state, pcap_t *handle)
             ui_run_pending_events();
         if (!state->run)
             break;
-        int got = pcap_dispatch(handle, 1, capture_packet_cb, reinterpret_cast<u_char *>(state));
+        int got = wait_for_packets(handle) ? pcap_dispatch(handle, 1, capture_packet_cb, reinterpret_cast<u_char *>(state))
+                                           : 0;
         if (got > 0) {
             state->since_last_report += got;
         } else if (got == PCAP_ERROR) {
