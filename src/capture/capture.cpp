@@ -21,10 +21,6 @@
 #include "ui-calls.h"
 #include "util.h"
 
-int capture_child_mode = FALSE;
-int capture_quit_after = FALSE;
-int capture_sync_mode = FALSE;
-
 // The link layers' counting routines; one whose decoder is not built yet is absent (null) and
 // its packets count as "other".
 void eth_count_packet(const uint8_t *pd, int offset, capture_tally *tally) ORV_WEAK;
@@ -442,25 +438,6 @@ uint32_t capture_clamp_snapshot_length(uint32_t length)
     if (length < 68)
         return 68;
     return length;
-}
-
-int capture_choose_interface(capture_file_state *c, const char *program_name)
-{
-    if (c->interface)
-        return TRUE;
-    int err_kind = 1;
-    char errbuf[PCAP_ERRBUF_SIZE] = "";
-    GList *names = util_interface_list(&err_kind, errbuf);
-    if (names == nullptr) {
-        if (err_kind == 0)
-            std::fprintf(stderr, "%s: Can't get list of interfaces: %s\n", program_name, errbuf);
-        else
-            std::fprintf(stderr, "%s: There are no interfaces on which a capture can be done\n", program_name);
-        return FALSE;
-    }
-    c->interface = g_strdup(static_cast<const char *>(names->data));
-    util_interface_list_free(names);
-    return TRUE;
 }
 
 void capture_child_report_error(const char *text)

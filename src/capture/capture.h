@@ -7,15 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "capture-mode.h"
 #include "kelvane.h"
 #include "tally.h"
 #include "ui-calls.h"
-
-struct capture_file_state;
-
-extern int capture_child_mode;  // running as "orvandel-capture": no window, progress on standard output
-extern int capture_quit_after;  // -Q: end the program after the capture
-extern int capture_sync_mode;   // -S: update the packet list while capturing (refused)
 
 // The state of one run of the capture loop.
 struct capture_loop_state {
@@ -61,7 +56,3 @@ double capture_percent(int n, int total);
 // The snapshot length a capture uses: 0 means 65535, 1 to 67 become 68, and nothing above
 // 65535, so no record outgrows the packet buffer.
 uint32_t capture_clamp_snapshot_length(uint32_t length);
-
-// With no interface in cf, takes the first of the interface list. FALSE when there is none,
-// after writing why to standard error with the program's name; the program then ends with 2.
-int capture_choose_interface(capture_file_state *cf, const char *program_name);

@@ -82,3 +82,15 @@ frame_data *frame_data_from_record(frame_data_chunk *chunk, const kvn_packet_hea
 // Appends a kept frame to cf's frame list and numbers it.
 void capture_file_append_frame(capture_file_state *cf, frame_data *fd);
 int frame_passed_display_filter(const frame_data *fd);
+
+// Opening, reading and closing a capture file, and the display filter and row selection on it.
+// file_open: 0, or an errno value or KVN_ERR_* code after showing why.
+int file_open(const char *name, int is_temporary, capture_file_state *cf);
+// Reads every record of the file file_open opened: 0 or the read error code.
+int file_read_all(capture_file_state *cf);
+// Closes whatever is open (nothing open is fine) and puts the window back to its empty state.
+void file_close(capture_file_state *cf);
+// Takes the text over (null for none): TRUE when it compiled and is in force, FALSE after showing why not.
+int file_set_display_filter(capture_file_state *cf, char *text);
+void file_select_row(capture_file_state *cf, int row);
+void file_unselect(capture_file_state *cf);

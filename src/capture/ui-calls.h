@@ -7,8 +7,7 @@
 
 #include <cstdint>
 
-#include <glib.h>
-
+#include "attributes.h"
 #include "proto.h"
 
 struct frame_data;
@@ -33,7 +32,7 @@ enum {
 
 // Shows a message without waiting for it to be read. The text is formatted
 // into 2,048 bytes; pass user or file text as an argument, never as the format.
-void message_box(int type, int *button_mask, const char *format, ...) G_GNUC_PRINTF(3, 4);
+void message_box(int type, int *button_mask, const char *format, ...) ORV_PRINTF(3, 4);
 
 // The main window's tree view and byte view. The tree view shows a tree
 // until it is cleared; its owner releases the tree only after clearing it.

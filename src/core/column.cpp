@@ -359,16 +359,22 @@ const char *column_list_pref_text()
     std::string text;
     size_t line = 0;
     // Appends one quoted item, starting a new line first when this one would run past max_line.
+    // Quotes and backslashes inside an item are escaped, so that the list reads back as written.
     auto append_item = [](std::string &out, size_t &cur, const char *item) {
-        size_t length = strlen(item) + 4;
+        std::string quoted = "\"";
+        for (const char *p = item; *p; p++) {
+            if (*p == '"' || *p == '\\')
+                quoted += '\\';
+            quoted += *p;
+        }
+        quoted += "\", ";
+        size_t length = quoted.size();
         if (cur > 0 && cur + length > max_line) {
             out.back() = '\n';
             out += '\t';
             cur = 0;
         }
-        out += '"';
-        out += item;
-        out += "\", ";
+        out += quoted;
         cur += length;
     };
     for (GList *l = pref_list ? *pref_list : nullptr; l; l = l->next) {

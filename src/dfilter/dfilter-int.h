@@ -69,8 +69,14 @@ int dfilter_lex(dfilter_scanner *scanner, dfilter_token_value *value);
 void dfilter_scanner_end(dfilter_scanner *scanner);
 
 // Records the first error message of a compile; later ones are dropped.
-void dfilter_set_error(const char *format, ...) G_GNUC_PRINTF(1, 2);
+void dfilter_set_error(const char *format, ...) ORV_PRINTF(1, 2);
 bool dfilter_error_recorded();
+
+// Literal values; each records its message and returns false when the text is not one.
+bool dfilter_parse_number(const std::string &text, uint32_t *out);
+bool dfilter_parse_floating(const std::string &text, double *out);
+bool dfilter_parse_ether(const std::string &text, uint8_t address[6]);
+void dfilter_parse_byte_string(const std::string &text, std::vector<uint8_t> *out);
 
 // Node kinds.
 enum dfilter_ntype { relation, logical, variable, existence, numeric, floating, ether, bytes, ipv6, ipxnet };

@@ -1,4 +1,5 @@
 // Testing a compiled filter against a decoded packet: logical operators, relations, value gathering.
+#include <algorithm>
 #include <cstring>
 
 #include "dfilter-int.h"
@@ -19,7 +20,6 @@ gboolean dfilter_eval_logical(int op, const dfilter_node *left, const dfilter_no
     case TOK_NOT: return !a;
     default: ORV_NOT_REACHED();
     }
-    return FALSE;
 }
 
 void gather_item(proto_node *node, proto_walk_state *walk)
@@ -87,7 +87,6 @@ gboolean dfilter_eval_node(const dfilter_node *node, proto_node *tree, const uin
     default:
         ORV_NOT_REACHED();
     }
-    return FALSE;
 }
 
 void append(dfilter_gather_state *state, const dfilter_value &value) { state->values->push_back(value); }
@@ -115,7 +114,6 @@ gboolean ordered_test(int op, const dfilter_value_list &a, const dfilter_value_l
     case TOK_LE: return any_pair(a, b, [&](auto &x, auto &y) { return x.*member <= y.*member; });
     default: ORV_NOT_REACHED();
     }
-    return FALSE;
 }
 
 template <size_t N>
@@ -130,7 +128,6 @@ gboolean equality_test(int op, const dfilter_value_list &a, const dfilter_value_
     case TOK_NE: return any_pair(a, b, [&](auto &x, auto &y) { return !same(x, y); });
     default: ORV_NOT_REACHED();
     }
-    return FALSE;
 }
 
 } // namespace
@@ -260,7 +257,7 @@ gboolean relation_test_ipv4(int op, const dfilter_value_list &a, const dfilter_v
     case TOK_GE: compare = ipv4_masked_ge; break;
     case TOK_LT: compare = ipv4_masked_lt; break;
     case TOK_LE: compare = ipv4_masked_le; break;
-    default: ORV_NOT_REACHED(); return FALSE;
+    default: ORV_NOT_REACHED();
     }
     bool wanted = op != TOK_NE;
     return any_pair(a, b, [&](auto &x, auto &y) { return bool(compare(&x.ipv4, &y.ipv4)) == wanted; });
@@ -289,5 +286,4 @@ gboolean relation_test_bytes(int op, const dfilter_value_list &a, const dfilter_
     case TOK_LT: return any_pair(a, b, [&](auto &x, auto &y) { return order(x, y) < 0; });
     default: ORV_NOT_REACHED();
     }
-    return FALSE;
 }

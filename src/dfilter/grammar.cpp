@@ -1,9 +1,4 @@
 // The filter grammar: an operator-precedence parser over the scanner's tokens, and its value actions.
-#include <cerrno>
-#include <cfloat>
-#include <cmath>
-#include <cstring>
-
 #include "dfilter-int.h"
 #include "resolv.h"
 
@@ -14,129 +9,6 @@ constexpr size_t max_parse_depth = 10000;
 
 const char *plural(uint32_t n) { return n == 1 ? "" : "s"; }
 const char *was_were(uint32_t n) { return n == 1 ? "was" : "were"; }
-
-bool is_hex_digit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-int digit_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A' + 10;
-    return 99;
-}
-
-// An unsigned 32-bit number in automatic base ("0x" hex, leading "0" octal);
-// a leading "-" gives the two's complement.
-bool parse_number(const std::string &text, uint32_t *out)
-{
-    const char *s = text.c_str();
-    size_t i = 0;
-    bool negative = false;
-    if (s[i] == '+' || s[i] == '-')
-        negative = s[i++] == '-';
-    int base = 10;
-    if (s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X') && is_hex_digit(s[i + 2])) {
-        base = 16;
-        i += 2;
-    } else if (s[i] == '0') {
-        base = 8;
-    }
-    uint64_t value = 0;
-    size_t digits = 0;
-    bool overflow = false;
-    for (; digit_value(s[i]) < base; i++, digits++) {
-        value = value * base + digit_value(s[i]);
-        if (value > UINT32_MAX) {
-            overflow = true;
-            value = UINT32_MAX;
-        }
-    }
-    if (digits == 0 || s[i] != '\0') {
-        dfilter_set_error("\"%s\" is not a valid number.", s);
-        return false;
-    }
-    if (overflow) {
-        dfilter_set_error("\"%s\" causes an integer overflow.", s);
-        return false;
-    }
-    *out = negative ? static_cast<uint32_t>(0u - static_cast<uint32_t>(value)) : static_cast<uint32_t>(value);
-    return true;
-}
-
-bool parse_floating(const std::string &text, double *out)
-{
-    const char *s = text.c_str();
-    char *end = nullptr;
-    errno = 0;
-    double value = g_ascii_strtod(s, &end);
-    if (end == s) {
-        dfilter_set_error("\"%s\" is not a valid floating-point number.", s);
-        return false;
-    }
-    if (errno == ERANGE) {
-        if (std::fabs(value) < DBL_MIN)
-            dfilter_set_error("\"%s\" causes a floating-point underflow.", s);
-        else if (value > 0)
-            dfilter_set_error("\"%s\" causes a floating-point overflow.", s);
-        else
-            dfilter_set_error("\"%s\" is not a valid floating-point.", s);
-        return false;
-    }
-    *out = value;
-    return true;
-}
-
-bool is_byte_separator(char c) { return c == '-' || c == ':' || c == '.'; }
-
-// Six hex groups joined by "-", ":" or ".", at most 17 characters.
-bool parse_ether(const std::string &text, uint8_t address[6])
-{
-    bool ok = text.size() <= 17;
-    size_t groups = 0;
-    size_t i = 0;
-    while (ok) {
-        size_t start = i;
-        unsigned value = 0;
-        while (i < text.size() && is_hex_digit(text[i]))
-            value = (value << 4 | digit_value(text[i++])) & 0xFFFF;
-        if (i == start || groups == 6) {
-            ok = false;
-            break;
-        }
-        address[groups++] = static_cast<uint8_t>(value);
-        if (i == text.size())
-            break;
-        if (!is_byte_separator(text[i++]))
-            ok = false;
-    }
-    if (!ok || groups != 6) {
-        dfilter_set_error("\"%s\" is not a valid hardware address.", text.c_str());
-        return false;
-    }
-    return true;
-}
-
-// Every piece between "-", ":" and "." read as hex, its low 8 bits kept.
-void parse_byte_string(const std::string &text, std::vector<uint8_t> *out)
-{
-    size_t i = 0;
-    while (i < text.size()) {
-        if (is_byte_separator(text[i])) {
-            i++;
-            continue;
-        }
-        unsigned value = 0;
-        for (; i < text.size() && !is_byte_separator(text[i]); i++)
-            value = (value << 4 | (is_hex_digit(text[i]) ? digit_value(text[i]) : 0)) & 0xFF;
-        out->push_back(static_cast<uint8_t>(value));
-    }
-}
 
 struct parser {
     dfilter_scanner *scanner;
@@ -174,14 +46,14 @@ bool is_integer_field(int t) { return t >= TOK_FIELD_UINT8 && t <= TOK_FIELD_INT
 dfilter_node *new_byte_string(parser &p, const std::string &text)
 {
     std::vector<uint8_t> &string = p.program->byte_strings.emplace_back();
-    parse_byte_string(text, &string);
+    dfilter_parse_byte_string(text, &string);
     return dfilter_make_bytes_value(p.program, &string);
 }
 
 dfilter_node *new_single_byte_string(parser &p, const std::string &text)
 {
     uint32_t number;
-    if (!parse_number(text, &number))
+    if (!dfilter_parse_number(text, &number))
         return nullptr;
     if (number > 255) {
         dfilter_set_error("The value \"%s\" cannot be stored in a single-byte byte-string. Use the multi-byte "
@@ -273,7 +145,7 @@ dfilter_node *ipv4_value(parser &p, const std::string &address_text)
     }
     uint32_t bits = 32;
     if (has_bits) {
-        if (!parse_number(bits_text, &bits))
+        if (!dfilter_parse_number(bits_text, &bits))
             return nullptr;
         if (bits > 32) {
             dfilter_set_error("The number of netmask bits in \"%s/%s\" should be between 0 and 32.",
@@ -309,19 +181,19 @@ dfilter_node *parse_right_operand(parser &p, int kind)
     switch (kind) {
     case TOK_FIELD_DOUBLE: {
         double number;
-        if (!(word || bytes_text) || !parse_floating(text, &number))
+        if (!(word || bytes_text) || !dfilter_parse_floating(text, &number))
             return nullptr;
         return dfilter_make_floating_value(p.program, number);
     }
     case TOK_FIELD_ETHER: {
         uint8_t address[6];
-        if (!bytes_text || !parse_ether(text, address))
+        if (!bytes_text || !dfilter_parse_ether(text, address))
             return nullptr;
         return dfilter_make_ether_value(p.program, address);
     }
     case TOK_FIELD_IPXNET: {
         uint32_t network;
-        if (!word || !parse_number(text, &network))
+        if (!word || !dfilter_parse_number(text, &network))
             return nullptr;
         return dfilter_make_ipxnet_value(p.program, network);
     }
@@ -343,7 +215,7 @@ dfilter_node *parse_right_operand(parser &p, int kind)
     }
     default: {
         uint32_t number;
-        if (!word || !parse_number(text, &number))
+        if (!word || !dfilter_parse_number(text, &number))
             return nullptr;
         return dfilter_make_numeric_value(p.program, number);
     }

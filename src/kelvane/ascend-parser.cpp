@@ -5,6 +5,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "record-read.h"
+
 namespace {
 
 // Look-ahead window; a token never needs more than KVN_ASCEND_MAX_TOKEN + 1.
@@ -55,9 +57,8 @@ struct ascend_input {
 };
 
 bool is_dec(int c) { return c >= '0' && c <= '9'; }
-bool is_hex(int c) { return is_dec(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+bool is_hex(int c) { return kvn_hex_digit(c) >= 0; }
 bool is_blank_or_eol(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-int hex_value(int c) { return is_dec(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
 
 enum scan_action {
     ACT_NONE,
@@ -233,7 +234,7 @@ void ascend_scanner::apply(const rule_match &m)
         value = 0;
         overflow = false;
         for (size_t i = 0; i < m.len; i++) {
-            value = value * base + static_cast<unsigned>(hex_value(in.peek(i)));
+            value = value * base + static_cast<unsigned>(kvn_hex_digit(in.peek(i)));
             if (value > UINT32_MAX) {
                 overflow = true;
                 break;
@@ -250,7 +251,7 @@ void ascend_scanner::apply(const rule_match &m)
         break;
     }
     case ACT_BYTE:
-        value = static_cast<uint64_t>(hex_value(in.peek(0)) << 4 | hex_value(in.peek(1)));
+        value = static_cast<uint64_t>(kvn_hex_digit(in.peek(0)) << 4 | kvn_hex_digit(in.peek(1)));
         break;
     }
 }

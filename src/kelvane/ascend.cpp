@@ -1,11 +1,6 @@
 // Reader of Lucent/Ascend access server traces: finds the records in the debug text and parses each one.
-#include <cerrno>
-#include <cstring>
-
-#include <glib.h>
-
 #include "ascend-parser.h"
-#include "kelvane-int.h"
+#include "record-read.h"
 
 namespace {
 
@@ -23,47 +18,16 @@ struct ascend_state {
     int64_t resume_at;
 };
 
-bool seek_to(FILE *stream, int64_t offset, int *err)
-{
-    errno = 0;
-    if (fseeko(stream, static_cast<off_t>(offset), SEEK_SET) == 0)
-        return true;
-    *err = errno != 0 ? errno : KVN_ERR_READ_FAILED;
-    return false;
-}
-
-// A running match that restarts on a mismatch without testing the breaking character again.
-struct running_match {
-    const char *pattern;
-    size_t size;
-    size_t matched = 0;
-
-    bool feed(int c)
-    {
-        if (c == static_cast<unsigned char>(pattern[matched])) {
-            if (++matched == size) {
-                matched = 0;
-                return true;
-            }
-        } else {
-            matched = 0;
-        }
-        return false;
-    }
-};
-
 // Data offset of the next record (its first character's position plus 1),
 // leaving the stream at that character; 0 when the text ends, or the limit
 // is reached, first; -1 on an input error. A dial-out record starts at the
 // "Date:" before its "WD_DIALOUT_DISP:".
 int64_t kvn_ascend_find_record(FILE *stream, int64_t limit, int *err)
 {
-    const int64_t start = ftello(stream);
-    if (start < 0) {
-        *err = errno != 0 ? errno : KVN_ERR_READ_FAILED;
+    int64_t start;
+    if (!kvn_tell(stream, &start, err))
         return -1;
-    }
-    running_match xmit{"XMIT-", 5}, recv{"RECV-", 5}, date{"Date:", 5}, dialout{"WD_DIALOUT_DISP:", 16};
+    kvn_running_match xmit{"XMIT-", 5}, recv{"RECV-", 5}, date{"Date:", 5}, dialout{"WD_DIALOUT_DISP:", 16};
     int64_t date_at = -1;
     int64_t position = start; // of the next character
     while (limit < 0 || position - start < limit) {
@@ -82,11 +46,10 @@ int64_t kvn_ascend_find_record(FILE *stream, int64_t limit, int *err)
         else if (is_dialout && date_at >= 0)
             record = date_at;
         if (record >= 0)
-            return seek_to(stream, record, err) ? record + 1 : -1;
+            return kvn_seek(stream, record, SEEK_SET, err) ? record + 1 : -1;
     }
     if (ferror(stream)) {
-        const int e = kvn_stream_error(stream);
-        *err = e > 0 ? e : KVN_ERR_READ_FAILED;
+        *err = kvn_stream_error(stream);
         return -1;
     }
     return 0;
@@ -95,7 +58,7 @@ int64_t kvn_ascend_find_record(FILE *stream, int64_t limit, int *err)
 int64_t kvn_ascend_read(kvn_reader *reader, int *err)
 {
     auto *state = static_cast<ascend_state *>(reader->priv);
-    if (!seek_to(reader->stream, state->resume_at, err))
+    if (!kvn_seek(reader->stream, state->resume_at, SEEK_SET, err))
         return -1;
     // No limit here: a long stretch of other text between records is no end of the file.
     const int64_t offset = kvn_ascend_find_record(reader->stream, NO_SEARCH_LIMIT, err);
@@ -125,17 +88,11 @@ int64_t kvn_ascend_read(kvn_reader *reader, int *err)
     return offset;
 }
 
-void kvn_ascend_close(kvn_reader *reader)
-{
-    g_free(reader->priv);
-    reader->priv = nullptr;
-}
-
 } // namespace
 
 int kvn_ascend_probe(kvn_reader *reader, int *err)
 {
-    if (!seek_to(reader->stream, 0, err))
+    if (!kvn_seek(reader->stream, 0, SEEK_SET, err))
         return -1;
     const int64_t offset = kvn_ascend_find_record(reader->stream, PROBE_SEARCH_LIMIT, err);
     if (offset <= 0)
@@ -145,7 +102,7 @@ int kvn_ascend_probe(kvn_reader *reader, int *err)
     reader->encapsulation = KVN_ENCAP_ASCEND;
     reader->snapshot_length = KVN_ASCEND_MAX_PKT_LEN;
     reader->read = kvn_ascend_read;
-    reader->close = kvn_ascend_close;
+    reader->close = kvn_close_priv;
     auto *state = g_new0(ascend_state, 1);
     state->resume_at = offset - 1;
     reader->priv = state;
@@ -159,7 +116,7 @@ int kvn_ascend_reread(FILE *stream, int64_t data_offset, uint8_t *dest, int leng
         return FALSE;
     }
     std::clearerr(stream);
-    if (!seek_to(stream, data_offset - 1, err))
+    if (!kvn_seek(stream, data_offset - 1, SEEK_SET, err))
         return FALSE;
     return kvn_ascend_parse_record(stream, dest, nullptr, nullptr, length, nullptr, err);
 }

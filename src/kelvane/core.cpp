@@ -1,5 +1,5 @@
 // The reader/writer core: opening by probing, the read loop, re-reads, writers, names and error texts.
-#include "kelvane-int.h"
+#include "record-read.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,11 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// The readers, tried in this order. A format that is not built yet keeps its
-// line commented out; each entry has a line of its own so formats join
-// independently. The null entry ends the list.
+// The readers, tried in this order; the null entry ends the list.
 const kvn_probe_fn kvn_probe_order[] = {
     // libpcap
     kvn_libpcap_probe,
@@ -41,6 +37,8 @@ const kvn_probe_fn kvn_probe_order[] = {
     // end of the list
     nullptr,
 };
+
+namespace {
 
 struct kvn_file_type_row {
     const char *name;
@@ -138,9 +136,6 @@ const char *const kvn_error_texts[] = {
 };
 
 bool valid_file_type(int file_type) { return file_type >= 0 && file_type < KVN_NUM_FILE_TYPES; }
-
-// The error number a failed call left, or fallback when it left none.
-int errno_or(int fallback) { return errno != 0 ? errno : fallback; }
 
 // Undoes what a declining probe may have left, so the next one starts clean.
 void reset_reader(kvn_reader *reader)
@@ -252,7 +247,7 @@ int kvn_stream_error(FILE *stream)
 {
     if (!std::ferror(stream))
         return 0;
-    return errno_or(KVN_ERR_READ_FAILED);
+    return kvn_errno_or(KVN_ERR_READ_FAILED);
 }
 
 int kvn_read_exact(FILE *stream, void *dest, size_t size, int *err, bool at_record_start)
@@ -291,7 +286,7 @@ int kvn_write_exact(FILE *stream, const void *src, size_t size, int *err)
     size_t put = std::fwrite(src, 1, size, stream);
     if (put == size)
         return TRUE;
-    *err = std::ferror(stream) ? errno_or(KVN_ERR_WRITE_INCOMPLETE) : KVN_ERR_WRITE_INCOMPLETE;
+    *err = std::ferror(stream) ? kvn_errno_or(KVN_ERR_WRITE_INCOMPLETE) : KVN_ERR_WRITE_INCOMPLETE;
     return FALSE;
 }
 
@@ -316,7 +311,7 @@ kvn_reader *kvn_reader_open(const char *file_name, int *err)
     errno = 0;
     reader->descriptor = open(file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (reader->descriptor < 0) {
-        *err = errno_or(KVN_ERR_OPEN_FAILED);
+        *err = kvn_errno_or(KVN_ERR_OPEN_FAILED);
         free_reader(reader);
         return nullptr;
     }
@@ -331,7 +326,7 @@ kvn_reader *kvn_reader_open(const char *file_name, int *err)
     errno = 0;
     reader->stream = fdopen(reader->descriptor, "rb");
     if (reader->stream == nullptr) {
-        *err = errno_or(KVN_ERR_OPEN_FAILED);
+        *err = kvn_errno_or(KVN_ERR_OPEN_FAILED);
         free_reader(reader);
         return nullptr;
     }
@@ -400,11 +395,8 @@ int kvn_reread_plain(FILE *stream, int64_t data_offset, uint8_t *dest, int lengt
         return FALSE;
     }
     std::clearerr(stream);
-    errno = 0;
-    if (fseeko(stream, static_cast<off_t>(data_offset), SEEK_SET) != 0) {
-        *err = errno_or(KVN_ERR_READ_FAILED);
+    if (!kvn_seek(stream, data_offset, SEEK_SET, err))
         return FALSE;
-    }
     return kvn_read_exact(stream, dest, static_cast<size_t>(length), err, false) ? TRUE : FALSE;
 }
 
@@ -500,7 +492,7 @@ kvn_writer *kvn_writer_open(const char *file_name, int file_type, int encapsulat
     errno = 0;
     FILE *stream = std::fopen(file_name, "wb");
     if (stream == nullptr) {
-        *err = errno_or(KVN_ERR_OPEN_FAILED);
+        *err = kvn_errno_or(KVN_ERR_OPEN_FAILED);
         return nullptr;
     }
     return open_writer(stream, file_type, encapsulation, snapshot_length, err);
@@ -516,7 +508,7 @@ kvn_writer *kvn_writer_open_fd(int descriptor, int file_type, int encapsulation,
     errno = 0;
     FILE *stream = fdopen(descriptor, "wb");
     if (stream == nullptr) {
-        *err = errno_or(KVN_ERR_OPEN_FAILED);
+        *err = kvn_errno_or(KVN_ERR_OPEN_FAILED);
         return nullptr;
     }
     return open_writer(stream, file_type, encapsulation, snapshot_length, err);
@@ -555,13 +547,13 @@ int kvn_writer_close(kvn_writer *writer, int *err)
     errno = 0;
     if (std::fflush(writer->stream) != 0 || std::ferror(writer->stream)) {
         if (ok) {
-            *err = errno_or(KVN_ERR_WRITE_INCOMPLETE);
+            *err = kvn_errno_or(KVN_ERR_WRITE_INCOMPLETE);
             ok = FALSE;
         }
     }
     errno = 0;
     if (std::fclose(writer->stream) != 0 && ok) {
-        *err = errno_or(KVN_ERR_CLOSE_FAILED);
+        *err = kvn_errno_or(KVN_ERR_CLOSE_FAILED);
         ok = FALSE;
     }
     g_free(writer->priv);

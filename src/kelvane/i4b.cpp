@@ -41,12 +41,6 @@ bool plausible(const i4b_header &h)
     return h.length >= 3 && h.unit <= 4 && h.type <= 4 && h.direction <= 2 && h.truncation <= MAX_TRUNCATION;
 }
 
-void kvn_i4b_close(kvn_reader *reader)
-{
-    g_free(reader->priv);
-    reader->priv = nullptr;
-}
-
 int64_t kvn_i4b_read(kvn_reader *reader, int *err)
 {
     auto *state = static_cast<i4b_state *>(reader->priv);
@@ -129,7 +123,7 @@ int kvn_i4b_probe(kvn_reader *reader, int *err)
     reader->data_offset = 0;
     reader->file_type = KVN_FILE_I4B;
     reader->read = kvn_i4b_read;
-    reader->close = kvn_i4b_close;
+    reader->close = kvn_close_priv;
     reader->snapshot_length = MAX_TRUNCATION;
     reader->encapsulation = KVN_ENCAP_PER_PACKET;
     auto *state = g_new0(i4b_state, 1);

@@ -57,22 +57,10 @@ template <size_t N> void kvn_iptrace_atm_header(kvn_reader *reader, const std::a
     std::memcpy(name, h.data() + 20, 8);
     name[8] = '\0';
 
-    kvn_atm_pseudo *atm = &reader->current_header.pseudo_header.atm;
     const char *dot = std::strchr(name, '.');
-    if (dot != nullptr) {
-        atm->vpi = leading_decimal(name);
-        atm->vci = leading_decimal(dot + 1);
-    } else {
-        atm->vpi = 0;
-        atm->vci = 0;
-    }
-    atm->channel = kvn_hdr_u8<29>(h);
-    atm->traffic = 3; // AAL5, traffic type unknown
-    atm->subtype = 0;
-    atm->cells = 0;
-    atm->aal5_uu = 0;
-    atm->aal5_length = 0;
-    atm->aal5_checksum = 0;
+    const uint16_t vpi = dot != nullptr ? leading_decimal(name) : 0;
+    const uint16_t vci = dot != nullptr ? leading_decimal(dot + 1) : 0;
+    kvn_set_atm_circuit(&reader->current_header.pseudo_header.atm, vpi, vci, kvn_hdr_u8<29>(h));
 }
 
 // Reads one record of either version; the header's size tells which.

@@ -64,9 +64,12 @@ int kvn_write_exact(FILE *stream, const void *src, size_t size, int *err);
 // when nothing at all was read and at_record_start is set: a clean end).
 int kvn_read_exact(FILE *stream, void *dest, size_t size, int *err, bool at_record_start);
 
-// Each format's hooks. A format's probe joins kvn_probe_order in core.cpp
-// (uncomment its line), and its can-write check, writer-open hook and, for
-// the text formats, its re-read join its row of kvn_file_types there.
+// The probes kvn_reader_open tries, in order, ending with a null entry.
+extern const kvn_probe_fn kvn_probe_order[];
+
+// Each format's hooks. A format's probe joins kvn_probe_order in core.cpp,
+// and its can-write check, writer-open hook and, for the text formats, its
+// re-read join its row of kvn_file_types there.
 int kvn_libpcap_probe(kvn_reader *reader, int *err);
 int kvn_libpcap_can_write(int file_type, int encapsulation);
 int kvn_libpcap_writer_open(kvn_writer *writer, int *err);

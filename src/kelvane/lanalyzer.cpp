@@ -28,12 +28,6 @@ struct lanalyzer_state {
     time_t start; // local midnight of the summary's date
 };
 
-void kvn_lanalyzer_close(kvn_reader *reader)
-{
-    g_free(reader->priv);
-    reader->priv = nullptr;
-}
-
 int64_t kvn_lanalyzer_read(kvn_reader *reader, int *err)
 {
     const auto *state = static_cast<const lanalyzer_state *>(reader->priv);
@@ -199,7 +193,7 @@ int kvn_lanalyzer_probe(kvn_reader *reader, int *err)
     }
     reader->file_type = KVN_FILE_LANALYZER;
     reader->read = kvn_lanalyzer_read;
-    reader->close = kvn_lanalyzer_close;
+    reader->close = kvn_close_priv;
     reader->priv = state;
     reader->snapshot_length = snapshot_length;
     reader->encapsulation = encapsulation;

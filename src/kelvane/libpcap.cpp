@@ -1,9 +1,6 @@
 // libpcap capture files: standard, modified (24-byte record headers) and Red Hat 6.1, both byte orders.
-#include "kelvane-int.h"
+#include "record-read.h"
 
-#include <cerrno>
-#include <cstring>
-#include <glib.h>
 #include <utility>
 
 namespace {
@@ -73,6 +70,7 @@ const int encapsulation_link_types[14] = {
     0,  // KVN_ENCAP_NULL
 };
 
+// libpcap files are in the byte order of the machine that wrote them.
 uint32_t host32(const uint8_t *bytes)
 {
     uint32_t value;
@@ -93,27 +91,6 @@ void put16(uint8_t *bytes, uint16_t value) { std::memcpy(bytes, &value, sizeof v
 pcap_record_header parse_record_header(const uint8_t *bytes)
 {
     return {host32(bytes), host32(bytes + 4), host32(bytes + 8), host32(bytes + 12)};
-}
-
-// A probe's read: 1 all there, 0 the file ended first (not ours), -1 an input error.
-int probe_read(FILE *stream, void *dest, size_t size, int *err)
-{
-    if (kvn_read_exact(stream, dest, size, err, false))
-        return 1;
-    if (*err == KVN_ERR_TRUNCATED || *err == 0) {
-        *err = 0;
-        return 0;
-    }
-    return -1;
-}
-
-bool seek_to(FILE *stream, int64_t offset, int *err)
-{
-    errno = 0;
-    if (fseeko(stream, static_cast<off_t>(offset), SEEK_SET) == 0)
-        return true;
-    *err = errno != 0 ? errno : KVN_ERR_READ_FAILED;
-    return false;
 }
 
 void kvn_libpcap_adjust_header(const kvn_reader *reader, pcap_record_header *header)
@@ -137,8 +114,9 @@ int64_t kvn_libpcap_read(kvn_reader *reader, int *err)
     const pcap_state *state = static_cast<const pcap_state *>(reader->priv);
     size_t header_size = state->long_records ? LONG_RECORD_HEADER_SIZE : RECORD_HEADER_SIZE;
     uint8_t bytes[LONG_RECORD_HEADER_SIZE];
-    if (!kvn_read_exact(reader->stream, bytes, header_size, err, true))
-        return *err == 0 ? 0 : -1;
+    int got = kvn_hook_read(reader->stream, bytes, header_size, err, true);
+    if (got <= 0)
+        return got;
     reader->data_offset += static_cast<int64_t>(header_size);
     pcap_record_header header = parse_record_header(bytes);
     kvn_libpcap_adjust_header(reader, &header);
@@ -154,20 +132,12 @@ int64_t kvn_libpcap_read(kvn_reader *reader, int *err)
         return -1;
     reader->data_offset += header.captured_length;
 
-    // Keep microseconds below one second; a surplus is carried into the seconds.
     kvn_packet_header *ph = &reader->current_header;
-    ph->seconds = static_cast<int32_t>(header.seconds + header.microseconds / 1000000);
-    ph->microseconds = static_cast<int32_t>(header.microseconds % 1000000);
+    kvn_set_time(ph, header.seconds, header.microseconds);
     ph->captured_length = header.captured_length;
     ph->wire_length = header.wire_length;
     ph->encapsulation = reader->encapsulation;
     return record_offset;
-}
-
-void kvn_libpcap_close(kvn_reader *reader)
-{
-    g_free(reader->priv);
-    reader->priv = nullptr;
 }
 
 // Red Hat Linux 6.1 wrote 24-byte record headers under the standard magic.
@@ -177,16 +147,16 @@ void kvn_libpcap_close(kvn_reader *reader)
 int detect_red_hat(kvn_reader *reader, int *err)
 {
     uint8_t bytes[RECORD_HEADER_SIZE];
-    int got = probe_read(reader->stream, bytes, sizeof bytes, err);
+    int got = kvn_probe_read(reader->stream, bytes, sizeof bytes, err);
     if (got <= 0)
         return got;
     pcap_record_header first = parse_record_header(bytes);
     kvn_libpcap_adjust_header(reader, &first);
     if (first.captured_length > KVN_MAX_PACKET_SIZE)
         return 0;
-    if (!seek_to(reader->stream, FILE_HEADER_SIZE + RECORD_HEADER_SIZE + first.captured_length, err))
+    if (!kvn_seek(reader->stream, FILE_HEADER_SIZE + RECORD_HEADER_SIZE + first.captured_length, SEEK_SET, err))
         return -1;
-    got = probe_read(reader->stream, bytes, sizeof bytes, err);
+    got = kvn_probe_read(reader->stream, bytes, sizeof bytes, err);
     if (got <= 0)
         return got;
     pcap_record_header second = parse_record_header(bytes);
@@ -232,11 +202,11 @@ int kvn_encapsulation_from_link_type(int link_type)
 
 int kvn_libpcap_probe(kvn_reader *reader, int *err)
 {
-    if (!seek_to(reader->stream, 0, err))
+    if (!kvn_seek(reader->stream, 0, SEEK_SET, err))
         return -1;
     reader->data_offset = 0;
     uint8_t bytes[FILE_HEADER_SIZE];
-    int got = probe_read(reader->stream, bytes, 4, err);
+    int got = kvn_probe_read(reader->stream, bytes, 4, err);
     if (got <= 0)
         return got;
     reader->data_offset += 4;
@@ -259,7 +229,7 @@ int kvn_libpcap_probe(kvn_reader *reader, int *err)
         return 0;
     }
 
-    got = probe_read(reader->stream, bytes + 4, FILE_HEADER_SIZE - 4, err);
+    got = kvn_probe_read(reader->stream, bytes + 4, FILE_HEADER_SIZE - 4, err);
     if (got <= 0)
         return got;
     reader->data_offset += FILE_HEADER_SIZE - 4;
@@ -294,13 +264,13 @@ int kvn_libpcap_probe(kvn_reader *reader, int *err)
     reader->priv = state;
     reader->file_type = modified ? KVN_FILE_MODLIBPCAP : KVN_FILE_LIBPCAP;
     reader->read = kvn_libpcap_read;
-    reader->close = kvn_libpcap_close;
+    reader->close = kvn_close_priv;
     reader->encapsulation = encapsulation;
     reader->snapshot_length = static_cast<int>(snapshot_length > 0x7fffffffu ? 0x7fffffffu : snapshot_length);
 
     if (!modified && detect_red_hat(reader, err) < 0)
         return -1;
-    if (!seek_to(reader->stream, FILE_HEADER_SIZE, err))
+    if (!kvn_seek(reader->stream, FILE_HEADER_SIZE, SEEK_SET, err))
         return -1;
     reader->data_offset = FILE_HEADER_SIZE;
     return 1;

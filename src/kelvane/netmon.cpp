@@ -1,11 +1,8 @@
 // Microsoft Network Monitor capture files: the 1.x and 2.x reader and the 1.x writer.
-#include <cerrno>
-#include <cstring>
 #include <ctime>
-#include <glib.h>
 #include <sys/stat.h>
 
-#include "kelvane-int.h"
+#include "record-read.h"
 
 namespace {
 
@@ -73,51 +70,6 @@ struct netmon_writer_state {
     uint32_t capacity;
 };
 
-uint16_t le16(const uint8_t *p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
-
-uint32_t le32(const uint8_t *p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void put_le16(uint8_t *p, uint32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
-void put_le32(uint8_t *p, uint32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-
-// A probe's read: 1 read, 0 too short to be ours, -1 the stream failed.
-int probe_read(FILE *stream, void *dest, size_t size, int *err)
-{
-    if (kvn_read_exact(stream, dest, size, err, false))
-        return 1;
-    if (*err == KVN_ERR_TRUNCATED || *err == 0) {
-        *err = 0;
-        return 0;
-    }
-    return -1;
-}
-
-bool seek_to(FILE *stream, int64_t offset, int *err)
-{
-    errno = 0;
-    if (fseeko(stream, off_t(offset), SEEK_SET) == 0)
-        return true;
-    *err = errno != 0 ? errno : KVN_ERR_READ_FAILED;
-    return false;
-}
-
 int64_t floor_div(int64_t a, int64_t b)
 {
     int64_t q = a / b;
@@ -134,28 +86,28 @@ int64_t netmon_read(kvn_reader *reader, int *err)
     }
     int64_t record_offset = state->frame_table[state->next_entry++];
     if (record_offset != reader->data_offset) {
-        if (!seek_to(reader->stream, record_offset, err))
+        if (!kvn_seek(reader->stream, record_offset, SEEK_SET, err))
             return -1;
         reader->data_offset = record_offset;
     }
 
     // The frame table promises this record, so a file ending here is cut short.
-    uint8_t record[v2_record_header_size];
+    std::array<uint8_t, v2_record_header_size> record;
     size_t header_size = state->version_major == 1 ? v1_record_header_size : v2_record_header_size;
-    if (!kvn_read_exact(reader->stream, record, header_size, err, false))
+    if (!kvn_read_exact(reader->stream, record.data(), header_size, err, false))
         return -1;
     reader->data_offset += int64_t(header_size);
 
     uint64_t delta_usecs;
     uint32_t wire_length, captured_length;
     if (state->version_major == 1) {
-        delta_usecs = uint64_t(le32(record)) * 1000;
-        wire_length = le16(record + 4);
-        captured_length = le16(record + 6);
+        delta_usecs = uint64_t(kvn_hdr_le32<0>(record)) * 1000;
+        wire_length = kvn_hdr_le16<4>(record);
+        captured_length = kvn_hdr_le16<6>(record);
     } else {
-        delta_usecs = uint64_t(le32(record)) | uint64_t(le32(record + 4)) << 32;
-        wire_length = le32(record + 8);
-        captured_length = le32(record + 12);
+        delta_usecs = uint64_t(kvn_hdr_le32<0>(record)) | uint64_t(kvn_hdr_le32<4>(record)) << 32;
+        wire_length = kvn_hdr_le32<8>(record);
+        captured_length = kvn_hdr_le32<12>(record);
     }
     if (captured_length > KVN_MAX_PACKET_SIZE) {
         g_message("netmon: File has %u-byte packet, bigger than maximum of %u", captured_length,
@@ -214,11 +166,11 @@ int netmon_write(kvn_writer *writer, const kvn_packet_header *header, const uint
     uint32_t captured_length = header->captured_length;
     uint32_t wire_length = header->wire_length > 0xFFFF ? 0xFFFF : header->wire_length;
 
-    uint8_t record[v1_record_header_size];
-    put_le32(record, uint32_t(milliseconds));
-    put_le16(record + 4, wire_length);
-    put_le16(record + 6, captured_length);
-    if (!kvn_write_exact(writer->stream, record, sizeof record, err) ||
+    std::array<uint8_t, v1_record_header_size> record;
+    kvn_hdr_set_le32<0>(record, uint32_t(milliseconds));
+    kvn_hdr_set_le16<4>(record, wire_length);
+    kvn_hdr_set_le16<6>(record, captured_length);
+    if (!kvn_write_exact(writer->stream, record.data(), record.size(), err) ||
         !kvn_write_exact(writer->stream, data, captured_length, err))
         return FALSE;
 
@@ -227,7 +179,7 @@ int netmon_write(kvn_writer *writer, const kvn_packet_header *header, const uint
         state->frame_table = g_renew(uint32_t, state->frame_table, state->capacity);
     }
     state->frame_table[state->entries++] = uint32_t(state->offset);
-    state->offset += int64_t(sizeof record) + captured_length;
+    state->offset += int64_t(record.size()) + captured_length;
     return TRUE;
 }
 
@@ -239,39 +191,40 @@ int netmon_writer_close(kvn_writer *writer, int *err)
     size_t table_length = size_t(state->entries) * 4;
     auto *table = static_cast<uint8_t *>(g_malloc(table_length));
     for (uint32_t i = 0; i < state->entries; i++)
-        put_le32(table + size_t(i) * 4, state->frame_table[i]);
+        kvn_put_le32(table + size_t(i) * 4, state->frame_table[i]);
     g_free(state->frame_table);
     state->frame_table = nullptr;
 
     // The whole reserved block, so that even a file without records is as
     // long as the place of its (empty) frame table says.
-    uint8_t file_header[first_record_offset] = {};
-    std::memcpy(file_header, magic_rtss, magic_size);
-    file_header[4] = 1; // version 1.1
-    file_header[5] = 1;
-    put_le16(file_header + 6, uint32_t(network_of_encapsulation(writer->encapsulation)));
+    std::array<uint8_t, first_record_offset> file_header = {};
+    std::memcpy(file_header.data(), magic_rtss, magic_size);
+    kvn_hdr_set_u8<4>(file_header, 1); // version 1.1
+    kvn_hdr_set_u8<5>(file_header, 1);
+    kvn_hdr_set_le16<6>(file_header, uint32_t(network_of_encapsulation(writer->encapsulation)));
     if (state->got_first_record) {
         time_t seconds = time_t(floor_div(state->start_usecs, usecs_per_second));
         struct tm tm = {};
         if (localtime_r(&seconds, &tm) != nullptr) {
-            put_le16(file_header + 8, uint32_t(tm.tm_year + 1900));
-            put_le16(file_header + 10, uint32_t(tm.tm_mon + 1));
-            put_le16(file_header + 12, uint32_t(tm.tm_wday));
-            put_le16(file_header + 14, uint32_t(tm.tm_mday));
-            put_le16(file_header + 16, uint32_t(tm.tm_hour));
-            put_le16(file_header + 18, uint32_t(tm.tm_min));
-            put_le16(file_header + 20, uint32_t(tm.tm_sec));
+            kvn_hdr_set_le16<8>(file_header, uint32_t(tm.tm_year + 1900));
+            kvn_hdr_set_le16<10>(file_header, uint32_t(tm.tm_mon + 1));
+            kvn_hdr_set_le16<12>(file_header, uint32_t(tm.tm_wday));
+            kvn_hdr_set_le16<14>(file_header, uint32_t(tm.tm_mday));
+            kvn_hdr_set_le16<16>(file_header, uint32_t(tm.tm_hour));
+            kvn_hdr_set_le16<18>(file_header, uint32_t(tm.tm_min));
+            kvn_hdr_set_le16<20>(file_header, uint32_t(tm.tm_sec));
         }
         int64_t usecs = state->start_usecs - int64_t(seconds) * usecs_per_second;
-        put_le16(file_header + 22, uint32_t(usecs / 1000));
+        kvn_hdr_set_le16<22>(file_header, uint32_t(usecs / 1000));
     }
-    put_le32(file_header + 24, uint32_t(state->offset));
-    put_le32(file_header + 28, uint32_t(table_length));
+    kvn_hdr_set_le32<24>(file_header, uint32_t(state->offset));
+    kvn_hdr_set_le32<28>(file_header, uint32_t(table_length));
 
     if (state->offset > int64_t(UINT32_MAX))
         *err = EFBIG;
-    else if (kvn_write_exact(writer->stream, table, table_length, err) && seek_to(writer->stream, 0, err) &&
-             kvn_write_exact(writer->stream, file_header, sizeof file_header, err))
+    else if (kvn_write_exact(writer->stream, table, table_length, err) &&
+             kvn_seek(writer->stream, 0, SEEK_SET, err) &&
+             kvn_write_exact(writer->stream, file_header.data(), file_header.size(), err))
         result = TRUE;
     g_free(table);
     return result;
@@ -281,22 +234,22 @@ int netmon_writer_close(kvn_writer *writer, int *err)
 
 int kvn_netmon_probe(kvn_reader *reader, int *err)
 {
-    if (!seek_to(reader->stream, 0, err))
+    if (!kvn_seek(reader->stream, 0, SEEK_SET, err))
         return -1;
     char magic[magic_size];
-    int got = probe_read(reader->stream, magic, sizeof magic, err);
+    int got = kvn_probe_read(reader->stream, magic, sizeof magic, err);
     if (got <= 0)
         return got;
     if (std::memcmp(magic, magic_rtss, magic_size) != 0 && std::memcmp(magic, magic_gmbu, magic_size) != 0)
         return 0;
 
     // The rest of the file header, offsets 4..63, kept at its file offsets.
-    uint8_t h[file_header_size];
-    got = probe_read(reader->stream, h + magic_size, file_header_size - magic_size, err);
+    std::array<uint8_t, file_header_size> h;
+    got = kvn_probe_read(reader->stream, h.data() + magic_size, file_header_size - magic_size, err);
     if (got <= 0)
         return got;
 
-    unsigned major = h[5];
+    unsigned major = kvn_hdr_u8<5>(h);
     int file_type;
     if (major == 1) {
         file_type = KVN_FILE_NETMON1;
@@ -308,7 +261,7 @@ int kvn_netmon_probe(kvn_reader *reader, int *err)
         return -1;
     }
 
-    uint16_t network = le16(h + 6);
+    uint16_t network = kvn_hdr_le16<6>(h);
     int encapsulation = encapsulation_of_network(network);
     if (encapsulation == KVN_ENCAP_UNKNOWN) {
         g_message("netmon: network type %u unknown or unsupported", unsigned(network));
@@ -316,8 +269,8 @@ int kvn_netmon_probe(kvn_reader *reader, int *err)
         return -1;
     }
 
-    uint32_t table_offset = le32(h + 24);
-    uint32_t table_length = le32(h + 28);
+    uint32_t table_offset = kvn_hdr_le32<24>(h);
+    uint32_t table_length = kvn_hdr_le32<28>(h);
     if (table_length % 4 != 0) {
         g_message("netmon: frame table length is %u, which is not a multiple of the size of an entry",
                   table_length);
@@ -328,7 +281,7 @@ int kvn_netmon_probe(kvn_reader *reader, int *err)
     struct stat st;
     errno = 0;
     if (fstat(fileno(reader->stream), &st) != 0) {
-        *err = errno != 0 ? errno : KVN_ERR_READ_FAILED;
+        *err = kvn_errno_or(KVN_ERR_READ_FAILED);
         return -1;
     }
     if (int64_t(table_offset) + table_length > int64_t(st.st_size)) {
@@ -342,14 +295,16 @@ int kvn_netmon_probe(kvn_reader *reader, int *err)
     uint32_t *frame_table = nullptr;
     if (entries > 0) {
         auto *table = static_cast<uint8_t *>(g_malloc(table_length));
-        got = seek_to(reader->stream, table_offset, err) ? probe_read(reader->stream, table, table_length, err) : -1;
+        got = -1;
+        if (kvn_seek(reader->stream, table_offset, SEEK_SET, err))
+            got = kvn_probe_read(reader->stream, table, table_length, err);
         if (got <= 0) {
             g_free(table);
             return got;
         }
         frame_table = g_new(uint32_t, entries);
         for (uint32_t i = 0; i < entries; i++)
-            frame_table[i] = le32(table + size_t(i) * 4);
+            frame_table[i] = kvn_get_le32(table + size_t(i) * 4);
         g_free(table);
     }
 
@@ -359,15 +314,15 @@ int kvn_netmon_probe(kvn_reader *reader, int *err)
     state->entries = entries;
 
     struct tm tm = {};
-    tm.tm_year = int(le16(h + 8)) - 1900;
-    tm.tm_mon = int(le16(h + 10)) - 1;
-    tm.tm_mday = le16(h + 14);
-    tm.tm_hour = le16(h + 16);
-    tm.tm_min = le16(h + 18);
-    tm.tm_sec = le16(h + 20);
+    tm.tm_year = int(kvn_hdr_le16<8>(h)) - 1900;
+    tm.tm_mon = int(kvn_hdr_le16<10>(h)) - 1;
+    tm.tm_mday = kvn_hdr_le16<14>(h);
+    tm.tm_hour = kvn_hdr_le16<16>(h);
+    tm.tm_min = kvn_hdr_le16<18>(h);
+    tm.tm_sec = kvn_hdr_le16<20>(h);
     tm.tm_isdst = -1;
     state->start_seconds = int64_t(mktime(&tm));
-    state->start_usecs = uint64_t(le16(h + 22)) * 1000;
+    state->start_usecs = uint64_t(kvn_hdr_le16<22>(h)) * 1000;
 
     reader->file_type = file_type;
     reader->read = netmon_read;
@@ -391,7 +346,7 @@ int kvn_netmon_can_write(int, int encapsulation)
 int kvn_netmon_writer_open(kvn_writer *writer, int *err)
 {
     // The file header is written at close, once the frame table's place is known.
-    if (!seek_to(writer->stream, first_record_offset, err))
+    if (!kvn_seek(writer->stream, first_record_offset, SEEK_SET, err))
         return FALSE;
     auto *state = g_new0(netmon_writer_state, 1);
     state->offset = first_record_offset;

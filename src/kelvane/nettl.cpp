@@ -25,12 +25,6 @@ struct nettl_state {
     bool hpux11;
 };
 
-void kvn_nettl_close(kvn_reader *reader)
-{
-    g_free(reader->priv);
-    reader->priv = nullptr;
-}
-
 // Reads the rest of a record's header after its preamble, and the extra
 // bytes of HP-UX 11. The preamble promised a record, so an end here is a
 // truncated file.
@@ -121,7 +115,7 @@ int kvn_nettl_probe(kvn_reader *reader, int *err)
     reader->data_offset = FILE_HEADER_SIZE;
     reader->file_type = KVN_FILE_NETTL;
     reader->read = kvn_nettl_read;
-    reader->close = kvn_nettl_close;
+    reader->close = kvn_close_priv;
     auto *state = g_new0(nettl_state, 1);
     state->hpux11 = release[0] == '1' && release[1] == '1';
     reader->priv = state;

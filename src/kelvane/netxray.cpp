@@ -1,10 +1,5 @@
 // NetXRay and Windows-based Sniffer capture files: readers of the three versions, the 1.1 writer.
-#include <cerrno>
-#include <cstring>
-#include <string>
-#include <glib.h>
-
-#include "kelvane-int.h"
+#include "record-read.h"
 
 namespace {
 
@@ -46,59 +41,15 @@ struct netxray_writer_state {
     uint32_t end_offset;
 };
 
-uint16_t le16(const uint8_t *p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
-
-uint32_t le32(const uint8_t *p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void put_le16(uint8_t *p, uint32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
-void put_le32(uint8_t *p, uint32_t v)
-{
-    put_le16(p, v);
-    put_le16(p + 2, v >> 16);
-}
-
-int probe_read(FILE *stream, void *dest, size_t size, int *err)
-{
-    if (kvn_read_exact(stream, dest, size, err, false))
-        return 1;
-    if (*err == KVN_ERR_TRUNCATED || *err == 0) {
-        *err = 0;
-        return 0;
-    }
-    return -1;
-}
-
-// The version text for a log line: up to its NUL, non-printable bytes escaped.
-std::string printable_version(const uint8_t *text)
-{
-    char raw[9] = {};
-    std::memcpy(raw, text, 8);
-    gchar *escaped = g_strescape(raw, nullptr);
-    std::string printable(escaped);
-    g_free(escaped);
-    return printable;
-}
-
 int64_t netxray_read(kvn_reader *reader, int *err)
 {
     auto *state = static_cast<netxray_state *>(reader->priv);
-    uint8_t record[max_record_header_size];
+    std::array<uint8_t, max_record_header_size> record;
     for (;;) {
         if ((!state->ring || state->wrapped) && reader->data_offset >= state->end_offset)
             return 0;
         *err = 0;
-        if (kvn_read_exact(reader->stream, record, state->record_header_size, err, true))
+        if (kvn_read_exact(reader->stream, record.data(), state->record_header_size, err, true))
             break;
         if (*err != 0)
             return -1;
@@ -112,15 +63,13 @@ int64_t netxray_read(kvn_reader *reader, int *err)
             return 0;
         // The ring goes on at the start of the record area.
         state->wrapped = true;
-        if (std::fseek(reader->stream, file_header_size, SEEK_SET) != 0) {
-            *err = errno;
+        if (!kvn_seek(reader->stream, file_header_size, SEEK_SET, err))
             return -1;
-        }
         reader->data_offset = file_header_size;
     }
     reader->data_offset += state->record_header_size;
 
-    uint16_t captured = le16(record + 10);
+    uint16_t captured = kvn_hdr_le16<10>(record);
     int64_t data_offset = reader->data_offset;
     if (!kvn_read_record_data(reader, captured, err))
         return -1;
@@ -128,7 +77,7 @@ int64_t netxray_read(kvn_reader *reader, int *err)
 
     // Whole ticks past the start time-stamp, floored so that the
     // microseconds stay in 0..999,999 for records before it too.
-    uint64_t ticks = uint64_t(le32(record)) | uint64_t(le32(record + 4)) << 32;
+    uint64_t ticks = uint64_t(kvn_hdr_le32<0>(record)) | uint64_t(kvn_hdr_le32<4>(record)) << 32;
     uint64_t tps = state->ticks_per_second;
     int64_t whole_seconds;
     uint64_t rest_ticks;
@@ -148,15 +97,9 @@ int64_t netxray_read(kvn_reader *reader, int *err)
     header->seconds = int32_t(state->start_time + whole_seconds);
     header->microseconds = int32_t(rest_ticks * usecs_per_second / tps);
     header->captured_length = captured;
-    header->wire_length = le16(record + 8);
+    header->wire_length = kvn_hdr_le16<8>(record);
     header->encapsulation = reader->encapsulation;
     return data_offset;
-}
-
-void netxray_close(kvn_reader *reader)
-{
-    g_free(reader->priv);
-    reader->priv = nullptr;
 }
 
 int written_network_type(int encapsulation)
@@ -199,12 +142,12 @@ int netxray_write(kvn_writer *writer, const kvn_packet_header *header, const uin
         *err = KVN_ERR_INVALID_RECORD;
         return FALSE;
     }
-    uint8_t record[28] = {};
-    put_le32(record, uint32_t(uint64_t(ticks)));
-    put_le32(record + 4, uint32_t(uint64_t(ticks) >> 32));
-    put_le16(record + 8, header->wire_length);
-    put_le16(record + 10, captured);
-    if (!kvn_write_exact(writer->stream, record, sizeof record, err) ||
+    std::array<uint8_t, 28> record = {};
+    kvn_hdr_set_le32<0>(record, uint32_t(uint64_t(ticks)));
+    kvn_hdr_set_le32<4>(record, uint32_t(uint64_t(ticks) >> 32));
+    kvn_hdr_set_le16<8>(record, header->wire_length);
+    kvn_hdr_set_le16<10>(record, captured);
+    if (!kvn_write_exact(writer->stream, record.data(), record.size(), err) ||
         !kvn_write_exact(writer->stream, data, captured, err))
         return FALSE;
     state->frames++;
@@ -215,69 +158,64 @@ int netxray_write(kvn_writer *writer, const kvn_packet_header *header, const uin
 int netxray_writer_close(kvn_writer *writer, int *err)
 {
     auto *state = static_cast<netxray_writer_state *>(writer->priv);
-    uint8_t header[file_header_size] = {};
-    std::memcpy(header, netxray_magic, sizeof netxray_magic);
-    std::memcpy(header + 4, written_version.text, sizeof written_version.text);
-    put_le32(header + 12, uint32_t(state->start_seconds));
-    put_le32(header + 16, state->frames);
-    put_le32(header + 24, file_header_size);
-    put_le32(header + 28, state->end_offset);
-    put_le16(header + 44, uint32_t(written_network_type(writer->encapsulation)));
-    if (std::fseek(writer->stream, 0, SEEK_SET) != 0) {
-        *err = errno;
+    std::array<uint8_t, file_header_size> header = {};
+    std::memcpy(header.data(), netxray_magic, sizeof netxray_magic);
+    std::memcpy(header.data() + 4, written_version.text, sizeof written_version.text);
+    kvn_hdr_set_le32<12>(header, uint32_t(state->start_seconds));
+    kvn_hdr_set_le32<16>(header, state->frames);
+    kvn_hdr_set_le32<24>(header, file_header_size);
+    kvn_hdr_set_le32<28>(header, state->end_offset);
+    kvn_hdr_set_le16<44>(header, uint32_t(written_network_type(writer->encapsulation)));
+    if (!kvn_seek(writer->stream, 0, SEEK_SET, err))
         return FALSE;
-    }
-    return kvn_write_exact(writer->stream, header, sizeof header, err);
+    return kvn_write_exact(writer->stream, header.data(), header.size(), err);
 }
 
 } // namespace
 
 int kvn_netxray_probe(kvn_reader *reader, int *err)
 {
-    if (std::fseek(reader->stream, 0, SEEK_SET) != 0) {
-        *err = errno;
+    if (!kvn_seek(reader->stream, 0, SEEK_SET, err))
         return -1;
-    }
-    uint8_t header[probed_header_size];
-    int got = probe_read(reader->stream, header, sizeof netxray_magic, err);
+    std::array<uint8_t, probed_header_size> header;
+    int got = kvn_probe_read(reader->stream, header.data(), sizeof netxray_magic, err);
     if (got <= 0)
         return got;
-    if (std::memcmp(header, netxray_magic, sizeof netxray_magic) != 0)
+    if (std::memcmp(header.data(), netxray_magic, sizeof netxray_magic) != 0)
         return 0;
-    if ((got = probe_read(reader->stream, header + 4, probed_header_size - 4, err)) <= 0)
+    if ((got = kvn_probe_read(reader->stream, header.data() + 4, probed_header_size - 4, err)) <= 0)
         return got;
 
+    const uint8_t *version_text = header.data() + 4;
     const netxray_version *version = nullptr;
     for (const auto &candidate : versions)
-        if (std::memcmp(header + 4, candidate.text, sizeof candidate.text) == 0)
+        if (std::memcmp(version_text, candidate.text, sizeof candidate.text) == 0)
             version = &candidate;
     if (!version) {
-        g_message("netxray: version \"%s\" unsupported", printable_version(header + 4).c_str());
+        g_message("netxray: version \"%s\" unsupported", kvn_printable(version_text, 8).c_str());
         *err = KVN_ERR_UNSUPPORTED_DATA;
         return -1;
     }
-    unsigned network = le16(header + 44);
+    unsigned network = kvn_hdr_le16<44>(header);
     if (network >= G_N_ELEMENTS(network_encapsulations)) {
         g_message("netxray: network type %u unknown or unsupported", network);
         *err = KVN_ERR_NETWORK_TYPE;
         return -1;
     }
-    uint32_t first_offset = le32(header + 24);
-    uint32_t end_offset = le32(header + 28);
+    uint32_t first_offset = kvn_hdr_le32<24>(header);
+    uint32_t end_offset = kvn_hdr_le32<28>(header);
     if (first_offset < file_header_size) {
         g_message("netxray: first record at offset %u lies inside the %zu-byte file header", first_offset,
                   file_header_size);
         *err = KVN_ERR_INVALID_RECORD;
         return -1;
     }
-    if (std::fseek(reader->stream, first_offset, SEEK_SET) != 0) {
-        *err = errno;
+    if (!kvn_seek(reader->stream, first_offset, SEEK_SET, err))
         return -1;
-    }
 
     auto *state = g_new0(netxray_state, 1);
-    state->start_time = le32(header + 12);
-    state->start_ticks = uint64_t(le32(header + 52)) | uint64_t(le32(header + 56)) << 32;
+    state->start_time = kvn_hdr_le32<12>(header);
+    state->start_ticks = uint64_t(kvn_hdr_le32<52>(header)) | uint64_t(kvn_hdr_le32<56>(header)) << 32;
     state->ticks_per_second = version->ticks_per_second;
     state->record_header_size = version->record_header_size;
     state->end_offset = end_offset;
@@ -287,7 +225,7 @@ int kvn_netxray_probe(kvn_reader *reader, int *err)
     reader->file_type = version->file_type;
     reader->snapshot_length = 16384;
     reader->read = netxray_read;
-    reader->close = netxray_close;
+    reader->close = kvn_close_priv;
     reader->encapsulation = network_encapsulations[network];
     reader->data_offset = first_offset;
     return 1;

@@ -1,10 +1,7 @@
 // DOS-based Sniffer capture files: the reader and the writer.
-#include <cerrno>
-#include <cstring>
 #include <ctime>
-#include <glib.h>
 
-#include "kelvane-int.h"
+#include "record-read.h"
 
 namespace {
 
@@ -60,34 +57,6 @@ struct ngsniffer_writer_state {
     int64_t start_time;
 };
 
-uint16_t le16(const uint8_t *p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
-
-uint32_t le32(const uint8_t *p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void put_le16(uint8_t *p, uint32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
-// A probe's read: 1 read, 0 too short to be ours, -1 the stream failed.
-int probe_read(FILE *stream, void *dest, size_t size, int *err)
-{
-    if (kvn_read_exact(stream, dest, size, err, false))
-        return 1;
-    if (*err == KVN_ERR_TRUNCATED || *err == 0) {
-        *err = 0;
-        return 0;
-    }
-    return -1;
-}
-
 // Seconds since 1970 of local midnight of an MS-DOS date.
 int64_t dos_date_midnight(uint16_t date)
 {
@@ -99,50 +68,31 @@ int64_t dos_date_midnight(uint16_t date)
     return int64_t(mktime(&tm));
 }
 
-int read_failure(int *err)
-{
-    return *err == 0 ? 0 : -1;
-}
-
-// Reads over a record body we have no use for, so that a body cut short is
-// noticed as a truncated file.
-bool skip_body(FILE *stream, uint32_t length, int *err)
-{
-    uint8_t scratch[4096];
-    while (length > 0) {
-        size_t chunk = length < sizeof scratch ? length : sizeof scratch;
-        if (!kvn_read_exact(stream, scratch, chunk, err, false))
-            return false;
-        length -= uint32_t(chunk);
-    }
-    return true;
-}
-
 int64_t ngsniffer_read(kvn_reader *reader, int *err)
 {
     auto *state = static_cast<ngsniffer_state *>(reader->priv);
-    uint8_t record[record_header_size];
+    std::array<uint8_t, record_header_size> record;
     uint16_t type, length;
     for (;;) {
-        *err = 0;
-        if (!kvn_read_exact(reader->stream, record, 2, err, true))
-            return read_failure(err);
-        if (!kvn_read_exact(reader->stream, record + 2, record_header_size - 2, err, false))
+        int got = kvn_hook_read(reader->stream, record.data(), 2, err, true);
+        if (got <= 0)
+            return got;
+        if (!kvn_read_exact(reader->stream, record.data() + 2, record_header_size - 2, err, false))
             return -1;
         reader->data_offset += record_header_size;
-        type = le16(record);
-        length = le16(record + 2);
+        type = kvn_hdr_le16<0>(record);
+        length = kvn_hdr_le16<2>(record);
         if (type == REC_EOF)
             return 0;
         if (type == REC_FRAME2 || type == REC_FRAME4)
             break;
-        if (!skip_body(reader->stream, length, err))
+        if (!kvn_skip(reader->stream, length, err))
             return -1;
         reader->data_offset += length;
     }
 
     kvn_packet_header *header = &reader->current_header;
-    uint8_t frame[frame4_header_size];
+    std::array<uint8_t, frame4_header_size> frame;
     size_t frame_header_size;
     if (type == REC_FRAME2) {
         if (state->atm) {
@@ -165,31 +115,31 @@ int64_t ngsniffer_read(kvn_reader *reader, int *err)
         *err = KVN_ERR_INVALID_RECORD;
         return -1;
     }
-    if (!kvn_read_exact(reader->stream, frame, frame_header_size, err, false))
+    if (!kvn_read_exact(reader->stream, frame.data(), frame_header_size, err, false))
         return -1;
     reader->data_offset += frame_header_size;
 
-    uint64_t ticks = uint64_t(le16(frame)) | uint64_t(le16(frame + 2)) << 16;
+    uint64_t ticks = uint64_t(kvn_hdr_le16<0>(frame)) | uint64_t(kvn_hdr_le16<2>(frame)) << 16;
     if (type == REC_FRAME2) {
-        ticks |= uint64_t(le16(frame + 4)) << 32;
-        kvn_pseudo_set_lapb_flags(&header->pseudo_header, (frame[8] & 0x80) ? 0 : 0x80);
+        ticks |= uint64_t(kvn_hdr_le16<4>(frame)) << 32;
+        kvn_pseudo_set_lapb_flags(&header->pseudo_header, (kvn_hdr_u8<8>(frame) & 0x80) ? 0 : 0x80);
     } else {
-        ticks |= uint64_t(frame[4]) << 32;
+        ticks |= uint64_t(kvn_hdr_u8<4>(frame)) << 32;
         kvn_atm_pseudo *atm = &header->pseudo_header.atm;
-        atm->aal5_uu = le16(frame + 20);
-        atm->aal5_length = le16(frame + 22);
-        atm->aal5_checksum = le32(frame + 24);
-        atm->traffic = frame[28];
-        atm->subtype = frame[29];
-        atm->vpi = le16(frame + 32);
-        atm->vci = le16(frame + 34);
-        atm->channel = le16(frame + 36);
-        atm->cells = le16(frame + 38);
+        atm->aal5_uu = kvn_hdr_le16<20>(frame);
+        atm->aal5_length = kvn_hdr_le16<22>(frame);
+        atm->aal5_checksum = kvn_hdr_le32<24>(frame);
+        atm->traffic = kvn_hdr_u8<28>(frame);
+        atm->subtype = kvn_hdr_u8<29>(frame);
+        atm->vpi = kvn_hdr_le16<32>(frame);
+        atm->vci = kvn_hdr_le16<34>(frame);
+        atm->channel = kvn_hdr_le16<36>(frame);
+        atm->cells = kvn_hdr_le16<38>(frame);
     }
 
     uint32_t data_length = length - uint32_t(frame_header_size);
-    uint16_t size = le16(frame + 6);
-    uint16_t true_size = le16(frame + 10);
+    uint16_t size = kvn_hdr_le16<6>(frame);
+    uint16_t true_size = kvn_hdr_le16<10>(frame);
     if (size > data_length) {
         g_message("ngsniffer: frame size %u is larger than the %u data bytes of its record", size, data_length);
         *err = KVN_ERR_INVALID_RECORD;
@@ -215,12 +165,6 @@ int64_t ngsniffer_read(kvn_reader *reader, int *err)
     return data_offset;
 }
 
-void ngsniffer_close(kvn_reader *reader)
-{
-    g_free(reader->priv);
-    reader->priv = nullptr;
-}
-
 int written_network_type(int encapsulation)
 {
     for (const auto &row : networks_written)
@@ -231,15 +175,15 @@ int written_network_type(int encapsulation)
 
 bool write_version(kvn_writer *writer, uint16_t date, int *err)
 {
-    uint8_t body[version_size] = {};
-    put_le16(body, 4);
-    put_le16(body + 2, 0);
-    put_le16(body + 6, date);
-    body[8] = 4; // record type, as the Sniffer writes it
-    body[9] = uint8_t(written_network_type(writer->encapsulation));
-    body[10] = 1;
-    body[11] = written_time_unit;
-    return kvn_write_exact(writer->stream, body, sizeof body, err);
+    std::array<uint8_t, version_size> body = {};
+    kvn_hdr_set_le16<0>(body, 4);
+    kvn_hdr_set_le16<2>(body, 0);
+    kvn_hdr_set_le16<6>(body, date);
+    kvn_hdr_set_u8<8>(body, 4); // record type, as the Sniffer writes it
+    kvn_hdr_set_u8<9>(body, uint32_t(written_network_type(writer->encapsulation)));
+    kvn_hdr_set_u8<10>(body, 1);
+    kvn_hdr_set_u8<11>(body, written_time_unit);
+    return kvn_write_exact(writer->stream, body.data(), body.size(), err);
 }
 
 // Date of the first record and its local midnight, computed as the reader
@@ -293,18 +237,19 @@ int ngsniffer_write(kvn_writer *writer, const kvn_packet_header *header, const u
         return FALSE;
     }
 
-    uint8_t record[record_header_size + frame2_header_size] = {};
-    put_le16(record, REC_FRAME2);
-    put_le16(record + 2, captured + frame2_header_size);
-    uint8_t *frame = record + record_header_size;
-    put_le16(frame, uint32_t(ticks));
-    put_le16(frame + 2, uint32_t(ticks >> 16));
-    put_le16(frame + 4, uint32_t(ticks >> 32));
-    put_le16(frame + 6, captured);
+    // The record header, then the frame header from offset F.
+    constexpr size_t F = record_header_size;
+    std::array<uint8_t, record_header_size + frame2_header_size> record = {};
+    kvn_hdr_set_le16<0>(record, REC_FRAME2);
+    kvn_hdr_set_le16<2>(record, captured + frame2_header_size);
+    kvn_hdr_set_le16<F>(record, uint32_t(ticks));
+    kvn_hdr_set_le16<F + 2>(record, uint32_t(ticks >> 16));
+    kvn_hdr_set_le16<F + 4>(record, uint32_t(ticks >> 32));
+    kvn_hdr_set_le16<F + 6>(record, captured);
     if (writer->encapsulation == KVN_ENCAP_LAPB || writer->encapsulation == KVN_ENCAP_PPP)
-        frame[8] = (kvn_pseudo_lapb_flags(&header->pseudo_header) & 0x80) ? 0 : 0x80;
-    put_le16(frame + 10, header->wire_length == captured ? 0 : header->wire_length);
-    return kvn_write_exact(writer->stream, record, sizeof record, err) &&
+        kvn_hdr_set_u8<F + 8>(record, (kvn_pseudo_lapb_flags(&header->pseudo_header) & 0x80) ? 0 : 0x80);
+    kvn_hdr_set_le16<F + 10>(record, header->wire_length == captured ? 0 : header->wire_length);
+    return kvn_write_exact(writer->stream, record.data(), record.size(), err) &&
            kvn_write_exact(writer->stream, data, captured, err);
 }
 
@@ -318,50 +263,48 @@ int ngsniffer_writer_close(kvn_writer *writer, int *err)
             return FALSE;
         state->first_record = false;
     }
-    uint8_t record[record_header_size] = {};
-    put_le16(record, REC_EOF);
-    return kvn_write_exact(writer->stream, record, sizeof record, err);
+    std::array<uint8_t, record_header_size> record = {};
+    kvn_hdr_set_le16<0>(record, REC_EOF);
+    return kvn_write_exact(writer->stream, record.data(), record.size(), err);
 }
 
 } // namespace
 
 int kvn_ngsniffer_probe(kvn_reader *reader, int *err)
 {
-    if (std::fseek(reader->stream, 0, SEEK_SET) != 0) {
-        *err = errno;
+    if (!kvn_seek(reader->stream, 0, SEEK_SET, err))
         return -1;
-    }
     char magic[magic_size];
-    int got = probe_read(reader->stream, magic, magic_size, err);
+    int got = kvn_probe_read(reader->stream, magic, magic_size, err);
     if (got <= 0)
         return got;
     if (std::memcmp(magic, ngsniffer_magic, magic_size) != 0)
         return 0;
 
-    uint8_t record[record_header_size];
-    if ((got = probe_read(reader->stream, record, sizeof record, err)) <= 0)
+    std::array<uint8_t, record_header_size> record;
+    if ((got = kvn_probe_read(reader->stream, record.data(), record.size(), err)) <= 0)
         return got;
-    if (le16(record) != REC_VERS) {
+    if (kvn_hdr_le16<0>(record) != REC_VERS) {
         g_message("ngsniffer: Sniffer file doesn't start with a version record");
         *err = KVN_ERR_INVALID_RECORD;
         return -1;
     }
-    uint8_t version[version_size];
-    if ((got = probe_read(reader->stream, version, sizeof version, err)) <= 0)
+    std::array<uint8_t, version_size> version;
+    if ((got = kvn_probe_read(reader->stream, version.data(), version.size(), err)) <= 0)
         return got;
     // The version body may be longer than the fields we know.
-    uint16_t version_length = le16(record + 2);
+    uint16_t version_length = kvn_hdr_le16<2>(record);
     if (version_length < version_size) {
         g_message("ngsniffer: version record of %u bytes is shorter than %zu", version_length, version_size);
         *err = KVN_ERR_INVALID_RECORD;
         return -1;
     }
-    if (version[10] != 1) {
+    if (kvn_hdr_u8<10>(version) != 1) {
         g_message("ngsniffer: Compressed Sniffer files are not supported");
         *err = KVN_ERR_UNSUPPORTED_DATA;
         return -1;
     }
-    unsigned network = version[9];
+    unsigned network = kvn_hdr_u8<9>(version);
     const network_row *row = nullptr;
     for (const auto &candidate : networks_read)
         if (candidate.network == int(network))
@@ -371,13 +314,13 @@ int kvn_ngsniffer_probe(kvn_reader *reader, int *err)
         *err = KVN_ERR_NETWORK_TYPE;
         return -1;
     }
-    unsigned unit = version[11];
+    unsigned unit = kvn_hdr_u8<11>(version);
     if (unit >= G_N_ELEMENTS(time_units)) {
         g_message("ngsniffer: Unknown timeunit %u", unit);
         *err = KVN_ERR_UNSUPPORTED_DATA;
         return -1;
     }
-    if (!skip_body(reader->stream, version_length - uint32_t(version_size), err)) {
+    if (!kvn_skip(reader->stream, version_length - uint32_t(version_size), err)) {
         if (*err != KVN_ERR_TRUNCATED)
             return -1;
         *err = 0;
@@ -386,13 +329,13 @@ int kvn_ngsniffer_probe(kvn_reader *reader, int *err)
 
     auto *state = g_new0(ngsniffer_state, 1);
     state->unit = time_units[unit];
-    state->start_time = dos_date_midnight(le16(version + 6));
+    state->start_time = dos_date_midnight(kvn_hdr_le16<6>(version));
     state->atm = row->encapsulation == KVN_ENCAP_ATM_SNIFFER;
     reader->priv = state;
     reader->file_type = KVN_FILE_NGSNIFFER;
     reader->snapshot_length = 16384;
     reader->read = ngsniffer_read;
-    reader->close = ngsniffer_close;
+    reader->close = kvn_close_priv;
     reader->encapsulation = row->network == network_decided_by_first_frame ? KVN_ENCAP_UNKNOWN
                                                                            : row->encapsulation;
     reader->data_offset = int64_t(magic_size + record_header_size + version_length);
@@ -410,11 +353,11 @@ int kvn_ngsniffer_can_write(int /*file_type*/, int encapsulation)
 
 int kvn_ngsniffer_writer_open(kvn_writer *writer, int *err)
 {
-    uint8_t start[magic_size + record_header_size] = {};
-    std::memcpy(start, ngsniffer_magic, magic_size);
-    put_le16(start + magic_size, REC_VERS);
-    put_le16(start + magic_size + 2, version_size);
-    if (!kvn_write_exact(writer->stream, start, sizeof start, err))
+    std::array<uint8_t, magic_size + record_header_size> start = {};
+    std::memcpy(start.data(), ngsniffer_magic, magic_size);
+    kvn_hdr_set_le16<magic_size>(start, REC_VERS);
+    kvn_hdr_set_le16<magic_size + 2>(start, version_size);
+    if (!kvn_write_exact(writer->stream, start.data(), start.size(), err))
         return FALSE;
     // The core releases the writer's state with g_free after the close hook.
     auto *state = g_new0(ngsniffer_writer_state, 1);

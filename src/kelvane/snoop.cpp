@@ -1,9 +1,5 @@
 // Sun snoop capture files, version 2, with ATM snoop: the reader and the writer.
-#include <cerrno>
-#include <cstring>
-#include <glib.h>
-
-#include "kelvane-int.h"
+#include "record-read.h"
 
 namespace {
 
@@ -33,36 +29,6 @@ const datalink_row datalinks_written[] = {
     {8, KVN_ENCAP_FDDI_SWAPPED},
 };
 
-uint32_t be32(const uint8_t *p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
-uint16_t be16(const uint8_t *p)
-{
-    return uint16_t(p[0] << 8 | p[1]);
-}
-
-void put_be32(uint8_t *p, uint32_t v)
-{
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
-
-// A probe's read: 1 read, 0 too short to be ours, -1 the stream failed.
-int probe_read(FILE *stream, void *dest, size_t size, int *err)
-{
-    if (kvn_read_exact(stream, dest, size, err, false))
-        return 1;
-    if (*err == KVN_ERR_TRUNCATED || *err == 0) {
-        *err = 0;
-        return 0;
-    }
-    return -1;
-}
-
 int datalink_of_encapsulation(int encapsulation, uint32_t *datalink)
 {
     for (const datalink_row &row : datalinks_written)
@@ -73,33 +39,19 @@ int datalink_of_encapsulation(int encapsulation, uint32_t *datalink)
     return FALSE;
 }
 
-// Reads over the padding, so that padding cut short is noticed.
-bool skip_padding(kvn_reader *reader, uint32_t length, int *err)
-{
-    uint8_t scratch[512];
-    while (length > 0) {
-        size_t chunk = length < sizeof scratch ? length : sizeof scratch;
-        if (!kvn_read_exact(reader->stream, scratch, chunk, err, false))
-            return false;
-        reader->data_offset += int64_t(chunk);
-        length -= uint32_t(chunk);
-    }
-    return true;
-}
-
 int64_t snoop_read(kvn_reader *reader, int *err)
 {
-    uint8_t record[record_header_size];
-    *err = 0;
-    if (!kvn_read_exact(reader->stream, record, sizeof record, err, true))
-        return *err == 0 ? 0 : -1;
-    reader->data_offset += int64_t(sizeof record);
+    std::array<uint8_t, record_header_size> record;
+    int got = kvn_hook_read(reader->stream, record.data(), record.size(), err, true);
+    if (got <= 0)
+        return got;
+    reader->data_offset += int64_t(record.size());
 
-    uint32_t wire_length = be32(record);
-    uint32_t included_length = be32(record + 4);
-    uint32_t record_length = be32(record + 8);
-    uint32_t seconds = be32(record + 16);
-    uint32_t microseconds = be32(record + 20);
+    uint32_t wire_length = kvn_hdr_be32<0>(record);
+    uint32_t included_length = kvn_hdr_be32<4>(record);
+    uint32_t record_length = kvn_hdr_be32<8>(record);
+    uint32_t seconds = kvn_hdr_be32<16>(record);
+    uint32_t microseconds = kvn_hdr_be32<20>(record);
 
     if (included_length > KVN_MAX_PACKET_SIZE) {
         g_message("snoop: File has %u-byte packet, bigger than maximum of %u", included_length,
@@ -129,19 +81,11 @@ int64_t snoop_read(kvn_reader *reader, int *err)
             *err = KVN_ERR_INVALID_RECORD;
             return -1;
         }
-        uint8_t atm_header[atm_header_size];
-        if (!kvn_read_exact(reader->stream, atm_header, sizeof atm_header, err, false))
+        std::array<uint8_t, atm_header_size> atm_header;
+        if (!kvn_read_exact(reader->stream, atm_header.data(), atm_header.size(), err, false))
             return -1;
-        kvn_atm_pseudo *atm = &header->pseudo_header.atm;
-        atm->channel = (atm_header[0] & 0x80) ? 1 : 0;
-        atm->vpi = atm_header[1];
-        atm->vci = be16(atm_header + 2);
-        atm->traffic = 3; // AAL5, traffic type unknown
-        atm->subtype = 0;
-        atm->cells = 0;
-        atm->aal5_uu = 0;
-        atm->aal5_length = 0;
-        atm->aal5_checksum = 0;
+        kvn_set_atm_circuit(&header->pseudo_header.atm, kvn_hdr_u8<1>(atm_header), kvn_hdr_be16<2>(atm_header),
+                            (kvn_hdr_u8<0>(atm_header) & 0x80) ? 1 : 0);
         wire_length -= atm_header_size;
         included_length -= atm_header_size;
         record_length -= atm_header_size;
@@ -153,15 +97,16 @@ int64_t snoop_read(kvn_reader *reader, int *err)
         return -1;
     reader->data_offset += included_length;
 
-    // Whole seconds in the microseconds field carry over.
-    header->seconds = int32_t(seconds + microseconds / 1000000);
-    header->microseconds = int32_t(microseconds % 1000000);
+    kvn_set_time(header, seconds, microseconds);
     header->captured_length = included_length;
     header->wire_length = wire_length;
     header->encapsulation = reader->encapsulation;
 
-    if (!skip_padding(reader, record_length - included_length - uint32_t(record_header_size), err))
+    // Read over the padding, so that padding cut short is noticed.
+    const uint32_t padding = record_length - included_length - uint32_t(record_header_size);
+    if (!kvn_skip(reader->stream, padding, err))
         return -1;
+    reader->data_offset += padding;
     return data_offset;
 }
 
@@ -171,15 +116,15 @@ int snoop_write(kvn_writer *writer, const kvn_packet_header *header, const uint8
     uint32_t record_length = (captured_length + uint32_t(record_header_size) + 3) & ~uint32_t(3);
     uint32_t padding = record_length - captured_length - uint32_t(record_header_size);
 
-    uint8_t record[record_header_size];
-    put_be32(record, header->wire_length);
-    put_be32(record + 4, captured_length);
-    put_be32(record + 8, record_length);
-    put_be32(record + 12, 0);
-    put_be32(record + 16, uint32_t(header->seconds));
-    put_be32(record + 20, uint32_t(header->microseconds));
+    std::array<uint8_t, record_header_size> record;
+    kvn_hdr_set_be32<0>(record, header->wire_length);
+    kvn_hdr_set_be32<4>(record, captured_length);
+    kvn_hdr_set_be32<8>(record, record_length);
+    kvn_hdr_set_be32<12>(record, 0);
+    kvn_hdr_set_be32<16>(record, uint32_t(header->seconds));
+    kvn_hdr_set_be32<20>(record, uint32_t(header->microseconds));
     static const uint8_t zeros[3] = {};
-    return kvn_write_exact(writer->stream, record, sizeof record, err) &&
+    return kvn_write_exact(writer->stream, record.data(), record.size(), err) &&
                    kvn_write_exact(writer->stream, data, captured_length, err) &&
                    kvn_write_exact(writer->stream, zeros, padding, err)
                ? TRUE
@@ -190,30 +135,27 @@ int snoop_write(kvn_writer *writer, const kvn_packet_header *header, const uint8
 
 int kvn_snoop_probe(kvn_reader *reader, int *err)
 {
-    errno = 0;
-    if (fseeko(reader->stream, 0, SEEK_SET) != 0) {
-        *err = errno != 0 ? errno : KVN_ERR_READ_FAILED;
+    if (!kvn_seek(reader->stream, 0, SEEK_SET, err))
         return -1;
-    }
     char magic[sizeof snoop_magic];
-    int got = probe_read(reader->stream, magic, sizeof magic, err);
+    int got = kvn_probe_read(reader->stream, magic, sizeof magic, err);
     if (got <= 0)
         return got;
     if (std::memcmp(magic, snoop_magic, sizeof magic) != 0)
         return 0;
 
-    uint8_t h[8];
-    got = probe_read(reader->stream, h, sizeof h, err);
+    std::array<uint8_t, 8> h;
+    got = kvn_probe_read(reader->stream, h.data(), h.size(), err);
     if (got <= 0)
         return got;
 
-    uint32_t version = be32(h);
+    uint32_t version = kvn_hdr_be32<0>(h);
     if (version != snoop_version) {
         g_message("snoop: version %u unsupported", version);
         *err = KVN_ERR_UNSUPPORTED_DATA;
         return -1;
     }
-    uint32_t datalink = be32(h + 4);
+    uint32_t datalink = kvn_hdr_be32<4>(h);
     int encapsulation = KVN_ENCAP_UNKNOWN;
     for (const datalink_row &row : datalinks_read)
         if (row.datalink == datalink)
@@ -228,7 +170,7 @@ int kvn_snoop_probe(kvn_reader *reader, int *err)
     reader->read = snoop_read;
     reader->encapsulation = encapsulation;
     reader->snapshot_length = snoop_snapshot_length;
-    reader->data_offset = int64_t(sizeof magic + sizeof h);
+    reader->data_offset = int64_t(sizeof magic + h.size());
     return 1;
 }
 
@@ -249,11 +191,11 @@ int kvn_snoop_writer_open(kvn_writer *writer, int *err)
         *err = KVN_ERR_NETWORK_TYPE;
         return FALSE;
     }
-    uint8_t file_header[16];
-    std::memcpy(file_header, snoop_magic, sizeof snoop_magic);
-    put_be32(file_header + 8, snoop_version);
-    put_be32(file_header + 12, datalink);
-    if (!kvn_write_exact(writer->stream, file_header, sizeof file_header, err))
+    std::array<uint8_t, 16> file_header;
+    std::memcpy(file_header.data(), snoop_magic, sizeof snoop_magic);
+    kvn_hdr_set_be32<8>(file_header, snoop_version);
+    kvn_hdr_set_be32<12>(file_header, datalink);
+    if (!kvn_write_exact(writer->stream, file_header.data(), file_header.size(), err))
         return FALSE;
     writer->write = snoop_write;
     return TRUE;

@@ -1,8 +1,5 @@
 // Reader of the Toshiba Compact ISDN Router's snoop traces: text records, each a header and a hex dump.
-#include <cerrno>
-#include <cstring>
-
-#include "kelvane-int.h"
+#include "record-read.h"
 
 namespace {
 
@@ -46,41 +43,8 @@ bool read_line(FILE *stream, text_line *line)
 // The code for a file that ended (or failed) where more text was needed.
 int end_of_text_error(FILE *stream)
 {
-    if (!ferror(stream))
-        return KVN_ERR_TRUNCATED;
-    int e = kvn_stream_error(stream);
-    return e > 0 ? e : KVN_ERR_READ_FAILED;
+    return ferror(stream) ? kvn_stream_error(stream) : KVN_ERR_TRUNCATED;
 }
-
-bool seek_to(FILE *stream, int64_t offset, int *err)
-{
-    errno = 0;
-    if (fseeko(stream, static_cast<off_t>(offset), SEEK_SET) == 0)
-        return true;
-    *err = errno != 0 ? errno : KVN_ERR_READ_FAILED;
-    return false;
-}
-
-// A running match that restarts on a mismatch without testing the breaking
-// character again: "TT O S H I B A" is not the banner.
-struct running_match {
-    const char *pattern;
-    size_t size;
-    size_t matched = 0;
-
-    bool feed(int c)
-    {
-        if (c == static_cast<unsigned char>(pattern[matched])) {
-            if (++matched == size) {
-                matched = 0;
-                return true;
-            }
-        } else {
-            matched = 0;
-        }
-        return false;
-    }
-};
 
 bool kvn_toshiba_find_banner(kvn_reader *reader, int *err)
 {
@@ -88,7 +52,7 @@ bool kvn_toshiba_find_banner(kvn_reader *reader, int *err)
     for (int i = 0; i < BANNER_LINES && read_line(reader->stream, &line); i++) {
         if (line.size < BANNER_SIZE)
             continue;
-        running_match banner{BANNER, BANNER_SIZE};
+        kvn_running_match banner{BANNER, BANNER_SIZE};
         for (size_t k = 0; k < line.size; k++)
             if (banner.feed(static_cast<unsigned char>(line.text[k])))
                 return true;
@@ -102,12 +66,10 @@ bool kvn_toshiba_find_banner(kvn_reader *reader, int *err)
 // text ends without one, -1 on an input error.
 int64_t kvn_toshiba_find_record(FILE *stream, int *err)
 {
-    int64_t position = ftello(stream);
-    if (position < 0) {
-        *err = errno != 0 ? errno : KVN_ERR_READ_FAILED;
+    int64_t position;
+    if (!kvn_tell(stream, &position, err))
         return -1;
-    }
-    running_match mark{RECORD_MARK, RECORD_MARK_SIZE};
+    kvn_running_match mark{RECORD_MARK, RECORD_MARK_SIZE};
     int c;
     while ((c = getc(stream)) != EOF) {
         position++;
@@ -259,17 +221,6 @@ int kvn_toshiba_parse_header(kvn_packet_header *ph, FILE *stream, int *err)
     return static_cast<int>(length);
 }
 
-int hex_digit(int c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // One dump line into 16 bytes. Columns past the line's end, blanks and the
 // line end itself read as the digit 0, so a short last line pads with zeros.
 bool kvn_toshiba_parse_dump_line(const text_line &line, uint8_t bytes[BYTES_PER_LINE], int offset)
@@ -279,8 +230,8 @@ bool kvn_toshiba_parse_dump_line(const text_line &line, uint8_t bytes[BYTES_PER_
         col++;
     int line_offset = 0;
     size_t digits = 0;
-    for (; col < 4 && col < line.size && hex_digit(line.text[col]) >= 0; col++, digits++)
-        line_offset = line_offset * 16 + hex_digit(line.text[col]);
+    for (; col < 4 && col < line.size && kvn_hex_digit(line.text[col]) >= 0; col++, digits++)
+        line_offset = line_offset * 16 + kvn_hex_digit(line.text[col]);
     if (digits == 0 || line_offset != offset)
         return false;
 
@@ -290,7 +241,7 @@ bool kvn_toshiba_parse_dump_line(const text_line &line, uint8_t bytes[BYTES_PER_
         const char ch = line.text[c];
         if (ch == ' ' || ch == '\n' || ch == '\r')
             return 0;
-        return hex_digit(ch);
+        return kvn_hex_digit(ch);
     };
     for (int i = 0; i < BYTES_PER_LINE; i++) {
         const size_t c = DUMP_FIRST_COLUMN + (i / 2) * DUMP_GROUP_STRIDE + (i % 2) * 2;
@@ -348,7 +299,7 @@ int64_t kvn_toshiba_read(kvn_reader *reader, int *err)
 
 int kvn_toshiba_probe(kvn_reader *reader, int *err)
 {
-    if (!seek_to(reader->stream, 0, err))
+    if (!kvn_seek(reader->stream, 0, SEEK_SET, err))
         return -1;
     *err = 0;
     if (!kvn_toshiba_find_banner(reader, err))
@@ -368,7 +319,7 @@ int kvn_toshiba_reread(FILE *stream, int64_t data_offset, uint8_t *dest, int len
         return FALSE;
     }
     std::clearerr(stream);
-    if (!seek_to(stream, data_offset - 1, err))
+    if (!kvn_seek(stream, data_offset - 1, SEEK_SET, err))
         return FALSE;
     const int record_length = kvn_toshiba_parse_header(nullptr, stream, err);
     if (record_length < 0)

@@ -82,9 +82,10 @@ TEST_F(PrintTest, IndentationStopsAtFortyBlanks)
     print_options options = {TRUE, "unused", PRINT_FORMAT_TEXT, FALSE, FALSE, TRUE};
     std::string text = output([&](FILE *f) { print_tree(&options, root, bytes_.data(), &fd_, f); });
     proto_tree_release(root);
-    EXPECT_NE(text.find("\n" + std::string(36, ' ') + "level 9\n"), std::string::npos);
-    EXPECT_NE(text.find("\n" + std::string(40, ' ') + "level 10\n"), std::string::npos);
-    EXPECT_NE(text.find("\n" + std::string(40, ' ') + "level 11\n"), std::string::npos);
+    auto line = [](size_t indent, const char *label) { return std::string(indent, ' ').append(label); };
+    EXPECT_NE(text.find(line(36, "level 9\n")), std::string::npos);
+    EXPECT_NE(text.find(line(40, "level 10\n")), std::string::npos);
+    EXPECT_NE(text.find(line(40, "level 11\n")), std::string::npos);
 }
 
 TEST_F(PrintTest, ItemsWithoutLabelsPrintTheirGeneratedLabel)

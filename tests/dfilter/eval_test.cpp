@@ -145,10 +145,10 @@ TEST_F(FilterMatch, TcpFrame)
 
 TEST_F(FilterMatch, BooleanFieldsFollowTheirStoredValue)
 {
-    tcp_frame_spec spec;
-    spec.tcp_flags = 0x10;
-    spec.checksum_bad = 0;
-    test_packet packet = make_tcp_packet(spec);
+    tcp_frame_values frame;
+    frame.tcp_flags = 0x10;
+    frame.checksum_bad = 0;
+    test_packet packet = make_tcp_packet(frame);
     expect_cases(packet,
                  {
                      {"xtcp.flags.syn", false},
@@ -244,6 +244,36 @@ TEST_F(FilterMatch, RangesStopAtTheCapturedBytes)
     EXPECT_FALSE(matches("frame[0:2] eq 00:01", packet, 0));
 }
 
+TEST_F(FilterMatch, FramesDecodedByTheCore)
+{
+    // A frame of a link type without a decoder: the frame item and its fields only.
+    test_packet packet;
+    packet.bytes.resize(60);
+    for (size_t i = 0; i < packet.bytes.size(); i++)
+        packet.bytes[i] = static_cast<uint8_t>(0xA0 + i);
+    packet.captured_length = 60;
+    packet.tree = proto_tree_new();
+    frame_data fd{};
+    fd.number = 7;
+    fd.wire_length = 80;
+    fd.captured_length = 60;
+    fd.encapsulation = KVN_ENCAP_UNKNOWN;
+    packet_decode_frame(packet.bytes.data(), &fd, packet.tree);
+
+    expect_cases(packet,
+                 {
+                     {"frame", true},
+                     {"frame.number eq 7", true},
+                     {"frame.pkt_len eq 80 and frame.cap_len eq 60", true},
+                     {"frame.pkt_len gt frame.cap_len", true},
+                     {"frame[0:3] eq a0:a1:a2", true},
+                     {"frame[-1:1] eq 0xdb", true},
+                     {"frame[59:1] eq 0333", true},
+                     {"frame[59:2] ne 00:00", false},
+                 },
+                 matches);
+}
+
 TEST_F(FilterMatch, ValuesAreFoundUnderAnyProtocolButExistenceOnlyUnderTheirOwn)
 {
     test_packet packet;
@@ -289,7 +319,7 @@ TEST_F(FilterMatch, OneProgramServesManyPackets)
     ASSERT_EQ(dfilter_build("xtcp.port eq 80 or xudp.port eq 53", &program), 0);
     test_packet tcp = make_tcp_packet();
     test_packet udp = make_udp_packet();
-    tcp_frame_spec other;
+    tcp_frame_values other;
     other.src_port = other.dst_port = 22;
     test_packet ssh = make_tcp_packet(other);
     EXPECT_TRUE(dfilter_matches(program, tcp.tree, tcp.bytes.data(), tcp.captured_length));

@@ -90,19 +90,19 @@ void put16(std::vector<uint8_t> &b, size_t at, uint16_t v)
 }
 
 // Ethernet and IPv4-like headers shared by the TCP and UDP frames; returns the IP subtree.
-proto_node *add_link_and_network(test_packet &p, const tcp_frame_spec &spec, uint8_t ip_proto)
+proto_node *add_link_and_network(test_packet &p, const tcp_frame_values &frame, uint8_t ip_proto)
 {
     std::vector<uint8_t> &b = p.bytes;
-    std::memcpy(&b[0], spec.eth_dst, 6);
-    std::memcpy(&b[6], spec.eth_src, 6);
+    std::memcpy(&b[0], frame.eth_dst, 6);
+    std::memcpy(&b[6], frame.eth_src, 6);
     put16(b, 12, 0x0800);
     b[14] = 0x45;
     put16(b, 16, static_cast<uint16_t>(b.size() - 14));
     b[20] = 0x40;
     b[22] = 64;
     b[23] = ip_proto;
-    std::memcpy(&b[26], spec.ip_src, 4);
-    std::memcpy(&b[30], spec.ip_dst, 4);
+    std::memcpy(&b[26], frame.ip_src, 4);
+    std::memcpy(&b[30], frame.ip_dst, 4);
 
     proto_tree_add_item(p.tree, proto_frame, 0, static_cast<int>(p.captured_length));
     proto_node *eth = add_protocol(p.tree, fx.xeth, 0, 14);
@@ -118,7 +118,7 @@ proto_node *add_link_and_network(test_packet &p, const tcp_frame_spec &spec, uin
     proto_tree_add_item(ip, fx.xip_flags_df, 20, 1, b[20]);
     proto_tree_add_item(ip, fx.xip_ttl, 22, 1, b[22]);
     proto_tree_add_item(ip, fx.xip_proto, 23, 1, b[23]);
-    proto_tree_add_item(ip, fx.xip_checksum_bad, 24, 2, spec.checksum_bad);
+    proto_tree_add_item(ip, fx.xip_checksum_bad, 24, 2, frame.checksum_bad);
     proto_tree_add_item(ip, fx.xip_src, 26, 4, &b[26]);
     proto_tree_add_item(ip, fx.xip_dst, 30, 4, &b[30]);
     proto_tree_add_hidden_item(ip, fx.xip_addr, 26, 4, &b[26]);
@@ -170,24 +170,24 @@ test_packet::~test_packet()
         proto_tree_release(tree);
 }
 
-test_packet make_tcp_packet(const tcp_frame_spec &spec)
+test_packet make_tcp_packet(const tcp_frame_values &frame)
 {
     test_packet p;
-    start_packet(p, 54 + spec.payload.size());
-    add_link_and_network(p, spec, 6);
+    start_packet(p, 54 + frame.payload.size());
+    add_link_and_network(p, frame, 6);
     std::vector<uint8_t> &b = p.bytes;
-    put16(b, 34, spec.src_port);
-    put16(b, 36, spec.dst_port);
+    put16(b, 34, frame.src_port);
+    put16(b, 36, frame.dst_port);
     b[38] = 1, b[39] = 2, b[40] = 3, b[41] = 4;
     b[46] = 0x50;
-    b[47] = spec.tcp_flags;
-    std::memcpy(&b[54], spec.payload.data(), spec.payload.size());
+    b[47] = frame.tcp_flags;
+    std::memcpy(&b[54], frame.payload.data(), frame.payload.size());
 
     proto_node *tcp = add_protocol(p.tree, fx.xtcp, 34, 20);
-    proto_tree_add_item(tcp, fx.xtcp_srcport, 34, 2, spec.src_port);
-    proto_tree_add_item(tcp, fx.xtcp_dstport, 36, 2, spec.dst_port);
-    proto_tree_add_hidden_item(tcp, fx.xtcp_port, 34, 2, spec.src_port);
-    proto_tree_add_hidden_item(tcp, fx.xtcp_port, 36, 2, spec.dst_port);
+    proto_tree_add_item(tcp, fx.xtcp_srcport, 34, 2, frame.src_port);
+    proto_tree_add_item(tcp, fx.xtcp_dstport, 36, 2, frame.dst_port);
+    proto_tree_add_hidden_item(tcp, fx.xtcp_port, 34, 2, frame.src_port);
+    proto_tree_add_hidden_item(tcp, fx.xtcp_port, 36, 2, frame.dst_port);
     proto_tree_add_item(tcp, fx.xtcp_seq, 38, 4, 0x01020304u);
     proto_node *flags = proto_item_make_subtree(proto_tree_add_item(tcp, fx.xtcp_flags, 47, 1, b[47]), 0);
     proto_tree_add_item(flags, fx.xtcp_flags_syn, 47, 1, b[47]);
@@ -199,7 +199,7 @@ test_packet make_udp_packet()
 {
     test_packet p;
     start_packet(p, 42);
-    add_link_and_network(p, tcp_frame_spec{}, 17);
+    add_link_and_network(p, tcp_frame_values{}, 17);
     put16(p.bytes, 34, 53);
     put16(p.bytes, 36, 53);
     proto_node *udp = add_protocol(p.tree, fx.xudp, 34, 8);

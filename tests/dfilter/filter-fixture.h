@@ -24,7 +24,7 @@ extern filter_fixture_ids fx;
 void filter_fixture_setup();
 
 // The addresses and values of one test frame.
-struct tcp_frame_spec {
+struct tcp_frame_values {
     uint8_t eth_dst[6] = {0x00, 0xa0, 0xc9, 0x14, 0xc8, 0x29};
     uint8_t eth_src[6] = {0x08, 0x00, 0x20, 0x01, 0x02, 0x03};
     uint8_t ip_src[4] = {10, 1, 2, 3};
@@ -50,7 +50,7 @@ struct test_packet {
 };
 
 // frame, xeth, xip and xtcp items over a 14 + 20 + 20 byte header and the payload.
-test_packet make_tcp_packet(const tcp_frame_spec &spec = {});
+test_packet make_tcp_packet(const tcp_frame_values &frame = {});
 // frame, xeth, xip and xudp (port 53 twice).
 test_packet make_udp_packet();
 // frame and one xall item holding a field of every type (two ipv6 items: ::1 and fe80::1).

@@ -5,14 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "kelvane.h"
-#include "pcap_fixture.h"
-#include "text_trace.h"
+#include "test_files.h"
 
-using pcap_fixture::pattern;
-using pcap_fixture::ReadResult;
-using text_trace::hex;
-using text_trace::read_text;
+using namespace kvn_test;
 
 namespace {
 
@@ -65,7 +60,7 @@ struct Expected {
     std::vector<uint8_t> data;
 };
 
-void expect_record(const pcap_fixture::ReadRecord &rec, const Expected &e)
+void expect_record(const ReadRecord &rec, const Expected &e)
 {
     const kvn_packet_header &h = rec.header;
     EXPECT_EQ(h.seconds, e.seconds);
@@ -98,7 +93,7 @@ const std::vector<Expected> &fixture_records()
 
 TEST(Ascend, ReadsFixtureWithSessionDataOnOneTimeAxis)
 {
-    ReadResult r = pcap_fixture::read_all(text_trace::fixture_path("ascend.txt"));
+    ReadResult r = read_all(fixture_path("ascend.txt"));
     ASSERT_TRUE(r.opened) << kvn_error_text(r.open_err);
     EXPECT_EQ(r.file_type, KVN_FILE_ASCEND);
     EXPECT_EQ(r.encapsulation, KVN_ENCAP_ASCEND);
@@ -114,8 +109,8 @@ TEST(Ascend, ReadsFixtureWithSessionDataOnOneTimeAxis)
 
 TEST(Ascend, RereadsRecordsInAnyOrderIntoExactBuffers)
 {
-    const std::string path = text_trace::fixture_path("ascend.txt");
-    ReadResult r = pcap_fixture::read_all(path);
+    const std::string path = fixture_path("ascend.txt");
+    ReadResult r = read_all(path);
     ASSERT_EQ(r.records.size(), fixture_records().size());
     FILE *stream = std::fopen(path.c_str(), "rb");
     ASSERT_NE(stream, nullptr);
@@ -123,16 +118,16 @@ TEST(Ascend, RereadsRecordsInAnyOrderIntoExactBuffers)
         SCOPED_TRACE("record " + std::to_string(i + 1));
         const auto &rec = r.records[i];
         auto again =
-            text_trace::reread(KVN_FILE_ASCEND, stream, rec.data_offset, static_cast<int>(rec.header.captured_length));
+            reread(KVN_FILE_ASCEND, stream, rec.data_offset, static_cast<int>(rec.header.captured_length));
         ASSERT_TRUE(again.ok) << kvn_error_text(again.err);
         EXPECT_EQ(again.data, rec.data);
     }
     // More bytes than the record holds: no success with a partly filled buffer.
-    auto longer = text_trace::reread(KVN_FILE_ASCEND, stream, r.records[1].data_offset, 11);
+    auto longer = reread(KVN_FILE_ASCEND, stream, r.records[1].data_offset, 11);
     EXPECT_FALSE(longer.ok);
     EXPECT_EQ(longer.err, KVN_ERR_INVALID_RECORD);
     // Past the last record there is no record at all.
-    auto beyond = text_trace::reread(KVN_FILE_ASCEND, stream, 100000, 4);
+    auto beyond = reread(KVN_FILE_ASCEND, stream, 100000, 4);
     EXPECT_FALSE(beyond.ok);
     EXPECT_EQ(beyond.err, KVN_ERR_TRUNCATED);
     std::fclose(stream);
@@ -140,15 +135,15 @@ TEST(Ascend, RereadsRecordsInAnyOrderIntoExactBuffers)
 
 TEST(Ascend, RecordAtTheFileStartHasDataOffsetOne)
 {
-    pcap_fixture::TempDir dir;
+    TempDir dir;
     const std::string path = dir.file("start.txt");
-    pcap_fixture::write_file(path, text_trace::bytes_of(xmit("5.5", hex("0102")) + xmit("6.5", hex("0304"))));
-    ReadResult r = pcap_fixture::read_all(path);
+    write_file(path, bytes_of(xmit("5.5", hex("0102")) + xmit("6.5", hex("0304"))));
+    ReadResult r = read_all(path);
     ASSERT_EQ(r.records.size(), 2u);
     EXPECT_EQ(r.records[0].data_offset, 1);
     EXPECT_EQ(r.records[1].header.seconds, 1);
     FILE *stream = std::fopen(path.c_str(), "rb");
-    auto again = text_trace::reread(KVN_FILE_ASCEND, stream, 1, 2);
+    auto again = reread(KVN_FILE_ASCEND, stream, 1, 2);
     EXPECT_TRUE(again.ok);
     EXPECT_EQ(again.data, hex("0102"));
     std::fclose(stream);
@@ -320,14 +315,8 @@ TEST(Ascend, RecordParserResults)
 
 TEST(Ascend, TraceSavedWithCrLfLineEndsReadsTheSame)
 {
-    const std::vector<uint8_t> lf = pcap_fixture::read_file(text_trace::fixture_path("ascend.txt"));
-    std::string crlf;
-    for (uint8_t c : lf) {
-        if (c == '\n')
-            crlf += '\r';
-        crlf += static_cast<char>(c);
-    }
-    ReadResult r = read_text(crlf);
+    const std::vector<uint8_t> lf = read_file(fixture_path("ascend.txt"));
+    ReadResult r = read_text(with_crlf(lf));
     ASSERT_TRUE(r.for_each_ok) << kvn_error_text(r.read_err);
     const auto &expected = fixture_records();
     ASSERT_EQ(r.records.size(), expected.size());

@@ -8,10 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "kelvane-int.h"
-#include "pcap_fixture.h"
+#include "test_files.h"
 
-using namespace pcap_fixture;
+using namespace kvn_test;
 
 namespace {
 

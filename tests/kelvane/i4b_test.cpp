@@ -1,5 +1,5 @@
 // Reading I4B ISDN traces: both byte orders, channel encapsulations, the V.120 guess, the ISDN direction.
-#include "binary_format_util.h"
+#include "test_files.h"
 
 using namespace kvn_test;
 
@@ -29,12 +29,12 @@ class I4bFixture : public ::testing::TestWithParam<const char *> {};
 TEST_P(I4bFixture, ChannelsDirectionsAndTimes)
 {
     const std::string path = fixture_path(GetParam());
-    const reading r = read_all(path.c_str());
+    const ReadResult r = read_all(path);
     ASSERT_TRUE(r.opened) << r.open_err;
     EXPECT_EQ(r.file_type, KVN_FILE_I4B);
     EXPECT_EQ(r.snapshot_length, 2048);
-    EXPECT_EQ(r.encapsulation_at_end, KVN_ENCAP_PER_PACKET);
-    EXPECT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(r.encapsulation, KVN_ENCAP_PER_PACKET);
+    EXPECT_TRUE(r.for_each_ok) << r.read_err;
     expect_records(r.records, {
                                   {960000000, 1, 12, 12, KVN_ENCAP_LAPD},
                                   {960000000, 2, 10, 10, KVN_ENCAP_V120}, // B1 starts 08 01 7F
@@ -55,8 +55,8 @@ TEST_P(I4bFixture, ChannelsDirectionsAndTimes)
     }
     EXPECT_EQ(r.records[1].data[0], 0x08);
     EXPECT_EQ(r.records[1].data[2], 0x7F);
-    EXPECT_EQ(r.records[0].offset, 32);
-    expect_rereads_match(path.c_str(), r.file_type, r.records);
+    EXPECT_EQ(r.records[0].data_offset, 32);
+    expect_rereads_match(path, r.file_type, r.records);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, I4bFixture, ::testing::Values("i4b-le.trc", "i4b-be.trc"),
@@ -77,17 +77,17 @@ TEST(I4b, ProbeWantsAPlausibleFirstHeader)
         for (bool big : {false, true}) {
             bytes out;
             i4b_record(out, big, h, std::vector<uint8_t>(8, 0));
-            temp_file f(out);
+            TempFile f(out);
             expect_declined(run_probe(kvn_i4b_probe, f.path()));
         }
-    temp_file short_file(bytes().le32(40).zeros(20));
+    TempFile short_file(bytes().le32(40).zeros(20));
     expect_declined(run_probe(kvn_i4b_probe, short_file.path()));
 
     const Header limits = {3, 4, 4, 2, 2048, 0, 0, 0};
     for (bool big : {false, true}) {
         bytes out;
         i4b_record(out, big, limits, {});
-        temp_file f(out);
+        TempFile f(out);
         const probe_run run = run_probe(kvn_i4b_probe, f.path());
         EXPECT_EQ(run.result, 1);
         EXPECT_EQ(run.reader.file_type, KVN_FILE_I4B);
@@ -103,9 +103,9 @@ TEST(I4b, ShortRecordsAndLengthLimits)
         i4b_record(out, 1, 0, {1, 2, 3});
         i4b_record(out, 1, 0, {});
         i4b_record(out, 1, 0, {4, 5});
-        temp_file f(out);
-        const reading r = read_all(f);
-        EXPECT_TRUE(r.ok);
+        TempFile f(out);
+        const ReadResult r = read_all(f);
+        EXPECT_TRUE(r.for_each_ok);
         EXPECT_EQ(r.records.size(), 1u);
     }
     // Lengths below the header, or past any frame, are not records.
@@ -113,23 +113,23 @@ TEST(I4b, ShortRecordsAndLengthLimits)
         bytes out;
         i4b_record(out, 1, 0, {1, 2, 3});
         i4b_record(out, false, {length, 0, 1, 0, 0, 0, 0, 0}, std::vector<uint8_t>(40, 0));
-        temp_file f(out);
-        const reading r = read_all(f);
-        EXPECT_FALSE(r.ok) << length;
-        EXPECT_EQ(r.err, KVN_ERR_INVALID_RECORD) << length;
+        TempFile f(out);
+        const ReadResult r = read_all(f);
+        EXPECT_FALSE(r.for_each_ok) << length;
+        EXPECT_EQ(r.read_err, KVN_ERR_INVALID_RECORD) << length;
         EXPECT_EQ(r.records.size(), 1u);
     }
     // Cut inside a header and inside the data.
     bytes cut_header;
     i4b_record(cut_header, 1, 0, {1, 2, 3}).zeros(31);
     bytes cut_data;
-    i4b_record(cut_data, 1, 0, {1, 2, 3}).b.pop_back();
+    i4b_record(cut_data, 1, 0, {1, 2, 3}).pop_back();
     for (const bytes *b : {&cut_header, &cut_data}) {
-        temp_file f(*b);
-        const reading r = read_all(f);
+        TempFile f(*b);
+        const ReadResult r = read_all(f);
         ASSERT_TRUE(r.opened);
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.err, KVN_ERR_TRUNCATED);
+        EXPECT_FALSE(r.for_each_ok);
+        EXPECT_EQ(r.read_err, KVN_ERR_TRUNCATED);
     }
 }
 
@@ -142,9 +142,9 @@ TEST(I4b, V120GuessReadsOnlyTheBytesARecordHas)
     i4b_record(out, 2, 0, {0x08, 0x01, 0x7F});
     i4b_record(out, 3, 1, {0x08, 0x01, 0x7F});
     i4b_record(out, 3, 1, {0x01});
-    temp_file f(out);
-    const reading r = read_all(f);
-    EXPECT_TRUE(r.ok);
+    TempFile f(out);
+    const ReadResult r = read_all(f);
+    EXPECT_TRUE(r.for_each_ok);
     expect_records(r.records, {
                                   {7, 8, 2, 2, KVN_ENCAP_NULL},
                                   {7, 8, 3, 3, KVN_ENCAP_NULL},

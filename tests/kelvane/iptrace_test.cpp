@@ -1,5 +1,5 @@
 // Reading AIX iptrace 1.0 and 2.0 files: per-record link types, ATM fields, record checks.
-#include "binary_format_util.h"
+#include "test_files.h"
 
 using namespace kvn_test;
 
@@ -28,30 +28,30 @@ bytes v2() { return bytes().raw("iptrace 2.0"); }
 TEST(Iptrace, Version1FixtureSettlesPerPacketEncapsulation)
 {
     const std::string path = fixture_path("iptrace-1.0.trc");
-    const reading r = read_all(path.c_str());
+    const ReadResult r = read_all(path);
     ASSERT_TRUE(r.opened) << r.open_err;
     EXPECT_EQ(r.file_type, KVN_FILE_IPTRACE_1_0);
     EXPECT_EQ(r.snapshot_length, 0);
     EXPECT_EQ(r.encapsulation_at_open, KVN_ENCAP_UNKNOWN);
-    EXPECT_TRUE(r.ok) << r.err;
+    EXPECT_TRUE(r.for_each_ok) << r.read_err;
     expect_records(r.records, {
                                   {900000000, 0, 60, 60, KVN_ENCAP_ETHER},
                                   {900000001, 0, 40, 40, KVN_ENCAP_RAWIP},
                               });
-    EXPECT_EQ(r.encapsulation_at_end, KVN_ENCAP_PER_PACKET);
+    EXPECT_EQ(r.encapsulation, KVN_ENCAP_PER_PACKET);
     ASSERT_EQ(r.records.size(), 2u);
-    EXPECT_EQ(r.records[0].offset, 11 + 30);
-    EXPECT_EQ(r.records[1].data, generator_payload(31, 40));
-    expect_rereads_match(path.c_str(), r.file_type, r.records);
+    EXPECT_EQ(r.records[0].data_offset, 11 + 30);
+    EXPECT_EQ(r.records[1].data, pattern(40, 31));
+    expect_rereads_match(path, r.file_type, r.records);
 }
 
 TEST(Iptrace, Version2FixtureWithAtmRecords)
 {
     const std::string path = fixture_path("iptrace-2.0.trc");
-    const reading r = read_all(path.c_str());
+    const ReadResult r = read_all(path);
     ASSERT_TRUE(r.opened) << r.open_err;
     EXPECT_EQ(r.file_type, KVN_FILE_IPTRACE_2_0);
-    EXPECT_TRUE(r.ok) << r.err;
+    EXPECT_TRUE(r.for_each_ok) << r.read_err;
     expect_records(r.records, {
                                   {1000000000, 1500, 64, 64, KVN_ENCAP_ETHER}, // 1,500,000 ns
                                   {1000000001, 999999, 50, 50, KVN_ENCAP_TR},
@@ -59,7 +59,7 @@ TEST(Iptrace, Version2FixtureWithAtmRecords)
                                   {1000000003, 250, 52, 52, KVN_ENCAP_ATM_SNIFFER},
                                   {1000000004, 0, 36, 36, KVN_ENCAP_FDDI_SWAPPED},
                               });
-    EXPECT_EQ(r.encapsulation_at_end, KVN_ENCAP_PER_PACKET);
+    EXPECT_EQ(r.encapsulation, KVN_ENCAP_PER_PACKET);
     ASSERT_EQ(r.records.size(), 5u);
 
     // "0.32": VPI 0, VCI 32, on channel 1.
@@ -79,20 +79,20 @@ TEST(Iptrace, Version2FixtureWithAtmRecords)
     EXPECT_EQ(nodot.vci, 0);
     EXPECT_EQ(nodot.channel, 0);
     EXPECT_EQ(nodot.traffic, 3);
-    expect_rereads_match(path.c_str(), r.file_type, r.records);
+    expect_rereads_match(path, r.file_type, r.records);
 }
 
 TEST(Iptrace, AllEthernetKeepsEthernetFileWide)
 {
     const std::string path = fixture_path("iptrace-2.0-ether.trc");
-    const reading r = read_all(path.c_str());
+    const ReadResult r = read_all(path);
     ASSERT_TRUE(r.opened) << r.open_err;
-    EXPECT_TRUE(r.ok) << r.err;
+    EXPECT_TRUE(r.for_each_ok) << r.read_err;
     expect_records(r.records, {
                                   {1100000000, 0, 60, 60, KVN_ENCAP_ETHER},
                                   {1100000000, 1, 70, 70, KVN_ENCAP_ETHER},
                               });
-    EXPECT_EQ(r.encapsulation_at_end, KVN_ENCAP_ETHER);
+    EXPECT_EQ(r.encapsulation, KVN_ENCAP_ETHER);
 }
 
 TEST(Iptrace, InterfaceTypesAndTheirEncapsulations)
@@ -108,23 +108,23 @@ TEST(Iptrace, InterfaceTypesAndTheirEncapsulations)
     for (const auto &k : known) {
         bytes out = v1();
         ipt1(out, 5, k.type, 4);
-        temp_file f(out);
-        const reading r = read_all(f);
+        TempFile f(out);
+        const ReadResult r = read_all(f);
         ASSERT_TRUE(r.opened);
-        EXPECT_TRUE(r.ok) << k.type;
+        EXPECT_TRUE(r.for_each_ok) << k.type;
         expect_records(r.records, {{5, 0, 4, 4, k.encapsulation}});
-        EXPECT_EQ(r.encapsulation_at_end, k.encapsulation);
+        EXPECT_EQ(r.encapsulation, k.encapsulation);
     }
     for (unsigned type : {0x00u, 0x07u, 0x26u, 0xFFu}) {
         bytes out = v2();
         ipt2(out, 5, 0, 0x06, 4);
         ipt2(out, 6, 0, type, 4);
-        temp_file f(out);
+        TempFile f(out);
         message_log log;
-        const reading r = read_all(f);
+        const ReadResult r = read_all(f);
         ASSERT_TRUE(r.opened);
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.err, KVN_ERR_NETWORK_TYPE);
+        EXPECT_FALSE(r.for_each_ok);
+        EXPECT_EQ(r.read_err, KVN_ERR_NETWORK_TYPE);
         EXPECT_EQ(r.records.size(), 1u);
         char text[80];
         g_snprintf(text, sizeof text, "iptrace: interface type IFT=0x%02x unknown or unsupported", type);
@@ -138,10 +138,10 @@ TEST(Iptrace, AtmAddressTextsAndWholeSecondsOfNanoseconds)
     ipt2(out, 7, 0, 0x25, 8, "255.6553", 1); // all eight bytes used, no NUL
     ipt2(out, 7, 0, 0x25, 8, "12.x", 0);
     ipt2(out, 7, 2500000000u, 0x06, 8);
-    temp_file f(out);
-    const reading r = read_all(f);
+    TempFile f(out);
+    const ReadResult r = read_all(f);
     ASSERT_TRUE(r.opened);
-    EXPECT_TRUE(r.ok) << r.err;
+    EXPECT_TRUE(r.for_each_ok) << r.read_err;
     ASSERT_EQ(r.records.size(), 3u);
     EXPECT_EQ(r.records[0].header.pseudo_header.atm.vpi, 255);
     EXPECT_EQ(r.records[0].header.pseudo_header.atm.vci, 6553);
@@ -155,16 +155,16 @@ TEST(Iptrace, AtmAddressTextsAndWholeSecondsOfNanoseconds)
 TEST(Iptrace, ProbeWantsOneOfTheTwoMagicTexts)
 {
     for (const char *start : {"iptrace 3.0xxxxxxxxxxxxxxxxx", "iptrace", "IPTRACE 1.0xxxxxxxxxxxxxxxx", ""}) {
-        temp_file f(bytes().raw(start));
+        TempFile f(bytes().raw(start));
         expect_declined(run_probe(kvn_iptrace_probe, f.path()));
     }
     // A magic text and nothing after it is a file without records.
-    temp_file empty(v2());
-    const reading r = read_all(empty);
+    TempFile empty(v2());
+    const ReadResult r = read_all(empty);
     ASSERT_TRUE(r.opened);
-    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.for_each_ok);
     EXPECT_TRUE(r.records.empty());
-    EXPECT_EQ(r.encapsulation_at_end, KVN_ENCAP_UNKNOWN);
+    EXPECT_EQ(r.encapsulation, KVN_ENCAP_UNKNOWN);
 }
 
 struct BadRecord {
@@ -176,10 +176,6 @@ struct BadRecord {
 
 TEST(Iptrace, BadRecordLengthsAndTruncation)
 {
-    auto with = [](bytes start, auto add) {
-        add(start);
-        return start;
-    };
     const BadRecord cases[] = {
         {"1.0 length below its header", with(v1(), [](bytes &b) {
              ipt1(b, 1, 6, 4);
@@ -201,16 +197,16 @@ TEST(Iptrace, BadRecordLengthsAndTruncation)
          }), KVN_ERR_TRUNCATED, 1},
         {"data cut short", with(v1(), [](bytes &b) {
              ipt1(b, 1, 6, 4);
-             b.b.pop_back();
+             b.pop_back();
          }), KVN_ERR_TRUNCATED, 0},
     };
     for (const BadRecord &c : cases) {
         SCOPED_TRACE(c.what);
-        temp_file f(c.file);
-        const reading r = read_all(f);
+        TempFile f(c.file);
+        const ReadResult r = read_all(f);
         ASSERT_TRUE(r.opened);
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.err, c.err);
+        EXPECT_FALSE(r.for_each_ok);
+        EXPECT_EQ(r.read_err, c.err);
         EXPECT_EQ(r.records.size(), c.records);
     }
 }
@@ -220,9 +216,9 @@ TEST(Iptrace, RecordOfOnlyAHeaderHasNoData)
     bytes out = v1();
     ipt1(out, 3, 6, 0);
     ipt1(out, 4, 6, 2);
-    temp_file f(out);
-    const reading r = read_all(f);
-    EXPECT_TRUE(r.ok);
+    TempFile f(out);
+    const ReadResult r = read_all(f);
+    EXPECT_TRUE(r.for_each_ok);
     expect_records(r.records, {{3, 0, 0, 0, KVN_ENCAP_ETHER}, {4, 0, 2, 2, KVN_ENCAP_ETHER}});
 }
 

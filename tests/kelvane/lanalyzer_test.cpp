@@ -1,5 +1,5 @@
 // Reading Novell LANalyzer trace files: header walk, time stamps, record checks.
-#include "binary_format_util.h"
+#include "test_files.h"
 
 using namespace kvn_test;
 
@@ -7,7 +7,7 @@ namespace {
 
 bytes &lan_record(bytes &out, unsigned type, const bytes &body)
 {
-    return out.le16(type).le16(static_cast<unsigned>(body.size())).raw(body.b);
+    return out.le16(type).le16(static_cast<unsigned>(body.size())).raw(body);
 }
 
 bytes summary_body(unsigned day, unsigned month, unsigned year, unsigned board, size_t size = 210)
@@ -43,12 +43,12 @@ protected:
 TEST_F(Lanalyzer, EthernetFixtureHasExactTimesAndLengths)
 {
     const std::string path = fixture_path("lanalyzer-ether.tr1");
-    const reading r = read_all(path.c_str());
+    const ReadResult r = read_all(path);
     ASSERT_TRUE(r.opened) << r.open_err;
     EXPECT_EQ(r.file_type, KVN_FILE_LANALYZER);
     EXPECT_EQ(r.snapshot_length, 1514);
-    EXPECT_EQ(r.encapsulation_at_end, KVN_ENCAP_ETHER);
-    EXPECT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(r.encapsulation, KVN_ENCAP_ETHER);
+    EXPECT_TRUE(r.for_each_ok) << r.read_err;
     expect_records(r.records, {
                                   {FEB29_2000, 0, 60, 60, KVN_ENCAP_ETHER},
                                   {FEB29_2000 + 1, 0, 64, 64, KVN_ENCAP_ETHER},       // 2,000,000 ticks
@@ -56,22 +56,22 @@ TEST_F(Lanalyzer, EthernetFixtureHasExactTimesAndLengths)
                                   {FEB29_2000, 123457, 60, 60, KVN_ENCAP_ETHER},      // 246,914 ticks, exactly
                               });
     ASSERT_EQ(r.records.size(), 4u);
-    EXPECT_EQ(r.records[0].data, generator_payload(10, 60));
-    EXPECT_EQ(r.records[3].data, generator_payload(13, 60));
-    expect_rereads_match(path.c_str(), r.file_type, r.records);
+    EXPECT_EQ(r.records[0].data, pattern(60, 10));
+    EXPECT_EQ(r.records[3].data, pattern(60, 13));
+    expect_rereads_match(path, r.file_type, r.records);
 }
 
 TEST_F(Lanalyzer, TokenRingFixtureFromACyclicTrace)
 {
     const std::string path = fixture_path("lanalyzer-tr.tr1");
-    const reading r = read_all(path.c_str());
+    const ReadResult r = read_all(path);
     ASSERT_TRUE(r.opened) << r.open_err;
     EXPECT_EQ(r.file_type, KVN_FILE_LANALYZER);
     EXPECT_EQ(r.snapshot_length, 4096);
-    EXPECT_TRUE(r.ok) << r.err;
+    EXPECT_TRUE(r.for_each_ok) << r.read_err;
     // 1999-12-31 23:59:59.999999: the last microsecond of the summary's day.
     expect_records(r.records, {{946684799, 999999, 32, 32, KVN_ENCAP_TR}});
-    expect_rereads_match(path.c_str(), r.file_type, r.records);
+    expect_rereads_match(path, r.file_type, r.records);
 }
 
 TEST_F(Lanalyzer, ProbeDeclinesOtherFirstRecords)
@@ -82,13 +82,13 @@ TEST_F(Lanalyzer, ProbeDeclinesOtherFirstRecords)
     lan_record(summary_first, 0x1002, summary_body(1, 1, 2000, 0xE2));
     lan_record(summary_first, 0x1005, packet_body(0, 64, 10));
     bytes cut_in_walk = ether_start();
-    cut_in_walk.b.resize(12);
+    cut_in_walk.resize(12);
     bytes only_header;
     lan_record(only_header, 0x1001, bytes().zeros(6));
     bytes cut_in_summary = ether_start();
-    cut_in_summary.b.resize(cut_in_summary.size() - 10);
+    cut_in_summary.resize(cut_in_summary.size() - 10);
     for (const bytes *file : {&summary_first, &cut_in_walk, &only_header, &cut_in_summary}) {
-        temp_file f(*file);
+        TempFile f(*file);
         expect_declined(run_probe(kvn_lanalyzer_probe, f.path()));
     }
 }
@@ -99,10 +99,10 @@ TEST_F(Lanalyzer, LongerSummaryIsSkippedToItsEnd)
     lan_record(out, 0x1007, bytes());
     lan_record(out, 0x1002, summary_body(1, 3, 2000, 0xE2, 300).put_le16(210, 0x1005).put_le16(212, 40));
     lan_record(out, 0x1005, packet_body(0, 20, 16));
-    temp_file f(out);
-    const reading r = read_all(f);
+    TempFile f(out);
+    const ReadResult r = read_all(f);
     ASSERT_TRUE(r.opened) << r.open_err;
-    EXPECT_TRUE(r.ok) << r.err;
+    EXPECT_TRUE(r.for_each_ok) << r.read_err;
     expect_records(r.records, {{951868800, 0, 16, 16, KVN_ENCAP_ETHER}});
 }
 
@@ -117,10 +117,6 @@ struct BadFile {
 
 TEST_F(Lanalyzer, MalformedFilesFailWithTheirCodes)
 {
-    auto with = [](bytes start, auto add) {
-        add(start);
-        return start;
-    };
     const BadFile cases[] = {
         {"summary shorter than 210 bytes",
          with(bytes(), [](bytes &b) {
@@ -164,27 +160,27 @@ TEST_F(Lanalyzer, MalformedFilesFailWithTheirCodes)
         {"file ends inside a descriptor",
          with(ether_start(), [](bytes &b) {
              lan_record(b, 0x1005, packet_body(0, 64, 10));
-             b.b.resize(b.size() - 20);
+             b.resize(b.size() - 20);
          }),
          true, KVN_ERR_TRUNCATED, 0, nullptr},
         {"file ends inside the data",
          with(ether_start(), [](bytes &b) {
              lan_record(b, 0x1005, packet_body(0, 64, 10));
-             b.b.pop_back();
+             b.pop_back();
          }),
          true, KVN_ERR_TRUNCATED, 0, nullptr},
     };
     for (const BadFile &c : cases) {
         SCOPED_TRACE(c.what);
-        temp_file f(c.file);
+        TempFile f(c.file);
         message_log log;
-        const reading r = read_all(f);
+        const ReadResult r = read_all(f);
         ASSERT_EQ(r.opened, c.opens);
         if (!c.opens) {
             EXPECT_EQ(r.open_err, c.err);
         } else {
-            EXPECT_FALSE(r.ok);
-            EXPECT_EQ(r.err, c.err);
+            EXPECT_FALSE(r.for_each_ok);
+            EXPECT_EQ(r.read_err, c.err);
             EXPECT_EQ(r.records.size(), c.records);
         }
         if (c.message != nullptr) {
@@ -197,10 +193,10 @@ TEST_F(Lanalyzer, TrueSizeBelowTheChecksumKeepsTheCapturedLength)
 {
     bytes out = ether_start();
     lan_record(out, 0x1005, packet_body(4, 2, 12));
-    temp_file f(out);
-    const reading r = read_all(f);
+    TempFile f(out);
+    const ReadResult r = read_all(f);
     ASSERT_TRUE(r.opened) << r.open_err;
-    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.for_each_ok);
     expect_records(r.records, {{FEB29_2000, 2, 12, 12, KVN_ENCAP_ETHER}});
 }
 

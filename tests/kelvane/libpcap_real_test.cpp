@@ -5,10 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "kelvane.h"
-#include "pcap_fixture.h"
+#include "test_files.h"
 
-using namespace pcap_fixture;
+using namespace kvn_test;
 
 namespace {
 
@@ -68,21 +67,6 @@ void expect_same_frames(const std::vector<ReadRecord> &ours, const std::vector<F
         EXPECT_EQ(ours[i].header.wire_length, want[i].wire_length) << i;
         EXPECT_EQ(ours[i].data, want[i].data) << i;
     }
-}
-
-void expect_rereads_match(const std::string &path, const std::vector<ReadRecord> &records)
-{
-    FILE *stream = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(stream, nullptr);
-    for (size_t k = 0; k < records.size(); k++) {
-        const ReadRecord &r = records[(k * 3 + 1) % records.size()]; // every record, out of order
-        std::vector<uint8_t> got(r.data.size());
-        int err = 0;
-        EXPECT_TRUE(kvn_reread_record(KVN_FILE_LIBPCAP, stream, r.data_offset, got.data(),
-                                      static_cast<int>(got.size()), &err));
-        EXPECT_EQ(got, r.data);
-    }
-    std::fclose(stream);
 }
 
 TEST(LibpcapReal, LibpcapReadsOurFiles)
@@ -175,7 +159,7 @@ TEST(LibpcapReal, WeReadPcapDumpFiles)
     EXPECT_EQ(ours.encapsulation, KVN_ENCAP_ETHER);
     EXPECT_EQ(ours.snapshot_length, 65535);
     expect_same_frames(ours.records, sample_frames());
-    expect_rereads_match(path, ours.records);
+    expect_rereads_match(path, KVN_FILE_LIBPCAP, ours.records);
 }
 
 TEST(LibpcapReal, TodaysLinkTypeNumbers)
@@ -279,7 +263,7 @@ TEST(LibpcapReal, TcpdumpCaptureOfLoopbackTraffic)
     PcapRead theirs = read_with_libpcap(capture);
     ASSERT_TRUE(theirs.opened) << theirs.error;
     expect_same_frames(ours.records, theirs.frames);
-    expect_rereads_match(capture, ours.records);
+    expect_rereads_match(capture, KVN_FILE_LIBPCAP, ours.records);
 }
 
 } // namespace

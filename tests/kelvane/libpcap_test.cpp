@@ -1,10 +1,9 @@
 // libpcap files: variants, byte orders, old length orders, bad headers and records, and the three writers.
 #include <gtest/gtest.h>
 
-#include "kelvane.h"
-#include "pcap_fixture.h"
+#include "test_files.h"
 
-using namespace pcap_fixture;
+using namespace kvn_test;
 
 namespace {
 
@@ -18,7 +17,7 @@ std::vector<RawRecord> sample_records()
     };
 }
 
-void expect_records(const ReadResult &got, const std::vector<RawRecord> &want, int encapsulation)
+void expect_same_records(const ReadResult &got, const std::vector<RawRecord> &want, int encapsulation)
 {
     ASSERT_TRUE(got.opened) << kvn_error_text(got.open_err);
     EXPECT_TRUE(got.for_each_ok) << kvn_error_text(got.read_err);
@@ -65,7 +64,7 @@ TEST(Libpcap, ReadsEveryVariantInBothByteOrders)
         EXPECT_EQ(got.file_type, c.want_type);
         EXPECT_EQ(got.snapshot_length, 1600);
         EXPECT_EQ(got.encapsulation, KVN_ENCAP_ETHER);
-        expect_records(got, sample_records(), KVN_ENCAP_ETHER);
+        expect_same_records(got, sample_records(), KVN_ENCAP_ETHER);
         // The first record's data follows the file header and its record header.
         ASSERT_FALSE(got.records.empty());
         EXPECT_EQ(got.records[0].data_offset, static_cast<int64_t>(24 + c.record_header_size));
@@ -79,7 +78,7 @@ TEST(Libpcap, SingleRecordStandardFileIsNotRedHat)
     write_file(dir.file("one.pcap"), pcap_bytes(FileSpec{}, one));
     ReadResult got = read_all(dir.file("one.pcap"));
     EXPECT_EQ(got.file_type, KVN_FILE_LIBPCAP);
-    expect_records(got, one, KVN_ENCAP_ETHER);
+    expect_same_records(got, one, KVN_ENCAP_ETHER);
 }
 
 TEST(Libpcap, OldWritersLengthOrderIsUndone)
@@ -154,8 +153,8 @@ TEST(Libpcap, LinkTypesMapToEncapsulations)
 TEST(Libpcap, BadFilesGiveTheirCodes)
 {
     FileSpec good;
-    std::vector<uint8_t> header = file_header(good);
-    auto with_header = [&](FileSpec spec) { return file_header(spec); };
+    std::vector<uint8_t> header = pcap_file_header(good);
+    auto with_header = [&](FileSpec spec) { return pcap_file_header(spec); };
     FileSpec v1;
     v1.major = 1;
     FileSpec v1_swapped = v1;
@@ -210,7 +209,7 @@ TEST(Libpcap, LargestRecordIsReadAndFileEndsCleanly)
     std::vector<RawRecord> records = {{7, 8, 65535, 70000, pattern(65535, 4)}, {9, 10, 1, 1, {0xAB}}};
     write_file(dir.file("max.pcap"), pcap_bytes(FileSpec{}, records));
     ReadResult got = read_all(dir.file("max.pcap"));
-    expect_records(got, records, KVN_ENCAP_ETHER);
+    expect_same_records(got, records, KVN_ENCAP_ETHER);
     // A frame buffer that grew for the big record still holds the small one exactly.
     EXPECT_EQ(got.read_err, 0);
 }
@@ -275,7 +274,7 @@ TEST(Libpcap, WritersRoundTripThroughTheReader)
 
         ReadResult got = read_all(path);
         EXPECT_EQ(got.file_type, c.file_type);
-        expect_records(got, sample_records(), KVN_ENCAP_ETHER);
+        expect_same_records(got, sample_records(), KVN_ENCAP_ETHER);
     }
 }
 

@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "kelvane-int.h"
-#include "netmon_snoop_test_util.h"
+#include "test_files.h"
 
-using namespace netmon_snoop_test;
+using namespace kvn_test;
 
 namespace {
 
@@ -21,7 +20,7 @@ struct NetmonRecord {
 };
 
 struct NetmonFile {
-    Bytes bytes;
+    bytes image;
     std::vector<uint32_t> record_offsets;
 };
 
@@ -31,21 +30,21 @@ NetmonFile netmon_file(unsigned major, uint16_t network, const std::vector<Netmo
                        const std::vector<size_t> &table_order, const std::string &magic = "RTSS")
 {
     NetmonFile f;
-    f.bytes.raw(magic).u8(0).u8(major).le16(network);
-    f.bytes.le16(2001).le16(6).le16(5).le16(15).le16(10).le16(0).le16(0).le16(500);
-    f.bytes.le32(0).le32(0).zeros(128 - 32);
+    f.image.raw(magic).u8(0).u8(major).le16(network);
+    f.image.le16(2001).le16(6).le16(5).le16(15).le16(10).le16(0).le16(0).le16(500);
+    f.image.le32(0).le32(0).zeros(128 - 32);
     for (const NetmonRecord &r : records) {
-        f.record_offsets.push_back(uint32_t(f.bytes.size()));
+        f.record_offsets.push_back(uint32_t(f.image.size()));
         if (major == 1)
-            f.bytes.le32(uint32_t(r.delta)).le16(r.wire_length).le16(uint32_t(r.data.size()));
+            f.image.le32(uint32_t(r.delta)).le16(r.wire_length).le16(uint32_t(r.data.size()));
         else
-            f.bytes.le64(r.delta).le32(r.wire_length).le32(uint32_t(r.data.size()));
-        f.bytes.raw(r.data);
+            f.image.le64(r.delta).le32(r.wire_length).le32(uint32_t(r.data.size()));
+        f.image.raw(r.data);
     }
-    f.bytes.put_le32(24, uint32_t(f.bytes.size()));
-    f.bytes.put_le32(28, uint32_t(table_order.size() * 4));
+    f.image.put_le32(24, uint32_t(f.image.size()));
+    f.image.put_le32(28, uint32_t(table_order.size() * 4));
     for (size_t i : table_order)
-        f.bytes.le32(f.record_offsets.at(i));
+        f.image.le32(f.record_offsets.at(i));
     return f;
 }
 
@@ -57,13 +56,13 @@ TEST(NetmonRead, Version1DeliversRecordsInFrameTableOrder)
         {65000, 42, pattern(42, 3)},
     };
     NetmonFile f = netmon_file(1, 1, records, {2, 0, 1});
-    TempFile file(f.bytes.v);
-    Capture c = read_capture(file.path());
+    TempFile file(f.image);
+    ReadResult c = read_all(file.path());
     ASSERT_TRUE(c.opened) << c.open_err;
     EXPECT_EQ(c.file_type, KVN_FILE_NETMON1);
     EXPECT_EQ(c.encapsulation, KVN_ENCAP_ETHER);
     EXPECT_EQ(c.snapshot_length, 16384);
-    ASSERT_TRUE(c.read_ok) << c.read_err;
+    ASSERT_TRUE(c.for_each_ok) << c.read_err;
     ASSERT_EQ(c.records.size(), 3u);
 
     struct Expected {
@@ -75,9 +74,9 @@ TEST(NetmonRead, Version1DeliversRecordsInFrameTableOrder)
         {1, start_seconds + 1, 734000},
     };
     for (size_t i = 0; i < 3; i++) {
-        const Record &r = c.records[i];
+        const ReadRecord &r = c.records[i];
         const NetmonRecord &want = records[expected[i].index];
-        EXPECT_EQ(r.offset, f.record_offsets[expected[i].index] + 8) << i;
+        EXPECT_EQ(r.data_offset, f.record_offsets[expected[i].index] + 8) << i;
         EXPECT_EQ(r.header.seconds, expected[i].seconds) << i;
         EXPECT_EQ(r.header.microseconds, expected[i].microseconds) << i;
         EXPECT_EQ(r.header.wire_length, want.wire_length) << i;
@@ -95,12 +94,12 @@ TEST(NetmonRead, Version2TakesSixtyFourBitMicrosecondsAndLongLengths)
         {(uint64_t(1) << 32) + 5, 70000, pattern(1500, 5)},
     };
     NetmonFile f = netmon_file(2, 2, records, {0, 1}, "GMBU");
-    TempFile file(f.bytes.v);
-    Capture c = read_capture(file.path());
+    TempFile file(f.image);
+    ReadResult c = read_all(file.path());
     ASSERT_TRUE(c.opened) << c.open_err;
     EXPECT_EQ(c.file_type, KVN_FILE_NETMON2);
     EXPECT_EQ(c.encapsulation, KVN_ENCAP_TR);
-    ASSERT_TRUE(c.read_ok) << c.read_err;
+    ASSERT_TRUE(c.for_each_ok) << c.read_err;
     ASSERT_EQ(c.records.size(), 2u);
     EXPECT_EQ(c.records[0].header.seconds, start_seconds);
     EXPECT_EQ(c.records[0].header.microseconds, 999999);
@@ -109,19 +108,18 @@ TEST(NetmonRead, Version2TakesSixtyFourBitMicrosecondsAndLongLengths)
     EXPECT_EQ(c.records[1].header.microseconds, 467301);
     EXPECT_EQ(c.records[1].header.wire_length, 70000u);
     EXPECT_EQ(c.records[1].header.captured_length, 1500u);
-    EXPECT_EQ(c.records[1].offset, f.record_offsets[1] + 16);
+    EXPECT_EQ(c.records[1].data_offset, f.record_offsets[1] + 16);
     EXPECT_EQ(c.records[1].data, records[1].data);
     expect_rereads_match(file.path(), c.file_type, c.records);
 }
 
 TEST(NetmonRead, CommittedFixturesRead)
 {
-    const std::string dir = std::string(ORVANDEL_SOURCE_DIR) + "/tests/fixtures/kelvane/";
     // 2002-03-04 05:06:07.890 UTC
     const int32_t start = 1015218367;
-    Capture v1 = read_capture((dir + "netmon1-ether.cap").c_str());
+    ReadResult v1 = read_all(fixture_path("netmon1-ether.cap"));
     ASSERT_TRUE(v1.opened) << v1.open_err;
-    ASSERT_TRUE(v1.read_ok) << v1.read_err;
+    ASSERT_TRUE(v1.for_each_ok) << v1.read_err;
     EXPECT_EQ(v1.file_type, KVN_FILE_NETMON1);
     ASSERT_EQ(v1.records.size(), 3u);
     EXPECT_EQ(v1.records[0].header.seconds, start + 65); // the table lists the last record first
@@ -131,9 +129,9 @@ TEST(NetmonRead, CommittedFixturesRead)
     EXPECT_EQ(v1.records[1].header.wire_length, 1514u);
     EXPECT_EQ(v1.records[2].header.captured_length, 60u);
 
-    Capture v2 = read_capture((dir + "netmon2-tr.cap").c_str());
+    ReadResult v2 = read_all(fixture_path("netmon2-tr.cap"));
     ASSERT_TRUE(v2.opened) << v2.open_err;
-    ASSERT_TRUE(v2.read_ok) << v2.read_err;
+    ASSERT_TRUE(v2.for_each_ok) << v2.read_err;
     EXPECT_EQ(v2.file_type, KVN_FILE_NETMON2);
     EXPECT_EQ(v2.encapsulation, KVN_ENCAP_TR);
     ASSERT_EQ(v2.records.size(), 2u);
@@ -141,7 +139,7 @@ TEST(NetmonRead, CommittedFixturesRead)
     EXPECT_EQ(v2.records[0].header.microseconds, 857301);
     EXPECT_EQ(v2.records[0].header.wire_length, 70000u);
     EXPECT_EQ(v2.records[1].header.microseconds, 890001);
-    expect_rereads_match((dir + "netmon2-tr.cap").c_str(), v2.file_type, v2.records);
+    expect_rereads_match(fixture_path("netmon2-tr.cap"), v2.file_type, v2.records);
 }
 
 TEST(NetmonRead, NetworkTypesAndVersions)
@@ -167,8 +165,8 @@ TEST(NetmonRead, NetworkTypesAndVersions)
     for (const Case &k : cases) {
         SCOPED_TRACE("major " + std::to_string(k.major) + " network " + std::to_string(k.network));
         NetmonFile f = netmon_file(k.major, k.network, {{7, 20, pattern(20, 9)}}, {0});
-        TempFile file(f.bytes.v);
-        Capture c = read_capture(file.path());
+        TempFile file(f.image);
+        ReadResult c = read_all(file.path());
         if (k.open_err != 0) {
             EXPECT_FALSE(c.opened);
             EXPECT_EQ(c.open_err, k.open_err);
@@ -176,7 +174,7 @@ TEST(NetmonRead, NetworkTypesAndVersions)
         }
         ASSERT_TRUE(c.opened) << c.open_err;
         EXPECT_EQ(c.encapsulation, k.encapsulation);
-        ASSERT_TRUE(c.read_ok);
+        ASSERT_TRUE(c.for_each_ok);
         ASSERT_EQ(c.records.size(), 1u);
         EXPECT_EQ(c.records[0].header.encapsulation, k.encapsulation);
     }
@@ -193,41 +191,41 @@ TEST(NetmonRead, DamagedFiles)
         size_t records_read; // records delivered before reading stopped
         int read_err;        // 0: reading ends cleanly
     } cases[] = {
-        {"frame table length not a multiple of 4", 1, [](NetmonFile &f) { f.bytes.put_le32(28, 6); },
+        {"frame table length not a multiple of 4", 1, [](NetmonFile &f) { f.image.put_le32(28, 6); },
          KVN_ERR_UNSUPPORTED_DATA, 0, 0},
         {"frame table past the end of the file", 1,
-         [](NetmonFile &f) { f.bytes.put_le32(24, uint32_t(f.bytes.size()) - 4); }, KVN_ERR_INVALID_RECORD, 0, 0},
-        {"frame table larger than the file", 1, [](NetmonFile &f) { f.bytes.put_le32(28, 0xFFFFFFFC); },
+         [](NetmonFile &f) { f.image.put_le32(24, uint32_t(f.image.size()) - 4); }, KVN_ERR_INVALID_RECORD, 0, 0},
+        {"frame table larger than the file", 1, [](NetmonFile &f) { f.image.put_le32(28, 0xFFFFFFFC); },
          KVN_ERR_INVALID_RECORD, 0, 0},
-        {"frame table offset near 4 GB", 2, [](NetmonFile &f) { f.bytes.put_le32(24, 0xFFFFFFF8); },
+        {"frame table offset near 4 GB", 2, [](NetmonFile &f) { f.image.put_le32(24, 0xFFFFFFF8); },
          KVN_ERR_INVALID_RECORD, 0, 0},
-        {"file header cut short", 1, [](NetmonFile &f) { f.bytes.v.resize(40); }, KVN_ERR_UNKNOWN_FORMAT, 0, 0},
-        {"unknown magic", 1, [](NetmonFile &f) { f.bytes.v[3] = 'X'; }, KVN_ERR_UNKNOWN_FORMAT, 0, 0},
-        {"empty frame table", 1, [](NetmonFile &f) { f.bytes.put_le32(28, 0); }, 0, 0, 0},
+        {"file header cut short", 1, [](NetmonFile &f) { f.image.resize(40); }, KVN_ERR_UNKNOWN_FORMAT, 0, 0},
+        {"unknown magic", 1, [](NetmonFile &f) { f.image[3] = 'X'; }, KVN_ERR_UNKNOWN_FORMAT, 0, 0},
+        {"empty frame table", 1, [](NetmonFile &f) { f.image.put_le32(28, 0); }, 0, 0, 0},
         {"entry past the end of the file", 1,
-         [](NetmonFile &f) { f.bytes.put_le32(f.bytes.size() - 4, uint32_t(f.bytes.size()) + 100); }, 0, 1,
+         [](NetmonFile &f) { f.image.put_le32(f.image.size() - 4, uint32_t(f.image.size()) + 100); }, 0, 1,
          KVN_ERR_TRUNCATED},
         {"entry cutting the record header short", 1,
-         [](NetmonFile &f) { f.bytes.put_le32(f.bytes.size() - 4, uint32_t(f.bytes.size()) - 4); }, 0, 1,
+         [](NetmonFile &f) { f.image.put_le32(f.image.size() - 4, uint32_t(f.image.size()) - 4); }, 0, 1,
          KVN_ERR_TRUNCATED},
         {"captured length past the table and the file", 1,
          [](NetmonFile &f) {
-             f.bytes.v[f.record_offsets[1] + 6] = 0xFF;
-             f.bytes.v[f.record_offsets[1] + 7] = 0xFF;
+             f.image[f.record_offsets[1] + 6] = 0xFF;
+             f.image[f.record_offsets[1] + 7] = 0xFF;
          },
          0, 1, KVN_ERR_TRUNCATED},
         {"2.x captured length of 65536", 2,
-         [](NetmonFile &f) { f.bytes.put_le32(f.record_offsets[1] + 12, 65536); }, 0, 1, KVN_ERR_INVALID_RECORD},
+         [](NetmonFile &f) { f.image.put_le32(f.record_offsets[1] + 12, 65536); }, 0, 1, KVN_ERR_INVALID_RECORD},
         {"2.x captured length of 4 GB", 2,
-         [](NetmonFile &f) { f.bytes.put_le32(f.record_offsets[0] + 12, 0xFFFFFFFF); }, 0, 0,
+         [](NetmonFile &f) { f.image.put_le32(f.record_offsets[0] + 12, 0xFFFFFFFF); }, 0, 0,
          KVN_ERR_INVALID_RECORD},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         NetmonFile f = netmon_file(k.major, 1, two, {0, 1});
         k.damage(f);
-        TempFile file(f.bytes.v);
-        Capture c = read_capture(file.path());
+        TempFile file(f.image);
+        ReadResult c = read_all(file.path());
         if (k.open_err != 0) {
             EXPECT_FALSE(c.opened);
             EXPECT_EQ(c.open_err, k.open_err);
@@ -235,7 +233,7 @@ TEST(NetmonRead, DamagedFiles)
         }
         ASSERT_TRUE(c.opened) << c.open_err;
         EXPECT_EQ(c.records.size(), k.records_read);
-        EXPECT_EQ(c.read_ok, k.read_err == 0);
+        EXPECT_EQ(c.for_each_ok, k.read_err == 0);
         EXPECT_EQ(c.read_err, k.read_err);
         for (size_t i = 0; i < c.records.size(); i++)
             EXPECT_EQ(c.records[i].data, two[i].data);
@@ -243,9 +241,9 @@ TEST(NetmonRead, DamagedFiles)
 }
 
 // Stamps on whole milliseconds, across second boundaries and long gaps.
-std::vector<Record> millisecond_records(size_t n)
+std::vector<ReadRecord> millisecond_records(size_t n)
 {
-    std::vector<Record> records;
+    std::vector<ReadRecord> records;
     std::mt19937 rng(7);
     int64_t t = int64_t(1300000000) * 1000000 + 999000;
     for (size_t i = 0; i < n; i++) {
@@ -267,30 +265,30 @@ TEST(NetmonWrite, RoundTripsRecordsAndTimes)
         {KVN_ENCAP_FDDI, KVN_ENCAP_FDDI_SWAPPED, 3},
         {KVN_ENCAP_FDDI_SWAPPED, KVN_ENCAP_FDDI_SWAPPED, 3},
     };
-    std::vector<Record> records = millisecond_records(1025);
+    std::vector<ReadRecord> records = millisecond_records(1025);
     for (const Case &k : cases) {
         SCOPED_TRACE("encapsulation " + std::to_string(k.encapsulation));
         TempFile file;
         int err = 0;
         ASSERT_TRUE(write_capture(file.path(), KVN_FILE_NETMON1, k.encapsulation, records, &err)) << err;
 
-        std::vector<uint8_t> bytes = file.bytes();
-        ASSERT_GE(bytes.size(), 128u);
-        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RTSS");
-        EXPECT_EQ(bytes[4], 1);
-        EXPECT_EQ(bytes[5], 1);
-        EXPECT_EQ(bytes[6] | bytes[7] << 8, k.network);
-        uint32_t table_offset = bytes[24] | bytes[25] << 8 | bytes[26] << 16 | uint32_t(bytes[27]) << 24;
-        uint32_t table_length = bytes[28] | bytes[29] << 8 | bytes[30] << 16 | uint32_t(bytes[31]) << 24;
+        std::vector<uint8_t> image = file.contents();
+        ASSERT_GE(image.size(), 128u);
+        EXPECT_EQ(std::string(image.begin(), image.begin() + 4), "RTSS");
+        EXPECT_EQ(image[4], 1);
+        EXPECT_EQ(image[5], 1);
+        EXPECT_EQ(image[6] | image[7] << 8, k.network);
+        uint32_t table_offset = image[24] | image[25] << 8 | image[26] << 16 | uint32_t(image[27]) << 24;
+        uint32_t table_length = image[28] | image[29] << 8 | image[30] << 16 | uint32_t(image[31]) << 24;
         EXPECT_EQ(table_length, 4100u);
-        EXPECT_EQ(table_offset + table_length, bytes.size());
-        EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 64, bytes.begin() + 128), std::vector<uint8_t>(64, 0));
+        EXPECT_EQ(table_offset + table_length, image.size());
+        EXPECT_EQ(std::vector<uint8_t>(image.begin() + 64, image.begin() + 128), std::vector<uint8_t>(64, 0));
 
-        Capture c = read_capture(file.path());
+        ReadResult c = read_all(file.path());
         ASSERT_TRUE(c.opened) << c.open_err;
         EXPECT_EQ(c.file_type, KVN_FILE_NETMON1);
         EXPECT_EQ(c.encapsulation, k.read_back);
-        ASSERT_TRUE(c.read_ok) << c.read_err;
+        ASSERT_TRUE(c.for_each_ok) << c.read_err;
         ASSERT_EQ(c.records.size(), records.size());
         for (size_t i = 0; i < records.size(); i++) {
             const kvn_packet_header &got = c.records[i].header;
@@ -313,15 +311,15 @@ TEST(NetmonWrite, MicrosecondStampsReadBackRoundedToTheMillisecond)
     int64_t t = 102000001;
     for (int i = 0; i < 500; i++)
         stamps.push_back(t += rng() % 2500000);
-    std::vector<Record> records;
+    std::vector<ReadRecord> records;
     for (int64_t s : stamps)
         records.push_back(make_record(int32_t(s / 1000000), int32_t(s % 1000000), pattern(10, 1), 10));
 
     TempFile file;
     int err = 0;
     ASSERT_TRUE(write_capture(file.path(), KVN_FILE_NETMON1, KVN_ENCAP_ETHER, records, &err)) << err;
-    Capture c = read_capture(file.path());
-    ASSERT_TRUE(c.read_ok) << c.open_err << " " << c.read_err;
+    ReadResult c = read_all(file.path());
+    ASSERT_TRUE(c.for_each_ok) << c.open_err << " " << c.read_err;
     ASSERT_EQ(c.records.size(), stamps.size());
     for (size_t i = 0; i < stamps.size(); i++) {
         int64_t want = (stamps[i] + 500) / 1000 * 1000;
@@ -336,7 +334,7 @@ TEST(NetmonWrite, MicrosecondStampsReadBackRoundedToTheMillisecond)
 TEST(NetmonWrite, StoredMillisecondsAndStartTime)
 {
     // 2001-06-15 10:00:00.250000, then 0.0004 s and 0.0005 s later.
-    std::vector<Record> records = {
+    std::vector<ReadRecord> records = {
         make_record(start_seconds, 250000, pattern(4, 1), 4),
         make_record(start_seconds, 250400, pattern(4, 2), 4),
         make_record(start_seconds, 250500, pattern(4, 3), 4),
@@ -345,7 +343,7 @@ TEST(NetmonWrite, StoredMillisecondsAndStartTime)
     TempFile file;
     int err = 0;
     ASSERT_TRUE(write_capture(file.path(), KVN_FILE_NETMON1, KVN_ENCAP_ETHER, records, &err)) << err;
-    std::vector<uint8_t> b = file.bytes();
+    std::vector<uint8_t> b = file.contents();
     auto le16 = [&](size_t at) { return unsigned(b.at(at) | b.at(at + 1) << 8); };
     // year, month, day of the week (a Friday), day, hour, minute, second, milliseconds
     const unsigned date[] = {2001, 6, 5, 15, 10, 0, 0, 250};
@@ -361,15 +359,15 @@ TEST(NetmonWrite, StoredMillisecondsAndStartTime)
 
 TEST(NetmonWrite, LengthsAndStampsThatDoNotFit)
 {
-    std::vector<Record> records = {
+    std::vector<ReadRecord> records = {
         make_record(start_seconds + 10, 0, pattern(100, 1), 100000), // wire length above 16 bits
         make_record(start_seconds, 0, pattern(20, 2), 20),           // earlier than the first
     };
     TempFile file;
     int err = 0;
     ASSERT_TRUE(write_capture(file.path(), KVN_FILE_NETMON1, KVN_ENCAP_ETHER, records, &err)) << err;
-    Capture c = read_capture(file.path());
-    ASSERT_TRUE(c.read_ok);
+    ReadResult c = read_all(file.path());
+    ASSERT_TRUE(c.for_each_ok);
     ASSERT_EQ(c.records.size(), 2u);
     EXPECT_EQ(c.records[0].header.wire_length, 65535u);
     EXPECT_EQ(c.records[0].data, records[0].data);
@@ -382,12 +380,12 @@ TEST(NetmonWrite, EmptySaveReadsBackAsAnEmptyCapture)
     TempFile file;
     int err = 0;
     ASSERT_TRUE(write_capture(file.path(), KVN_FILE_NETMON1, KVN_ENCAP_TR, {}, &err)) << err;
-    EXPECT_EQ(file.bytes().size(), 128u);
-    Capture c = read_capture(file.path());
+    EXPECT_EQ(file.contents().size(), 128u);
+    ReadResult c = read_all(file.path());
     ASSERT_TRUE(c.opened) << c.open_err;
     EXPECT_EQ(c.file_type, KVN_FILE_NETMON1);
     EXPECT_EQ(c.encapsulation, KVN_ENCAP_TR);
-    EXPECT_TRUE(c.read_ok);
+    EXPECT_TRUE(c.for_each_ok);
     EXPECT_TRUE(c.records.empty());
 }
 

@@ -1,5 +1,5 @@
 // Reading HP-UX nettl trace files: IP and LAPB records, HP-UX 11 headers, the LAPB direction.
-#include "binary_format_util.h"
+#include "test_files.h"
 
 using namespace kvn_test;
 
@@ -46,13 +46,13 @@ class NettlFixture : public ::testing::TestWithParam<Fixture> {};
 TEST_P(NettlFixture, MixedRecordsKeepTheirOwnEncapsulation)
 {
     const std::string path = fixture_path(GetParam().name);
-    const reading r = read_all(path.c_str());
+    const ReadResult r = read_all(path);
     ASSERT_TRUE(r.opened) << r.open_err;
     EXPECT_EQ(r.file_type, KVN_FILE_NETTL);
     EXPECT_EQ(r.snapshot_length, 16384);
     EXPECT_EQ(r.encapsulation_at_open, KVN_ENCAP_PER_PACKET);
-    EXPECT_EQ(r.encapsulation_at_end, KVN_ENCAP_PER_PACKET);
-    EXPECT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(r.encapsulation, KVN_ENCAP_PER_PACKET);
+    EXPECT_TRUE(r.for_each_ok) << r.read_err;
     expect_records(r.records, {
                                   {950000000, 10, 40, 40, KVN_ENCAP_RAWIP}, // length field 0x00FF0028
                                   {950000001, 20, 12, 12, KVN_ENCAP_LAPB},
@@ -60,12 +60,12 @@ TEST_P(NettlFixture, MixedRecordsKeepTheirOwnEncapsulation)
                                   {950000003, 999999, 28, 28, KVN_ENCAP_RAWIP},
                               });
     ASSERT_EQ(r.records.size(), 4u);
-    EXPECT_EQ(r.records[0].offset, GetParam().first_data_offset);
-    EXPECT_EQ(r.records[0].data, generator_payload(50, 40));
-    EXPECT_EQ(r.records[3].data, generator_payload(53, 28));
+    EXPECT_EQ(r.records[0].data_offset, GetParam().first_data_offset);
+    EXPECT_EQ(r.records[0].data, pattern(40, 50));
+    EXPECT_EQ(r.records[3].data, pattern(28, 53));
     EXPECT_EQ(kvn_pseudo_lapb_flags(&r.records[1].header.pseudo_header), 0x80); // flags 0x20: from the DCE
     EXPECT_EQ(kvn_pseudo_lapb_flags(&r.records[2].header.pseudo_header), 0x00);
-    expect_rereads_match(path.c_str(), r.file_type, r.records);
+    expect_rereads_match(path, r.file_type, r.records);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, NettlFixture,
@@ -80,8 +80,8 @@ TEST(Nettl, OnlyTheDirectionBitSetsTheLapbFlag)
     lapb_record(out, 0xDF, 1, 0, 3, false); // every bit but 0x20
     lapb_record(out, 0x20, 1, 0, 3, false);
     lapb_record(out, 0xFF, 1, 0, 3, false);
-    temp_file f(out);
-    const reading r = read_all(f);
+    TempFile f(out);
+    const ReadResult r = read_all(f);
     ASSERT_TRUE(r.opened);
     ASSERT_EQ(r.records.size(), 3u);
     EXPECT_EQ(kvn_pseudo_lapb_flags(&r.records[0].header.pseudo_header), 0x00);
@@ -99,10 +99,10 @@ TEST(Nettl, ZeroDataLengthEndsTheTrace)
         else
             ip_record(out, 0x00010000, 2, 0, 0, false); // low 16 bits are 0
         ip_record(out, 8, 3, 0, 8, false);
-        temp_file f(out);
-        const reading r = read_all(f);
+        TempFile f(out);
+        const ReadResult r = read_all(f);
         ASSERT_TRUE(r.opened);
-        EXPECT_TRUE(r.ok);
+        EXPECT_TRUE(r.for_each_ok);
         EXPECT_EQ(r.records.size(), 1u) << lapb;
     }
 }
@@ -111,12 +111,12 @@ TEST(Nettl, ProbeWantsOneOfTheMagicNumbers)
 {
     std::vector<uint8_t> near = magic_a;
     near[11] = 0x01;
-    temp_file other(file_header(near, "11"));
+    TempFile other(file_header(near, "11"));
     expect_declined(run_probe(kvn_nettl_probe, other.path()));
-    temp_file short_magic(bytes().raw(std::vector<uint8_t>(magic_b.begin(), magic_b.begin() + 11)));
+    TempFile short_magic(bytes().raw(std::vector<uint8_t>(magic_b.begin(), magic_b.begin() + 11)));
     expect_declined(run_probe(kvn_nettl_probe, short_magic.path()));
     // The magic but no release field: not a whole file header.
-    temp_file no_release(bytes().raw(magic_b).zeros(80));
+    TempFile no_release(bytes().raw(magic_b).zeros(80));
     expect_declined(run_probe(kvn_nettl_probe, no_release.path()));
 }
 
@@ -130,10 +130,6 @@ struct BadFile {
 
 TEST(Nettl, TruncatedAndUnknownRecordsFail)
 {
-    auto with = [](bytes start, auto add) {
-        add(start);
-        return start;
-    };
     const BadFile cases[] = {
         {"unknown record kind", with(file_header(magic_b, "10"), [](bytes &b) {
              ip_record(b, 4, 1, 0, 4, false);
@@ -153,24 +149,24 @@ TEST(Nettl, TruncatedAndUnknownRecordsFail)
          }), KVN_ERR_TRUNCATED, 1, nullptr},
         {"ends inside a header", with(file_header(magic_b, "10"), [](bytes &b) {
              ip_record(b, 4, 1, 0, 4, false);
-             b.b.resize(b.size() - 30);
+             b.resize(b.size() - 30);
          }), KVN_ERR_TRUNCATED, 0, nullptr},
         {"ends inside the HP-UX 11 extra bytes", with(file_header(magic_a, "11"), [](bytes &b) {
              lapb_record(b, 0, 1, 0, 0, false).zeros(2);
          }), KVN_ERR_TRUNCATED, 0, nullptr},
         {"ends inside the data", with(file_header(magic_a, "11"), [](bytes &b) {
              lapb_record(b, 0, 1, 0, 6, true);
-             b.b.pop_back();
+             b.pop_back();
          }), KVN_ERR_TRUNCATED, 0, nullptr},
     };
     for (const BadFile &c : cases) {
         SCOPED_TRACE(c.what);
-        temp_file f(c.file);
+        TempFile f(c.file);
         message_log log;
-        const reading r = read_all(f);
+        const ReadResult r = read_all(f);
         ASSERT_TRUE(r.opened);
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.err, c.err);
+        EXPECT_FALSE(r.for_each_ok);
+        EXPECT_EQ(r.read_err, c.err);
         EXPECT_EQ(r.records.size(), c.records);
         if (c.message != nullptr) {
             EXPECT_TRUE(log.has(c.message));
@@ -182,8 +178,8 @@ TEST(Nettl, MicrosecondsPastASecondCarryOver)
 {
     bytes out = file_header(magic_b, "10");
     ip_record(out, 4, 100, 2500000, 4, false);
-    temp_file f(out);
-    const reading r = read_all(f);
+    TempFile f(out);
+    const ReadResult r = read_all(f);
     expect_records(r.records, {{102, 500000, 4, 4, KVN_ENCAP_RAWIP}});
 }
 

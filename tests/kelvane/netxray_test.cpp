@@ -3,15 +3,14 @@
 
 #include <random>
 
-#include "kelvane-int.h"
-#include "sniffer_test_util.h"
+#include "test_files.h"
 
-using namespace sniffer_test;
+using namespace kvn_test;
 
 namespace {
 
 struct Header {
-    Bytes version = {'0', '0', '1', '.', '1', '0', '0', 0};
+    bytes version = {'0', '0', '1', '.', '1', '0', '0', 0};
     uint32_t start_time = 1000000000;
     uint32_t first = 128;
     uint32_t end = 128;
@@ -19,38 +18,38 @@ struct Header {
     uint64_t start_ticks = 0;
 };
 
-Bytes netxray_header(const Header &h)
+bytes netxray_header(const Header &h)
 {
-    Bytes b(128, 0);
+    bytes b(128, 0);
     b[0] = 'X', b[1] = 'C', b[2] = 'P', b[3] = 0;
     std::copy(h.version.begin(), h.version.end(), b.begin() + 4);
-    set_le32(b, 12, h.start_time);
-    set_le32(b, 24, h.first);
-    set_le32(b, 28, h.end);
-    set_le16(b, 44, h.network);
-    set_le32(b, 52, uint32_t(h.start_ticks));
-    set_le32(b, 56, uint32_t(h.start_ticks >> 32));
+    b.put_le32(12, h.start_time);
+    b.put_le32(24, h.first);
+    b.put_le32(28, h.end);
+    b.put_le16(44, h.network);
+    b.put_le32(52, uint32_t(h.start_ticks));
+    b.put_le32(56, uint32_t(h.start_ticks >> 32));
     return b;
 }
 
-Bytes netxray_record(uint64_t ticks, const Bytes &data, int wire = -1, size_t header_size = 28)
+bytes netxray_record(uint64_t ticks, const bytes &data, int wire = -1, size_t header_size = 28)
 {
-    Bytes b(header_size, 0xEE);
-    set_le32(b, 0, uint32_t(ticks));
-    set_le32(b, 4, uint32_t(ticks >> 32));
-    set_le16(b, 8, wire < 0 ? uint32_t(data.size()) : uint32_t(wire));
-    set_le16(b, 10, uint32_t(data.size()));
-    append(b, data);
+    bytes b(header_size, 0xEE);
+    b.put_le32(0, uint32_t(ticks));
+    b.put_le32(4, uint32_t(ticks >> 32));
+    b.put_le16(8, wire < 0 ? uint32_t(data.size()) : uint32_t(wire));
+    b.put_le16(10, uint32_t(data.size()));
+    b.raw(data);
     return b;
 }
 
 // A linear file of the given records; the end offset just past the last.
-Bytes linear_file(Header h, const Bytes &records)
+bytes linear_file(Header h, const bytes &records)
 {
     h.first = 128;
     h.end = uint32_t(128 + records.size());
-    Bytes b = netxray_header(h);
-    append(b, records);
+    bytes b = netxray_header(h);
+    b.raw(records);
     return b;
 }
 
@@ -129,18 +128,18 @@ TEST(NetxrayErrors, OpenRefusesBadHeaders)
         change(h);
         return linear_file(h, netxray_record(1, pattern(10, 1)));
     };
-    Bytes other_magic = header_with([](Header &) {});
+    bytes other_magic = header_with([](Header &) {});
     other_magic[2] = 'Q';
     struct OpenCase {
         const char *name;
-        Bytes bytes;
+        bytes file;
         int err;
     };
     const OpenCase cases[] = {
         {"empty", {}, KVN_ERR_UNKNOWN_FORMAT},
         {"other magic", other_magic, KVN_ERR_UNKNOWN_FORMAT},
-        {"magic only", Bytes{'X', 'C', 'P', 0}, KVN_ERR_UNKNOWN_FORMAT},
-        {"header cut before its time-stamp", Bytes(other_magic.begin(), other_magic.begin() + 59),
+        {"magic only", bytes{'X', 'C', 'P', 0}, KVN_ERR_UNKNOWN_FORMAT},
+        {"header cut before its time-stamp", bytes(other_magic.begin(), other_magic.begin() + 59),
          KVN_ERR_UNKNOWN_FORMAT},
         {"version 001.200", header_with([](Header &h) { h.version = {'0', '0', '1', '.', '2', '0', '0', 0}; }),
          KVN_ERR_UNSUPPORTED_DATA},
@@ -154,22 +153,20 @@ TEST(NetxrayErrors, OpenRefusesBadHeaders)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
-        ReadResult capture = read_bytes(dir, c.bytes);
+        ReadResult capture = read_all(TempFile(c.file));
         EXPECT_FALSE(capture.opened);
         EXPECT_EQ(capture.open_err, c.err);
     }
 
-    Bytes first_in_header = linear_file({}, netxray_record(1, pattern(10, 1)));
-    set_le32(first_in_header, 24, 100);
-    TempDir dir;
-    ReadResult capture = read_bytes(dir, first_in_header);
+    bytes first_in_header = linear_file({}, netxray_record(1, pattern(10, 1)));
+    first_in_header.put_le32(24, 100);
+    ReadResult capture = read_all(TempFile(first_in_header));
     EXPECT_FALSE(capture.opened);
     EXPECT_EQ(capture.open_err, KVN_ERR_INVALID_RECORD);
 
     Header network3;
     network3.network = 3;
-    capture = read_bytes(dir, linear_file(network3, netxray_record(1, pattern(10, 1))));
+    capture = read_all(TempFile(linear_file(network3, netxray_record(1, pattern(10, 1)))));
     ASSERT_TRUE(capture.opened);
     EXPECT_EQ(capture.encapsulation, KVN_ENCAP_ETHER);
 }
@@ -178,9 +175,8 @@ TEST(NetxrayErrors, VersionInTheLogIsEscaped)
 {
     Header h;
     h.version = {'0', '0', '1', 0x01, 0x7F, '"', '\n', 0};
-    TempDir dir;
-    LogCapture log;
-    ReadResult capture = read_bytes(dir, linear_file(h, {}));
+    message_log log;
+    ReadResult capture = read_all(TempFile(linear_file(h, {})));
     EXPECT_FALSE(capture.opened);
     EXPECT_EQ(capture.open_err, KVN_ERR_UNSUPPORTED_DATA);
     ASSERT_FALSE(log.messages().empty());
@@ -189,27 +185,27 @@ TEST(NetxrayErrors, VersionInTheLogIsEscaped)
 
 TEST(NetxrayErrors, RecordAreaLimits)
 {
-    const Bytes a = netxray_record(1000, pattern(20, 1));
-    const Bytes b = netxray_record(2000, pattern(25, 2));
-    const Bytes two = [&] {
-        Bytes r = a;
-        append(r, b);
+    const bytes a = netxray_record(1000, pattern(20, 1));
+    const bytes b = netxray_record(2000, pattern(25, 2));
+    const bytes two = [&] {
+        bytes r = a;
+        r.raw(b);
         return r;
     }();
-    auto file_with = [&](uint32_t first, uint32_t end, const Bytes &area) {
+    auto file_with = [&](uint32_t first, uint32_t end, const bytes &area) {
         Header h;
         h.first = first;
         h.end = end;
-        Bytes f = netxray_header(h);
-        append(f, area);
+        bytes f = netxray_header(h);
+        f.raw(area);
         return f;
     };
     const uint32_t full_end = uint32_t(128 + two.size());
-    Bytes stale_then_two(40, 0xAB);
-    append(stale_then_two, two);
+    bytes stale_then_two(40, 0xAB);
+    stale_then_two.raw(two);
     struct AreaCase {
         const char *name;
-        Bytes bytes;
+        bytes file;
         size_t records;
         int err; // 0: a clean end
     };
@@ -219,17 +215,16 @@ TEST(NetxrayErrors, RecordAreaLimits)
         {"linear, records after the end offset are not read", file_with(128, uint32_t(128 + a.size()), two), 1, 0},
         // A linear file never wraps: it is cut short, not a ring.
         {"linear, end offset beyond the file", file_with(128, full_end + 28, two), 2, KVN_ERR_TRUNCATED},
-        {"cut inside a record header", file_with(128, full_end, Bytes(two.begin(), two.begin() + a.size() + 10)), 1,
+        {"cut inside a record header", file_with(128, full_end, bytes(two.begin(), two.begin() + a.size() + 10)), 1,
          KVN_ERR_TRUNCATED},
-        {"cut inside the data", file_with(128, full_end, Bytes(two.begin(), two.end() - 1)), 1, KVN_ERR_TRUNCATED},
+        {"cut inside the data", file_with(128, full_end, bytes(two.begin(), two.end() - 1)), 1, KVN_ERR_TRUNCATED},
         {"ring whose second part is empty", file_with(168, 128, stale_then_two), 2, 0},
         {"ring ends at the end offset", file_with(uint32_t(128 + a.size()), uint32_t(128 + a.size()) - 1, two), 2,
          0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
-        ReadResult capture = read_bytes(dir, c.bytes);
+        ReadResult capture = read_all(TempFile(c.file));
         ASSERT_TRUE(capture.opened) << kvn_error_text(capture.open_err);
         EXPECT_EQ(capture.records.size(), c.records);
         EXPECT_EQ(capture.for_each_ok, c.err == 0);
@@ -257,16 +252,6 @@ TEST(NetxrayWriter, OffersOnlyTheOneOneTypeAndItsEncapsulations)
     }
 }
 
-kvn_packet_header make_header(int32_t seconds, int32_t microseconds, uint32_t captured, uint32_t wire)
-{
-    kvn_packet_header h = {};
-    h.seconds = seconds;
-    h.microseconds = microseconds;
-    h.captured_length = captured;
-    h.wire_length = wire;
-    return h;
-}
-
 TEST(NetxrayWriter, WritesTheDesignedBytes)
 {
     TempDir dir;
@@ -274,21 +259,21 @@ TEST(NetxrayWriter, WritesTheDesignedBytes)
     int err = 0;
     kvn_writer *writer = kvn_writer_open(path.c_str(), KVN_FILE_NGWSNIFFER_1_1, KVN_ENCAP_TR, 0, &err);
     ASSERT_NE(writer, nullptr) << kvn_error_text(err);
-    const Bytes one = pattern(30, 1), two = pattern(40, 2);
+    const bytes one = pattern(30, 1), two = pattern(40, 2);
     kvn_packet_header first = make_header(1000000000, 250000, 30, 30);
     kvn_packet_header second = make_header(1000000001, 750000, 40, 1500); // 1.5 s later
     ASSERT_TRUE(kvn_write_record(writer, &first, one.data(), &err));
     ASSERT_TRUE(kvn_write_record(writer, &second, two.data(), &err));
     ASSERT_TRUE(kvn_writer_close(writer, &err)) << kvn_error_text(err);
 
-    Bytes records = netxray_record(250000, one);
-    append(records, netxray_record(1750000, two, 1500));
+    bytes records = netxray_record(250000, one);
+    records.raw(netxray_record(1750000, two, 1500));
     for (size_t at : {size_t(12), size_t(28 + 30 + 12)})
         std::fill(records.begin() + long(at), records.begin() + long(at) + 16, 0);
     Header h;
     h.network = 1;
-    Bytes want = linear_file(h, records);
-    set_le32(want, 16, 2); // frames
+    bytes want = linear_file(h, records);
+    want.put_le32(16, 2); // frames
     EXPECT_EQ(read_file(path), want);
 
     ReadResult capture = read_all(path);
@@ -304,9 +289,7 @@ TEST(NetxrayWriter, EmptySaveReadsAsEmptyCapture)
     TempDir dir;
     std::string path = dir.file("netxray-none");
     int err = 0;
-    kvn_writer *writer = kvn_writer_open(path.c_str(), KVN_FILE_NGWSNIFFER_1_1, KVN_ENCAP_ETHER, 0, &err);
-    ASSERT_NE(writer, nullptr);
-    ASSERT_TRUE(kvn_writer_close(writer, &err));
+    ASSERT_TRUE(write_capture(path, KVN_FILE_NGWSNIFFER_1_1, KVN_ENCAP_ETHER, {}, &err)) << kvn_error_text(err);
     ReadResult capture = read_all(path);
     ASSERT_TRUE(capture.opened) << kvn_error_text(capture.open_err);
     EXPECT_TRUE(capture.for_each_ok);
@@ -347,11 +330,7 @@ TEST_P(NetxrayRoundTrip, GivesBackEveryRecordAndTime)
     TempDir dir;
     std::string path = dir.file("netxray-trip");
     int err = 0;
-    kvn_writer *writer = kvn_writer_open(path.c_str(), KVN_FILE_NGWSNIFFER_1_1, encapsulation, 0, &err);
-    ASSERT_NE(writer, nullptr) << kvn_error_text(err);
-    for (const auto &r : written)
-        ASSERT_TRUE(kvn_write_record(writer, &r.header, r.data.data(), &err)) << kvn_error_text(err);
-    ASSERT_TRUE(kvn_writer_close(writer, &err));
+    ASSERT_TRUE(write_capture(path, KVN_FILE_NGWSNIFFER_1_1, encapsulation, written, &err)) << kvn_error_text(err);
 
     ReadResult capture = read_all(path);
     ASSERT_TRUE(capture.opened) << kvn_error_text(capture.open_err);
@@ -387,7 +366,7 @@ TEST(NetxrayWriter, RefusesWhatTheFormatCannotHold)
         {"before the first record's second", make_header(1099999999, 999999, 10, 10)},
         {"a wire length beyond 16 bits", make_header(1100000001, 0, 10, 65536)},
     };
-    const Bytes data(100, 0x5A);
+    const bytes data(100, 0x5A);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;

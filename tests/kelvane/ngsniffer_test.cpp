@@ -5,26 +5,25 @@
 #include <ctime>
 #include <random>
 
-#include "kelvane-int.h"
-#include "sniffer_test_util.h"
+#include "test_files.h"
 
-using namespace sniffer_test;
+using namespace kvn_test;
 
 namespace {
 
 const char sniffer_magic[] = "TRSNIFF data    \x1a";
 
-Bytes sniffer_record(uint16_t type, const Bytes &body, uint32_t length_field)
+bytes sniffer_record(uint16_t type, const bytes &body, uint32_t length_field)
 {
-    Bytes b;
-    put_le16(b, type);
-    put_le16(b, length_field);
-    put_le16(b, 0);
-    append(b, body);
+    bytes b;
+    b.le16(type);
+    b.le16(length_field);
+    b.le16(0);
+    b.raw(body);
     return b;
 }
 
-Bytes sniffer_record(uint16_t type, const Bytes &body)
+bytes sniffer_record(uint16_t type, const bytes &body)
 {
     return sniffer_record(type, body, uint32_t(body.size()));
 }
@@ -41,45 +40,45 @@ struct Version {
     int format = 1;
 };
 
-Bytes sniffer_start(const Version &v)
+bytes sniffer_start(const Version &v)
 {
-    Bytes b(sniffer_magic, sniffer_magic + 17);
-    Bytes body(18, 0);
-    set_le16(body, 0, 4);
-    set_le16(body, 6, v.date);
+    bytes b(sniffer_magic, sniffer_magic + 17);
+    bytes body(18, 0);
+    body.put_le16(0, 4);
+    body.put_le16(6, v.date);
     body[8] = 4;
     body[9] = uint8_t(v.network);
     body[10] = uint8_t(v.format);
     body[11] = uint8_t(v.unit);
-    append(b, sniffer_record(1, body));
+    b.raw(sniffer_record(1, body));
     return b;
 }
 
-Bytes frame2(uint64_t ticks, const Bytes &data, int size = -1, uint16_t true_size = 0, uint8_t status = 0)
+bytes frame2(uint64_t ticks, const bytes &data, int size = -1, uint16_t true_size = 0, uint8_t status = 0)
 {
-    Bytes body(14, 0);
-    set_le16(body, 0, uint32_t(ticks));
-    set_le16(body, 2, uint32_t(ticks >> 16));
-    set_le16(body, 4, uint32_t(ticks >> 32));
-    set_le16(body, 6, size < 0 ? uint32_t(data.size()) : uint32_t(size));
+    bytes body(14, 0);
+    body.put_le16(0, uint32_t(ticks));
+    body.put_le16(2, uint32_t(ticks >> 16));
+    body.put_le16(4, uint32_t(ticks >> 32));
+    body.put_le16(6, size < 0 ? uint32_t(data.size()) : uint32_t(size));
     body[8] = status;
-    set_le16(body, 10, true_size);
-    append(body, data);
+    body.put_le16(10, true_size);
+    body.raw(data);
     return sniffer_record(4, body);
 }
 
-Bytes frame4(uint64_t ticks, const Bytes &data)
+bytes frame4(uint64_t ticks, const bytes &data)
 {
-    Bytes body(48, 0);
-    set_le16(body, 0, uint32_t(ticks));
-    set_le16(body, 2, uint32_t(ticks >> 16));
+    bytes body(48, 0);
+    body.put_le16(0, uint32_t(ticks));
+    body.put_le16(2, uint32_t(ticks >> 16));
     body[4] = uint8_t(ticks >> 32);
-    set_le16(body, 6, uint32_t(data.size()));
-    append(body, data);
+    body.put_le16(6, uint32_t(data.size()));
+    body.raw(data);
     return sniffer_record(8, body);
 }
 
-const Bytes eof_record = sniffer_record(3, {});
+const bytes eof_record = sniffer_record(3, {});
 
 Version atm_version()
 {
@@ -220,8 +219,8 @@ TEST(NgsnifferTime, EveryUnitConvertsExactly)
         Version v;
         v.unit = c.unit;
         v.date = dos_date(1980, 1, 1);
-        TempDir dir;
-        ReadResult capture = read_bytes(dir, join({sniffer_start(v), frame2(c.ticks, pattern(10, 1)), eof_record}));
+        ReadResult capture =
+            read_all(TempFile(join({sniffer_start(v), frame2(c.ticks, pattern(10, 1)), eof_record})));
         ASSERT_TRUE(capture.opened);
         ASSERT_EQ(capture.records.size(), 1u);
         EXPECT_EQ(capture.records[0].header.seconds, midnight_1980 + c.seconds_after);
@@ -233,12 +232,12 @@ TEST(NgsnifferTime, EveryUnitConvertsExactly)
 
 TEST(NgsnifferErrors, OpenRefusesBadStarts)
 {
-    Bytes not_magic = sniffer_start({});
+    bytes not_magic = sniffer_start({});
     not_magic[3] = 'X';
-    Bytes not_version = sniffer_start({});
-    set_le16(not_version, 17, 4);
-    Bytes short_version = sniffer_start({});
-    set_le16(short_version, 19, 12);
+    bytes not_version = sniffer_start({});
+    not_version.put_le16(17, 4);
+    bytes short_version = sniffer_start({});
+    short_version.put_le16(19, 12);
     auto with = [](int network, int unit, int format) {
         Version v;
         v.network = network;
@@ -248,14 +247,14 @@ TEST(NgsnifferErrors, OpenRefusesBadStarts)
     };
     struct OpenCase {
         const char *name;
-        Bytes bytes;
+        bytes file;
         int err;
     };
     const OpenCase cases[] = {
         {"empty", {}, KVN_ERR_UNKNOWN_FORMAT},
         {"other magic", not_magic, KVN_ERR_UNKNOWN_FORMAT},
-        {"magic only", Bytes(sniffer_magic, sniffer_magic + 17), KVN_ERR_UNKNOWN_FORMAT},
-        {"cut in the version body", Bytes(not_magic.begin(), not_magic.begin() + 30), KVN_ERR_UNKNOWN_FORMAT},
+        {"magic only", bytes(sniffer_magic, sniffer_magic + 17), KVN_ERR_UNKNOWN_FORMAT},
+        {"cut in the version body", bytes(not_magic.begin(), not_magic.begin() + 30), KVN_ERR_UNKNOWN_FORMAT},
         {"first record not a version", not_version, KVN_ERR_INVALID_RECORD},
         {"version shorter than its fields", short_version, KVN_ERR_INVALID_RECORD},
         {"compressed", with(1, 1, 0), KVN_ERR_UNSUPPORTED_DATA},
@@ -268,8 +267,7 @@ TEST(NgsnifferErrors, OpenRefusesBadStarts)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
-        ReadResult capture = read_bytes(dir, c.bytes);
+        ReadResult capture = read_all(TempFile(c.file));
         EXPECT_FALSE(capture.opened);
         EXPECT_EQ(capture.open_err, c.err);
     }
@@ -277,30 +275,30 @@ TEST(NgsnifferErrors, OpenRefusesBadStarts)
 
 TEST(NgsnifferErrors, BadRecordsEndTheReadAfterTheGoodOnes)
 {
-    const Bytes start = sniffer_start({});
-    const Bytes good = frame2(100, pattern(20, 1));
-    const Bytes next = frame2(200, pattern(30, 2));
-    Bytes short_frame_body(10, 0);
-    Bytes atm_body(40, 0);
+    const bytes start = sniffer_start({});
+    const bytes good = frame2(100, pattern(20, 1));
+    const bytes next = frame2(200, pattern(30, 2));
+    bytes short_frame_body(10, 0);
+    bytes atm_body(40, 0);
     struct ReadCase {
         const char *name;
-        Bytes bytes;
+        bytes file;
         size_t records;
         int err; // 0: a clean end
     };
     const ReadCase cases[] = {
         {"ends right after a frame", join({start, good}), 1, 0},
         {"ends at the end record", join({start, good, eof_record, next}), 1, 0},
-        {"ends inside the record type", join({start, good, Bytes{4}}), 1, KVN_ERR_TRUNCATED},
-        {"ends inside the record header", join({start, good, Bytes(next.begin(), next.begin() + 4)}), 1,
+        {"ends inside the record type", join({start, good, bytes{4}}), 1, KVN_ERR_TRUNCATED},
+        {"ends inside the record header", join({start, good, bytes(next.begin(), next.begin() + 4)}), 1,
          KVN_ERR_TRUNCATED},
-        {"ends inside the frame header", join({start, good, Bytes(next.begin(), next.begin() + 12)}), 1,
+        {"ends inside the frame header", join({start, good, bytes(next.begin(), next.begin() + 12)}), 1,
          KVN_ERR_TRUNCATED},
-        {"ends inside the data", join({start, good, Bytes(next.begin(), next.end() - 1)}), 1, KVN_ERR_TRUNCATED},
-        {"ends inside a skipped record", join({start, good, sniffer_record(6, Bytes(10, 0), 50)}), 1,
+        {"ends inside the data", join({start, good, bytes(next.begin(), next.end() - 1)}), 1, KVN_ERR_TRUNCATED},
+        {"ends inside a skipped record", join({start, good, sniffer_record(6, bytes(10, 0), 50)}), 1,
          KVN_ERR_TRUNCATED},
         {"unknown records are skipped",
-         join({start, sniffer_record(2, Bytes(9, 1)), good, sniffer_record(1, {}), next}),
+         join({start, sniffer_record(2, bytes(9, 1)), good, sniffer_record(1, {}), next}),
          2, 0},
         {"REC_FRAME4 in an Ethernet file", join({start, good, frame4(300, pattern(5, 3))}), 1, KVN_ERR_INVALID_RECORD},
         {"REC_FRAME2 in an ATM file", join({sniffer_start(atm_version()), frame4(1, pattern(5, 3)), good}), 1,
@@ -314,8 +312,7 @@ TEST(NgsnifferErrors, BadRecordsEndTheReadAfterTheGoodOnes)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
-        ReadResult capture = read_bytes(dir, c.bytes);
+        ReadResult capture = read_all(TempFile(c.file));
         ASSERT_TRUE(capture.opened) << kvn_error_text(capture.open_err);
         EXPECT_EQ(capture.records.size(), c.records);
         EXPECT_EQ(capture.for_each_ok, c.err == 0);
@@ -331,8 +328,7 @@ TEST(NgsnifferErrors, NetworkSevenWithoutFramesStaysUnknown)
 {
     Version v;
     v.network = 7;
-    TempDir dir;
-    ReadResult capture = read_bytes(dir, join({sniffer_start(v), eof_record}));
+    ReadResult capture = read_all(TempFile(join({sniffer_start(v), eof_record})));
     ASSERT_TRUE(capture.opened);
     EXPECT_TRUE(capture.records.empty());
     EXPECT_EQ(capture.encapsulation, KVN_ENCAP_UNKNOWN);
@@ -359,16 +355,6 @@ TEST(NgsnifferWriter, OffersItsEncapsulationsOnly)
     EXPECT_EQ(err, KVN_ERR_NETWORK_TYPE);
 }
 
-kvn_packet_header make_header(int32_t seconds, int32_t microseconds, uint32_t captured, uint32_t wire)
-{
-    kvn_packet_header h = {};
-    h.seconds = seconds;
-    h.microseconds = microseconds;
-    h.captured_length = captured;
-    h.wire_length = wire;
-    return h;
-}
-
 TEST(NgsnifferWriter, WritesTheDesignedBytes)
 {
     TempDir dir;
@@ -376,7 +362,7 @@ TEST(NgsnifferWriter, WritesTheDesignedBytes)
     int err = 0;
     kvn_writer *writer = kvn_writer_open(path.c_str(), KVN_FILE_NGSNIFFER, KVN_ENCAP_LAPB, 0, &err);
     ASSERT_NE(writer, nullptr) << kvn_error_text(err);
-    const Bytes sabm = {0x01, 0x3F}, ua = {0x03, 0x73, 0x00};
+    const bytes sabm = {0x01, 0x3F}, ua = {0x03, 0x73, 0x00};
     kvn_packet_header from_dce = make_header(984614401, 0, 2, 2); // 2001-03-15 00:00:01 UTC
     kvn_pseudo_set_lapb_flags(&from_dce.pseudo_header, 0x80);
     kvn_packet_header from_dte = make_header(984614401, 1, 3, 7);
@@ -388,7 +374,7 @@ TEST(NgsnifferWriter, WritesTheDesignedBytes)
     Version v;
     v.network = 7;
     // 1 s = 1,193,180.73 ticks, to the nearest 1,193,181; 1.000001 s = 1,193,181.93 ticks.
-    Bytes want = join({sniffer_start(v), frame2(1193181, sabm, -1, 0, 0x00), frame2(1193182, ua, -1, 7, 0x80),
+    bytes want = join({sniffer_start(v), frame2(1193181, sabm, -1, 0, 0x00), frame2(1193182, ua, -1, 7, 0x80),
                        eof_record});
     EXPECT_EQ(read_file(path), want);
 }
@@ -398,9 +384,7 @@ TEST(NgsnifferWriter, EmptySaveReadsAsEmptyCapture)
     TempDir dir;
     std::string path = dir.file("ngsniffer-none");
     int err = 0;
-    kvn_writer *writer = kvn_writer_open(path.c_str(), KVN_FILE_NGSNIFFER, KVN_ENCAP_TR, 0, &err);
-    ASSERT_NE(writer, nullptr);
-    ASSERT_TRUE(kvn_writer_close(writer, &err));
+    ASSERT_TRUE(write_capture(path, KVN_FILE_NGSNIFFER, KVN_ENCAP_TR, {}, &err)) << kvn_error_text(err);
     ReadResult capture = read_all(path);
     ASSERT_TRUE(capture.opened) << kvn_error_text(capture.open_err);
     EXPECT_TRUE(capture.for_each_ok);
@@ -444,11 +428,7 @@ void expect_round_trip(int encapsulation, int32_t first_seconds, unsigned seed)
     TempDir dir;
     std::string path = dir.file("ngsniffer-trip");
     int err = 0;
-    kvn_writer *writer = kvn_writer_open(path.c_str(), KVN_FILE_NGSNIFFER, encapsulation, 0, &err);
-    ASSERT_NE(writer, nullptr) << kvn_error_text(err);
-    for (const auto &r : written)
-        ASSERT_TRUE(kvn_write_record(writer, &r.header, r.data.data(), &err)) << kvn_error_text(err);
-    ASSERT_TRUE(kvn_writer_close(writer, &err)) << kvn_error_text(err);
+    ASSERT_TRUE(write_capture(path, KVN_FILE_NGSNIFFER, encapsulation, written, &err)) << kvn_error_text(err);
 
     ReadResult capture = read_all(path);
     ASSERT_TRUE(capture.opened) << kvn_error_text(capture.open_err);
@@ -517,7 +497,7 @@ TEST(NgsnifferWriter, RefusesWhatTheFormatCannotHold)
         {"a frame too long for its record", make_header(984650000, 0, 10, 10), make_header(984650000, 0, 65522, 65522)},
         {"a wire length beyond 16 bits", make_header(984650000, 0, 10, 10), make_header(984650000, 0, 10, 70000)},
     };
-    const Bytes data(65535, 0x5A);
+    const bytes data(65535, 0x5A);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;

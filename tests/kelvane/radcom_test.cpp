@@ -1,5 +1,5 @@
 // Reading RADCOM WAN/LAN analyzer files: the header search, local-date times, the LAPB direction and checksum.
-#include "binary_format_util.h"
+#include "test_files.h"
 
 using namespace kvn_test;
 
@@ -35,43 +35,43 @@ protected:
 TEST_F(Radcom, EthernetFixtureStopsAtTheEndMark)
 {
     const std::string path = fixture_path("radcom-ether.rc");
-    const reading r = read_all(path.c_str());
+    const ReadResult r = read_all(path);
     ASSERT_TRUE(r.opened) << r.open_err;
     EXPECT_EQ(r.file_type, KVN_FILE_RADCOM);
     EXPECT_EQ(r.snapshot_length, 16384);
-    EXPECT_EQ(r.encapsulation_at_end, KVN_ENCAP_ETHER);
-    EXPECT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(r.encapsulation, KVN_ENCAP_ETHER);
+    EXPECT_TRUE(r.for_each_ok) << r.read_err;
     expect_records(r.records, {
                                   {983682367, 8, 60, 60, KVN_ENCAP_ETHER},      // 2001-03-04 05:06:07
                                   {983750399, 999999, 70, 70, KVN_ENCAP_ETHER}, // 23:59:59.999999
                               });
     ASSERT_EQ(r.records.size(), 2u);
-    EXPECT_EQ(r.records[0].data, generator_payload(70, 60));
+    EXPECT_EQ(r.records[0].data, pattern(60, 70));
     // The direction byte is filled for Ethernet records too.
     EXPECT_EQ(kvn_pseudo_lapb_flags(&r.records[0].header.pseudo_header), 0x00);
     EXPECT_EQ(kvn_pseudo_lapb_flags(&r.records[1].header.pseudo_header), 0x80);
-    expect_rereads_match(path.c_str(), r.file_type, r.records);
+    expect_rereads_match(path, r.file_type, r.records);
 }
 
 TEST_F(Radcom, LapbFixtureDropsTheChecksum)
 {
     const std::string path = fixture_path("radcom-lapb.rc");
-    const reading r = read_all(path.c_str());
+    const ReadResult r = read_all(path);
     ASSERT_TRUE(r.opened) << r.open_err;
-    EXPECT_EQ(r.encapsulation_at_end, KVN_ENCAP_LAPB);
-    EXPECT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(r.encapsulation, KVN_ENCAP_LAPB);
+    EXPECT_TRUE(r.for_each_ok) << r.read_err;
     expect_records(r.records, {
                                   {983667600, 500, 20, 20, KVN_ENCAP_LAPB}, // length 22
                                   {983750400, 0, 5, 5, KVN_ENCAP_LAPB},     // length 7
                               });
     ASSERT_EQ(r.records.size(), 2u);
-    EXPECT_EQ(r.records[0].data, generator_payload(80, 20));
-    EXPECT_EQ(r.records[1].data, generator_payload(81, 5));
+    EXPECT_EQ(r.records[0].data, pattern(20, 80));
+    EXPECT_EQ(r.records[1].data, pattern(5, 81));
     EXPECT_EQ(kvn_pseudo_lapb_flags(&r.records[0].header.pseudo_header), 0x80); // flags bit 0 clear: the DCE
     EXPECT_EQ(kvn_pseudo_lapb_flags(&r.records[1].header.pseudo_header), 0x00);
     // The next header follows the two dropped bytes directly.
-    EXPECT_EQ(r.records[1].offset, r.records[0].offset + 20 + 2 + 39);
-    expect_rereads_match(path.c_str(), r.file_type, r.records);
+    EXPECT_EQ(r.records[1].data_offset, r.records[0].data_offset + 20 + 2 + 39);
+    expect_rereads_match(path, r.file_type, r.records);
 }
 
 TEST_F(Radcom, TimeOfDayIsSplitFromTheSecondsField)
@@ -81,10 +81,10 @@ TEST_F(Radcom, TimeOfDayIsSplitFromTheSecondsField)
     record(out, 1, 1, 13 * 3600 + 14 * 60 + 15, 16).u8(2);
     record(out, 1, 1, 86400 + 1, 0).u8(3); // past one day rolls into the next
     record(out, 1, 1, 0, 1000001).u8(4);   // microseconds past a second carry over
-    temp_file f(out);
-    const reading r = read_all(f);
+    TempFile f(out);
+    const ReadResult r = read_all(f);
     ASSERT_TRUE(r.opened) << r.open_err;
-    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.for_each_ok);
     expect_records(r.records, {
                                   {JUL14_2002, 0, 1, 1, KVN_ENCAP_ETHER},
                                   {JUL14_2002 + 13 * 3600 + 14 * 60 + 15, 16, 1, 1, KVN_ENCAP_ETHER},
@@ -105,30 +105,41 @@ TEST_F(Radcom, ProbeSearchesTheHeader)
     declined.push_back(bytes().raw(magic).pad_to(139).raw("name without its end"));
     declined.push_back(bytes().raw(magic).pad_to(139).raw("R1").u8(0).u8(0).zeros(30).raw("TCP").u8(0).raw("BC"));
     bytes no_link = file_header("Ethe");
-    no_link.b.resize(no_link.size() - 296);
+    no_link.resize(no_link.size() - 296);
     declined.push_back(no_link);
     for (const bytes &b : declined) {
-        temp_file f(b);
+        TempFile f(b);
         expect_declined(run_probe(kvn_radcom_probe, f.path()));
     }
 
     // A long stretch before the marker is searched through.
     bytes far = file_header("LAPB", 5000);
     record(far, 3, 0).u8(9).u8(0).u8(0);
-    temp_file f(far);
-    const reading r = read_all(f);
+    TempFile f(far);
+    const ReadResult r = read_all(f);
     ASSERT_TRUE(r.opened) << r.open_err;
     EXPECT_EQ(r.records.size(), 1u);
 }
 
 TEST_F(Radcom, UnknownLinkTypeIsRefused)
 {
-    temp_file f(file_header("Toke"));
-    message_log log;
-    const reading r = read_all(f);
-    EXPECT_FALSE(r.opened);
-    EXPECT_EQ(r.open_err, KVN_ERR_NETWORK_TYPE);
-    EXPECT_TRUE(log.has("pcap: network type \"Toke\" unknown"));
+    const struct {
+        std::string link_type;
+        const char *logged;
+    } cases[] = {
+        {"Toke", "pcap: network type \"Toke\" unknown"},
+        // File bytes quoted in the log are escaped.
+        {std::string("T\x01\"\n", 4), "pcap: network type \"T\\001\\\"\\n\" unknown"},
+        {std::string("E\0th", 4), "pcap: network type \"E\" unknown"},
+    };
+    for (const auto &c : cases) {
+        TempFile f(file_header(c.link_type));
+        message_log log;
+        const ReadResult r = read_all(f);
+        EXPECT_FALSE(r.opened);
+        EXPECT_EQ(r.open_err, KVN_ERR_NETWORK_TYPE);
+        EXPECT_TRUE(log.has(c.logged)) << c.logged;
+    }
 }
 
 struct BadFile {
@@ -140,10 +151,6 @@ struct BadFile {
 
 TEST_F(Radcom, BadRecordsFail)
 {
-    auto with = [](bytes start, auto add) {
-        add(start);
-        return start;
-    };
     const BadFile cases[] = {
         {"LAPB length below its checksum", with(file_header("LAPB"), [](bytes &b) {
              record(b, 4, 0).zeros(4);
@@ -162,20 +169,20 @@ TEST_F(Radcom, BadRecordsFail)
     };
     for (const BadFile &c : cases) {
         SCOPED_TRACE(c.what);
-        temp_file f(c.file);
-        const reading r = read_all(f);
+        TempFile f(c.file);
+        const ReadResult r = read_all(f);
         ASSERT_TRUE(r.opened) << r.open_err;
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.err, c.err);
+        EXPECT_FALSE(r.for_each_ok);
+        EXPECT_EQ(r.read_err, c.err);
         EXPECT_EQ(r.records.size(), c.records);
     }
 
     // A LAPB length of exactly 2 is an empty frame.
     bytes out = file_header("LAPB");
     record(out, 2, 1).zeros(2);
-    temp_file f(out);
-    const reading r = read_all(f);
-    EXPECT_TRUE(r.ok);
+    TempFile f(out);
+    const ReadResult r = read_all(f);
+    EXPECT_TRUE(r.for_each_ok);
     expect_records(r.records, {{JUL14_2002, 0, 0, 0, KVN_ENCAP_LAPB}});
 }
 

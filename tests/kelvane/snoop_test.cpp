@@ -5,23 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "kelvane-int.h"
-#include "netmon_snoop_test_util.h"
+#include "test_files.h"
 
-using namespace netmon_snoop_test;
+using namespace kvn_test;
 
 namespace {
 
-Bytes snoop_header(uint32_t datalink, uint32_t version = 2)
+bytes snoop_header(uint32_t datalink, uint32_t version = 2)
 {
-    Bytes b;
+    bytes b;
     b.raw(std::string("snoop\0\0\0", 8)).be32(version).be32(datalink);
     return b;
 }
 
 // One record; record_length 0 means the padded length a writer would give.
 // Returns the offset of the record header.
-size_t snoop_record(Bytes &b, uint32_t wire_length, const std::vector<uint8_t> &data, uint32_t seconds,
+size_t snoop_record(bytes &b, uint32_t wire_length, const std::vector<uint8_t> &data, uint32_t seconds,
                     uint32_t microseconds, uint32_t record_length = 0)
 {
     size_t at = b.size();
@@ -58,7 +57,7 @@ TEST(SnoopRead, EthernetRecordsWithTheirPadding)
         {64, 60, 1000000004, 5, 24 + 60 + 12, 1000000004, 5},  // longer padding than needed
         {10, 10, 1000000005, 2500000, 0, 1000000007, 500000}, // whole seconds in the microseconds carry
     };
-    Bytes b = snoop_header(4);
+    bytes b = snoop_header(4);
     std::vector<int64_t> offsets;
     for (size_t i = 0; i < std::size(cases); i++) {
         offsets.push_back(int64_t(b.size()) + 24);
@@ -69,17 +68,17 @@ TEST(SnoopRead, EthernetRecordsWithTheirPadding)
     EXPECT_EQ(offsets[1] - offsets[0], 88);
     EXPECT_EQ(offsets[2] - offsets[1], 84);
 
-    TempFile file(b.v);
-    Capture c = read_capture(file.path());
+    TempFile file(b);
+    ReadResult c = read_all(file.path());
     ASSERT_TRUE(c.opened) << c.open_err;
     EXPECT_EQ(c.file_type, KVN_FILE_SNOOP);
     EXPECT_EQ(c.encapsulation, KVN_ENCAP_ETHER);
     EXPECT_EQ(c.snapshot_length, 16384);
-    ASSERT_TRUE(c.read_ok) << c.read_err;
+    ASSERT_TRUE(c.for_each_ok) << c.read_err;
     ASSERT_EQ(c.records.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); i++) {
         const kvn_packet_header &h = c.records[i].header;
-        EXPECT_EQ(c.records[i].offset, offsets[i]) << i;
+        EXPECT_EQ(c.records[i].data_offset, offsets[i]) << i;
         EXPECT_EQ(h.seconds, cases[i].want_seconds) << i;
         EXPECT_EQ(h.microseconds, cases[i].want_microseconds) << i;
         EXPECT_EQ(h.wire_length, cases[i].wire_length) << i;
@@ -93,12 +92,12 @@ TEST(SnoopRead, EthernetRecordsWithTheirPadding)
 // Written by python3-dpkt's snoop writer (tests/kelvane/make_netmon_snoop_fixtures.py).
 TEST(SnoopRead, FileWrittenByDpkt)
 {
-    const std::string path = std::string(ORVANDEL_SOURCE_DIR) + "/tests/fixtures/kelvane/snoop-dpkt-ether.snoop";
-    Capture c = read_capture(path.c_str());
+    const std::string path = fixture_path("snoop-dpkt-ether.snoop");
+    ReadResult c = read_all(path);
     ASSERT_TRUE(c.opened) << c.open_err;
     EXPECT_EQ(c.file_type, KVN_FILE_SNOOP);
     EXPECT_EQ(c.encapsulation, KVN_ENCAP_ETHER);
-    ASSERT_TRUE(c.read_ok) << c.read_err;
+    ASSERT_TRUE(c.for_each_ok) << c.read_err;
     struct Expected {
         int64_t offset;
         int32_t seconds, microseconds;
@@ -113,8 +112,8 @@ TEST(SnoopRead, FileWrittenByDpkt)
     ASSERT_EQ(c.records.size(), std::size(expected));
     const std::vector<uint8_t> ether_start = {0x02, 0, 0, 0, 0, 0x02, 0x02, 0, 0, 0, 0, 0x01, 0x08, 0x00};
     for (size_t i = 0; i < std::size(expected); i++) {
-        const Record &r = c.records[i];
-        EXPECT_EQ(r.offset, expected[i].offset) << i;
+        const ReadRecord &r = c.records[i];
+        EXPECT_EQ(r.data_offset, expected[i].offset) << i;
         EXPECT_EQ(r.header.seconds, expected[i].seconds) << i;
         EXPECT_EQ(r.header.microseconds, expected[i].microseconds) << i;
         EXPECT_EQ(r.header.captured_length, expected[i].length) << i;
@@ -124,7 +123,7 @@ TEST(SnoopRead, FileWrittenByDpkt)
         std::string payload(expected[i].payload);
         EXPECT_EQ(std::string(r.data.end() - long(payload.size()), r.data.end()), payload) << i;
     }
-    expect_rereads_match(path.c_str(), c.file_type, c.records);
+    expect_rereads_match(path, c.file_type, c.records);
 }
 
 TEST(SnoopRead, AtmSnoopFillsTheAtmPseudoHeader)
@@ -139,24 +138,24 @@ TEST(SnoopRead, AtmSnoopFillsTheAtmPseudoHeader)
         {0x7F, 0xFF, 0xFFFF, 0, 0},
         {0x00, 0x00, 0x0005, 21, 0},
     };
-    Bytes b = snoop_header(18);
+    bytes b = snoop_header(18);
     std::vector<int64_t> offsets;
     for (size_t i = 0; i < std::size(cases); i++) {
         offsets.push_back(int64_t(b.size()) + 24 + 4);
         std::vector<uint8_t> d = atm_data(cases[i].flags, cases[i].vpi, cases[i].vci, pattern(cases[i].payload, 3));
         snoop_record(b, uint32_t(d.size()) + 100, d, 1100000000, uint32_t(i));
     }
-    TempFile file(b.v);
-    Capture c = read_capture(file.path());
+    TempFile file(b);
+    ReadResult c = read_all(file.path());
     ASSERT_TRUE(c.opened) << c.open_err;
     EXPECT_EQ(c.encapsulation, KVN_ENCAP_ATM_SNIFFER);
-    ASSERT_TRUE(c.read_ok) << c.read_err;
+    ASSERT_TRUE(c.for_each_ok) << c.read_err;
     ASSERT_EQ(c.records.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); i++) {
         const kvn_packet_header &h = c.records[i].header;
         const kvn_atm_pseudo &atm = h.pseudo_header.atm;
         SCOPED_TRACE(i);
-        EXPECT_EQ(c.records[i].offset, offsets[i]);
+        EXPECT_EQ(c.records[i].data_offset, offsets[i]);
         EXPECT_EQ(h.encapsulation, KVN_ENCAP_ATM_SNIFFER);
         EXPECT_EQ(h.captured_length, cases[i].payload);
         EXPECT_EQ(h.wire_length, cases[i].payload + 100);
@@ -173,9 +172,9 @@ TEST(SnoopRead, AtmSnoopFillsTheAtmPseudoHeader)
     }
     expect_rereads_match(file.path(), c.file_type, c.records);
 
-    const std::string fixture = std::string(ORVANDEL_SOURCE_DIR) + "/tests/fixtures/kelvane/snoop-atm.snoop";
-    Capture f = read_capture(fixture.c_str());
-    ASSERT_TRUE(f.read_ok) << f.open_err << " " << f.read_err;
+    const std::string fixture = fixture_path("snoop-atm.snoop");
+    ReadResult f = read_all(fixture);
+    ASSERT_TRUE(f.for_each_ok) << f.open_err << " " << f.read_err;
     ASSERT_EQ(f.records.size(), 2u);
     EXPECT_EQ(f.records[0].header.pseudo_header.atm.channel, 1);
     EXPECT_EQ(f.records[0].header.pseudo_header.atm.vpi, 200);
@@ -210,10 +209,10 @@ TEST(SnoopRead, DatalinkTypesAndVersions)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE("version " + std::to_string(k.version) + " datalink " + std::to_string(k.datalink));
-        Bytes b = snoop_header(k.datalink, k.version);
+        bytes b = snoop_header(k.datalink, k.version);
         snoop_record(b, 8, atm_data(0, 1, 2, pattern(4, 1)), 1, 2);
-        TempFile file(b.v);
-        Capture c = read_capture(file.path());
+        TempFile file(b);
+        ReadResult c = read_all(file.path());
         if (k.open_err != 0) {
             EXPECT_FALSE(c.opened);
             EXPECT_EQ(c.open_err, k.open_err);
@@ -221,7 +220,7 @@ TEST(SnoopRead, DatalinkTypesAndVersions)
         }
         ASSERT_TRUE(c.opened) << c.open_err;
         EXPECT_EQ(c.encapsulation, k.encapsulation);
-        ASSERT_TRUE(c.read_ok);
+        ASSERT_TRUE(c.for_each_ok);
         ASSERT_EQ(c.records.size(), 1u);
         EXPECT_EQ(c.records[0].header.captured_length, k.encapsulation == KVN_ENCAP_ATM_SNIFFER ? 4u : 8u);
     }
@@ -232,56 +231,56 @@ TEST(SnoopRead, DamagedFiles)
     struct Case {
         const char *name;
         uint32_t datalink;
-        void (*second)(Bytes &b); // appends the second record, after a good one
+        void (*second)(bytes &b); // appends the second record, after a good one
         int open_err;
         size_t records_read;
         int read_err;
     } cases[] = {
         {"only the file header", 4, nullptr, 0, 0, 0},
-        {"included length of 65536", 4, [](Bytes &b) { snoop_record(b, 70000, pattern(65536, 1), 1, 2); }, 0, 1,
+        {"included length of 65536", 4, [](bytes &b) { snoop_record(b, 70000, pattern(65536, 1), 1, 2); }, 0, 1,
          KVN_ERR_INVALID_RECORD},
         {"record length one short of header and data", 4,
-         [](Bytes &b) { snoop_record(b, 60, pattern(60, 1), 1, 2, 24 + 60 - 1); }, 0, 1, KVN_ERR_INVALID_RECORD},
+         [](bytes &b) { snoop_record(b, 60, pattern(60, 1), 1, 2, 24 + 60 - 1); }, 0, 1, KVN_ERR_INVALID_RECORD},
         {"record length 0", 4,
-         [](Bytes &b) { b.put_be32(snoop_record(b, 60, pattern(60, 1), 1, 2) + 8, 0); },
+         [](bytes &b) { b.put_be32(snoop_record(b, 60, pattern(60, 1), 1, 2) + 8, 0); },
          0, 1, KVN_ERR_INVALID_RECORD},
-        {"ATM record of 3 bytes", 18, [](Bytes &b) { snoop_record(b, 3, pattern(3, 1), 1, 2); }, 0, 1,
+        {"ATM record of 3 bytes", 18, [](bytes &b) { snoop_record(b, 3, pattern(3, 1), 1, 2); }, 0, 1,
          KVN_ERR_INVALID_RECORD},
         {"ATM record of 2 bytes on the wire", 18,
-         [](Bytes &b) { snoop_record(b, 2, atm_data(0, 1, 2, pattern(8, 1)), 1, 2); }, 0, 1, KVN_ERR_INVALID_RECORD},
-        {"record header cut short", 4, [](Bytes &b) { b.zeros(10); }, 0, 1, KVN_ERR_TRUNCATED},
+         [](bytes &b) { snoop_record(b, 2, atm_data(0, 1, 2, pattern(8, 1)), 1, 2); }, 0, 1, KVN_ERR_INVALID_RECORD},
+        {"record header cut short", 4, [](bytes &b) { b.zeros(10); }, 0, 1, KVN_ERR_TRUNCATED},
         {"data cut short", 4,
-         [](Bytes &b) {
+         [](bytes &b) {
              snoop_record(b, 60, pattern(60, 1), 1, 2);
-             b.v.resize(b.size() - 30);
+             b.resize(b.size() - 30);
          },
          0, 1, KVN_ERR_TRUNCATED},
         {"ATM header cut short", 18,
-         [](Bytes &b) {
+         [](bytes &b) {
              snoop_record(b, 60, atm_data(0, 1, 2, pattern(56, 1)), 1, 2);
-             b.v.resize(b.size() - 58);
+             b.resize(b.size() - 58);
          },
          0, 1, KVN_ERR_TRUNCATED},
         {"padding cut short", 4,
-         [](Bytes &b) {
+         [](bytes &b) {
              snoop_record(b, 60, pattern(60, 1), 1, 2, 24 + 60 + 8);
-             b.v.resize(b.size() - 4);
+             b.resize(b.size() - 4);
          },
          0, 1, KVN_ERR_TRUNCATED},
         {"record length of 4 GB", 4,
-         [](Bytes &b) { b.put_be32(snoop_record(b, 60, pattern(60, 1), 1, 2) + 8, 0xFFFFFFFC); }, 0, 1,
+         [](bytes &b) { b.put_be32(snoop_record(b, 60, pattern(60, 1), 1, 2) + 8, 0xFFFFFFFC); }, 0, 1,
          KVN_ERR_TRUNCATED},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
-        Bytes b = snoop_header(k.datalink);
+        bytes b = snoop_header(k.datalink);
         std::vector<uint8_t> first = k.datalink == 18 ? atm_data(0, 1, 2, pattern(20, 9)) : pattern(20, 9);
         if (k.second != nullptr) {
             snoop_record(b, 20, first, 1, 2);
             k.second(b);
         }
-        TempFile file(b.v);
-        Capture c = read_capture(file.path());
+        TempFile file(b);
+        ReadResult c = read_all(file.path());
         if (k.open_err != 0) {
             EXPECT_FALSE(c.opened);
             EXPECT_EQ(c.open_err, k.open_err);
@@ -289,7 +288,7 @@ TEST(SnoopRead, DamagedFiles)
         }
         ASSERT_TRUE(c.opened) << c.open_err;
         EXPECT_EQ(c.records.size(), k.records_read);
-        EXPECT_EQ(c.read_ok, k.read_err == 0);
+        EXPECT_EQ(c.for_each_ok, k.read_err == 0);
         EXPECT_EQ(c.read_err, k.read_err);
         if (!c.records.empty()) {
             EXPECT_EQ(c.records[0].data, pattern(20, 9));
@@ -299,24 +298,24 @@ TEST(SnoopRead, DamagedFiles)
 
 TEST(SnoopRead, NotSnoop)
 {
-    std::vector<uint8_t> header_cut_short = snoop_header(4).v;
+    std::vector<uint8_t> header_cut_short = snoop_header(4);
     header_cut_short.resize(12);
     const std::vector<std::vector<uint8_t>> files = {
         header_cut_short,
-        Bytes().raw(std::string("snoop\0\0\1", 8)).be32(2).be32(4).v,
-        Bytes().raw("SNOOP").zeros(11).v,
+        bytes().raw(std::string("snoop\0\0\1", 8)).be32(2).be32(4),
+        bytes().raw("SNOOP").zeros(11),
     };
-    for (const auto &bytes : files) {
-        TempFile file(bytes);
-        Capture c = read_capture(file.path());
+    for (const auto &image : files) {
+        TempFile file(image);
+        ReadResult c = read_all(file.path());
         EXPECT_FALSE(c.opened);
         EXPECT_EQ(c.open_err, KVN_ERR_UNKNOWN_FORMAT);
     }
 }
 
-std::vector<Record> microsecond_records(size_t n)
+std::vector<ReadRecord> microsecond_records(size_t n)
 {
-    std::vector<Record> records;
+    std::vector<ReadRecord> records;
     std::mt19937 rng(3);
     int64_t t = int64_t(1500000000) * 1000000;
     for (size_t i = 0; i < n; i++) {
@@ -339,48 +338,48 @@ TEST(SnoopWrite, RoundTripsRecordsAndTimes)
         {KVN_ENCAP_FDDI, KVN_ENCAP_FDDI_SWAPPED, 8},
         {KVN_ENCAP_FDDI_SWAPPED, KVN_ENCAP_FDDI_SWAPPED, 8},
     };
-    std::vector<Record> records = microsecond_records(300);
+    std::vector<ReadRecord> records = microsecond_records(300);
     for (const Case &k : cases) {
         SCOPED_TRACE("encapsulation " + std::to_string(k.encapsulation));
         TempFile file;
         int err = 0;
         ASSERT_TRUE(write_capture(file.path(), KVN_FILE_SNOOP, k.encapsulation, records, &err)) << err;
-        std::vector<uint8_t> bytes = file.bytes();
-        ASSERT_GE(bytes.size(), 16u);
-        EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 16),
-                  snoop_header(k.datalink).v);
+        std::vector<uint8_t> image = file.contents();
+        ASSERT_GE(image.size(), 16u);
+        EXPECT_EQ(std::vector<uint8_t>(image.begin(), image.begin() + 16),
+                  snoop_header(k.datalink));
 
-        Capture c = read_capture(file.path());
+        ReadResult c = read_all(file.path());
         ASSERT_TRUE(c.opened) << c.open_err;
         EXPECT_EQ(c.file_type, KVN_FILE_SNOOP);
         EXPECT_EQ(c.encapsulation, k.read_back);
-        ASSERT_TRUE(c.read_ok) << c.read_err;
+        ASSERT_TRUE(c.for_each_ok) << c.read_err;
         ASSERT_EQ(c.records.size(), records.size());
         int64_t offset = 16;
         for (size_t i = 0; i < records.size(); i++) {
             const kvn_packet_header &got = c.records[i].header;
-            ASSERT_EQ(c.records[i].offset, offset + 24) << i;
+            ASSERT_EQ(c.records[i].data_offset, offset + 24) << i;
             ASSERT_EQ(got.seconds, records[i].header.seconds) << i;
             ASSERT_EQ(got.microseconds, records[i].header.microseconds) << i;
             ASSERT_EQ(got.wire_length, records[i].header.wire_length) << i;
             ASSERT_EQ(c.records[i].data, records[i].data) << i;
             offset += (24 + int64_t(records[i].data.size()) + 3) / 4 * 4;
         }
-        EXPECT_EQ(offset, int64_t(bytes.size()));
+        EXPECT_EQ(offset, int64_t(image.size()));
         expect_rereads_match(file.path(), c.file_type, c.records);
     }
 }
 
 TEST(SnoopWrite, RecordLengthsArePadded)
 {
-    std::vector<Record> records = {make_record(7, 8, pattern(61, 1), 61), make_record(9, 10, pattern(60, 2), 60)};
+    std::vector<ReadRecord> records = {make_record(7, 8, pattern(61, 1), 61), make_record(9, 10, pattern(60, 2), 60)};
     TempFile file;
     int err = 0;
     ASSERT_TRUE(write_capture(file.path(), KVN_FILE_SNOOP, KVN_ENCAP_ETHER, records, &err)) << err;
-    Bytes want = snoop_header(4);
+    bytes want = snoop_header(4);
     want.be32(61).be32(61).be32(88).be32(0).be32(7).be32(8).raw(pattern(61, 1)).zeros(3);
     want.be32(60).be32(60).be32(84).be32(0).be32(9).be32(10).raw(pattern(60, 2));
-    EXPECT_EQ(file.bytes(), want.v);
+    EXPECT_EQ(file.contents(), want);
 }
 
 // dpkt's reader takes only Ethernet snoop files; it must read ours.
@@ -388,7 +387,7 @@ TEST(SnoopWrite, DpktReadsOurFile)
 {
     if (std::system("/usr/bin/python3 -c 'import dpkt.snoop' >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "python3-dpkt is not installed";
-    std::vector<Record> records = microsecond_records(20);
+    std::vector<ReadRecord> records = microsecond_records(20);
     TempFile file;
     int err = 0;
     ASSERT_TRUE(write_capture(file.path(), KVN_FILE_SNOOP, KVN_ENCAP_ETHER, records, &err)) << err;
@@ -407,7 +406,7 @@ TEST(SnoopWrite, DpktReadsOurFile)
     EXPECT_EQ(pclose(out), 0);
 
     std::string want;
-    for (const Record &r : records) {
+    for (const ReadRecord &r : records) {
         char stamp[32];
         std::snprintf(stamp, sizeof stamp, "%d.%06d ", r.header.seconds, r.header.microseconds);
         want += stamp;
@@ -426,11 +425,11 @@ TEST(SnoopWrite, EmptySaveReadsBackAsAnEmptyCapture)
     TempFile file;
     int err = 0;
     ASSERT_TRUE(write_capture(file.path(), KVN_FILE_SNOOP, KVN_ENCAP_TR, {}, &err)) << err;
-    EXPECT_EQ(file.bytes(), snoop_header(2).v);
-    Capture c = read_capture(file.path());
+    EXPECT_EQ(file.contents(), snoop_header(2));
+    ReadResult c = read_all(file.path());
     ASSERT_TRUE(c.opened) << c.open_err;
     EXPECT_EQ(c.encapsulation, KVN_ENCAP_TR);
-    EXPECT_TRUE(c.read_ok);
+    EXPECT_TRUE(c.for_each_ok);
     EXPECT_TRUE(c.records.empty());
 }
 

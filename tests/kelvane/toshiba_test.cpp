@@ -5,14 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "kelvane.h"
-#include "pcap_fixture.h"
-#include "text_trace.h"
+#include "test_files.h"
 
-using pcap_fixture::pattern;
-using pcap_fixture::ReadResult;
-using text_trace::hex;
-using text_trace::read_text;
+using namespace kvn_test;
 
 namespace {
 
@@ -76,7 +71,7 @@ const std::vector<Expected> &fixture_records()
 
 TEST(Toshiba, ReadsFixtureWithTimesLengthsAndDirections)
 {
-    ReadResult r = pcap_fixture::read_all(text_trace::fixture_path("toshiba.txt"));
+    ReadResult r = read_all(fixture_path("toshiba.txt"));
     ASSERT_TRUE(r.opened) << kvn_error_text(r.open_err);
     EXPECT_EQ(r.file_type, KVN_FILE_TOSHIBA);
     EXPECT_EQ(r.encapsulation, KVN_ENCAP_PER_PACKET);
@@ -102,15 +97,15 @@ TEST(Toshiba, ReadsFixtureWithTimesLengthsAndDirections)
 
 TEST(Toshiba, RereadsRecordsInAnyOrderIntoExactBuffers)
 {
-    const std::string path = text_trace::fixture_path("toshiba.txt");
-    ReadResult r = pcap_fixture::read_all(path);
+    const std::string path = fixture_path("toshiba.txt");
+    ReadResult r = read_all(path);
     ASSERT_EQ(r.records.size(), fixture_records().size());
     FILE *stream = std::fopen(path.c_str(), "rb");
     ASSERT_NE(stream, nullptr);
     for (size_t i = r.records.size(); i-- > 0;) {
         SCOPED_TRACE("record " + std::to_string(i + 1));
         const auto &rec = r.records[i];
-        auto again = text_trace::reread(KVN_FILE_TOSHIBA, stream, rec.data_offset,
+        auto again = reread(KVN_FILE_TOSHIBA, stream, rec.data_offset,
                                         static_cast<int>(rec.header.captured_length));
         ASSERT_TRUE(again.ok) << kvn_error_text(again.err);
         EXPECT_EQ(again.data, rec.data);
@@ -122,7 +117,7 @@ TEST(Toshiba, RereadsRecordsInAnyOrderIntoExactBuffers)
     EXPECT_EQ(std::string(mark, 4), "[No.");
 
     // A length other than the record's is refused, not filled halfway.
-    auto wrong = text_trace::reread(KVN_FILE_TOSHIBA, stream, r.records[1].data_offset, 6);
+    auto wrong = reread(KVN_FILE_TOSHIBA, stream, r.records[1].data_offset, 6);
     EXPECT_FALSE(wrong.ok);
     EXPECT_EQ(wrong.err, KVN_ERR_INVALID_RECORD);
     std::fclose(stream);
@@ -172,9 +167,9 @@ TEST(Toshiba, ShortDumpLinePadsWithZerosAndStoresOnlyTheRecord)
     EXPECT_EQ(r.records[0].data, first);
     EXPECT_EQ(r.records[1].data, hex("ABCDEF"));
 
-    pcap_fixture::TempDir dir;
+    TempDir dir;
     const std::string path = dir.file("short.txt");
-    pcap_fixture::write_file(path, text_trace::bytes_of(text));
+    write_file(path, bytes_of(text));
     FILE *stream = std::fopen(path.c_str(), "rb");
     ASSERT_NE(stream, nullptr);
     // A caller's buffer larger than the record keeps its bytes past the record.
@@ -253,14 +248,8 @@ TEST(Toshiba, HeaderWordsAreCutAtNineCharacters)
 
 TEST(Toshiba, TraceSavedWithCrLfLineEndsReadsTheSame)
 {
-    const std::vector<uint8_t> lf = pcap_fixture::read_file(text_trace::fixture_path("toshiba.txt"));
-    std::string crlf;
-    for (uint8_t c : lf) {
-        if (c == '\n')
-            crlf += '\r';
-        crlf += static_cast<char>(c);
-    }
-    ReadResult r = read_text(crlf);
+    const std::vector<uint8_t> lf = read_file(fixture_path("toshiba.txt"));
+    ReadResult r = read_text(with_crlf(lf));
     ASSERT_TRUE(r.for_each_ok) << kvn_error_text(r.read_err);
     const auto &expected = fixture_records();
     ASSERT_EQ(r.records.size(), expected.size());

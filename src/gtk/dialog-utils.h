@@ -1,0 +1,17 @@
+// The keyboard behaviour every dialog shares: Enter presses OK, Escape presses Cancel, mnemonic buttons.
+#pragma once
+
+#include <gtk/gtk.h>
+
+// Enter in the widget (a text entry's "activate") presses the button.
+void dialog_enter_activates(GtkWidget *widget, GtkWidget *button);
+// Escape anywhere in the window presses the button.
+void dialog_escape_activates(GtkWidget *window, GtkWidget *button);
+// The window's key handler: Escape activates the button and is consumed; other keys go on.
+gboolean dialog_escape_key_cb(GtkWidget *widget, GdkEventKey *event, gpointer button);
+
+// A radio button in the group (null for the first of a group) labelled with the text, whose "_x"
+// makes x its mnemonic: x and Alt+x press it through the accelerator group. Not yet shown.
+GtkWidget *dialog_radio_button_mnemonic(GSList *group, const char *label_text, GtkAccelGroup *accel_group);
+// The same for a check button.
+GtkWidget *dialog_check_button_mnemonic(const char *label_text, GtkAccelGroup *accel_group);

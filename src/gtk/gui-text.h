@@ -1,0 +1,7 @@
+// Texts handed to GTK: every label, title, column text and file name goes through here.
+#pragma once
+
+#include <string>
+
+// The text as valid UTF-8 (invalid bytes replaced), "" for null; packet and file bytes are never shown raw.
+std::string gui_text(const char *text);

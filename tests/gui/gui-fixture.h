@@ -1,0 +1,36 @@
+// Starting the program inside a GUI test, and driving its widgets with synthetic events.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+// What one test program starts with: the arguments after the program name, and the files of its
+// private home's ".orvandel" directory (name, contents; a name ending in "/" is made a directory).
+struct gui_start_config {
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> user_files;
+};
+
+// Registers the start-up of this test program; it runs once, before the first test, and every
+// test is skipped when there is no display.
+void gui_register_start(const gui_start_config &config);
+const std::string &gui_home();
+
+// Runs every pending event.
+void gui_process_events();
+// Visible toplevel windows with this title, oldest first.
+std::vector<GtkWidget *> gui_windows_titled(const char *title);
+void gui_destroy_windows_titled(const char *title);
+// Every widget of this type below root (root included), in depth-first order.
+std::vector<GtkWidget *> gui_find_all(GtkWidget *root, GType type);
+// The texts of every label below root, in order.
+std::vector<std::string> gui_label_texts(GtkWidget *root);
+// The labels of every button below root, in order.
+std::vector<std::string> gui_button_labels(GtkWidget *root);
+
+// A key press (and its release) delivered as GTK would deliver it to the window.
+void gui_send_key(GtkWidget *window, guint keyval, GdkModifierType state = static_cast<GdkModifierType>(0));
+// A button press at (5, 5) of the window (such as a tree view's bin window).
+void gui_send_button_press(GdkWindow *window, guint button);

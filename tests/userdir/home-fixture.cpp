@@ -1,0 +1,53 @@
+// The test program's private home directory.
+#include "home-fixture.h"
+
+#include <glib.h>
+#include <glib/gstdio.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+const std::string &test_home()
+{
+    static const std::string home = [] {
+        char *dir = g_dir_make_tmp("orvandel-home-XXXXXX", nullptr);
+        std::string path = dir ? dir : "/nonexistent";
+        g_free(dir);
+        setenv("HOME", path.c_str(), 1);
+        g_mkdir((path + "/.orvandel").c_str(), 0700);
+        return path;
+    }();
+    return home;
+}
+
+std::string test_user_dir()
+{
+    return test_home() + "/.orvandel";
+}
+
+namespace {
+// The home directory is fixed once per process: make it before any test runs.
+const bool home_made = !test_home().empty();
+} // namespace
+
+void write_text_file(const std::string &path, const std::string &text, int mode)
+{
+    g_file_set_contents(path.c_str(), text.data(), static_cast<gssize>(text.size()), nullptr);
+    g_chmod(path.c_str(), mode);
+}
+
+std::string read_text_file(const std::string &path)
+{
+    gchar *contents = nullptr;
+    gsize length = 0;
+    if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr))
+        return "";
+    std::string text(contents, length);
+    g_free(contents);
+    return text;
+}
+
+void copy_file(const std::string &from, const std::string &to, int mode)
+{
+    write_text_file(to, read_text_file(from), mode);
+}
