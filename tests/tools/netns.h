@@ -56,6 +56,8 @@ public:
         }
     }
 
+    bool entered() const { return home_fd_ >= 0; }
+
     // Runs "ip -n <namespace> <args>": TRUE when it succeeded.
     bool ip_in(const std::string &args) { return ip("-n " + name_ + " " + args); }
 
