@@ -44,9 +44,9 @@ struct unreadable_frames {
     {
         if (count == 0)
             return;
-        message_box(MESSAGE_BOX_WARNING, nullptr, "%u frame%s could not be read again from the file and %s %s: %s.",
+        message_box(MESSAGE_BOX_WARNING, nullptr, "%u frame%s could not be read again from the file and %s %s.\n%s",
                     count, count == 1 ? "" : "s", count == 1 ? "was" : "were", left_out,
-                    kvn_error_text(first_error));
+                    file_read_failure_text(first_error));
     }
 };
 

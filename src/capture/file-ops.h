@@ -101,5 +101,7 @@ const char *file_open_error_text(int code, int for_writing);
 const char *file_read_error_text(int code);
 const char *file_write_error_text(int code);
 const char *file_close_error_text(int code);
+// What went wrong while reading records of the open file, as a sentence.
+const char *file_read_failure_text(int code);
 // The format filled with the file name, as a warning.
 void file_error_message_box(const char *format, const char *file_name);

@@ -66,24 +66,6 @@ bool finish_requested_close(capture_file_state *cf)
     return true;
 }
 
-const char *read_error_text(int code)
-{
-    static std::string text;
-    switch (code) {
-    case KVN_ERR_INVALID_RECORD:
-        return "The capture file appears to be damaged or corrupt.";
-    case KVN_ERR_TRUNCATED:
-        return "The capture file appears to have been cut short in the middle of a packet.";
-    case KVN_ERR_READ_FAILED:
-        return "An attempt to read from the file failed for some unknown reason.";
-    case KVN_ERR_NETWORK_TYPE:
-        return "The capture file is for a network type that Orvandel doesn't support.";
-    default:
-        text = std::string("An error occurred while reading the capture file: ") + kvn_error_text(code) + ".";
-        return text.c_str();
-    }
-}
-
 void update_progress(capture_file_state *cf)
 {
     off_t position = lseek(cf->file_descriptor, 0, SEEK_CUR);
@@ -139,6 +121,24 @@ void file_time_difference(file_time a, file_time b, uint32_t *secs, uint32_t *us
         s = INT32_MIN;
     *secs = static_cast<uint32_t>(static_cast<int32_t>(s));
     *usecs = static_cast<uint32_t>(us);
+}
+
+const char *file_read_failure_text(int code)
+{
+    static std::string text;
+    switch (code) {
+    case KVN_ERR_INVALID_RECORD:
+        return "The capture file appears to be damaged or corrupt.";
+    case KVN_ERR_TRUNCATED:
+        return "The capture file appears to have been cut short in the middle of a packet.";
+    case KVN_ERR_READ_FAILED:
+        return "An attempt to read from the file failed for some unknown reason.";
+    case KVN_ERR_NETWORK_TYPE:
+        return "The capture file is for a network type that Orvandel doesn't support.";
+    default:
+        text = std::string("An error occurred while reading the capture file: ") + kvn_error_text(code) + ".";
+        return text.c_str();
+    }
 }
 
 int file_open(const char *name, int is_temporary, capture_file_state *cf)
@@ -266,7 +266,7 @@ int file_read_all(capture_file_state *cf)
     if (cf->first_displayed && cf->file_stream)
         packet_list_select_row(0);
     if (err != 0)
-        message_box(MESSAGE_BOX_WARNING, nullptr, "%s", read_error_text(err));
+        message_box(MESSAGE_BOX_WARNING, nullptr, "%s", file_read_failure_text(err));
     return err;
 }
 

@@ -49,8 +49,8 @@ void file_select_row(capture_file_state *cf, int row)
     if (!file_reread_frame(cf, fd, &err)) {
         cf->frame_selected = FALSE;
         menus_set_packet_selected(FALSE);
-        message_box(MESSAGE_BOX_WARNING, nullptr, "Frame %u could not be read again from the file: %s.", fd->number,
-                    kvn_error_text(err));
+        message_box(MESSAGE_BOX_WARNING, nullptr, "Frame %u could not be read again from the file.\n%s", fd->number,
+                    file_read_failure_text(err));
         return;
     }
     cf->frame_selected = TRUE;

@@ -100,7 +100,7 @@ protected:
         sink_ = std::make_unique<test_udp_sink>(UDP_PORT);
         ASSERT_TRUE(sink_->ok());
         cf.interface = g_strdup("lo");
-        ui_record_set_pending_events_hook(send_one, &traffic_);
+        ui_record_on_pending_events([this] { send_one(&traffic_); });
     }
     void TearDown() override
     {

@@ -9,6 +9,7 @@
 
 #include "column.h"
 #include "frame-bytes.h"
+#include "link/packet-eth.h"
 #include "packet.h"
 #include "resolv.h"
 
@@ -204,6 +205,19 @@ decoded_frame decode_with(const std::vector<uint8_t> &bytes,
     return out;
 }
 
+capture_tally count_ether_frame(const std::vector<uint8_t> &bytes, uint32_t wire_length)
+{
+    decoders_startup();
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size()]);
+    if (!bytes.empty())
+        std::memcpy(exact.get(), bytes.data(), bytes.size());
+    capture_tally tally{};
+    int captured = static_cast<int>(bytes.size());
+    decode_state_set_lengths(wire_length ? static_cast<int>(wire_length) : captured, captured);
+    eth_count_packet(exact.get(), 0, &tally);
+    return tally;
+}
+
 std::vector<const field_info *> last_fields(const char *abbrev)
 {
     std::vector<const field_info *> out;
@@ -308,14 +322,58 @@ std::string lines(std::initializer_list<const char *> texts)
     return out;
 }
 
-int add_samples(const std::vector<tree_case> &cases)
+int add_samples(const char *group, const std::vector<tree_case> &cases)
 {
     for (const tree_case &c : cases)
-        add_sample(c.name, KVN_ENCAP_ETHER, c.frame);
+        add_sample(std::string(group) + "." + c.name, KVN_ENCAP_ETHER, c.frame);
     return TRUE;
 }
 
 void PrintTo(const tree_case &c, std::ostream *out)
 {
     *out << c.name;
+}
+
+namespace {
+
+std::vector<uint8_t> be16(uint32_t v)
+{
+    return {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+}
+
+std::vector<uint8_t> be32(uint32_t v)
+{
+    return be16(v >> 16) + be16(v & 0xFFFF);
+}
+
+}  // namespace
+
+std::vector<uint8_t> ipv6_header(uint8_t next_header, size_t payload_length)
+{
+    return hex("60000000") + be16(static_cast<uint32_t>(payload_length)) + std::vector<uint8_t>{next_header, 64} +
+           hex("20010db8000000000000000000000001 20010db8000000000000000000000002");
+}
+
+std::vector<uint8_t> ipv6_frame(uint8_t next_header, const std::vector<uint8_t> &payload)
+{
+    return ether2_header(0x86DD) + ipv6_header(next_header, payload.size()) + payload;
+}
+
+std::vector<uint8_t> tcp_header(const tcp_segment_spec &spec)
+{
+    EXPECT_EQ(spec.options.size() % 4, 0u);
+    auto words = static_cast<uint8_t>((20 + spec.options.size()) / 4);
+    return be16(spec.src_port) + be16(spec.dst_port) + be32(spec.seq) + be32(spec.ack) +
+           std::vector<uint8_t>{static_cast<uint8_t>(words << 4), spec.flags} + be16(spec.window) + be16(0) +
+           be16(spec.urgent_pointer) + spec.options;
+}
+
+std::vector<uint8_t> udp_header(uint16_t src_port, uint16_t dst_port, size_t payload_length)
+{
+    return be16(src_port) + be16(dst_port) + be16(static_cast<uint32_t>(8 + payload_length)) + be16(0);
+}
+
+std::string first_line(const std::string &tree)
+{
+    return tree.substr(0, tree.find('\n'));
 }

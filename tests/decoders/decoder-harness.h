@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kelvane.h"
+#include "capture-tally.h"
 #include "packet.h"
 
 // Bytes written as hex digits; blanks between them are for reading only.
@@ -32,6 +33,9 @@ struct decoded_frame {
 // means the captured length.
 decoded_frame decode_frame(const std::vector<uint8_t> &bytes, int encapsulation = KVN_ENCAP_ETHER,
                            uint32_t wire_length = 0);
+
+// Counts the bytes as a captured Ethernet frame, as the capture loop does.
+capture_tally count_ether_frame(const std::vector<uint8_t> &bytes, uint32_t wire_length = 0);
 
 // Calls decode on the bytes as the frame being decoded (a tree, labels, columns), for helpers that
 // several decoders share.
@@ -81,8 +85,8 @@ struct tree_case {
     std::string info;
     std::string tree;
 };
-// Adds the frames of a case table to the samples (Ethernet encapsulation); returns TRUE.
-int add_samples(const std::vector<tree_case> &cases);
+// Adds the frames of a case table to the samples as "group.name" (Ethernet); returns TRUE.
+int add_samples(const char *group, const std::vector<tree_case> &cases);
 // Test names from the cases' names.
 struct tree_case_name {
     template <class Info>
@@ -92,3 +96,25 @@ struct tree_case_name {
     }
 };
 void PrintTo(const tree_case &c, std::ostream *out);
+
+// An IPv6 header from 2001:db8::1 to 2001:db8::2 (hop limit 64) with the next header and the
+// payload length (everything after the 40 bytes).
+std::vector<uint8_t> ipv6_header(uint8_t next_header, size_t payload_length);
+// An Ethernet frame carrying one IPv6 packet: the header, then the payload.
+std::vector<uint8_t> ipv6_frame(uint8_t next_header, const std::vector<uint8_t> &payload);
+// A TCP header; options must be a multiple of 4 bytes long. The checksum is left 0.
+struct tcp_segment_spec {
+    uint16_t src_port = 1025;
+    uint16_t dst_port = 80;
+    uint32_t seq = 1000;
+    uint32_t ack = 0;
+    uint8_t flags = 0x02;  // SYN
+    uint16_t window = 8192;
+    uint16_t urgent_pointer = 0;
+    std::vector<uint8_t> options;
+};
+std::vector<uint8_t> tcp_header(const tcp_segment_spec &spec);
+// A UDP header whose length field covers the payload. The checksum is left 0.
+std::vector<uint8_t> udp_header(uint16_t src_port, uint16_t dst_port, size_t payload_length);
+// The first line of a printed tree, without its newline.
+std::string first_line(const std::string &tree);

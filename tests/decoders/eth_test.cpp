@@ -58,7 +58,7 @@ std::vector<tree_case> eth_cases()
     };
 }
 
-const int samples_added = add_samples(eth_cases());
+const int samples_added = add_samples("eth", eth_cases());
 
 class EthFrames : public testing::TestWithParam<tree_case> {};
 

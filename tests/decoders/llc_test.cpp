@@ -102,7 +102,7 @@ std::vector<tree_case> llc_cases()
     };
 }
 
-const int samples_added = add_samples(llc_cases());
+const int samples_added = add_samples("llc", llc_cases());
 
 class LlcFrames : public testing::TestWithParam<tree_case> {};
 

@@ -26,8 +26,6 @@ struct recorder {
     void *capture_window_data = nullptr;
     bool capture_window_open = false;
     int exit_status = -1;
-    void (*pending_events_hook)(void *) = nullptr;
-    void *pending_events_hook_data = nullptr;
     std::vector<ui_record_row> rows;
     int selected_row = -1;
     int focus_row = -1;
@@ -36,6 +34,7 @@ struct recorder {
     bool frozen = false;
     bool keep_texts = true;
     std::vector<std::tuple<uint16_t, uint16_t, uint16_t>> refused_colors;
+    std::function<void()> on_pending_events;
 };
 
 recorder &rec()
@@ -65,23 +64,23 @@ const std::vector<std::string> &ui_record_calls() { return rec().calls; }
 
 void ui_record_reset()
 {
-    FILE *echo = rec().echo;
-    bool keep_texts = rec().keep_texts;
-    rec() = recorder{};
-    rec().echo = echo;
-    rec().keep_texts = keep_texts;
+    // The packet list is the widget's state, not part of the recording: it stays.
+    recorder fresh;
+    fresh.echo = rec().echo;
+    fresh.keep_texts = rec().keep_texts;
+    fresh.rows = std::move(rec().rows);
+    fresh.selected_row = rec().selected_row;
+    fresh.focus_row = rec().focus_row;
+    fresh.top_row = rec().top_row;
+    fresh.visible_rows = rec().visible_rows;
+    fresh.frozen = rec().frozen;
+    rec() = std::move(fresh);
 }
 
 const std::vector<std::string> &ui_record_capture_labels() { return rec().capture_labels; }
 bool ui_record_capture_window_open() { return rec().capture_window_open; }
 void *ui_record_capture_window_data() { return rec().capture_window_data; }
 int ui_record_exit_status() { return rec().exit_status; }
-
-void ui_record_set_pending_events_hook(void (*hook)(void *), void *data)
-{
-    rec().pending_events_hook = hook;
-    rec().pending_events_hook_data = data;
-}
 
 const std::string &ui_record_title() { return rec().title; }
 
@@ -178,9 +177,17 @@ void progress_bar_set_fraction(double fraction)
 void ui_run_pending_events()
 {
     rec().pending_event_runs++;
-    if (rec().pending_events_hook)
-        rec().pending_events_hook(rec().pending_events_hook_data);
+    if (rec().on_pending_events) {
+        // Once at a time: the action may itself run a long operation.
+        auto action = std::move(rec().on_pending_events);
+        rec().on_pending_events = nullptr;
+        action();
+        if (!rec().on_pending_events)
+            rec().on_pending_events = std::move(action);
+    }
 }
+
+void ui_record_on_pending_events(std::function<void()> action) { rec().on_pending_events = std::move(action); }
 
 void packet_windows_destroy_all() { record("packet_windows_destroy_all"); }
 

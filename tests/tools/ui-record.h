@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 // "message_box 1 The file ... does not exist.", "status_bar_push file  File: a.pcap  Drops: 0".
 // Progress updates and pending-event runs are counted, not recorded.
 const std::vector<std::string> &ui_record_calls();
+// Starts a new recording; the packet list's rows and selection stay as they are.
 void ui_record_reset();
 
 // What the calls left behind.
@@ -32,8 +34,6 @@ bool ui_record_capture_window_open();
 void *ui_record_capture_window_data();
 // The status ui_exit_program was called with, -1 when it was not.
 int ui_record_exit_status();
-// Called at every run of the pending events (where a user's click would arrive); null: nothing.
-void ui_record_set_pending_events_hook(void (*hook)(void *), void *data);
 // The packet list. Appends and cell updates are not recorded as calls; the rows hold them.
 struct ui_record_row {
     frame_data *frame;
@@ -51,6 +51,9 @@ void ui_record_set_visible_rows(int rows);
 void ui_record_keep_row_texts(bool keep);
 // The display refuses this colour from now on (until the next reset).
 void ui_record_refuse_color(uint16_t red, uint16_t green, uint16_t blue);
+
+// Runs while a long operation pumps events, as a user acting meanwhile would (until the next reset).
+void ui_record_on_pending_events(std::function<void()> action);
 
 // Headless drivers: also write every message box text, and a newline, to this stream (null: none).
 void ui_record_echo_messages(FILE *stream);

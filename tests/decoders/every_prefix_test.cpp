@@ -1,0 +1,51 @@
+// Every prefix of every sample frame decodes, prints and counts without reading past its bytes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "decoder-harness.h"
+#include "network/packet-ip.h"
+
+namespace {
+
+int32_t total(const capture_tally &t)
+{
+    return t.tcp + t.udp + t.icmp + t.ospf + t.gre + t.netbios + t.ipx + t.vines + t.other;
+}
+
+// ORVANDEL_WRITE_CORPUS=<dir> writes the samples there, the seeds of the decoders' fuzz target.
+void write_corpus(const char *dir)
+{
+    for (const sample_frame &s : sample_frames()) {
+        std::string path = std::string(dir) + "/" + s.name;
+        FILE *f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr) << path;
+        std::fwrite(s.bytes.data(), 1, s.bytes.size(), f);
+        std::fclose(f);
+    }
+}
+
+TEST(EveryPrefix, DecodesAndCountsEverySample)
+{
+    ASSERT_FALSE(sample_frames().empty());
+    if (const char *dir = std::getenv("ORVANDEL_WRITE_CORPUS"))
+        write_corpus(dir);
+    for (const sample_frame &s : sample_frames()) {
+        SCOPED_TRACE(s.name);
+        for (size_t n = 0; n <= s.bytes.size(); n++) {
+            SCOPED_TRACE(n);
+            std::vector<uint8_t> prefix(s.bytes.begin(), s.bytes.begin() + static_cast<std::ptrdiff_t>(n));
+            // Both views of the second IPv4 byte read the same bytes.
+            ip_show_dscp = n % 2 == 0;
+            decode_frame(prefix, s.encapsulation, static_cast<uint32_t>(s.bytes.size()));
+            ip_show_dscp = TRUE;
+            if (s.encapsulation == KVN_ENCAP_ETHER) {
+                EXPECT_EQ(total(count_ether_frame(prefix, static_cast<uint32_t>(s.bytes.size()))), 1);
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// The registry dump (-G) lists the first decoders' protocols and fields at their places.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "decoder-harness.h"
+
+namespace {
+
+std::string dump_of(const std::set<std::string> &protocols)
+{
+    decoders_startup();
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *out = open_memstream(&text, &size);
+    proto_dump_registry(out);
+    std::fclose(out);
+    std::istringstream in(text);
+    std::free(text);
+    std::string kept, line;
+    while (std::getline(in, line)) {
+        // A protocol line ends in its abbreviation, a field line in its protocol's.
+        std::string last = line.substr(line.rfind('\t') + 1);
+        if (protocols.count(last))
+            kept += line + "\n";
+    }
+    return kept;
+}
+
+TEST(Registry, FirstDecodersInRegistrationOrder)
+{
+    EXPECT_EQ(dump_of({"arp", "eth", "igmp", "ip", "icmp", "llc"}),
+              lines({
+                  "P\tAddress Resolution Protocol\tarp",
+                  "F\tHardware type\tarp.hw.type\tFT_UINT16\tarp",
+                  "F\tProtocol type\tarp.proto.type\tFT_UINT16\tarp",
+                  "F\tHardware size\tarp.hw.size\tFT_UINT8\tarp",
+                  "F\tSender ATM number type and length\tarp.src.htl\tFT_UINT8\tarp",
+                  "F\tSender ATM subaddress length\tarp.src.slen\tFT_UINT8\tarp",
+                  "F\tProtocol size\tarp.proto.size\tFT_UINT8\tarp",
+                  "F\tOpcode\tarp.opcode\tFT_UINT16\tarp",
+                  "F\tSender protocol size\tarp.src.pln\tFT_UINT8\tarp",
+                  "F\tTarget ATM number type and length\tarp.dst.htl\tFT_UINT8\tarp",
+                  "F\tTarget ATM subaddress length\tarp.dst.slen\tFT_UINT8\tarp",
+                  "F\tTarget protocol size\tarp.dst.pln\tFT_UINT8\tarp",
+                  "F\tSender hardware address\tarp.src.hw\tFT_BYTES\tarp",
+                  "F\tSender ATM number (E.164)\tarp.src.atm_num_e164\tFT_STRING\tarp",
+                  "F\tSender ATM number (NSAP)\tarp.src.atm_num_nsap\tFT_BYTES\tarp",
+                  "F\tSender ATM subaddress\tarp.src.atm_subaddr\tFT_BYTES\tarp",
+                  "F\tSender protocol address\tarp.src.proto\tFT_BYTES\tarp",
+                  "F\tTarget hardware address\tarp.dst.hw\tFT_BYTES\tarp",
+                  "F\tTarget ATM number (E.164)\tarp.dst.atm_num_e164\tFT_STRING\tarp",
+                  "F\tTarget ATM number (NSAP)\tarp.dst.atm_num_nsap\tFT_BYTES\tarp",
+                  "F\tTarget ATM subaddress\tarp.dst.atm_subaddr\tFT_BYTES\tarp",
+                  "F\tTarget protocol address\tarp.dst.proto\tFT_BYTES\tarp",
+                  "P\tEthernet\teth",
+                  "F\tDestination\teth.dst\tFT_ETHER\teth",
+                  "F\tSource\teth.src\tFT_ETHER\teth",
+                  "F\tLength\teth.len\tFT_UINT16\teth",
+                  "F\tType\teth.type\tFT_UINT16\teth",
+                  "F\tSource or Destination Address\teth.addr\tFT_ETHER\teth",
+                  "P\tInternet Group Management Protocol\tigmp",
+                  "F\tVersion\tigmp.version\tFT_UINT8\tigmp",
+                  "F\tType\tigmp.type\tFT_UINT8\tigmp",
+                  "F\tUnused\tigmp.unused\tFT_UINT8\tigmp",
+                  "F\tChecksum\tigmp.checksum\tFT_UINT16\tigmp",
+                  "F\tGroup address\tigmp.group\tFT_IPv4\tigmp",
+                  "P\tInternet Protocol\tip",
+                  "F\tVersion\tip.version\tFT_UINT8\tip",
+                  "F\tHeader Length\tip.hdr_len\tFT_UINT8\tip",
+                  "F\tDifferentiated Services field\tip.dsfield\tFT_UINT8\tip",
+                  "F\tDifferentiated Services Codepoint\tip.dsfield.dscp\tFT_UINT8\tip",
+                  "F\tCurrently Unused\tip.dsfield.cu\tFT_UINT8\tip",
+                  "F\tType of Service\tip.tos\tFT_UINT8\tip",
+                  "F\tPrecedence\tip.tos.precedence\tFT_UINT8\tip",
+                  "F\tDelay\tip.tos.delay\tFT_BOOLEAN\tip",
+                  "F\tThroughput\tip.tos.throughput\tFT_BOOLEAN\tip",
+                  "F\tReliability\tip.tos.reliability\tFT_BOOLEAN\tip",
+                  "F\tCost\tip.tos.cost\tFT_BOOLEAN\tip",
+                  "F\tTotal Length\tip.len\tFT_UINT16\tip",
+                  "F\tIdentification\tip.id\tFT_UINT16\tip",
+                  "F\tDestination\tip.dst\tFT_IPv4\tip",
+                  "F\tSource\tip.src\tFT_IPv4\tip",
+                  "F\tSource or Destination Address\tip.addr\tFT_IPv4\tip",
+                  "F\tFlags\tip.flags\tFT_UINT8\tip",
+                  "F\tDon't fragment\tip.flags.df\tFT_BOOLEAN\tip",
+                  "F\tMore fragments\tip.flags.mf\tFT_BOOLEAN\tip",
+                  "F\tFragment offset\tip.frag_offset\tFT_UINT16\tip",
+                  "F\tTime to live\tip.ttl\tFT_UINT8\tip",
+                  "F\tProtocol\tip.proto\tFT_UINT8\tip",
+                  "F\tHeader checksum\tip.checksum\tFT_UINT16\tip",
+                  "P\tInternet Control Message Protocol\ticmp",
+                  "F\tType\ticmp.type\tFT_UINT8\ticmp",
+                  "F\tCode\ticmp.code\tFT_UINT8\ticmp",
+                  "F\tChecksum\ticmp.checksum\tFT_UINT16\ticmp",
+                  "P\tLogical-Link Control\tllc",
+                  "F\tDSAP\tllc.dsap\tFT_UINT8\tllc",
+                  "F\tIG Bit\tllc.dsap.ig\tFT_BOOLEAN\tllc",
+                  "F\tSSAP\tllc.ssap\tFT_UINT8\tllc",
+                  "F\tCR Bit\tllc.ssap.cr\tFT_BOOLEAN\tllc",
+                  "F\tControl\tllc.control\tFT_UINT16\tllc",
+                  "F\tType\tllc.type\tFT_UINT16\tllc",
+                  "F\tOrganization Code\tllc.oui\tFT_UINT24\tllc",
+                  "F\tProtocol ID\tllc.pid\tFT_UINT16\tllc",
+              }));
+}
+
+}  // namespace
