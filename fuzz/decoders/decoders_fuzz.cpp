@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "capture-tally.h"
+#include "tally.h"
 #include "column.h"
 #include "link/packet-eth.h"
 #include "network/packet-ip.h"
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     capture_tally tally{};
     decode_state_set_lengths(static_cast<int>(size), static_cast<int>(size));
     eth_count_packet(bytes.get(), 0, &tally);
-    int32_t total = tally.tcp + tally.udp + tally.icmp + tally.ospf + tally.gre + tally.netbios + tally.ipx +
+    uint32_t total = tally.tcp + tally.udp + tally.icmp + tally.ospf + tally.gre + tally.netbios + tally.ipx +
                     tally.vines + tally.other;
     if (total != 1)
         std::abort();

@@ -52,11 +52,12 @@ protected:
         name_resolution = 1;
     }
 
-    // Three Ethernet-sized frames at 1.0, 1.5 and 3.25 seconds.
+    // Three Ethernet-sized frames at 1.0, 1.5 and 3.25 seconds. SLIP has no decoder, so the trees
+    // hold only the frame items, whatever decoders are built.
     void write_capture()
     {
         int err = 0;
-        kvn_writer *w = kvn_writer_open(capture_.c_str(), KVN_FILE_LIBPCAP, KVN_ENCAP_ETHER, 65535, &err);
+        kvn_writer *w = kvn_writer_open(capture_.c_str(), KVN_FILE_LIBPCAP, KVN_ENCAP_SLIP, 65535, &err);
         ASSERT_NE(w, nullptr) << err;
         const int32_t times[3][2] = {{1, 0}, {1, 500000}, {3, 250000}};
         for (int i = 0; i < 3; i++) {
@@ -67,7 +68,7 @@ protected:
             h.microseconds = times[i][1];
             h.captured_length = 60;
             h.wire_length = 60;
-            h.encapsulation = KVN_ENCAP_ETHER;
+            h.encapsulation = KVN_ENCAP_SLIP;
             ASSERT_TRUE(kvn_write_record(w, &h, bytes.data(), &err));
         }
         ASSERT_TRUE(kvn_writer_close(w, &err));

@@ -173,6 +173,11 @@ struct nsap_case {
     std::string lines;
 };
 
+void PrintTo(const nsap_case &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class AtmArpNsap : public testing::TestWithParam<nsap_case> {};
 
 TEST_P(AtmArpNsap, Parts)

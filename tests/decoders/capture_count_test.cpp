@@ -8,7 +8,7 @@ namespace {
 struct count_case {
     const char *name;
     std::vector<uint8_t> frame;
-    int32_t capture_tally::*counter;
+    uint32_t capture_tally::*counter;
 };
 
 std::vector<uint8_t> llc_frame(const std::vector<uint8_t> &llc)
@@ -54,9 +54,14 @@ std::vector<count_case> count_cases()
     };
 }
 
-int32_t total(const capture_tally &t)
+uint32_t total(const capture_tally &t)
 {
     return t.tcp + t.udp + t.icmp + t.ospf + t.gre + t.netbios + t.ipx + t.vines + t.other;
+}
+
+void PrintTo(const count_case &c, std::ostream *out)
+{
+    *out << c.name;
 }
 
 class CaptureCount : public testing::TestWithParam<count_case> {};
@@ -65,8 +70,8 @@ TEST_P(CaptureCount, CountsOnceInItsFamily)
 {
     const count_case &c = GetParam();
     capture_tally tally = count_ether_frame(c.frame);
-    EXPECT_EQ(tally.*c.counter, 1);
-    EXPECT_EQ(total(tally), 1);
+    EXPECT_EQ(tally.*c.counter, 1u);
+    EXPECT_EQ(total(tally), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Eth, CaptureCount, testing::ValuesIn(count_cases()),
@@ -77,8 +82,8 @@ TEST(CaptureCount, PaddingAfterAShortLengthIsNotLookedAt)
     // The length covers only the LLC header, so the IPv4 packet in the padding is not counted.
     std::vector<uint8_t> frame = ieee8023_header(3) + hex("060603") + ip_packet(6);
     capture_tally tally = count_ether_frame(frame);
-    EXPECT_EQ(tally.other, 1);
-    EXPECT_EQ(total(tally), 1);
+    EXPECT_EQ(tally.other, 1u);
+    EXPECT_EQ(total(tally), 1u);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -11,12 +13,10 @@
 #include "frame-bytes.h"
 #include "link/packet-eth.h"
 #include "packet.h"
+#include "print.h"
 #include "resolv.h"
 
 namespace {
-
-constexpr int indent_per_level = 4;
-constexpr int max_indent = 40;
 
 column_table columns;
 int protocol_column, info_column, source_column, destination_column;
@@ -33,28 +33,29 @@ public:
 };
 testing::Environment *const release_environment = testing::AddGlobalTestEnvironment(new release_last_tree);
 
-// Lines as the text printer writes them: level x 4 blanks (at most 40), then the label.
-void print_items(proto_node *node, int level, std::string &out)
+// The tree as Print writes it with every level expanded and the frame's hex dump asked for (so
+// raw data gets no dump of its own), less the frame item and its lines.
+std::string printed_tree(proto_node *tree, const uint8_t *pd, const frame_data *fd)
 {
-    for (proto_node *child = node->children; child; child = child->next) {
-        const field_info *fi = proto_item_info(child);
-        if (!fi || !fi->visible)
-            continue;
-        if (level == 0 && fi->hfinfo->id == proto_frame)
-            continue;
-        char label[ITEM_LABEL_LENGTH];
-        if (fi->label) {
-            g_strlcpy(label, fi->label, sizeof label);
-        } else {
-            label[0] = '\0';
-            proto_item_label_text(fi, label);
-        }
-        int indent = level * indent_per_level < max_indent ? level * indent_per_level : max_indent;
-        out.append(static_cast<size_t>(indent), ' ');
-        out += label;
-        out += '\n';
-        print_items(child, level + 1, out);
-    }
+    print_options options{};
+    options.to_file = TRUE;
+    options.destination = "";
+    options.format = PRINT_FORMAT_TEXT;
+    options.print_hex = TRUE;
+    options.expand_all = TRUE;
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *out = open_memstream(&text, &size);
+    print_tree(&options, tree, pd, fd, out);
+    std::fclose(out);
+    std::string printed(text, size);
+    std::free(text);
+    if (printed.compare(0, 6, "Frame ") != 0)
+        return printed;
+    size_t at = printed.find('\n');
+    while (at != std::string::npos && at + 1 < printed.size() && printed[at + 1] == ' ')
+        at = printed.find('\n', at + 1);
+    return at == std::string::npos ? "" : printed.substr(at + 1);
 }
 
 void collect_fields(proto_node *node, int id, std::vector<const field_info *> &out)
@@ -175,7 +176,7 @@ decoded_frame decode_frame(const std::vector<uint8_t> &bytes, int encapsulation,
     packet_decode_frame(exact.get(), &fd, last_tree.get());
     packet_fill_columns(&fd);
     column_texts(out);
-    print_items(last_tree.get(), 0, out.tree);
+    out.tree = printed_tree(last_tree.get(), exact.get(), &fd);
 
     EXPECT_EQ(out.protocol, without_tree.protocol) << "the Protocol column depends on the tree";
     EXPECT_EQ(out.info, without_tree.info) << "the Info column depends on the tree";
@@ -201,7 +202,7 @@ decoded_frame decode_with(const std::vector<uint8_t> &bytes,
     decoded_frame out;
     out.protocol = columns.texts[protocol_column];
     out.info = columns.texts[info_column];
-    print_items(last_tree.get(), 0, out.tree);
+    out.tree = printed_tree(last_tree.get(), exact.get(), &fd);
     return out;
 }
 

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "kelvane.h"
-#include "capture-tally.h"
+#include "tally.h"
 #include "packet.h"
 
 // Bytes written as hex digits; blanks between them are for reading only.
 std::vector<uint8_t> hex(const char *digits);
-// The same bytes with count more of the given value (padding, long payloads).
+// One run of bytes after the other.
 std::vector<uint8_t> operator+(std::vector<uint8_t> bytes, const std::vector<uint8_t> &more);
+// count bytes of one value (padding, payloads whose contents do not matter).
 std::vector<uint8_t> filler(size_t count, uint8_t value = 0);
 
 // What one decode shows: the tree as Print writes it (every level, without the frame item and

@@ -75,7 +75,6 @@ INSTANTIATE_TEST_SUITE_P(Eth, EthFrames, testing::ValuesIn(eth_cases()), tree_ca
 
 TEST(Eth, AddressesGoToTheColumnsAndTheHiddenAddressField)
 {
-    decode_frame(ether2_header(0x05DD) + hex("01020304"));
     decoded_frame out = decode_frame(ether2_header(0x05DD) + hex("01020304"));
     EXPECT_EQ(out.source, "08:00:20:01:02:03");
     EXPECT_EQ(out.destination, "00:a0:c9:14:c8:29");

@@ -10,7 +10,7 @@
 
 namespace {
 
-int32_t total(const capture_tally &t)
+uint32_t total(const capture_tally &t)
 {
     return t.tcp + t.udp + t.icmp + t.ospf + t.gre + t.netbios + t.ipx + t.vines + t.other;
 }
@@ -42,7 +42,7 @@ TEST(EveryPrefix, DecodesAndCountsEverySample)
             decode_frame(prefix, s.encapsulation, static_cast<uint32_t>(s.bytes.size()));
             ip_show_dscp = TRUE;
             if (s.encapsulation == KVN_ENCAP_ETHER) {
-                EXPECT_EQ(total(count_ether_frame(prefix, static_cast<uint32_t>(s.bytes.size()))), 1);
+                EXPECT_EQ(total(count_ether_frame(prefix, static_cast<uint32_t>(s.bytes.size()))), 1u);
             }
         }
     }

@@ -79,6 +79,11 @@ struct option_case {
     std::string lines;
 };
 
+void PrintTo(const option_case &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class IpOptions : public testing::TestWithParam<option_case> {};
 
 TEST_P(IpOptions, Walk)
@@ -266,6 +271,11 @@ struct tos_case {
     uint8_t tos;
     std::string lines;
 };
+
+void PrintTo(const tos_case &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class IpTypeOfService : public testing::TestWithParam<tos_case> {};
 

@@ -133,6 +133,11 @@ struct handoff_case {
     std::string llc_lines;
 };
 
+void PrintTo(const handoff_case &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class LlcHandoff : public testing::TestWithParam<handoff_case> {};
 
 TEST_P(LlcHandoff, ReachesIpAtTheHeaderEnd)
@@ -184,6 +189,11 @@ struct control_case {
     const char *info;
     int value;
 };
+
+void PrintTo(const control_case &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class XdlcControl : public testing::TestWithParam<control_case> {};
 

@@ -8,6 +8,7 @@
 #include "frame-bytes.h"
 #include "link/packet-llc.h"
 #include "network/packet-ip.h"
+#include "tally-count.h"
 
 // Decoders of other families; while one is not built its payload is shown as data.
 void dissect_isl(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;

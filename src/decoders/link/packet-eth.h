@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "capture-tally.h"
+#include "tally.h"
 #include "packet.h"
 
 // Names of the ethertypes; also the values of "llc.type", "arp.proto.type" and their kin.

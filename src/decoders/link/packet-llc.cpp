@@ -7,6 +7,7 @@
 #include "link/packet-eth.h"
 #include "link/packet-xdlc.h"
 #include "network/packet-ip.h"
+#include "tally-count.h"
 
 // Decoders of other families; while one is not built its payload is shown as data.
 void dissect_cdp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;

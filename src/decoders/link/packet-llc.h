@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "capture-tally.h"
+#include "tally.h"
 #include "packet.h"
 
 // Names of SNAP organisation codes; also read by the Q.2931 decoder.

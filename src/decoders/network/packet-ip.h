@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "capture-tally.h"
+#include "tally.h"
 #include "packet.h"
 
 // How an option's length byte is checked.
