@@ -515,8 +515,8 @@ int capture_run()
     int close_err = 0;
     int close_ok = kvn_writer_close(state.writer, &close_err);
     state.writer = nullptr;
-    cf.save_file_fd = -1;
     report_close(&state, close_ok, close_err);
+    cf.save_file_fd = -1;
     pcap_close(handle);
     if (!capture_child_mode)
         capture_window_destroy();

@@ -139,7 +139,7 @@ size_t saved_records(const std::string &path)
         return 0;
     }
     size_t n = 0;
-    while (kvn_reader_next(reader, &err) >= 0)
+    while (kvn_reader_next(reader, &err) > 0)  // 0 at the end, -1 on an error
         n++;
     kvn_reader_close(reader);
     return n;
@@ -193,8 +193,8 @@ TEST_F(CaptureProcess, ChildReportsProgressOnStandardOutput)
     EXPECT_EQ(result.err, "");
     ASSERT_TRUE(std::regex_match(result.out, std::regex("0;([1-9][0-9]*\\*)+"))) << result.out;
     int total = 0;
-    for (std::sregex_iterator it(result.out.begin(), result.out.end(), std::regex("([0-9]+)\\*")), end; it != end;
-         ++it)
+    const std::regex report("([0-9]+)\\*");
+    for (std::sregex_iterator it(result.out.begin(), result.out.end(), report), end; it != end; ++it)
         total += std::stoi((*it)[1]);
     EXPECT_EQ(total, 5) << result.out;
     EXPECT_EQ(saved_records(path), 5u);
