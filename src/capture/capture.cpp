@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -151,15 +152,18 @@ int writer_failed(pcap_t *handle, int err)
     cf.save_file_fd = -1;
     switch (err) {
     case KVN_ERR_WRITE_INCOMPLETE:
-        return setup_failed(handle, "A full header couldn't be written to the file to which the capture would be saved.");
-    case KVN_ERR_OPEN_FAILED:
         return setup_failed(handle,
-                            "The file to which the capture would be saved couldn't be created for some unknown reason.");
+                            "A full header couldn't be written to the file to which the capture would be saved.");
+    case KVN_ERR_OPEN_FAILED:
+        return setup_failed(
+            handle, "The file to which the capture would be saved couldn't be created for some unknown reason.");
     default:
         if (err < 0)
-            return setup_failed_format(handle, "The file to which the capture would be saved (\"%s\") could not be opened: Error %d.",
-                                       name.c_str(), err);
-        return setup_failed_format(handle, "The file to which the capture would be saved (\"%s\") could not be opened: %s.",
+            return setup_failed_format(
+                handle, "The file to which the capture would be saved (\"%s\") could not be opened: Error %d.",
+                name.c_str(), err);
+        return setup_failed_format(handle,
+                                   "The file to which the capture would be saved (\"%s\") could not be opened: %s.",
                                    name.c_str(), kvn_error_text(err));
     }
 }
@@ -311,7 +315,8 @@ void report_close(capture_loop_state *state, int close_ok, int close_err)
         show_capture_message("Not all the data could be written to the file to which the capture was being saved.");
         break;
     case KVN_ERR_CLOSE_FAILED:
-        show_capture_message("The file to which the capture was being saved couldn't be closed for some unknown reason.");
+        show_capture_message(
+            "The file to which the capture was being saved couldn't be closed for some unknown reason.");
         break;
     default:
         g_snprintf(text, sizeof text, "The file to which the capture was being saved (\"%s\") could not be closed: %s.",
@@ -375,8 +380,9 @@ void capture_loop(capture_loop_state *state, pcap_t *handle)
             ui_run_pending_events();
         if (!state->run)
             break;
-        int got = wait_for_packets(handle) ? pcap_dispatch(handle, 1, capture_packet_cb, reinterpret_cast<u_char *>(state))
-                                           : 0;
+        int got = 0;
+        if (wait_for_packets(handle))
+            got = pcap_dispatch(handle, 1, capture_packet_cb, reinterpret_cast<u_char *>(state));
         if (got > 0) {
             state->since_last_report += got;
         } else if (got == PCAP_ERROR) {
@@ -515,11 +521,12 @@ int capture_run()
     int close_err = 0;
     int close_ok = kvn_writer_close(state.writer, &close_err);
     state.writer = nullptr;
-    report_close(&state, close_ok, close_err);
-    cf.save_file_fd = -1;
     pcap_close(handle);
+    // The window's grab goes first, so that a message about the file can be answered.
     if (!capture_child_mode)
         capture_window_destroy();
+    report_close(&state, close_ok, close_err);
+    cf.save_file_fd = -1;
     return TRUE;
 }
 
