@@ -10,15 +10,8 @@
 struct color_filter;
 
 // ---- Opening, reading and closing ----
+// (file_open, file_read_all, file_close: file.h)
 
-// Opens the file into cf (the previous file is closed only once the new one opened): 0, or the
-// error code (errno or KVN_ERR_*) after a warning naming the file.
-int file_open(const char *name, int is_temporary, capture_file_state *cf);
-// Closes whatever is open; also fine when nothing is.
-void file_close(capture_file_state *cf);
-// Reads every record of the file file_open opened into the frame list and the packet list:
-// 0, or the read error code (shown in a warning; the frames read before it stay).
-int file_read_all(capture_file_state *cf);
 // The per-record callback of kvn_reader_for_each (user data: cf).
 void file_read_packet_cb(void *cf, const kvn_packet_header *header, int64_t data_offset, const uint8_t *data);
 // Decodes one kept frame for the packet list: display filter, colour, times, columns and its row.
@@ -53,10 +46,8 @@ int file_finish_tail(capture_file_state *cf);
 extern int capture_auto_scroll;
 
 // ---- Filtering, finding and selecting ----
+// (file_set_display_filter, file_select_row, file_unselect: file.h)
 
-// Compiles and applies a display filter (null or empty: none). Takes the text over. FALSE, with a
-// warning and nothing changed, when it does not compile.
-int file_set_display_filter(capture_file_state *cf, char *text);
 // Rebuilds the packet list from the frame list with the current display and colour filters.
 void file_refilter(capture_file_state *cf);
 // Selects the next frame after the current one (or before it, with find_backward) that passes the
@@ -72,12 +63,9 @@ int file_goto_frame(capture_file_state *cf, uint32_t number);
 // Reads a frame's bytes again into cf's packet_bytes: FALSE, with *err set, when they cannot be
 // had whole (then the buffer must not be decoded as the frame's).
 int file_reread_frame(capture_file_state *cf, const frame_data *frame, int *err);
-// Selects the frame of a packet-list row: re-reads it, decodes it with labels, fills both views.
-void file_select_row(capture_file_state *cf, int row);
 // What a selection of a row in the packet list does: nothing while a file is being read (its
 // reader owns the stream), else file_select_row.
 void file_row_selected(capture_file_state *cf, int row);
-void file_unselect(capture_file_state *cf);
 void file_clear_views();
 // Rewrites the time columns of every row after the time display changed.
 void file_retime(capture_file_state *cf);

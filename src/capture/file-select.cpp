@@ -79,6 +79,7 @@ void file_unselect(capture_file_state *cf)
 
 void file_clear_views()
 {
-    main_byte_view_clear();
+    // The tree first: clearing it unselects its row, which draws the byte view again.
     main_tree_view_clear();
+    main_byte_view_clear();
 }

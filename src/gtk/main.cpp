@@ -13,6 +13,7 @@
 
 #include "attributes.h"
 #include "capture.h"
+#include "color-filters.h"
 #include "column.h"
 #include "dfilter.h"
 #include "file.h"
@@ -321,6 +322,7 @@ void orvandel_start(int argc, char *argv[])
 
     gtk_widget_show_all(main_window_widget);
     menus_set_file_open(FALSE);
+    cf.color_filters = color_filters_init();
     if (settings.read_file)
         open_command_line_file(settings);
     if (prefs_error_path)
