@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -98,15 +99,18 @@ char *font_xlfd_to_description(const char *xlfd)
         description += " Italic";
     else if (g_ascii_strcasecmp(slant.c_str(), "o") == 0)
         description += " Oblique";
-    if (is_number(decipoints) && std::atoi(decipoints.c_str()) > 0) {
-        int tenths = std::atoi(decipoints.c_str());
-        description += tenths % 10 ? " " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10)
-                                   : " " + std::to_string(tenths / 10);
-    } else if (is_number(pixels) && std::atoi(pixels.c_str()) > 0) {
-        description += " " + pixels + "px";
-    } else {
-        description += " 10";
-    }
+    char size[32];
+    int tenths = is_number(decipoints) ? std::atoi(decipoints.c_str()) : 0;
+    int pixel_size = is_number(pixels) ? std::atoi(pixels.c_str()) : 0;
+    if (tenths > 0 && tenths % 10)
+        snprintf(size, sizeof size, " %d.%d", tenths / 10, tenths % 10);
+    else if (tenths > 0)
+        snprintf(size, sizeof size, " %d", tenths / 10);
+    else if (pixel_size > 0)
+        snprintf(size, sizeof size, " %dpx", pixel_size);
+    else
+        snprintf(size, sizeof size, " 10");
+    description += size;
     return g_strdup(description.c_str());
 }
 

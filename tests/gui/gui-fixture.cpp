@@ -43,6 +43,15 @@ public:
         gui_process_events();
     }
 
+    void TearDown() override
+    {
+        if (home_dir.empty())
+            return;
+        std::string command = "rm -rf '" + home_dir + "'";
+        if (system(command.c_str()) != 0)
+            ADD_FAILURE() << "could not remove " << home_dir;
+    }
+
 private:
     gui_start_config config_;
     std::vector<char *> args_;  // kept: GTK and the options may keep pointers into them

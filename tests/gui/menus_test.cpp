@@ -107,7 +107,7 @@ const std::set<std::string> no_file_items = {
     "/Capture/Start...",    "/Display/Options...", "/Tools/Plugins...", "/Help/About Orvandel...",
 };
 
-TEST(Menus, OnlyTheDesignedItemsWithNoFileOpen)
+TEST(Menus, SensitiveItemsWithNoFileOpen)
 {
     std::vector<std::pair<std::string, bool>> items = bar_items();
     EXPECT_EQ(items.size(), 26u);
