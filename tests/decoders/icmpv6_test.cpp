@@ -160,7 +160,7 @@ std::vector<tree_case> icmpv6_cases()
     };
 }
 
-const int samples_added = add_samples(icmpv6_cases());
+const int samples_added = add_samples("icmpv6", icmpv6_cases());
 
 class Icmpv6Frames : public testing::TestWithParam<tree_case> {};
 

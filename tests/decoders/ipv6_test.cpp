@@ -92,7 +92,7 @@ std::vector<tree_case> ipv6_cases()
     };
 }
 
-const int samples_added = add_samples(ipv6_cases());
+const int samples_added = add_samples("ipv6", ipv6_cases());
 
 class Ipv6Frames : public testing::TestWithParam<tree_case> {};
 

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "column.h"
 #include "dfilter.h"
@@ -178,6 +179,68 @@ TEST_F(LoadedPlugin, DecodesAPayloadThatMatchesItsFilter)
     ASSERT_EQ(dfilter_build("orvtest.type == 1 and orvtest.urgent", &program), 0);
     EXPECT_TRUE(dfilter_matches(program, frame.tree, frame.bytes.data(), frame.fd.captured_length));
     dfilter_release(program);
+}
+
+// A UDP datagram decoded from its Ethernet frame reaches the plug-in through the UDP decoder's
+// plug-in step, which is tried only while a tree is built; without one the payload is data.
+TEST_F(LoadedPlugin, DecodesAUdpPayloadThroughTheUdpHandOff)
+{
+    const std::vector<uint8_t> bytes = {
+        0x00, 0xa0, 0xc9, 0x14, 0xc8, 0x29, 0x08, 0x00, 0x20, 0x01, 0x02, 0x03, 0x08, 0x00,  // Ethernet II, IPv4
+        0x45, 0x00, 0x00, 0x22, 0x12, 0x34, 0x40, 0x00, 0x40, 0x11, 0x00, 0x00,              // IPv4, UDP
+        10, 0, 0, 1, 10, 0, 0, 2,                                                             // 10.0.0.1 -> 10.0.0.2
+        0x04, 0x00, 0x9c, 0x40, 0x00, 0x0e, 0x00, 0x00,                                      // UDP 1024 -> 40000
+        0x01, 0x00, 0x06, 0x80, 'h', 'i'};                                                    // the test protocol
+    column_format_entry protocol_column = {const_cast<char *>("Protocol"), const_cast<char *>("%p")};
+    column_format_entry info_column = {const_cast<char *>("Info"), const_cast<char *>("%i")};
+    GList *pref = g_list_append(g_list_append(nullptr, &protocol_column), &info_column);
+    column_attach_pref_list(&pref);
+    column_table columns{};
+    column_table_build(&columns);
+    frame_data fd{};
+    fd.number = 1;
+    fd.wire_length = fd.captured_length = static_cast<uint32_t>(bytes.size());
+    fd.encapsulation = KVN_ENCAP_ETHER;
+    fd.columns = &columns;
+
+    proto_labels_wanted = FALSE;
+    packet_decode_frame(bytes.data(), &fd, nullptr);
+    EXPECT_STREQ(columns.texts[0], "UDP");
+    EXPECT_STREQ(columns.texts[1], "Source port: 1024  Destination port: 40000");
+
+    column_table_clear_texts(&columns);
+    proto_labels_wanted = TRUE;
+    proto_node *tree = proto_tree_new();
+    packet_decode_frame(bytes.data(), &fd, tree);
+    EXPECT_STREQ(columns.texts[0], "ORVTEST");
+    EXPECT_STREQ(columns.texts[1], "Type 1, 6 bytes");
+    print_options options = {TRUE, "", PRINT_FORMAT_TEXT, FALSE, FALSE, TRUE};
+    char *buf = nullptr;
+    size_t size = 0;
+    FILE *f = open_memstream(&buf, &size);
+    print_tree(&options, tree, bytes.data(), &fd, f);
+    fclose(f);
+    std::string text(buf, size);
+    free(buf);
+    const std::string expected = "User Datagram Protocol\n"
+                                 "    Source port: 1024 (1024)\n"
+                                 "    Destination port: 40000 (40000)\n"
+                                 "    Length: 14\n"
+                                 "    Checksum: 0x0000\n"
+                                 "Orvandel Test Protocol, 6 bytes\n"
+                                 "    Message Type: Hello (1)\n"
+                                 "    Length: 6\n"
+                                 "    1... .... = Urgent: True\n"
+                                 "    Text: hi\n"
+                                 "    Text\n"
+                                 "    Payload: 6 bytes\n";
+    ASSERT_GE(text.size(), expected.size());
+    EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
+
+    proto_tree_release(tree);
+    column_table_free(&columns);
+    column_attach_pref_list(nullptr);
+    g_list_free(pref);
 }
 
 TEST_F(LoadedPlugin, APayloadThatFailsItsFilterIsNotOffered)
