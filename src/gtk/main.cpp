@@ -85,9 +85,9 @@ void take_first_interface()
     GList *interfaces = util_interface_list(&err_kind, errbuf);
     if (!interfaces) {
         if (err_kind == 0)
-            fprintf(stderr, "orvandel: Can't get list of interfaces: %s\n", errbuf);
+            fprintf(stderr, "%s: Can't get list of interfaces: %s\n", program_name(), errbuf);
         else
-            fprintf(stderr, "orvandel: There are no interfaces on which a capture can be done\n");
+            fprintf(stderr, "%s: There are no interfaces on which a capture can be done\n", program_name());
         exit(2);
     }
     replace_text(&cf.interface, static_cast<const char *>(interfaces->data));

@@ -165,13 +165,6 @@ protected:
         std::string command = "rm -rf '" + home + "'";
         EXPECT_EQ(system(command.c_str()), 0);
     }
-    // Every live test enters a namespace of its own first, or is skipped.
-    void enter_namespace()
-    {
-        std::string why = netns.enter();
-        if (!why.empty())
-            GTEST_SKIP() << why;
-    }
     bool have_display() const { return getenv("DISPLAY") != nullptr; }
 
     std::string home;
@@ -181,7 +174,9 @@ protected:
 // "0;" once the file is ready, then "%d*" reports; the numbers add up to the packets saved.
 TEST_F(CaptureProcess, ChildReportsProgressOnStandardOutput)
 {
-    enter_namespace();
+    std::string why = netns.enter();
+    if (!why.empty())
+        GTEST_SKIP() << why;
     std::string path = home + "/child.pcap";
     program_run r;
     r.program = "orvandel-capture";
@@ -242,7 +237,9 @@ TEST_F(CaptureProcess, ChildSetUpErrorIsItsLengthAndText)
 // dropping packets unseen.
 TEST_F(CaptureProcess, ChildStopsWhenTheSaveFileIsFull)
 {
-    enter_namespace();
+    std::string why = netns.enter();
+    if (!why.empty())
+        GTEST_SKIP() << why;
     program_run r;
     r.program = "orvandel-capture";
     r.args = {"-i", "lo", "-W", "3"};  // no packet limit: only the failed write ends it
@@ -261,7 +258,9 @@ TEST_F(CaptureProcess, QuitAfterTheCaptureEndsWithZero)
 {
     if (!have_display())
         GTEST_SKIP() << "needs a display: run under xvfb-run";
-    enter_namespace();
+    std::string why = netns.enter();
+    if (!why.empty())
+        GTEST_SKIP() << why;
     std::string path = home + "/quit.pcap";
     program_run r;
     r.args = {"-i", "lo", "-Q", "-c", "5", "-w", path};
@@ -292,18 +291,21 @@ TEST_F(CaptureProcess, QuitAfterAFailedCaptureEndsWithOne)
 TEST_F(CaptureProcess, NoInterfaceToCaptureOnEndsWithTwo)
 {
     const struct {
+        const char *program;
         const char *mode;
         const char *message;
     } cases[] = {
-        {"fail", "orvandel: Can't get list of interfaces: fake look-up failure\n"},
-        {"empty", "orvandel: There are no interfaces on which a capture can be done\n"},
+        {"orvandel", "fail", "orvandel: Can't get list of interfaces: fake look-up failure\n"},
+        {"orvandel", "empty", "orvandel: There are no interfaces on which a capture can be done\n"},
+        {"orvandel-capture", "empty", "orvandel-capture: There are no interfaces on which a capture can be done\n"},
     };
     std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
     for (const auto &c : cases) {
         for (const char *start : {"-k", "-Q"}) {
-            SCOPED_TRACE(std::string(c.mode) + " " + start);
+            SCOPED_TRACE(std::string(c.program) + " " + c.mode + " " + start);
             program_run r;
-            r.args = {start};
+            r.program = c.program;
+            r.args = {start, "-W", "3"};
             r.environment = {{"LD_PRELOAD", ORVANDEL_BUILD_DIR "/fake_findalldevs.so"},
                              {"ORVTEST_FINDALLDEVS", c.mode},
                              // The sanitizer runtime need not come first when a library is preloaded.

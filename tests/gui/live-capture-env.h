@@ -13,6 +13,8 @@
 
 #include <glib.h>
 
+#include "file-ops.h"
+#include "file.h"
 #include "gui-fixture.h"
 #include "main-window.h"
 #include "main.h"
@@ -67,6 +69,8 @@ public:
 
     void TearDown() override
     {
+        // As Quit would: the temporary capture file goes with it.
+        file_close(&cf);
         sink_.reset();
         netns_.leave();
         if (!home_.empty()) {
