@@ -360,13 +360,13 @@ std::vector<uint8_t> ipv6_frame(uint8_t next_header, const std::vector<uint8_t> 
     return ether2_header(0x86DD) + ipv6_header(next_header, payload.size()) + payload;
 }
 
-std::vector<uint8_t> tcp_header(const tcp_segment_spec &spec)
+std::vector<uint8_t> tcp_header(const tcp_segment_fields &fields)
 {
-    EXPECT_EQ(spec.options.size() % 4, 0u);
-    auto words = static_cast<uint8_t>((20 + spec.options.size()) / 4);
-    return be16(spec.src_port) + be16(spec.dst_port) + be32(spec.seq) + be32(spec.ack) +
-           std::vector<uint8_t>{static_cast<uint8_t>(words << 4), spec.flags} + be16(spec.window) + be16(0) +
-           be16(spec.urgent_pointer) + spec.options;
+    EXPECT_EQ(fields.options.size() % 4, 0u);
+    auto words = static_cast<uint8_t>((20 + fields.options.size()) / 4);
+    return be16(fields.src_port) + be16(fields.dst_port) + be32(fields.seq) + be32(fields.ack) +
+           std::vector<uint8_t>{static_cast<uint8_t>(words << 4), fields.flags} + be16(fields.window) + be16(0) +
+           be16(fields.urgent_pointer) + fields.options;
 }
 
 std::vector<uint8_t> udp_header(uint16_t src_port, uint16_t dst_port, size_t payload_length)

@@ -104,7 +104,7 @@ std::vector<uint8_t> ipv6_header(uint8_t next_header, size_t payload_length);
 // An Ethernet frame carrying one IPv6 packet: the header, then the payload.
 std::vector<uint8_t> ipv6_frame(uint8_t next_header, const std::vector<uint8_t> &payload);
 // A TCP header; options must be a multiple of 4 bytes long. The checksum is left 0.
-struct tcp_segment_spec {
+struct tcp_segment_fields {
     uint16_t src_port = 1025;
     uint16_t dst_port = 80;
     uint32_t seq = 1000;
@@ -114,7 +114,7 @@ struct tcp_segment_spec {
     uint16_t urgent_pointer = 0;
     std::vector<uint8_t> options;
 };
-std::vector<uint8_t> tcp_header(const tcp_segment_spec &spec);
+std::vector<uint8_t> tcp_header(const tcp_segment_fields &fields);
 // A UDP header whose length field covers the payload. The checksum is left 0.
 std::vector<uint8_t> udp_header(uint16_t src_port, uint16_t dst_port, size_t payload_length);
 // The first line of a printed tree, without its newline.

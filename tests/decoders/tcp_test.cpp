@@ -34,22 +34,22 @@ void reassemble_tcp(uint32_t sequence, uint32_t segment_length, const uint8_t *d
 
 namespace {
 
-std::vector<uint8_t> tcp_frame(const tcp_segment_spec &spec, const std::vector<uint8_t> &payload = {})
+std::vector<uint8_t> tcp_frame(const tcp_segment_fields &fields, const std::vector<uint8_t> &payload = {})
 {
-    return ipv4_frame(6, tcp_header(spec) + payload);
+    return ipv4_frame(6, tcp_header(fields) + payload);
 }
 
-tcp_segment_spec segment(uint8_t flags, std::vector<uint8_t> options = {})
+tcp_segment_fields segment(uint8_t flags, std::vector<uint8_t> options = {})
 {
-    tcp_segment_spec spec;
-    spec.flags = flags;
-    spec.options = std::move(options);
-    return spec;
+    tcp_segment_fields fields;
+    fields.flags = flags;
+    fields.options = std::move(options);
+    return fields;
 }
 
 std::vector<tree_case> tcp_cases()
 {
-    tcp_segment_spec all_flags = segment(0x3f);
+    tcp_segment_fields all_flags = segment(0x3f);
     all_flags.ack = 5;
     all_flags.urgent_pointer = 3;
     all_flags.window = 512;
@@ -170,9 +170,9 @@ INSTANTIATE_TEST_SUITE_P(Tcp, TcpFrames, testing::ValuesIn(tcp_cases()), tree_ca
 
 TEST(Tcp, UrgentPointerIsKeptWhateverUrgSays)
 {
-    tcp_segment_spec spec = segment(0x10);
-    spec.urgent_pointer = 0x1234;
-    decoded_frame out = decode_frame(tcp_frame(spec));
+    tcp_segment_fields fields = segment(0x10);
+    fields.urgent_pointer = 0x1234;
+    decoded_frame out = decode_frame(tcp_frame(fields));
     EXPECT_EQ(tcp_urgent_pointer, 0x1234);
     EXPECT_EQ(out.tree.find("Urgent pointer"), std::string::npos);
     EXPECT_EQ(out.info.find("Urg="), std::string::npos);
@@ -181,10 +181,10 @@ TEST(Tcp, UrgentPointerIsKeptWhateverUrgSays)
 
 TEST(Tcp, PortsAndFlagsAreFilterFields)
 {
-    tcp_segment_spec spec = segment(0x12);
-    spec.src_port = 2000;
-    spec.dst_port = 3000;
-    decode_frame(tcp_frame(spec));
+    tcp_segment_fields fields = segment(0x12);
+    fields.src_port = 2000;
+    fields.dst_port = 3000;
+    decode_frame(tcp_frame(fields));
     auto ports = last_fields("tcp.port");
     ASSERT_EQ(ports.size(), 2u);
     EXPECT_EQ(ports[0]->value.uinteger, 2000u);
@@ -210,7 +210,7 @@ struct follower_case {
 
 std::vector<follower_case> follower_cases()
 {
-    tcp_segment_spec syn_ack = segment(0x12);
+    tcp_segment_fields syn_ack = segment(0x12);
     // 20 bytes of IPv4 header and 140 of TCP datagram of which only 50 were captured.
     std::vector<uint8_t> captured_short = ether2_header(0x0800) + ipv4_header(6, 120) + tcp_header(segment(0x18)) +
                                           filler(30, 0x61);

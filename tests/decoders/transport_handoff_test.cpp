@@ -72,11 +72,11 @@ std::vector<uint8_t> payload_frame(const transport &t, uint16_t src_port, uint16
 {
     std::vector<uint8_t> payload = hex("61626364");
     if (t.port_kind == PORT_TCP) {
-        tcp_segment_spec spec;
-        spec.src_port = src_port;
-        spec.dst_port = dst_port;
-        spec.flags = 0x18;
-        return ipv4_frame(t.ip_protocol, tcp_header(spec) + payload);
+        tcp_segment_fields fields;
+        fields.src_port = src_port;
+        fields.dst_port = dst_port;
+        fields.flags = 0x18;
+        return ipv4_frame(t.ip_protocol, tcp_header(fields) + payload);
     }
     return ipv4_frame(t.ip_protocol, udp_header(src_port, dst_port, payload.size()) + payload);
 }
@@ -165,7 +165,7 @@ protected:
 using list = std::vector<std::string>;
 
 // Each step removes the taker of the step before it.
-TEST_P(TransportHandoff, FirstTakerInTheDesignedOrder)
+TEST_P(TransportHandoff, FirstTakerInOrder)
 {
     const transport &t = GetParam();
     std::vector<uint8_t> frame = payload_frame(t, 40001, 40002);
@@ -254,10 +254,10 @@ TEST(TcpHandoff, EndlessHeuristicNestingEnds)
     }
     reentering_heuristic_on = true;
     heuristic_calls = 0;
-    tcp_segment_spec spec;
-    spec.src_port = 40005;
-    spec.dst_port = 40006;
-    decoded_frame out = decode_frame(ipv4_frame(6, tcp_header(spec) + hex("61626364")));
+    tcp_segment_fields fields;
+    fields.src_port = 40005;
+    fields.dst_port = 40006;
+    decoded_frame out = decode_frame(ipv4_frame(6, tcp_header(fields) + hex("61626364")));
     reentering_heuristic_on = false;
     EXPECT_GT(heuristic_calls, 2);
     EXPECT_LE(heuristic_calls, 2 * 16);
