@@ -83,14 +83,18 @@ frame_data *frame_data_from_record(frame_data_chunk *chunk, const kvn_packet_hea
 void capture_file_append_frame(capture_file_state *cf, frame_data *fd);
 int frame_passed_display_filter(const frame_data *fd);
 
-// Opening, reading and closing a capture file, and the display filter and row selection on it.
-// file_open: 0, or an errno value or KVN_ERR_* code after showing why.
+// Opening, reading and closing a capture file, and the display filter and row selection on it;
+// the other operations on the open file are in file-ops.h.
+// file_open: 0, or an errno value or KVN_ERR_* code after showing why; the previous file stays
+// open when the new one cannot be opened.
 int file_open(const char *name, int is_temporary, capture_file_state *cf);
-// Reads every record of the file file_open opened: 0 or the read error code.
+// Reads every record of the file file_open opened into the frame list and the packet list: 0, or
+// the read error code after showing it (the frames read before it stay).
 int file_read_all(capture_file_state *cf);
 // Closes whatever is open (nothing open is fine) and puts the window back to its empty state.
 void file_close(capture_file_state *cf);
 // Takes the text over (null for none): TRUE when it compiled and is in force, FALSE after showing why not.
 int file_set_display_filter(capture_file_state *cf, char *text);
+// Selects the frame of a packet-list row: re-reads it, decodes it with labels, fills both views.
 void file_select_row(capture_file_state *cf, int row);
 void file_unselect(capture_file_state *cf);

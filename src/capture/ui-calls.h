@@ -10,6 +10,8 @@
 #include "attributes.h"
 #include "proto.h"
 
+struct frame_data;
+
 // Menu-state groups: each makes its group of menu items sensitive or not.
 void menus_set_file_open(int on);
 void menus_set_file_unsaved(int on);
@@ -54,5 +56,51 @@ void progress_bar_set_fraction(double fraction);
 // Runs the toolkit's pending events, so that long operations keep the window alive.
 void ui_run_pending_events(void);
 
+// A colour as the display knows it: the pixel the display gave it and its 16-bit components.
+struct ui_color {
+    uint32_t pixel;
+    uint16_t red, green, blue;
+};
+// Makes the colour usable on the display (filling in its pixel): TRUE on success.
+int color_alloc(ui_color *color);
+
+// The packet list: one row per displayed frame, its cells the texts of cf's columns in order,
+// the frame itself its row data. A frozen list is not redrawn (the toolkit may detach its model)
+// until it is thawed; freezes do not nest.
+void packet_list_widget_freeze(void);
+void packet_list_widget_thaw(void);
+void packet_list_widget_clear(void);
+void packet_list_set_column_auto_resize(int column, int on);
+void packet_list_set_column_resizeable(int column, int on);
+void packet_list_set_column_width(int column, int width);
+// Width in pixels of a text in the packet list's font.
+int packet_list_text_width(const char *text);
+// Appends a row (the texts are copied) and returns its number, counted from 0.
+int packet_list_append(char *const *texts, const ui_color *background, const ui_color *foreground,
+                       frame_data *frame);
+void packet_list_set_text(int row, int column, const char *text);
+int packet_list_row_count(void);
+frame_data *packet_list_row_frame(int row);          // null for a row without one or out of range
+int packet_list_find_row(const frame_data *frame);   // -1 when no row shows the frame
+int packet_list_row_is_visible(int row);             // the row is inside the visible part of the list
+// Scrolls so that the row sits at row_align (0 top, 1 bottom) of the view.
+void packet_list_moveto(int row, double row_align, double column_align);
+void packet_list_set_focus_row(int row);
+// Selects the row as a click would: the list's selection handler then calls file_row_selected
+// (file-ops.h) with it, also when the row was selected already.
+void packet_list_select_row(int row);
+
 // Destroys every open packet window (when the capture file is closed).
 void packet_windows_destroy_all(void);
+
+// The statistics window of a live capture, "Orvandel: Capture / Playback": its labels, one
+// text each, then a Stop button. It holds a modal grab while it exists. Stop calls
+// capture_stop_cb and closing the window capture_delete_cb, both with data.
+enum { CAPTURE_WINDOW_LABELS = 10 };
+void capture_window_show(const char *const texts[CAPTURE_WINDOW_LABELS], void *data);
+void capture_window_set_labels(const char *const texts[CAPTURE_WINDOW_LABELS]);
+void capture_window_destroy(void);
+
+// Ends the program with this exit status once its windows are destroyed. The program's
+// implementation does not return; the recording one records the call and returns.
+void ui_exit_program(int status);

@@ -1,6 +1,17 @@
 // The protocol tree: adding items with their values and labels, generated labels, and searches.
 #include <cstdarg>
 #include <cstring>
+#include <memory>
+#include <vector>
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/asan_interface.h>
+#define TREE_RECORD_POISON(r) ASAN_POISON_MEMORY_REGION((r), sizeof(tree_record))
+#define TREE_RECORD_UNPOISON(r) ASAN_UNPOISON_MEMORY_REGION((r), sizeof(tree_record))
+#else
+#define TREE_RECORD_POISON(r) ((void)(r))
+#define TREE_RECORD_UNPOISON(r) ((void)(r))
+#endif
 
 #include "frame-bytes.h"
 #include "orv-assert.h"
@@ -56,9 +67,58 @@ char *new_label(const char *format, va_list ap)
     return label;
 }
 
+// A node and its item in one record. Reading a file builds and releases a tree for every frame,
+// so records are kept for reuse instead of going back to the allocator one by one.
+struct tree_record {
+    GNode node;
+    field_info info;
+    GNode *last_child; // so that appending does not walk the children
+};
+
+struct record_pool {
+    static constexpr size_t block_records = 512;
+    std::vector<std::unique_ptr<tree_record[]>> blocks;
+    std::vector<tree_record *> free_records;
+
+    tree_record *take()
+    {
+        if (free_records.empty()) {
+            blocks.push_back(std::make_unique<tree_record[]>(block_records));
+            tree_record *block = blocks.back().get();
+            for (size_t i = block_records; i-- > 0;) {
+                free_records.push_back(&block[i]);
+                TREE_RECORD_POISON(&block[i]);
+            }
+        }
+        tree_record *r = free_records.back();
+        free_records.pop_back();
+        TREE_RECORD_UNPOISON(r);
+        std::memset(static_cast<void *>(r), 0, sizeof *r);
+        return r;
+    }
+    // A record given back is poisoned under AddressSanitizer, so that a stale item pointer still faults.
+    void give_back(tree_record *r)
+    {
+        TREE_RECORD_POISON(r);
+        free_records.push_back(r);
+    }
+};
+
+record_pool &pool()
+{
+    static record_pool p;
+    return p;
+}
+
+tree_record *record_of(GNode *node)
+{
+    return reinterpret_cast<tree_record *>(reinterpret_cast<char *>(node) - offsetof(tree_record, node));
+}
+
 proto_node *new_item(proto_node *tree, int id, int start, int length, int hidden, field_info **out)
 {
-    field_info *fi = g_new0(field_info, 1);
+    tree_record *r = pool().take();
+    field_info *fi = &r->info;
     fi->hfinfo = proto_field_record(id);
     fi->start = start;
     clip_to_frame(start, &length);
@@ -66,7 +126,17 @@ proto_node *new_item(proto_node *tree, int id, int start, int length, int hidden
     fi->subtree = 0;
     fi->visible = proto_labels_wanted && !hidden;
     *out = fi;
-    return g_node_append_data(tree, fi);
+    GNode *node = &r->node;
+    node->data = fi;
+    node->parent = tree;
+    tree_record *parent = record_of(tree);
+    node->prev = parent->last_child;
+    if (parent->last_child)
+        parent->last_child->next = node;
+    else
+        tree->children = node;
+    parent->last_child = node;
+    return node;
 }
 
 // Copies n bytes from p, zeros where the frame's captured bytes end first.
@@ -223,29 +293,32 @@ void free_item(field_info *fi)
         g_free(fi->value.string);
     else if (fi->hfinfo->type == FT_BYTES)
         g_free(fi->value.bytes);
-    g_free(fi);
 }
 
-gboolean free_node_data(GNode *node, gpointer)
+// Children first, so that no record is reused while its subtree is walked.
+void release_node(GNode *node)
 {
+    for (GNode *child = node->children; child;) {
+        GNode *next = child->next;
+        release_node(child);
+        child = next;
+    }
     if (node->data)
         free_item(static_cast<field_info *>(node->data));
-    return FALSE;
+    pool().give_back(record_of(node));
 }
 
 }  // namespace
 
 proto_node *proto_tree_new()
 {
-    return g_node_new(nullptr);
+    return &pool().take()->node;
 }
 
 void proto_tree_release(proto_node *root)
 {
-    if (!root)
-        return;
-    g_node_traverse(root, G_IN_ORDER, G_TRAVERSE_ALL, -1, free_node_data, nullptr);
-    g_node_destroy(root);
+    if (root)
+        release_node(root);
 }
 
 proto_node *proto_tree_add_value(proto_node *tree, int id, int start, int length, proto_value value, int hidden)

@@ -4,11 +4,12 @@
 #include <cstring>
 
 #include "column.h"
-#include "file.h"
+#include "file-ops.h"
 #include "fonts.h"
 #include "gui-text.h"
 #include "main.h"
 #include "menus.h"
+#include "packet-list.h"
 #include "packet.h"
 #include "tree-view.h"
 #include "view.h"
@@ -21,15 +22,14 @@ GtkWidget *progress_bar_widget = nullptr;
 GtkWidget *status_bar_widget = nullptr;
 guint status_bar_main_context = 0;
 guint status_bar_file_context = 0;
+const int packet_list_cell_padding = 2;
 
 namespace {
 
 // Rows selected last in the two lists, to turn GTK's one "changed" signal into select and unselect.
 int packet_list_row_selected = -1;
 bool tree_row_selected = false;
-
-// Cell padding the text renderers add on each side of a column's text.
-constexpr int cell_padding = 2;
+bool packet_list_selection_suspended = false;
 
 void main_window_destroyed_cb(GtkWidget *, gpointer)
 {
@@ -43,6 +43,8 @@ void main_window_destroyed_cb(GtkWidget *, gpointer)
 
 void packet_list_selection_changed_cb(GtkTreeSelection *selection, gpointer)
 {
+    if (packet_list_selection_suspended)
+        return;
     GtkTreeModel *model = nullptr;
     GtkTreeIter iter;
     int row = -1;
@@ -87,23 +89,13 @@ void connect_popup(GtkWidget *widget, const char *key)
 GtkWidget *packet_list_create(const preferences *prefs)
 {
     int count = cf.columns.count;
-    GType *types = g_new(GType, count + 3);
-    for (int i = 0; i < count; i++)
-        types[i] = G_TYPE_STRING;
-    types[count] = G_TYPE_POINTER;
-    types[count + 1] = GDK_TYPE_RGBA;
-    types[count + 2] = GDK_TYPE_RGBA;
-    GtkListStore *store = gtk_list_store_newv(count + 3, types);
-    g_free(types);
-
-    GtkWidget *list = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
-    g_object_unref(store);
+    GtkWidget *list = gtk_tree_view_new_with_model(GTK_TREE_MODEL(packet_list_model_create(count)));
     gtk_widget_set_name(list, "packet list");
     gtk_tree_view_set_headers_clickable(GTK_TREE_VIEW(list), FALSE);
     for (int i = 0; i < count; i++) {
         int format = cf.columns.formats[i];
         GtkCellRenderer *renderer = gtk_cell_renderer_text_new();
-        g_object_set(renderer, "xpad", cell_padding, nullptr);
+        g_object_set(renderer, "xpad", packet_list_cell_padding, nullptr);
         if (medium_font)
             g_object_set(renderer, "font-desc", medium_font, nullptr);
         GtkTreeViewColumn *column = gtk_tree_view_column_new_with_attributes(
@@ -118,7 +110,7 @@ GtkWidget *packet_list_create(const preferences *prefs)
         // Address columns keep the width of their widest sample; the others follow their contents.
         if (column_resize_class(format) == 2) {
             gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
-            gtk_tree_view_column_set_fixed_width(column, cf.columns.widths[i] + 2 * cell_padding);
+            gtk_tree_view_column_set_fixed_width(column, cf.columns.widths[i] + 2 * packet_list_cell_padding);
         } else {
             gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_AUTOSIZE);
         }
@@ -172,6 +164,16 @@ GtkWidget *filter_row_create()
 }
 
 } // namespace
+
+void packet_list_suspend_selection(gboolean suspended)
+{
+    packet_list_selection_suspended = suspended;
+}
+
+void packet_list_selection_known(int row)
+{
+    packet_list_row_selected = row;
+}
 
 int packet_list_frame_column()
 {
@@ -247,11 +249,8 @@ gboolean main_window_delete_cb(GtkWidget *, GdkEvent *, gpointer)
 
 void packet_list_select_cb(GtkWidget *, int row)
 {
-    // While a file is being read its reader owns the stream; a row chosen then is ignored, in sync mode too.
-    if (cf.reader)
-        return;
-    decode_state_clear();
-    file_select_row(&cf, row);
+    // Ignored while a file is being read (its reader owns the stream), in sync mode too.
+    file_row_selected(&cf, row);
 }
 
 void packet_list_unselect_cb(GtkWidget *)

@@ -5,14 +5,14 @@
 
 #include <cstdint>
 
+#include "file-ops.h"
 #include "prefs.h"
 #include "proto.h"
 
 // The tree view's model: the row's label, and its field_info (not owned).
 enum { TREE_VIEW_COL_LABEL = 0, TREE_VIEW_COL_FIELD = 1, TREE_VIEW_COL_COUNT };
 
-// The field of the tree row selected last, or null.
-extern field_info *selected_field;
+// selected_field, the field of the tree row selected last, is kept with the open file (file-ops.h).
 
 // A scrolled window as the pane's upper child and, in it, the one-column tree view set up from the
 // preferences (selection, line and expander style). The caller shows the tree view.
@@ -29,5 +29,8 @@ void byte_view_clear(GtkWidget *text);
 // Appends the rows of a protocol tree (the caller clears first), and draws a frame's bytes with a
 // field's range highlighted (start or length below 0: none; encoding 0 plain, 1 EBCDIC).
 void proto_tree_view_fill(proto_node *tree, GtkWidget *tree_view);
+// Every kind of subtree marked expanded (or collapsed), and the tree shown again that way.
+void tree_view_expand_all(proto_node *tree, GtkWidget *tree_view);
+void tree_view_collapse_all(proto_node *tree, GtkWidget *tree_view);
 void byte_view_draw(GtkWidget *text, const uint8_t *bytes, uint32_t length, int highlight_start, int highlight_length,
                     int encoding);

@@ -1,0 +1,231 @@
+// Re-filtering the packet list, finding a frame, going to a frame, and rewriting the time columns.
+#include <string>
+
+#include <glib.h>
+
+#include "color-filters.h"
+#include "conversation.h"
+#include "dfilter.h"
+#include "file-ops.h"
+#include "ui-calls.h"
+
+namespace {
+
+// Progress over the frame list: at most a hundred steps, each running the pending events.
+struct frame_progress {
+    uint32_t count;
+    uint32_t quantum;
+    uint32_t next_step = 0;
+
+    explicit frame_progress(uint32_t frames) : count(frames), quantum(frames / 100) {}
+
+    void at(uint32_t i)
+    {
+        if (i < next_step)
+            return;
+        progress_bar_set_fraction(count ? static_cast<double>(i) / static_cast<double>(count) : 0.0);
+        next_step += quantum;
+        ui_run_pending_events();
+    }
+};
+
+// Frames whose bytes could not be read again, reported once when the operation ends.
+struct unreadable_frames {
+    uint32_t count = 0;
+    int first_error = 0;
+
+    void add(int err)
+    {
+        if (count++ == 0)
+            first_error = err;
+    }
+
+    void report(const char *left_out) const
+    {
+        if (count == 0)
+            return;
+        message_box(MESSAGE_BOX_WARNING, nullptr, "%u frame%s could not be read again from the file and %s %s.\n%s",
+                    count, count == 1 ? "" : "s", count == 1 ? "was" : "were", left_out,
+                    file_read_failure_text(first_error));
+    }
+};
+
+void show_and_select_row(int row)
+{
+    if (!packet_list_row_is_visible(row))
+        packet_list_moveto(row, 0.0, 0.0);
+    packet_list_set_focus_row(row);
+    packet_list_select_row(row);
+}
+
+} // namespace
+
+int file_set_display_filter(capture_file_state *cf, char *text)
+{
+    dfilter_program *program = nullptr;
+    if (text) {
+        if (dfilter_build(text, &program) != 0) {
+            message_box(MESSAGE_BOX_WARNING, nullptr, "%s", dfilter_error_text ? dfilter_error_text : "");
+            g_free(text);
+            return FALSE;
+        }
+        // Nothing but white space is no filter.
+        if (!program) {
+            g_free(text);
+            text = nullptr;
+        }
+    }
+    g_free(cf->display_filter_text);
+    cf->display_filter_text = text;
+    dfilter_release(cf->display_filter);
+    cf->display_filter = program;
+    file_refilter(cf);
+    return TRUE;
+}
+
+void file_refilter(capture_file_state *cf)
+{
+    conversation_table_reset();
+    packet_run_init_routines();
+    progress_bar_set_fraction(0);
+    packet_list_widget_freeze();
+    packet_list_widget_clear();
+    cf->first_displayed = cf->last_displayed = nullptr;
+    cf->current_row = -1;
+    file_time_bases_clear();
+    proto_labels_wanted = FALSE;
+
+    frame_progress progress(cf->count);
+    unreadable_frames unreadable;
+    uint32_t i = 0;
+    for (frame_data *fd = cf->first_frame; fd; fd = fd->next, i++) {
+        progress.at(i);
+        int err;
+        if (!file_reread_frame(cf, fd, &err)) {
+            // No row rather than one decoded from another frame's bytes.
+            fd->flags &= ~static_cast<uint32_t>(FRAME_PASSED_DISPLAY_FILTER);
+            unreadable.add(err);
+            continue;
+        }
+        file_add_to_packet_list(fd, cf, cf->packet_bytes);
+    }
+    progress_bar_set_fraction(0);
+
+    // The toolkit's list takes a selection only once it is attached again.
+    packet_list_widget_thaw();
+    if (cf->current_row == -1) {
+        file_unselect(cf);
+        cf->current_frame = cf->first_displayed;
+    } else {
+        if (!packet_list_row_is_visible(cf->current_row))
+            packet_list_moveto(cf->current_row, 0.0, 0.0);
+        if (cf->frame_selected)
+            packet_list_select_row(cf->current_row);
+        selected_field = nullptr;
+    }
+    unreadable.report("not shown");
+}
+
+void color_filter_match_cb(void *filter_data, void *state_data)
+{
+    auto *filter = static_cast<color_filter *>(filter_data);
+    auto *state = static_cast<color_filter_match *>(state_data);
+    if (!filter->program || state->match)
+        return;
+    if (dfilter_matches(filter->program, state->tree, state->bytes, state->frame->captured_length))
+        state->match = filter;
+}
+
+int file_find_next(capture_file_state *cf, const dfilter_program *program)
+{
+    frame_data *start = cf->current_frame;
+    if (!start)
+        return FALSE;
+    progress_bar_set_fraction(0);
+    proto_labels_wanted = FALSE;
+    frame_progress progress(cf->count);
+    unreadable_frames unreadable;
+    frame_data *found = nullptr;
+    frame_data *fd = start;
+    for (uint32_t i = 0;; i++) {
+        progress.at(i);
+        if (cf->find_backward)
+            fd = fd->prev ? fd->prev : cf->last_frame;
+        else
+            fd = fd->next ? fd->next : cf->first_frame;
+        if (frame_passed_display_filter(fd)) {
+            int err;
+            if (file_reread_frame(cf, fd, &err)) {
+                proto_node *tree = proto_tree_new();
+                packet_decode_frame(cf->packet_bytes, fd, tree);
+                bool match = dfilter_matches(program, tree, cf->packet_bytes, fd->captured_length);
+                proto_tree_release(tree);
+                if (match) {
+                    found = fd;
+                    break;
+                }
+            } else {
+                unreadable.add(err);
+            }
+        }
+        // The start frame is tested last, after a full circuit.
+        if (fd == start)
+            break;
+    }
+    progress_bar_set_fraction(0);
+    unreadable.report("not searched");
+    if (!found)
+        return FALSE;
+    int row = packet_list_find_row(found);
+    if (row < 0)
+        return FALSE;
+    show_and_select_row(row);
+    return TRUE;
+}
+
+int file_goto_frame(capture_file_state *cf, uint32_t number)
+{
+    frame_data *fd = cf->first_frame;
+    while (fd && fd->number < number)
+        fd = fd->next;
+    if (!fd)
+        return FILE_GOTO_NO_FRAME;
+    if (!frame_passed_display_filter(fd))
+        return FILE_GOTO_NOT_DISPLAYED;
+    int row = packet_list_find_row(fd);
+    if (row < 0)
+        return FILE_GOTO_NOT_DISPLAYED;
+    show_and_select_row(row);
+    return FILE_GOTO_SELECTED;
+}
+
+void file_retime(capture_file_state *cf)
+{
+    column_table *ct = &cf->columns;
+    packet_list_freeze(cf);
+    // Rows hold the displayed frames in list order.
+    int row = 0;
+    for (frame_data *fd = cf->first_frame; fd; fd = fd->next) {
+        if (!frame_passed_display_filter(fd))
+            continue;
+        fd->columns = ct;
+        for (int i = 0; i < ct->count; i++) {
+            if (ct->formats[i] != COLFMT_TIME)
+                continue;
+            ct->texts[i][0] = '\0';
+            packet_fill_time_column(fd, i);
+            packet_list_set_text(row, i, ct->texts[i]);
+        }
+        fd->columns = nullptr;
+        row++;
+    }
+    for (int i = 0; i < ct->count; i++) {
+        if (ct->formats[i] != COLFMT_TIME)
+            continue;
+        int width = packet_list_text_width(column_widest_sample(COLFMT_TIME));
+        if (ct->widths)
+            ct->widths[i] = width;
+        packet_list_set_column_width(i, width);
+    }
+    packet_list_thaw(cf);
+}

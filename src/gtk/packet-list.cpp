@@ -1,0 +1,236 @@
+// The packet-list UI calls on the main window's list: freezing by detaching the model, rows, scrolling and selection.
+#include "packet-list.h"
+
+#include "file-ops.h"
+#include "fonts.h"
+#include "main-window.h"
+#include "ui-calls.h"
+
+namespace {
+
+PacketListModel *list_model = nullptr;
+bool frozen = false;
+// The row selected when the list was frozen, selected again when it thaws (-1: none).
+int row_to_restore = -1;
+
+GtkTreeView *view()
+{
+    return pkt_list_widget ? GTK_TREE_VIEW(pkt_list_widget) : nullptr;
+}
+
+GtkTreeViewColumn *column(int i)
+{
+    return view() ? gtk_tree_view_get_column(view(), i) : nullptr;
+}
+
+int selected_row()
+{
+    GtkTreeModel *model = nullptr;
+    GtkTreeIter iter;
+    if (!view() || !gtk_tree_selection_get_selected(gtk_tree_view_get_selection(view()), &model, &iter))
+        return -1;
+    GtkTreePath *path = gtk_tree_model_get_path(model, &iter);
+    int row = gtk_tree_path_get_indices(path)[0];
+    gtk_tree_path_free(path);
+    return row;
+}
+
+// Selects the row in the widget without telling the file handling (it knows already).
+void select_quietly(int row)
+{
+    if (!view() || row < 0 || row >= packet_list_model_rows(list_model))
+        return;
+    packet_list_suspend_selection(TRUE);
+    GtkTreePath *path = gtk_tree_path_new_from_indices(row, -1);
+    gtk_tree_selection_select_path(gtk_tree_view_get_selection(view()), path);
+    gtk_tree_path_free(path);
+    packet_list_suspend_selection(FALSE);
+    packet_list_selection_known(row);
+}
+
+} // namespace
+
+PacketListModel *packet_list_model_create(int text_columns)
+{
+    if (list_model)
+        g_object_unref(list_model);
+    list_model = packet_list_model_new(text_columns);
+    frozen = false;
+    row_to_restore = -1;
+    return list_model;
+}
+
+PacketListModel *packet_list_model()
+{
+    return list_model;
+}
+
+GdkRGBA packet_list_rgba(const ui_color *color)
+{
+    return GdkRGBA{color->red / 65535.0, color->green / 65535.0, color->blue / 65535.0, 1.0};
+}
+
+int color_alloc(ui_color *color)
+{
+    // GTK draws any colour: the pixel is the colour itself.
+    color->pixel = static_cast<uint32_t>(color->red >> 8) << 16 | static_cast<uint32_t>(color->green >> 8) << 8 |
+                   static_cast<uint32_t>(color->blue >> 8);
+    return TRUE;
+}
+
+void packet_list_widget_freeze(void)
+{
+    if (frozen || !view() || !list_model)
+        return;
+    row_to_restore = selected_row();
+    // A detached model costs nothing per row; the view is rebuilt once at the thaw.
+    packet_list_suspend_selection(TRUE);
+    gtk_tree_view_set_model(view(), nullptr);
+    packet_list_suspend_selection(FALSE);
+    packet_list_model_set_quiet(list_model, TRUE);
+    frozen = true;
+}
+
+void packet_list_widget_thaw(void)
+{
+    if (!frozen || !view())
+        return;
+    frozen = false;
+    packet_list_model_set_quiet(list_model, FALSE);
+    packet_list_suspend_selection(TRUE);
+    gtk_tree_view_set_model(view(), GTK_TREE_MODEL(list_model));
+    packet_list_suspend_selection(FALSE);
+    packet_list_selection_known(-1);
+    if (row_to_restore >= 0)
+        select_quietly(row_to_restore);
+    row_to_restore = -1;
+}
+
+void packet_list_widget_clear(void)
+{
+    if (!list_model)
+        return;
+    packet_list_suspend_selection(TRUE);
+    packet_list_model_clear(list_model);
+    packet_list_suspend_selection(FALSE);
+    packet_list_selection_known(-1);
+    row_to_restore = -1;
+}
+
+void packet_list_set_column_auto_resize(int i, int on)
+{
+    GtkTreeViewColumn *c = column(i);
+    if (!c)
+        return;
+    if (on) {
+        gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_AUTOSIZE);
+    } else if (gtk_tree_view_column_get_sizing(c) != GTK_TREE_VIEW_COLUMN_FIXED) {
+        int width = gtk_tree_view_column_get_width(c);
+        gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_FIXED);
+        if (width > 0)
+            gtk_tree_view_column_set_fixed_width(c, width);
+    }
+}
+
+void packet_list_set_column_resizeable(int i, int on)
+{
+    if (GtkTreeViewColumn *c = column(i))
+        gtk_tree_view_column_set_resizable(c, on);
+}
+
+void packet_list_set_column_width(int i, int width)
+{
+    GtkTreeViewColumn *c = column(i);
+    if (!c)
+        return;
+    gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_FIXED);
+    int padded = width + 2 * packet_list_cell_padding;
+    gtk_tree_view_column_set_fixed_width(c, padded > 0 ? padded : 1);
+}
+
+int packet_list_text_width(const char *text)
+{
+    return pkt_list_widget && medium_font ? font_text_width(pkt_list_widget, medium_font, text) : 0;
+}
+
+int packet_list_append(char *const *texts, const ui_color *background, const ui_color *foreground, frame_data *frame)
+{
+    if (!list_model)
+        return -1;
+    GdkRGBA fg = packet_list_rgba(foreground), bg = packet_list_rgba(background);
+    return packet_list_model_append(list_model, texts, &fg, &bg, frame);
+}
+
+void packet_list_set_text(int row, int i, const char *text)
+{
+    if (list_model)
+        packet_list_model_set_text(list_model, row, i, text);
+}
+
+int packet_list_row_count(void)
+{
+    return list_model ? packet_list_model_rows(list_model) : 0;
+}
+
+frame_data *packet_list_row_frame(int row)
+{
+    return list_model ? packet_list_model_frame(list_model, row) : nullptr;
+}
+
+int packet_list_find_row(const frame_data *frame)
+{
+    int rows = packet_list_row_count();
+    for (int row = 0; row < rows; row++)
+        if (packet_list_model_frame(list_model, row) == frame)
+            return row;
+    return -1;
+}
+
+int packet_list_row_is_visible(int row)
+{
+    GtkTreePath *start = nullptr, *end = nullptr;
+    if (frozen || !view() || !gtk_tree_view_get_visible_range(view(), &start, &end))
+        return FALSE;
+    int first = gtk_tree_path_get_indices(start)[0];
+    int last = gtk_tree_path_get_indices(end)[0];
+    gtk_tree_path_free(start);
+    gtk_tree_path_free(end);
+    return row >= first && row <= last;
+}
+
+void packet_list_moveto(int row, double row_align, double column_align)
+{
+    if (frozen || !view() || row < 0 || row >= packet_list_row_count())
+        return;
+    GtkTreePath *path = gtk_tree_path_new_from_indices(row, -1);
+    gtk_tree_view_scroll_to_cell(view(), path, nullptr, TRUE, static_cast<gfloat>(row_align),
+                                 static_cast<gfloat>(column_align));
+    gtk_tree_path_free(path);
+}
+
+void packet_list_set_focus_row(int row)
+{
+    if (frozen || !view() || row < 0 || row >= packet_list_row_count())
+        return;
+    // Moving the cursor selects the row in the widget; the selection that follows tells the file handling.
+    packet_list_suspend_selection(TRUE);
+    GtkTreePath *path = gtk_tree_path_new_from_indices(row, -1);
+    gtk_tree_view_set_cursor(view(), path, nullptr, FALSE);
+    gtk_tree_path_free(path);
+    packet_list_suspend_selection(FALSE);
+}
+
+void packet_list_select_row(int row)
+{
+    if (!view() || frozen) {
+        // Nothing to click on while the list is detached: the selection happens all the same.
+        row_to_restore = row;
+        file_row_selected(&cf, row);
+        return;
+    }
+    if (row < 0 || row >= packet_list_row_count())
+        return;
+    // Selected here and reported here, so that a row selected already is decoded anew as well.
+    select_quietly(row);
+    file_row_selected(&cf, row);
+}
