@@ -92,3 +92,15 @@ void packet_list_select_row(int row);
 
 // Destroys every open packet window (when the capture file is closed).
 void packet_windows_destroy_all(void);
+
+// The statistics window of a live capture, "Orvandel: Capture / Playback": its labels, one
+// text each, then a Stop button. It holds a modal grab while it exists. Stop calls
+// capture_stop_cb and closing the window capture_delete_cb, both with data.
+enum { CAPTURE_WINDOW_LABELS = 10 };
+void capture_window_show(const char *const texts[CAPTURE_WINDOW_LABELS], void *data);
+void capture_window_set_labels(const char *const texts[CAPTURE_WINDOW_LABELS]);
+void capture_window_destroy(void);
+
+// Ends the program with this exit status once its windows are destroyed. The program's
+// implementation does not return; the recording one records the call and returns.
+void ui_exit_program(int status);

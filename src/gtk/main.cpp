@@ -12,7 +12,7 @@
 #include <string>
 
 #include "attributes.h"
-#include "capture-mode.h"
+#include "capture.h"
 #include "color-filters.h"
 #include "column.h"
 #include "dfilter.h"
@@ -85,9 +85,9 @@ void take_first_interface()
     GList *interfaces = util_interface_list(&err_kind, errbuf);
     if (!interfaces) {
         if (err_kind == 0)
-            fprintf(stderr, "orvandel: Can't get list of interfaces: %s\n", errbuf);
+            fprintf(stderr, "%s: Can't get list of interfaces: %s\n", program_name(), errbuf);
         else
-            fprintf(stderr, "orvandel: There are no interfaces on which a capture can be done\n");
+            fprintf(stderr, "%s: There are no interfaces on which a capture can be done\n", program_name());
         exit(2);
     }
     replace_text(&cf.interface, static_cast<const char *>(interfaces->data));
@@ -262,11 +262,7 @@ void startup_parse_options(int argc, char *argv[], startup_settings *settings)
 
 uint32_t startup_snapshot_length(uint32_t requested)
 {
-    if (requested == 0)
-        return 65535;
-    if (requested < 68)
-        return 68;
-    return requested;
+    return capture_clamp_snapshot_length(requested);
 }
 
 void orvandel_start(int argc, char *argv[])
@@ -307,6 +303,12 @@ void orvandel_start(int argc, char *argv[])
     column_table_build(&cf.columns);
     cf.snapshot_length = startup_snapshot_length(cf.snapshot_length);
 
+    // The capture child shows no window, so it needs no display: it captures and ends.
+    if (capture_child_mode) {
+        packet_startup();
+        exit(capture_run() ? 0 : 1);
+    }
+
     // Only real displays: the Broadway backend would leave a directory in the home directory on failure.
     gdk_set_allowed_backends("wayland,x11");
     if (!gtk_init_check(&argc, &argv)) {
@@ -318,32 +320,34 @@ void orvandel_start(int argc, char *argv[])
     main_window_create(settings.packet_list_height, settings.tree_view_height, settings.byte_view_height, prefs);
     packet_startup();
 
-    if (!capture_child_mode) {
-        gtk_widget_show_all(main_window_widget);
-        menus_set_file_open(FALSE);
-        cf.color_filters = color_filters_init();
-        if (settings.read_file)
-            open_command_line_file(settings);
-    }
+    gtk_widget_show_all(main_window_widget);
+    menus_set_file_open(FALSE);
+    cf.color_filters = color_filters_init();
+    if (settings.read_file)
+        open_command_line_file(settings);
     if (prefs_error_path)
         message_box(MESSAGE_BOX_WARNING, nullptr, "Could not open preferences file\n\"%s\": %s.", prefs_error_path,
                     g_strerror(prefs_error));
 
-    if (capture_child_mode) {
-        fprintf(stderr, "%s: live capture is not built yet\n", "orvandel-capture");
-        exit(1);
-    }
     // Open and Start stay usable whatever becomes of a capture asked for with -k or -Q: a running
     // capture marks them itself.
     menus_set_capturing(FALSE);
     g_free(settings.read_file);
-    g_free(settings.save_file);
+    if (settings.start_capture)
+        capture_start(settings.save_file);  // takes the name over
+    else
+        g_free(settings.save_file);
 }
 
 void orvandel_main(int argc, char *argv[])
 {
     orvandel_start(argc, argv);
     gtk_main();
+    orvandel_exit(0);
+}
+
+void orvandel_exit(int status)
+{
     packet_shutdown();
     g_free(style_sheet_path);
     style_sheet_path = nullptr;
@@ -351,7 +355,12 @@ void orvandel_main(int argc, char *argv[])
         if (window)
             gtk_widget_destroy(window);
     }
-    exit(0);
+    exit(status);
+}
+
+void ui_exit_program(int status)
+{
+    orvandel_exit(status);
 }
 
 void quit_menu_cb(GtkWidget *, gpointer, guint)

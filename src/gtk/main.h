@@ -32,7 +32,8 @@ struct startup_settings {
 // first argument that is not one; the arguments are never reordered.
 void startup_parse_options(int argc, char *argv[], startup_settings *settings);
 void startup_print_usage();
-// The snapshot length a capture uses for the one asked for: 0 is 65535, less than 68 is 68.
+// The snapshot length a capture uses for the one asked for: 0 is 65535, less than 68 is 68, more
+// than 65535 is 65535.
 uint32_t startup_snapshot_length(uint32_t requested);
 
 // Start-up up to the main loop: registry dump, options, preferences, display, fonts, main window,
@@ -40,6 +41,10 @@ uint32_t startup_snapshot_length(uint32_t requested);
 void orvandel_start(int argc, char *argv[]);
 // The whole program: start-up, the main loop until Quit, shutdown; never returns.
 [[noreturn]] void orvandel_main(int argc, char *argv[]);
+
+// The end of the program, also when a capture started with -Q ends: the core shuts down, the
+// remaining windows are destroyed, and the process exits with the status.
+[[noreturn]] void orvandel_exit(int status);
 
 // Quit (the menu item, Ctrl+Q and closing the main window): closes the file and leaves the main loop.
 void quit_menu_cb(GtkWidget *item, gpointer data, guint action);

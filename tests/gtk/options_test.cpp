@@ -133,7 +133,9 @@ TEST_F(Options, SnapshotLengthIsClamped)
     const struct {
         const char *arg;
         uint32_t length;
-    } cases[] = {{"0", 65535}, {"1", 68}, {"10", 68}, {"67", 68}, {"68", 68}, {"100", 100}, {"65535", 65535}};
+    } cases[] = {{"0", 65535}, {"1", 68}, {"10", 68}, {"67", 68}, {"68", 68}, {"100", 100}, {"65535", 65535},
+                 // No record may outgrow the 64 KB packet buffer.
+                 {"65536", 65535}, {"200000", 65535}};
     for (const auto &c : cases) {
         parse({"-s", c.arg});
         EXPECT_EQ(startup_snapshot_length(cf.snapshot_length), c.length) << c.arg;

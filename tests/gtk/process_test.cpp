@@ -167,9 +167,11 @@ TEST_F(Process, CaptureChild)
     run_result r = run({}, false, "orvandel-capture");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "orvandel-capture: \"-W\" flag not specified\n");
+    // It needs no display; a set-up error goes to its parent on standard output.
     r = run({"-W", "3"}, false, "orvandel-capture");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "orvandel-capture: cannot open display\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "60;You didn't specify an interface on which to capture packets.");
 }
 
 TEST_F(Process, FontsThatAreNotThere)

@@ -1,5 +1,6 @@
 // Start-up that meets errors: a read filter that does not compile and an unreadable preferences
-// file are shown in message boxes; -k leaves Open usable; closing the window ends the main loop.
+// file are shown in message boxes, and so is a capture (-k) on an interface that is not there,
+// after which Open stays usable; closing the window ends the main loop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +20,7 @@ namespace {
 const char bad_filter[] = "frame.number ==";
 
 const bool registered = [] {
-    gui_register_start({{"-r", "/nonexistent-dir/trace.pcap", "-R", bad_filter, "-k", "-i", "lo"},
+    gui_register_start({{"-r", "/nonexistent-dir/trace.pcap", "-R", bad_filter, "-k", "-i", "orvnosuch0"},
                         {{"preferences/", ""}}});
     return true;
 }();
@@ -44,8 +45,15 @@ TEST(StartupErrors, ShownInMessageBoxes)
         "Could not open preferences file\n\"" + gui_home() + "/.orvandel/preferences\": Is a directory.",
         dfilter_error_text,
     };
+    std::vector<std::string> texts = warning_texts();
+    const std::string capture_failed = "The capture session could not be initiated (";
+    auto capture_message = std::find_if(texts.begin(), texts.end(), [&](const std::string &text) {
+        return text.rfind(capture_failed, 0) == 0;
+    });
+    ASSERT_NE(capture_message, texts.end());
+    texts.erase(capture_message);
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(warning_texts(), expected);
+    EXPECT_EQ(texts, expected);
     // Nothing was opened, so the open dialog's directory is not set.
     EXPECT_EQ(last_open_dir, nullptr);
     EXPECT_EQ(cf.read_filter, nullptr);
@@ -56,7 +64,7 @@ TEST(StartupErrors, ShownInMessageBoxes)
 
 TEST(StartupErrors, OpenStaysUsableAfterACommandLineCapture)
 {
-    EXPECT_STREQ(cf.interface, "lo");
+    EXPECT_STREQ(cf.interface, "orvnosuch0");
     EXPECT_TRUE(gtk_widget_get_sensitive(menus_bar_item("/File/Open...")));
     EXPECT_TRUE(gtk_widget_get_sensitive(menus_bar_item("/Capture/Start...")));
 }

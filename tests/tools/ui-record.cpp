@@ -22,6 +22,10 @@ struct recorder {
     bool tree_view_filled = false;
     bool byte_view_drawn = false;
     FILE *echo = nullptr;
+    std::vector<std::string> capture_labels;
+    void *capture_window_data = nullptr;
+    bool capture_window_open = false;
+    int exit_status = -1;
     std::vector<ui_record_row> rows;
     int selected_row = -1;
     int focus_row = -1;
@@ -72,6 +76,11 @@ void ui_record_reset()
     fresh.frozen = rec().frozen;
     rec() = std::move(fresh);
 }
+
+const std::vector<std::string> &ui_record_capture_labels() { return rec().capture_labels; }
+bool ui_record_capture_window_open() { return rec().capture_window_open; }
+void *ui_record_capture_window_data() { return rec().capture_window_data; }
+int ui_record_exit_status() { return rec().exit_status; }
 
 const std::string &ui_record_title() { return rec().title; }
 
@@ -181,6 +190,38 @@ void ui_run_pending_events()
 void ui_record_on_pending_events(std::function<void()> action) { rec().on_pending_events = std::move(action); }
 
 void packet_windows_destroy_all() { record("packet_windows_destroy_all"); }
+
+static void keep_capture_labels(const char *const texts[CAPTURE_WINDOW_LABELS])
+{
+    rec().capture_labels.assign(texts, texts + CAPTURE_WINDOW_LABELS);
+}
+
+void capture_window_show(const char *const texts[CAPTURE_WINDOW_LABELS], void *data)
+{
+    keep_capture_labels(texts);
+    rec().capture_window_data = data;
+    rec().capture_window_open = true;
+    std::string line = "capture_window_show";
+    for (int i = 0; i < CAPTURE_WINDOW_LABELS; i++)
+        line += std::string(i == 0 ? " " : "|") + texts[i];
+    record(line);
+}
+
+// Redrawn once a second: kept, not recorded, so that the calls do not depend on the clock.
+void capture_window_set_labels(const char *const texts[CAPTURE_WINDOW_LABELS]) { keep_capture_labels(texts); }
+
+void capture_window_destroy()
+{
+    rec().capture_window_open = false;
+    rec().capture_window_data = nullptr;
+    record("capture_window_destroy");
+}
+
+void ui_exit_program(int status)
+{
+    rec().exit_status = status;
+    record("ui_exit_program " + std::to_string(status));
+}
 
 const std::vector<ui_record_row> &ui_record_rows() { return rec().rows; }
 int ui_record_selected_row() { return rec().selected_row; }

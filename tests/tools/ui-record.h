@@ -27,6 +27,13 @@ double ui_record_progress_fraction();
 bool ui_record_tree_view_filled(); // a tree is shown in the tree view
 bool ui_record_byte_view_drawn();
 
+// The capture statistics window: the labels it shows now (empty before the first capture), whether
+// it is open, and the data its Stop button hands to capture_stop_cb (null while it is closed).
+const std::vector<std::string> &ui_record_capture_labels();
+bool ui_record_capture_window_open();
+void *ui_record_capture_window_data();
+// The status ui_exit_program was called with, -1 when it was not.
+int ui_record_exit_status();
 // The packet list. Appends and cell updates are not recorded as calls; the rows hold them.
 struct ui_record_row {
     frame_data *frame;
