@@ -1,4 +1,4 @@
-// Messages of failed file operations: every designed code, library texts inserted, the name filled in safely.
+// Messages of failed file operations: every error code, library texts inserted, the name filled in safely.
 #include <gtest/gtest.h>
 
 #include <cerrno>
