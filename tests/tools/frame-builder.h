@@ -205,8 +205,7 @@ inline bytes icmpv6_echo(const ipv6 &src, const ipv6 &dst, uint8_t type, uint16_
 // IGMP version 2 membership report.
 inline bytes igmp_report(const ipv4 &group)
 {
-    bytes b{0x16, 0, 0, 0};
-    append(b, group);
+    bytes b{0x16, 0, 0, 0, group[0], group[1], group[2], group[3]};
     set16(b, 2, checksum(b));
     return b;
 }

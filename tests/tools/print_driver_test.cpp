@@ -106,8 +106,9 @@ TEST_F(PrintDriver, OutputMatchesTheExpectedText)
         EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
         EXPECT_EQ(r.err, "") << c.name;
         std::string path = fixtures + "/print/" + c.name + ".txt";
-        if (update)
+        if (update) {
             ASSERT_TRUE(g_file_set_contents(path.c_str(), r.out.data(), static_cast<gssize>(r.out.size()), nullptr));
+        }
         EXPECT_EQ(r.out, read_text(path)) << c.name;
     }
 }
@@ -204,8 +205,9 @@ TEST_F(PrintDriver, EveryFixtureCapturePrintsInEveryMode)
             run_result r = run(args);
             // A damaged fixture may end with its read error; nothing may crash.
             EXPECT_TRUE(r.status == 0 || r.status == 1) << capture << " " << args[1] << ": " << r.err;
-            if (r.status == 0)
+            if (r.status == 0) {
                 EXPECT_NE(r.out, "") << capture;
+            }
         }
     }
 }
