@@ -254,7 +254,8 @@ void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         dissect_data(pd, offset, fd, tree);
         return;
     }
-    // The lengths as the IP layer left them: the datagram's end, never the frame's padding.
+    // The lengths as the IP layer left them (the datagram's end, never the frame's padding), and the
+    // segment's own addresses and ports for the follower: a payload decoder may change dstate's.
     int wire_end = dstate.wire_length;
     int captured_end = dstate.captured_length;
     net_address net_src = dstate.net_src;
