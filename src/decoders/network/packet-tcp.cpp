@@ -93,19 +93,24 @@ void tcp_flags_text(uint8_t flags, char (&text)[32])
         g_strlcpy(text, "<None>", sizeof text);
 }
 
+const char *plural(unsigned count)
+{
+    return count == 1 ? "" : "s";
+}
+
 // ---- Option handlers: offset is the option's type byte, length counts the type and length bytes ----
 
 void tcp_option_mss(const ip_option_row *row, const uint8_t *pd, int offset, int, proto_node *tree)
 {
     uint16_t mss = frame_be16(pd, offset + 2);
-    proto_tree_add_text(tree, offset, 4, "%s: %u bytes", row->name, mss);
+    proto_tree_add_text(tree, offset, 4, "%s: %u byte%s", row->name, mss, plural(mss));
     tcp_info_append("MSS", mss);
 }
 
 void tcp_option_window_scale(const ip_option_row *row, const uint8_t *pd, int offset, int, proto_node *tree)
 {
     uint8_t shift = frame_u8(pd, offset + 2);
-    proto_tree_add_text(tree, offset, 3, "%s: %u bytes", row->name, shift);
+    proto_tree_add_text(tree, offset, 3, "%s: %u byte%s", row->name, shift, plural(shift));
     tcp_info_append("WS", shift);
 }
 
@@ -249,7 +254,8 @@ void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         dissect_data(pd, offset, fd, tree);
         return;
     }
-    // The lengths as the IP layer left them: the datagram's end, never the frame's padding.
+    // The lengths as the IP layer left them (the datagram's end, never the frame's padding), and the
+    // segment's own addresses and ports for the follower: a payload decoder may change dstate's.
     int wire_end = dstate.wire_length;
     int captured_end = dstate.captured_length;
     net_address net_src = dstate.net_src;
