@@ -313,6 +313,17 @@ void PrintTo(const tree_case &c, std::ostream *out)
     *out << c.name;
 }
 
+TEST_P(DecodedFrames, PrintsTreeAndColumns)
+{
+    const tree_case &c = GetParam();
+    decoded_frame out = decode_frame(c.frame);
+    if (!c.tree.empty()) {
+        EXPECT_EQ(tree_from(out.tree, first_line(c.tree).c_str()), c.tree);
+    }
+    EXPECT_EQ(out.protocol, c.protocol);
+    EXPECT_EQ(out.info, c.info);
+}
+
 std::vector<uint8_t> ipv6_header(uint8_t next_header, size_t payload_length)
 {
     return hex("60000000") + be16(static_cast<uint32_t>(payload_length)) + std::vector<uint8_t>{next_header, 64} +

@@ -1,5 +1,6 @@
 // Decoder plug-ins end to end: loaded from the home directory, enabled by the status file,
 // registering through the entry table, decoding a payload and listed by the registry dump.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <glib.h>
@@ -105,8 +106,7 @@ TEST_F(LoadedPlugin, TheRegistryDumpListsItAfterTheBuiltInOnes)
                              "F\tLength\torvtest.length\tFT_UINT16\torvtest\n"
                              "F\tUrgent\torvtest.urgent\tFT_BOOLEAN\torvtest\n"
                              "F\tText\torvtest.text\tFT_STRING\torvtest\n";
-    ASSERT_GE(dump.size(), tail.size());
-    EXPECT_EQ(dump.substr(dump.size() - tail.size()), tail);
+    EXPECT_THAT(dump, testing::EndsWith(tail));
 }
 
 // The tree as Print writes it with every level expanded.
@@ -115,6 +115,15 @@ std::string printed_tree(proto_node *tree, const std::vector<uint8_t> &bytes, co
     print_options options = {TRUE, "", PRINT_FORMAT_TEXT, FALSE, FALSE, TRUE};
     return stream_text([&](FILE *f) { print_tree(&options, tree, bytes.data(), fd, f); });
 }
+
+// What the plug-in shows for its message {1, 0, 6, 0x80, 'h', 'i'}.
+const std::string hello_tree = "Orvandel Test Protocol, 6 bytes\n"
+                               "    Message Type: Hello (1)\n"
+                               "    Length: 6\n"
+                               "    1... .... = Urgent: True\n"
+                               "    Text: hi\n"
+                               "    Text\n"
+                               "    Payload: 6 bytes\n";
 
 // A frame whose payload starts at offset 8, decoded as far as the transport by hand.
 struct udp_like_frame {
@@ -144,15 +153,7 @@ TEST_F(LoadedPlugin, DecodesAPayloadThatMatchesItsFilter)
     ASSERT_NE(decoder, nullptr);
     decoder(frame.bytes.data(), 8, &frame.fd, frame.tree);
     std::string text = frame.printed();
-    std::string expected = "Orvandel Test Protocol, 6 bytes\n"
-                           "    Message Type: Hello (1)\n"
-                           "    Length: 6\n"
-                           "    1... .... = Urgent: True\n"
-                           "    Text: hi\n"
-                           "    Text\n"
-                           "    Payload: 6 bytes\n";
-    ASSERT_GE(text.size(), expected.size());
-    EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
+    EXPECT_THAT(text, testing::EndsWith(hello_tree));
     EXPECT_EQ(text.rfind("Frame 1 (14 on wire, 14 captured)\n", 0), 0u);
     EXPECT_STREQ(frame.columns.table.texts[0], "ORVTEST");
     EXPECT_STREQ(frame.columns.table.texts[1], "Type 1, 6 bytes");
@@ -193,16 +194,9 @@ TEST_F(LoadedPlugin, DecodesAUdpPayloadThroughTheUdpHandOff)
                                  "    Source port: 1024 (1024)\n"
                                  "    Destination port: 40000 (40000)\n"
                                  "    Length: 14\n"
-                                 "    Checksum: 0x0000\n"
-                                 "Orvandel Test Protocol, 6 bytes\n"
-                                 "    Message Type: Hello (1)\n"
-                                 "    Length: 6\n"
-                                 "    1... .... = Urgent: True\n"
-                                 "    Text: hi\n"
-                                 "    Text\n"
-                                 "    Payload: 6 bytes\n";
-    ASSERT_GE(text.size(), expected.size());
-    EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
+                                 "    Checksum: 0x0000\n" +
+                                 hello_tree;
+    EXPECT_THAT(text, testing::EndsWith(expected));
 
     proto_tree_release(tree);
 }
