@@ -148,8 +148,8 @@ std::vector<tree_case> atmarp_cases()
 const int arp_added = add_samples("arp", arp_cases());
 const int atmarp_added = add_samples("atmarp", atmarp_cases());
 
-INSTANTIATE_TEST_SUITE_P(Arp, DecodedFrames, testing::ValuesIn(arp_cases()), tree_case_name());
-INSTANTIATE_TEST_SUITE_P(AtmArp, DecodedFrames, testing::ValuesIn(atmarp_cases()), tree_case_name());
+INSTANTIATE_TEST_SUITE_P(Arp, DecodedFrames, testing::ValuesIn(arp_cases()), case_name());
+INSTANTIATE_TEST_SUITE_P(AtmArp, DecodedFrames, testing::ValuesIn(atmarp_cases()), case_name());
 
 // The parts of an NSAP address by its AFI.
 struct nsap_case {
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                   lines({"    Target ATM number (NSAP): 11000102030405060708090A0B0C0D0E...",
                          "        Unknown AFI: 0x11",
                          "        Rest of address: 000102030405060708090A0B0C0D0E0F..."})}),
-    [](const testing::TestParamInfo<nsap_case> &info) { return std::string(info.param.name); });
+    case_name());
 
 TEST(AtmArp, E164NumberFoundByAbbreviation)
 {

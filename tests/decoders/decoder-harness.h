@@ -91,7 +91,7 @@ struct tree_case {
 // Adds the frames of a case table to the samples as "group.name" (Ethernet); returns TRUE.
 int add_samples(const char *group, const std::vector<tree_case> &cases);
 // Test names from the cases' names.
-struct tree_case_name {
+struct case_name {
     template <class Info>
     std::string operator()(const Info &info) const
     {

@@ -162,7 +162,7 @@ std::vector<tree_case> icmpv6_cases()
 
 const int samples_added = add_samples("icmpv6", icmpv6_cases());
 
-INSTANTIATE_TEST_SUITE_P(Icmpv6, DecodedFrames, testing::ValuesIn(icmpv6_cases()), tree_case_name());
+INSTANTIATE_TEST_SUITE_P(Icmpv6, DecodedFrames, testing::ValuesIn(icmpv6_cases()), case_name());
 
 // The quoted packet's addresses belong to the quote: the columns keep the message's own.
 TEST(Icmpv6, QuotedPacketLeavesTheAddressColumnsAlone)

@@ -94,7 +94,7 @@ std::vector<tree_case> ipv6_cases()
 
 const int samples_added = add_samples("ipv6", ipv6_cases());
 
-INSTANTIATE_TEST_SUITE_P(Ipv6, DecodedFrames, testing::ValuesIn(ipv6_cases()), tree_case_name());
+INSTANTIATE_TEST_SUITE_P(Ipv6, DecodedFrames, testing::ValuesIn(ipv6_cases()), case_name());
 
 TEST(Ipv6, AddressesReachTheColumnsAndTheFilterFields)
 {

@@ -155,7 +155,7 @@ std::vector<tree_case> tcp_cases()
 
 const int samples_added = add_samples("tcp", tcp_cases());
 
-INSTANTIATE_TEST_SUITE_P(Tcp, DecodedFrames, testing::ValuesIn(tcp_cases()), tree_case_name());
+INSTANTIATE_TEST_SUITE_P(Tcp, DecodedFrames, testing::ValuesIn(tcp_cases()), case_name());
 
 TEST(Tcp, UrgentPointerIsKeptWhateverUrgSays)
 {
@@ -246,8 +246,7 @@ TEST_P(TcpFollower, GetsLengthsFromTheDatagram)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tcp, TcpFollower, testing::ValuesIn(follower_cases()),
-                         [](const testing::TestParamInfo<follower_case> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Tcp, TcpFollower, testing::ValuesIn(follower_cases()), case_name());
 
 TEST(TcpFollowerOff, GetsNothingWhileNoStreamIsFollowed)
 {

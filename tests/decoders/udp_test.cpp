@@ -34,7 +34,7 @@ std::vector<tree_case> udp_cases()
 
 const int samples_added = add_samples("udp", udp_cases());
 
-INSTANTIATE_TEST_SUITE_P(Udp, DecodedFrames, testing::ValuesIn(udp_cases()), tree_case_name());
+INSTANTIATE_TEST_SUITE_P(Udp, DecodedFrames, testing::ValuesIn(udp_cases()), case_name());
 
 TEST(Udp, PortsAreFilterFieldsAndReachTheDecodeState)
 {
