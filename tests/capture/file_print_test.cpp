@@ -96,7 +96,7 @@ protected:
         std::string dest = destination ? destination : out;
         print_options options = {to_file, dest.c_str(), format, summary, hex, TRUE};
         result_ = file_print(&cf, &options);
-        return read_file(out);
+        return read_text_file(out);
     }
 
     std::unique_ptr<test_column_list> columns_;
@@ -171,7 +171,7 @@ TEST_F(FilePrintTest, AFailingPrintCommandIsReported)
     std::string command = "cat > '" + out + "'";
     print(PRINT_FORMAT_TEXT, TRUE, FALSE, FALSE, command.c_str());
     EXPECT_TRUE(result_);
-    EXPECT_EQ(read_file(out).substr(0, 8), "    No. ");
+    EXPECT_EQ(read_text_file(out).substr(0, 8), "    No. ");
 }
 
 TEST_F(FilePrintTest, FramesThatCannotBeReadAgainAreNotPrintedFromStaleBytes)

@@ -182,7 +182,7 @@ TEST_F(PrintTest, GhostscriptAcceptsThePostScriptOutput)
     int status = pclose(gs);
     EXPECT_EQ(status, 0) << messages;
     EXPECT_EQ(messages, "");
-    std::string ps = read_file(path);
+    std::string ps = read_text_file(path);
     EXPECT_EQ(ps.rfind("%!\n%!PS-Adobe-2.0\n%\n% Orvandel - Network traffic analyzer\n%\n%%Creator: Orvandel\n", 0), 0u);
     EXPECT_NE(ps.find("(Orvandel) titleline\n"), std::string::npos);
     EXPECT_EQ(ps.substr(ps.size() - 9), "showpage\n");
@@ -209,7 +209,7 @@ TEST_F(PrintOutputTest, ToAFile)
     ASSERT_NE(f, nullptr);
     print_line(f, PRINT_FORMAT_TEXT, "one line\n");
     EXPECT_TRUE(print_close(TRUE, f));
-    EXPECT_EQ(read_file(path), "one line\n");
+    EXPECT_EQ(read_text_file(path), "one line\n");
     EXPECT_EQ(print_open(TRUE, tmp_.path("no/such/dir").c_str()), nullptr);
     EXPECT_EQ(print_open(TRUE, ""), nullptr);
 }
@@ -222,7 +222,7 @@ TEST_F(PrintOutputTest, ThroughACommand)
     ASSERT_NE(f, nullptr);
     print_line(f, PRINT_FORMAT_TEXT, "through the pipe\n");
     EXPECT_TRUE(print_close(FALSE, f));
-    EXPECT_EQ(read_file(path), "through the pipe\n");
+    EXPECT_EQ(read_text_file(path), "through the pipe\n");
 }
 
 TEST_F(PrintOutputTest, ACommandThatFailsOrCannotRunIsAFailure)

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "test-files.h"
+
 namespace {
 
 struct run_result {
@@ -33,19 +35,14 @@ run_result run(const std::string &command)
 
 class Program : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/orvandel-home-XXXXXX";
-        home = mkdtemp(tmpl);
-    }
     void TearDown() override
     {
         // Nothing may have been written into the empty home.
         EXPECT_EQ(run("ls -A '" + home + "'").output, "");
-        run("rm -rf '" + home + "'");
     }
     std::string env() const { return "env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + home + "' "; }
-    std::string home;
+    temp_dir made{"orvandel-home"};
+    const std::string &home = made.dir;
 };
 
 TEST_F(Program, RegistryDumpWithoutADisplay)
