@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "command-output.h"
 #include "print-fixture.h"
 #include "print.h"
 #include "stream-text.h"
@@ -172,16 +173,9 @@ TEST_F(PrintTest, GhostscriptAcceptsThePostScriptOutput)
     }
     print_end(f, PRINT_FORMAT_POSTSCRIPT);
     fclose(f);
-    std::string command = "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=nullpage '" + path + "' 2>&1";
-    FILE *gs = popen(command.c_str(), "r");
-    ASSERT_NE(gs, nullptr);
-    std::string messages;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, gs))
-        messages.append(buf, n);
-    int status = pclose(gs);
-    EXPECT_EQ(status, 0) << messages;
-    EXPECT_EQ(messages, "");
+    run_result gs = run("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=nullpage '" + path + "' 2>&1");
+    EXPECT_EQ(gs.status, 0) << gs.output;
+    EXPECT_EQ(gs.output, "");
     std::string ps = read_text_file(path);
     EXPECT_EQ(ps.rfind("%!\n%!PS-Adobe-2.0\n%\n% Orvandel - Network traffic analyzer\n%\n%%Creator: Orvandel\n", 0), 0u);
     EXPECT_NE(ps.find("(Orvandel) titleline\n"), std::string::npos);
