@@ -2,7 +2,6 @@
 // columns filled, then counted as a captured Ethernet frame.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "link/packet-eth.h"
@@ -10,26 +9,6 @@
 #include "packet.h"
 #include "tally.h"
 #include "test-frame.h"
-
-namespace {
-
-// Makes every label the printer would show.
-void make_labels(proto_node *node)
-{
-    for (proto_node *child = node->children; child; child = child->next) {
-        const field_info *fi = proto_item_info(child);
-        if (fi && fi->visible && !fi->label) {
-            char label[ITEM_LABEL_LENGTH];
-            label[0] = '\0';
-            proto_item_label_text(fi, label);
-            if (std::strlen(label) >= sizeof label)
-                std::abort();
-        }
-        make_labels(child);
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -45,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         proto_node *tree = proto_tree_new();
         packet_decode_frame(bytes.get(), &fd, tree);
         packet_fill_columns(&fd);
-        make_labels(tree);
+        label_every_item(tree);
         proto_tree_release(tree);
     }
     capture_tally tally{};

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "column-list.h"
 #include "packet.h"
+#include "proto.h"
 #include "resolv.h"
 
 // A frame record as a capture file gives it: number 1, the captured length, the wire length (0
@@ -49,4 +51,18 @@ inline column_table *decoding_startup()
         proto_setup();
     }
     return &columns.table;
+}
+
+// Makes the generated label of every item below node, as the tree view and printing may, and
+// stops the program should one overrun its buffer.
+inline void label_every_item(proto_node *node)
+{
+    for (proto_node *child = node->children; child; child = child->next) {
+        char label[ITEM_LABEL_LENGTH];
+        label[0] = '\0';
+        proto_item_label_text(proto_item_info(child), label);
+        if (std::strlen(label) >= sizeof label)
+            std::abort();
+        label_every_item(child);
+    }
 }
