@@ -2,84 +2,29 @@
 // columns filled, then counted as a captured Ethernet frame.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
-#include "tally.h"
-#include "column.h"
 #include "link/packet-eth.h"
 #include "network/packet-ip.h"
 #include "packet.h"
-#include "resolv.h"
-
-namespace {
-
-column_table columns;
-
-void start_once()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    name_resolution = 0;  // no look-ups from a fuzzer
-    proto_setup();
-    static column_format_entry entries[] = {
-        {const_cast<char *>("Protocol"), const_cast<char *>("%p")},
-        {const_cast<char *>("Info"), const_cast<char *>("%i")},
-        {const_cast<char *>("Source"), const_cast<char *>("%s")},
-        {const_cast<char *>("Destination"), const_cast<char *>("%d")},
-        {const_cast<char *>("Source port"), const_cast<char *>("%S")},
-        {const_cast<char *>("Destination port"), const_cast<char *>("%D")},
-    };
-    static GList *list = nullptr;
-    for (auto &entry : entries)
-        list = g_list_append(list, &entry);
-    column_attach_pref_list(&list);
-    column_table_build(&columns);
-}
-
-// Makes every label the printer would show.
-void make_labels(proto_node *node)
-{
-    for (proto_node *child = node->children; child; child = child->next) {
-        const field_info *fi = proto_item_info(child);
-        if (fi && fi->visible && !fi->label) {
-            char label[ITEM_LABEL_LENGTH];
-            label[0] = '\0';
-            proto_item_label_text(fi, label);
-            if (std::strlen(label) >= sizeof label)
-                std::abort();
-        }
-        make_labels(child);
-    }
-}
-
-}  // namespace
+#include "tally.h"
+#include "test-frame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    start_once();
+    column_table *columns = decoding_startup();
     if (size > 65535)
         return 0;
-    // Exactly the input's bytes, so that any read past them is the sanitiser's to see.
-    std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
-    if (size)
-        std::memcpy(bytes.get(), data, size);
+    std::unique_ptr<uint8_t[]> bytes = exact_copy(data, size);
     ip_show_dscp = size % 2 == 0;
     for (int encapsulation = 0; encapsulation < KVN_NUM_ENCAP_TYPES; encapsulation++) {
-        frame_data fd{};
-        fd.number = 1;
-        fd.captured_length = static_cast<uint32_t>(size);
-        fd.wire_length = static_cast<uint32_t>(size);
-        fd.encapsulation = encapsulation;
-        fd.columns = &columns;
-        column_table_clear_texts(&columns);
+        frame_data fd = test_frame(size, encapsulation, 0, columns);
+        column_table_clear_texts(columns);
         proto_labels_wanted = TRUE;
         proto_node *tree = proto_tree_new();
         packet_decode_frame(bytes.get(), &fd, tree);
         packet_fill_columns(&fd);
-        make_labels(tree);
+        label_every_item(tree);
         proto_tree_release(tree);
     }
     capture_tally tally{};

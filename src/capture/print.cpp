@@ -36,6 +36,7 @@ struct print_data {
     int expand_all;
     int print_hex_for_data; // no whole-frame dump follows: raw data gets its own
     int encoding;
+    int format;             // PRINT_FORMAT_*
 };
 
 // The item's label, or one made from its field and value.
@@ -61,15 +62,18 @@ bool is_raw_data(const field_info *fi)
     return fi->hfinfo->id == proto_data;
 }
 
-// The item's bytes, clipped to the captured ones.
-void item_bytes(const print_data *pd, const field_info *fi, const uint8_t **bytes, uint32_t *length)
+// Raw data gets a hex dump of its captured bytes when no whole-frame dump follows.
+void print_raw_data(const print_data *pd, const field_info *fi)
 {
-    *bytes = nullptr;
-    *length = 0;
-    if (fi->start < 0 || fi->length <= 0 || static_cast<uint32_t>(fi->start) >= pd->captured_length)
+    if (!is_raw_data(fi) || !pd->print_hex_for_data)
         return;
-    *bytes = pd->packet_bytes + fi->start;
-    *length = std::min<uint32_t>(fi->length, pd->captured_length - fi->start);
+    const uint8_t *bytes = nullptr;
+    uint32_t length = 0;
+    if (fi->start >= 0 && fi->length > 0 && static_cast<uint32_t>(fi->start) < pd->captured_length) {
+        bytes = pd->packet_bytes + fi->start;
+        length = std::min<uint32_t>(fi->length, pd->captured_length - fi->start);
+    }
+    print_hex_dump(pd->stream, pd->format, bytes, length, pd->encoding);
 }
 
 std::string escaped(const char *text)
@@ -81,55 +85,33 @@ std::string escaped(const char *text)
     return out;
 }
 
-void print_text_item(proto_node *node, print_data *pd);
-void print_ps_item(proto_node *node, print_data *pd);
+void print_item(proto_node *node, print_data *pd);
 
-void print_children(proto_node *node, print_data *pd, void (*printer)(proto_node *, print_data *))
+void print_children(proto_node *node, print_data *pd)
 {
     for (proto_node *child = node->children; child; child = child->next)
-        printer(child, pd);
+        print_item(child, pd);
 }
 
-void print_text_item(proto_node *node, print_data *pd)
+void print_item(proto_node *node, print_data *pd)
 {
     const field_info *fi = proto_item_info(node);
     if (!fi || !fi->visible)
         return;
     char label[label_size];
     item_label(fi, label);
-    int indent = std::min(pd->level * indent_per_level, max_indent);
-    fprintf(pd->stream, "%*s%s\n", indent, "", label);
-    if (is_raw_data(fi) && pd->print_hex_for_data) {
-        const uint8_t *bytes;
-        uint32_t length;
-        item_bytes(pd, fi, &bytes, &length);
-        print_hex_dump(pd->stream, PRINT_FORMAT_TEXT, bytes, length, pd->encoding);
-    }
-    if (pd->expand_all || subtree_is_expanded(fi->subtree)) {
+    bool postscript = pd->format == PRINT_FORMAT_POSTSCRIPT;
+    if (postscript)
+        fprintf(pd->stream, "%d (%s) putline\n", pd->level, escaped(label).c_str());
+    else
+        fprintf(pd->stream, "%*s%s\n", std::min(pd->level * indent_per_level, max_indent), "", label);
+    print_raw_data(pd, fi);
+    // PostScript output always shows every level.
+    if (postscript || pd->expand_all || subtree_is_expanded(fi->subtree)) {
         pd->level++;
-        print_children(node, pd, print_text_item);
+        print_children(node, pd);
         pd->level--;
     }
-}
-
-void print_ps_item(proto_node *node, print_data *pd)
-{
-    const field_info *fi = proto_item_info(node);
-    if (!fi || !fi->visible)
-        return;
-    char label[label_size];
-    item_label(fi, label);
-    fprintf(pd->stream, "%d (%s) putline\n", pd->level, escaped(label).c_str());
-    if (is_raw_data(fi) && pd->print_hex_for_data) {
-        const uint8_t *bytes;
-        uint32_t length;
-        item_bytes(pd, fi, &bytes, &length);
-        print_hex_dump(pd->stream, PRINT_FORMAT_POSTSCRIPT, bytes, length, pd->encoding);
-    }
-    // PostScript output always shows every level.
-    pd->level++;
-    print_children(node, pd, print_ps_item);
-    pd->level--;
 }
 
 } // namespace
@@ -205,7 +187,8 @@ void print_tree(const print_options *options, proto_node *tree, const uint8_t *p
     pd.expand_all = options->expand_all;
     pd.print_hex_for_data = !options->print_hex;
     pd.encoding = frame_encoding(frame);
-    print_children(tree, &pd, options->format == PRINT_FORMAT_POSTSCRIPT ? print_ps_item : print_text_item);
+    pd.format = options->format;
+    print_children(tree, &pd);
 }
 
 void print_hex_dump(FILE *stream, int format, const uint8_t *bytes, uint32_t length, int encoding)

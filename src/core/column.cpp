@@ -431,7 +431,7 @@ void column_table_free(column_table *ct)
 
 int column_text_size(const column_table *ct, int column)
 {
-    return ct->formats[column] == COLFMT_INFO ? COL_MAX_INFO_LEN : COL_MAX_LEN;
+    return static_cast<int>(code_limit(ct->formats[column]));
 }
 
 void column_table_clear_texts(column_table *ct)
@@ -462,28 +462,36 @@ void packet_column_append_text(frame_data *fd, int code, const char *text)
     column_write(fd, code, text, true);
 }
 
-void packet_column_set_format(frame_data *fd, int code, const char *format, ...)
+namespace {
+
+// Formats only for a column that shows the code, cut to the code's limit.
+void column_write_format(frame_data *fd, int code, bool append, const char *format, va_list ap)
+    ORV_PRINTF(4, 0);
+void column_write_format(frame_data *fd, int code, bool append, const char *format, va_list ap)
 {
     if (!packet_column_wanted(fd, code))
         return;
     char text[COL_MAX_INFO_LEN];
+    vsnprintf(text, code_limit(code), format, ap);
+    column_write(fd, code, text, append);
+}
+
+} // namespace
+
+void packet_column_set_format(frame_data *fd, int code, const char *format, ...)
+{
     va_list ap;
     va_start(ap, format);
-    vsnprintf(text, code_limit(code), format, ap);
+    column_write_format(fd, code, false, format, ap);
     va_end(ap);
-    column_write(fd, code, text, false);
 }
 
 void packet_column_append_format(frame_data *fd, int code, const char *format, ...)
 {
-    if (!packet_column_wanted(fd, code))
-        return;
-    char text[COL_MAX_INFO_LEN];
     va_list ap;
     va_start(ap, format);
-    vsnprintf(text, code_limit(code), format, ap);
+    column_write_format(fd, code, true, format, ap);
     va_end(ap);
-    column_write(fd, code, text, true);
 }
 
 void packet_fill_time_column(frame_data *fd, int column)

@@ -45,3 +45,9 @@ size_t frame_bytes_clip(const void *p, size_t length)
     size_t left = end - at;
     return length < left ? length : left;
 }
+
+void frame_bytes_copy_clipped(void *dst, const void *p, size_t n)
+{
+    std::memset(dst, 0, n);
+    std::memcpy(dst, p, frame_bytes_clip(p, n));
+}

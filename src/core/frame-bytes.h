@@ -69,3 +69,5 @@ int frame_bytes_current_length();
 // How many of length bytes at p may be read: all when p is not inside the current frame,
 // else at most up to the frame's end.
 size_t frame_bytes_clip(const void *p, size_t length);
+// Copies n bytes from p into dst, zeros for any that lie past the current frame's captured end.
+void frame_bytes_copy_clipped(void *dst, const void *p, size_t n);

@@ -79,22 +79,14 @@ const char module_suffix[] = "." G_MODULE_SUFFIX;
 // The value after the length, read as the field's type wants it.
 proto_value plugin_item_value(int id, va_list ap)
 {
-    switch (proto_field_type(id)) {
+    int type = proto_field_type(id);
+    if (proto_type_holds_integer(type) || type == FT_IPXNET)
+        return proto_value_of(va_arg(ap, unsigned int));
+    switch (type) {
     case FT_NONE:
     case FT_TEXT_ONLY:
     case -1:
         return proto_value{proto_value::NONE, 0, 0.0, nullptr};
-    case FT_BOOLEAN:
-    case FT_UINT8:
-    case FT_UINT16:
-    case FT_UINT24:
-    case FT_UINT32:
-    case FT_INT8:
-    case FT_INT16:
-    case FT_INT24:
-    case FT_INT32:
-    case FT_IPXNET:
-        return proto_value_of(va_arg(ap, unsigned int));
     case FT_DOUBLE:
         return proto_value_of(va_arg(ap, double));
     default:
@@ -102,22 +94,15 @@ proto_value plugin_item_value(int id, va_list ap)
     }
 }
 
+// The C entry points of proto_tree_add_item (hidden FALSE) and proto_tree_add_hidden_item.
+template <int hidden>
 proto_node *plugin_add_item(proto_node *tree, int id, int start, int length, ...)
 {
     va_list ap;
     va_start(ap, length);
     proto_value value = plugin_item_value(id, ap);
     va_end(ap);
-    return proto_tree_add_value(tree, id, start, length, value, FALSE);
-}
-
-proto_node *plugin_add_hidden_item(proto_node *tree, int id, int start, int length, ...)
-{
-    va_list ap;
-    va_start(ap, length);
-    proto_value value = plugin_item_value(id, ap);
-    va_end(ap);
-    return proto_tree_add_value(tree, id, start, length, value, TRUE);
+    return proto_tree_add_value(tree, id, start, length, value, hidden);
 }
 
 // The slots point at the core's functions; only the C spelling of their record types differs.
@@ -144,8 +129,8 @@ void fill_api_table()
     set_slot(t.dispatch_table_add, dispatch_table_add);
     set_slot(t.heuristic_list_add, heuristic_list_add);
     set_slot(t.proto_item_make_subtree, proto_item_make_subtree);
-    set_slot(t.proto_tree_add_item, plugin_add_item);
-    set_slot(t.proto_tree_add_hidden_item, plugin_add_hidden_item);
+    set_slot(t.proto_tree_add_item, plugin_add_item<FALSE>);
+    set_slot(t.proto_tree_add_hidden_item, plugin_add_item<TRUE>);
     set_slot(t.proto_tree_add_protocol_labelled, proto_tree_add_protocol_labelled);
     set_slot(t.proto_tree_add_bytes_labelled, proto_tree_add_bytes_labelled);
     set_slot(t.proto_tree_add_time_labelled, proto_tree_add_time_labelled);
@@ -202,21 +187,6 @@ bool compile_filter(const char *text, dfilter_program **program)
 bool same_plugin(const plugin_entry *e, const char *file_name, const char *version)
 {
     return strcmp(e->file_name, file_name) == 0 && strcmp(e->version, version) == 0;
-}
-
-// One line of any length without its newline; false at the end of the stream.
-bool read_line(FILE *stream, std::string &line)
-{
-    line.clear();
-    int c;
-    bool any = false;
-    while ((c = getc(stream)) != EOF) {
-        any = true;
-        if (c == '\n')
-            break;
-        line += static_cast<char>(c);
-    }
-    return any;
 }
 
 void load_plugin(const char *directory, const char *name, FILE *status)
@@ -433,12 +403,12 @@ void plugins_read_status(const char *file_name, const char *version, GModule *, 
         return;
     std::string key = std::string(file_name) + " " + version + " ";
     std::string line;
-    while (read_line(status, line)) {
+    while (util_read_line(status, line)) {
         // Name and version must match exactly: "x.so 1.0" is not the line of version "1.0.1".
         bool ours = line.size() == key.size() + 1 && line.compare(0, key.size(), key) == 0 &&
                     (line.back() == '1' || line.back() == '0');
         if (!ours) {
-            if (!read_line(status, line))
+            if (!util_read_line(status, line))
                 return;
             continue;
         }
@@ -449,7 +419,7 @@ void plugins_read_status(const char *file_name, const char *version, GModule *, 
                 return;
         }
         std::string saved;
-        if (!read_line(status, saved))
+        if (!util_read_line(status, saved))
             return;
         if (!saved.empty() && saved.back() == '\r')
             saved.pop_back();

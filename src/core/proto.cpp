@@ -1,6 +1,7 @@
 // The field registry: protocols, fields and subtree ids, their queries and the registry dump.
 #include "proto.h"
 
+#include <bit>
 #include <memory>
 #include <vector>
 
@@ -27,18 +28,30 @@ const char *const type_names[FT_NUM_TYPES] = {
     "FT_STRING",     "FT_ETHER",         "FT_BYTES",         "FT_IPv4",   "FT_IPv6",   "FT_IPXNET", "FT_TEXT_ONLY",
 };
 
-bool is_integer_type(int type)
+bool registered(int id)
 {
-    return type >= FT_UINT8 && type <= FT_INT32;
+    return gpa_hfinfo && id >= 0 && static_cast<guint>(id) < gpa_hfinfo->len;
 }
 
-bool is_signed_type(int type)
+// What a label would reject only when first made is checked here, at start-up.
+void check_display(const struct hfinfo *hfinfo)
 {
-    return type >= FT_INT8 && type <= FT_INT32;
+    ORV_ASSERT(hfinfo->type >= FT_NONE && hfinfo->type < FT_NUM_TYPES);
+    if (proto_type_is_integer(hfinfo->type))
+        ORV_ASSERT(hfinfo->display >= DISPLAY_NONE && hfinfo->display <= 4);
+    if (proto_type_is_signed(hfinfo->type))
+        ORV_ASSERT(!hfinfo->bitmask);
+    if (hfinfo->bitmask) {
+        if (hfinfo->type == FT_BOOLEAN)
+            ORV_ASSERT(hfinfo->display > 0 && hfinfo->display <= 32);
+        else if (!proto_type_is_integer(hfinfo->type))
+            ORV_NOT_REACHED();  // no bit picture for this type
+    }
 }
 
-// Bit width of the integer types' containers.
-int integer_bits(int type)
+}  // namespace
+
+int proto_type_bits(int type)
 {
     switch (type) {
     case FT_UINT8:
@@ -57,37 +70,11 @@ int integer_bits(int type)
     return 0;
 }
 
-bool registered(int id)
-{
-    return gpa_hfinfo && id >= 0 && static_cast<guint>(id) < gpa_hfinfo->len;
-}
-
-// What a label would reject only when first made is checked here, at start-up.
-void check_display(const struct hfinfo *hfinfo)
-{
-    ORV_ASSERT(hfinfo->type >= FT_NONE && hfinfo->type < FT_NUM_TYPES);
-    if (is_integer_type(hfinfo->type))
-        ORV_ASSERT(hfinfo->display >= DISPLAY_NONE && hfinfo->display <= 4);
-    if (is_signed_type(hfinfo->type))
-        ORV_ASSERT(!hfinfo->bitmask);
-    if (hfinfo->bitmask) {
-        if (hfinfo->type == FT_BOOLEAN)
-            ORV_ASSERT(hfinfo->display > 0 && hfinfo->display <= 32);
-        else if (!is_integer_type(hfinfo->type))
-            ORV_NOT_REACHED();  // no bit picture for this type
-    }
-}
-
-}  // namespace
-
 int proto_register_field(struct hfinfo *hfinfo, int parent)
 {
     ORV_ASSERT((hfinfo->strings == NULL) || ( (hfinfo->type == FT_UINT8) || (hfinfo->type == FT_UINT16) || (hfinfo->type == FT_UINT24) || (hfinfo->type == FT_UINT32) || (hfinfo->type == FT_INT8) || (hfinfo->type == FT_INT16) || (hfinfo->type == FT_INT24) || (hfinfo->type == FT_INT32) || (hfinfo->type == FT_BOOLEAN) ));
     check_display(hfinfo);
-    hfinfo->bitshift = 0;
-    if (hfinfo->bitmask)
-        while (!(hfinfo->bitmask & (1u << hfinfo->bitshift)))
-            hfinfo->bitshift++;
+    hfinfo->bitshift = hfinfo->bitmask ? std::countr_zero(hfinfo->bitmask) : 0;
     hfinfo->parent = parent;
     g_ptr_array_add(gpa_hfinfo, hfinfo);
     hfinfo->id = static_cast<int>(gpa_hfinfo->len) - 1;
@@ -209,7 +196,7 @@ int proto_field_width(int id)
     case FT_TEXT_ONLY:
         return -1;
     }
-    return integer_bits(type) / 8;
+    return proto_type_bits(type) / 8;
 }
 
 int proto_field_bit_width(const struct hfinfo *hfinfo)
@@ -218,7 +205,7 @@ int proto_field_bit_width(const struct hfinfo *hfinfo)
         return 0;
     if (hfinfo->type == FT_BOOLEAN)
         return hfinfo->display;
-    int bits = integer_bits(hfinfo->type);
+    int bits = proto_type_bits(hfinfo->type);
     if (!bits)
         ORV_NOT_REACHED();
     return bits;

@@ -38,6 +38,23 @@ enum {
     FT_NUM_TYPES
 };
 
+// Classes of field types: the integer types (FT_UINT8 .. FT_INT32), the signed ones, and those
+// whose value is a 32-bit integer (the integer types and FT_BOOLEAN).
+inline bool proto_type_is_integer(int type)
+{
+    return type >= FT_UINT8 && type <= FT_INT32;
+}
+inline bool proto_type_is_signed(int type)
+{
+    return type >= FT_INT8 && type <= FT_INT32;
+}
+inline bool proto_type_holds_integer(int type)
+{
+    return type == FT_BOOLEAN || proto_type_is_integer(type);
+}
+// The bit width of an integer type's container; 0 for any other type.
+int proto_type_bits(int type);
+
 // Display codes of integer fields; 3 and 4 print as decimal. An FT_BOOLEAN field holds the bit
 // width of its mask's container here instead.
 enum {

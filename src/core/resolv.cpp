@@ -18,6 +18,7 @@
 #include "address-text.h"
 #include "byte-order.h"
 #include "platform.h"
+#include "text-ring.h"
 #include "util.h"
 #include "value-text.h"
 
@@ -71,21 +72,6 @@ uint64_t ether_key(const uint8_t *a)
 }
 
 // ---- Name files ----
-
-// Reads one line of any length, without its newline; false at the end of the file.
-bool read_line(FILE *f, std::string &line)
-{
-    line.clear();
-    int c;
-    bool any = false;
-    while ((c = getc(f)) != EOF) {
-        any = true;
-        if (c == '\n')
-            return true;
-        line += static_cast<char>(c);
-    }
-    return any;
-}
 
 // The address and name fields of a line, comments dropped; false when it lacks either.
 bool split_line(std::string line, std::string &address, std::string &name)
@@ -175,7 +161,7 @@ bool scan_file(const std::string &path, Fn fn)
         return false;
     std::string line, address, name;
     bool found = false;
-    while (!found && read_line(f, line)) {
+    while (!found && util_read_line(f, line)) {
         if (split_line(line, address, name))
             found = fn(address, name);
     }
@@ -299,15 +285,9 @@ bool timed_out_recently()
     return std::chrono::steady_clock::now() < resolver_resting_until;
 }
 
-// ---- Rotating numeric texts ----
+// ---- Service names ----
 
-const char *port_number_text(unsigned port, char (*buffers)[12], int &next)
-{
-    char *buf = buffers[next];
-    next = (next + 1) % 3;
-    snprintf(buf, 12, "%u", port);
-    return buf;
-}
+using port_texts = text_ring<3, 12>;
 
 const char *service_name(unsigned port, const char *protocol, std::unordered_map<unsigned, std::string> &services)
 {
@@ -322,6 +302,17 @@ const char *service_name(unsigned port, const char *protocol, std::unordered_map
     else
         answer = std::to_string(port);
     return services.emplace(port, std::move(answer)).first->second.c_str();
+}
+
+// The port's service name, or its number in one of the caller's buffers while names are off.
+const char *port_name(unsigned port, const char *protocol, std::unordered_map<unsigned, std::string> &services,
+                      port_texts &numbers)
+{
+    if (name_resolution)
+        return service_name(port, protocol, services);
+    char *buf = numbers.next();
+    snprintf(buf, numbers.size, "%u", port);
+    return buf;
 }
 
 } // namespace
@@ -370,20 +361,14 @@ const char *resolv_ipv6_host_name(const uint8_t *addr)
 
 const char *resolv_tcp_port_name(unsigned port)
 {
-    static char buffers[3][12];
-    static int next = 0;
-    if (!name_resolution)
-        return port_number_text(port, buffers, next);
-    return service_name(port, "tcp", cache().tcp_services);
+    static port_texts numbers;
+    return port_name(port, "tcp", cache().tcp_services, numbers);
 }
 
 const char *resolv_udp_port_name(unsigned port)
 {
-    static char buffers[3][12];
-    static int next = 0;
-    if (!name_resolution)
-        return port_number_text(port, buffers, next);
-    return service_name(port, "udp", cache().udp_services);
+    static port_texts numbers;
+    return port_name(port, "udp", cache().udp_services, numbers);
 }
 
 const char *resolv_ether_name(const uint8_t *addr)
@@ -425,17 +410,15 @@ const uint8_t *resolv_ether_by_name(const char *name)
 
 const char *resolv_manuf_name(const uint8_t *addr)
 {
-    static char buffers[3][16];
-    static int next = 0;
+    static text_ring<3, 16> ring;
     if (name_resolution) {
         load_manuf();
         auto it = cache().vendors.find((uint32_t(addr[0]) << 16) | (uint32_t(addr[1]) << 8) | addr[2]);
         if (it != cache().vendors.end())
             return it->second.c_str();
     }
-    char *buf = buffers[next];
-    next = (next + 1) % 3;
-    snprintf(buf, 16, "%02x:%02x:%02x", addr[0], addr[1], addr[2]);
+    char *buf = ring.next();
+    snprintf(buf, ring.size, "%02x:%02x:%02x", addr[0], addr[1], addr[2]);
     return buf;
 }
 

@@ -20,32 +20,6 @@
 
 namespace {
 
-bool is_unsigned_like(int type)
-{
-    return type == FT_BOOLEAN || (type >= FT_UINT8 && type <= FT_UINT32);
-}
-
-bool is_signed_type(int type)
-{
-    return type >= FT_INT8 && type <= FT_INT32;
-}
-
-int type_bits(int type)
-{
-    switch (type) {
-    case FT_UINT8:
-    case FT_INT8:
-        return 8;
-    case FT_UINT16:
-    case FT_INT16:
-        return 16;
-    case FT_UINT24:
-    case FT_INT24:
-        return 24;
-    }
-    return 32;
-}
-
 // Items that reach past the captured bytes of the frame being decoded are cut to them.
 void clip_to_frame(int start, int *length)
 {
@@ -139,13 +113,6 @@ proto_node *new_item(proto_node *tree, int id, int start, int length, int hidden
     return node;
 }
 
-// Copies n bytes from p, zeros where the frame's captured bytes end first.
-void copy_bounded(uint8_t *dst, const void *p, size_t n)
-{
-    std::memset(dst, 0, n);
-    std::memcpy(dst, p, frame_bytes_clip(p, n));
-}
-
 // An integer argument of 0 stands for a null pointer (NULL is an integer in C++).
 const void *pointer_of(const proto_value &v)
 {
@@ -160,8 +127,8 @@ uint32_t mask_and_shift(const struct hfinfo *hfinfo, uint32_t value)
     if (hfinfo->bitmask)
         value = (value & hfinfo->bitmask) >> hfinfo->bitshift;
     // A signed field's value is that of its own width.
-    if (is_signed_type(hfinfo->type) && type_bits(hfinfo->type) < 32) {
-        int bits = type_bits(hfinfo->type);
+    if (proto_type_is_signed(hfinfo->type) && proto_type_bits(hfinfo->type) < 32) {
+        int bits = proto_type_bits(hfinfo->type);
         uint32_t sign = 1u << (bits - 1);
         value &= (sign << 1) - 1;
         value = (value ^ sign) - sign;
@@ -172,21 +139,14 @@ uint32_t mask_and_shift(const struct hfinfo *hfinfo, uint32_t value)
 void store_value(field_info *fi, const proto_value &v)
 {
     const struct hfinfo *hfinfo = fi->hfinfo;
+    if (proto_type_holds_integer(hfinfo->type)) {
+        ORV_ASSERT_TEXT(v.kind == proto_value::INTEGER, "value is an integer");
+        fi->value.uinteger = mask_and_shift(hfinfo, v.integer);
+        return;
+    }
     switch (hfinfo->type) {
     case FT_NONE:
     case FT_TEXT_ONLY:
-        break;
-    case FT_BOOLEAN:
-    case FT_UINT8:
-    case FT_UINT16:
-    case FT_UINT24:
-    case FT_UINT32:
-    case FT_INT8:
-    case FT_INT16:
-    case FT_INT24:
-    case FT_INT32:
-        ORV_ASSERT_TEXT(v.kind == proto_value::INTEGER, "value is an integer");
-        fi->value.uinteger = mask_and_shift(hfinfo, v.integer);
         break;
     case FT_IPXNET:
         ORV_ASSERT_TEXT(v.kind == proto_value::INTEGER, "value is an integer");
@@ -226,7 +186,7 @@ void store_value(field_info *fi, const proto_value &v)
     case FT_ETHER: {
         const void *start_ptr = pointer_of(v);
         ORV_ASSERT(start_ptr != NULL);
-        copy_bounded(fi->value.ether, start_ptr, 6);
+        frame_bytes_copy_clipped(fi->value.ether, start_ptr, 6);
         break;
     }
     case FT_BYTES: {
@@ -235,7 +195,7 @@ void store_value(field_info *fi, const proto_value &v)
         fi->value.bytes = nullptr;
         if (fi->length > 0) {
             fi->value.bytes = static_cast<uint8_t *>(g_malloc(static_cast<size_t>(fi->length)));
-            copy_bounded(fi->value.bytes, start_ptr, static_cast<size_t>(fi->length));
+            frame_bytes_copy_clipped(fi->value.bytes, start_ptr, static_cast<size_t>(fi->length));
         }
         break;
     }
@@ -244,7 +204,7 @@ void store_value(field_info *fi, const proto_value &v)
         if (v.kind == proto_value::POINTER) {
             ORV_ASSERT_TEXT(v.pointer != nullptr, "start_ptr != NULL");
             uint8_t b[4];
-            copy_bounded(b, v.pointer, 4);
+            frame_bytes_copy_clipped(b, v.pointer, 4);
             std::memcpy(&net, b, 4);
         } else {
             ORV_ASSERT_TEXT(v.kind == proto_value::INTEGER, "value is an address");
@@ -257,7 +217,7 @@ void store_value(field_info *fi, const proto_value &v)
     case FT_IPv6: {
         const void *start_ptr = pointer_of(v);
         ORV_ASSERT(start_ptr != NULL);
-        copy_bounded(fi->value.ipv6, start_ptr, 16);
+        frame_bytes_copy_clipped(fi->value.ipv6, start_ptr, 16);
         break;
     }
     default:
@@ -431,13 +391,14 @@ proto_node *proto_tree_add_double_labelled(proto_node *tree, int id, int start, 
 proto_node *proto_tree_add_uint_labelled(proto_node *tree, int id, int start, int length, uint32_t value,
                                          const char *format, ...)
 {
-    LABELLED_ADD(if (hfinfo->type < FT_UINT8 || hfinfo->type > FT_UINT32) ORV_NOT_REACHED(), integer_value(value));
+    LABELLED_ADD(if (!proto_type_is_integer(hfinfo->type) || proto_type_is_signed(hfinfo->type)) ORV_NOT_REACHED(),
+                 integer_value(value));
 }
 
 proto_node *proto_tree_add_int_labelled(proto_node *tree, int id, int start, int length, int32_t value,
                                         const char *format, ...)
 {
-    LABELLED_ADD(if (hfinfo->type < FT_INT8 || hfinfo->type > FT_INT32) ORV_NOT_REACHED(),
+    LABELLED_ADD(if (!proto_type_is_signed(hfinfo->type)) ORV_NOT_REACHED(),
                  integer_value(static_cast<uint32_t>(value)));
 }
 
@@ -491,7 +452,7 @@ void integer_label(const field_info *fi, char *buf)
     const struct hfinfo *hfinfo = fi->hfinfo;
     char *p = buf;
     uint32_t value = fi->value.uinteger;
-    if (hfinfo->bitmask && is_unsigned_like(hfinfo->type))
+    if (hfinfo->bitmask && !proto_type_is_signed(hfinfo->type))
         p = packet_bit_picture(buf, value << hfinfo->bitshift, hfinfo->bitmask, proto_field_bit_width(hfinfo));
     size_t left = ITEM_LABEL_LENGTH - static_cast<size_t>(p - buf);
 
@@ -505,7 +466,7 @@ void integer_label(const field_info *fi, char *buf)
 
     const value_name *table = static_cast<const value_name *>(hfinfo->strings);
     bool hex = hfinfo->display == DISPLAY_HEX;
-    int bits = type_bits(hfinfo->type);
+    int bits = proto_type_bits(hfinfo->type);
     // Hex shows the value at the width of its type.
     uint32_t hex_value = bits < 32 ? value & ((1u << bits) - 1) : value;
     int digits = bits / 4;
@@ -513,14 +474,14 @@ void integer_label(const field_info *fi, char *buf)
         const char *name = packet_value_name_or(value, table, "Unknown");
         if (hex)
             label_printf(p, left, "%s: %s (0x%0*x)", hfinfo->name, name, digits, hex_value);
-        else if (is_signed_type(hfinfo->type))
+        else if (proto_type_is_signed(hfinfo->type))
             label_printf(p, left, "%s: %s (%d)", hfinfo->name, name, fi->value.sinteger);
         else
             label_printf(p, left, "%s: %s (%u)", hfinfo->name, name, value);
     } else {
         if (hex)
             label_printf(p, left, "%s: 0x%0*x", hfinfo->name, digits, hex_value);
-        else if (is_signed_type(hfinfo->type))
+        else if (proto_type_is_signed(hfinfo->type))
             label_printf(p, left, "%s: %d", hfinfo->name, fi->value.sinteger);
         else
             label_printf(p, left, "%s: %u", hfinfo->name, value);
@@ -533,6 +494,10 @@ void proto_item_label_text(const field_info *fi, char *buf)
 {
     const struct hfinfo *hfinfo = fi->hfinfo;
     const size_t size = ITEM_LABEL_LENGTH;
+    if (proto_type_holds_integer(hfinfo->type)) {
+        integer_label(fi, buf);
+        return;
+    }
     switch (hfinfo->type) {
     case FT_NONE:
         label_printf(buf, size, "%s", hfinfo->name);
@@ -540,17 +505,6 @@ void proto_item_label_text(const field_info *fi, char *buf)
     case FT_TEXT_ONLY:
         // A free-text item that never got its label still shows something.
         label_printf(buf, size, "%s", fi->label ? fi->label : hfinfo->name);
-        break;
-    case FT_BOOLEAN:
-    case FT_UINT8:
-    case FT_UINT16:
-    case FT_UINT24:
-    case FT_UINT32:
-    case FT_INT8:
-    case FT_INT16:
-    case FT_INT24:
-    case FT_INT32:
-        integer_label(fi, buf);
         break;
     case FT_DOUBLE:
         label_printf(buf, size, "%s: %g", hfinfo->name, fi->value.floating);

@@ -194,3 +194,17 @@ int util_make_user_dir()
     g_free(dir);
     return result;
 }
+
+bool util_read_line(FILE *stream, std::string &line)
+{
+    line.clear();
+    int c;
+    bool any = false;
+    while ((c = getc(stream)) != EOF) {
+        any = true;
+        if (c == '\n')
+            break;
+        line += static_cast<char>(c);
+    }
+    return any;
+}

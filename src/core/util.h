@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 // "/" is the only path separator.
 const char *util_last_separator(const char *path);  // the last "/", or null
@@ -36,3 +38,6 @@ const char *util_home_dir();
 char *util_user_file_path(const char *name);
 // Creates "<home>/.orvandel" with mode 0700 when missing: 0, or an errno value.
 int util_make_user_dir();
+
+// Reads one line of any length into line, without its newline; false at the end of the stream.
+bool util_read_line(FILE *stream, std::string &line);

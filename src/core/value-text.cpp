@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "frame-bytes.h"
+#include "text-ring.h"
 
 // The formats handed to the helpers below are the decoders' constants, checked where they are
 // written by the format attributes of the declarations.
@@ -20,23 +21,14 @@ namespace {
 const char hex_lower[] = "0123456789abcdef";
 const char hex_upper[] = "0123456789ABCDEF";
 
-// Copies up to n bytes that may be read at p (zeros for any that lie past the frame's captured end).
-void copy_clipped(uint8_t *dst, const uint8_t *p, size_t n)
-{
-    std::memset(dst, 0, n);
-    std::memcpy(dst, p, frame_bytes_clip(p, n));
-}
-
 }  // namespace
 
 const char *packet_ether_text_sep(const uint8_t *ad, char sep)
 {
-    static char bufs[3][18];
-    static int cur;
-    char *buf = bufs[cur];
-    cur = (cur + 1) % 3;
+    static text_ring<3, 18> ring;
+    char *buf = ring.next();
     uint8_t b[6];
-    copy_clipped(b, ad, 6);
+    frame_bytes_copy_clipped(b, ad, 6);
     char *p = buf;
     for (int i = 0; i < 6; i++) {
         if (i > 0 && sep)
@@ -55,12 +47,10 @@ const char *packet_ether_text(const uint8_t *ad)
 
 const char *packet_ipv4_text(const uint8_t *ad)
 {
-    static char bufs[3][16];
-    static int cur;
-    char *buf = bufs[cur];
-    cur = (cur + 1) % 3;
+    static text_ring<3, 16> ring;
+    char *buf = ring.next();
     uint8_t b[4];
-    copy_clipped(b, ad, 4);
+    frame_bytes_copy_clipped(b, ad, 4);
     char *p = buf;
     for (int i = 0; i < 4; i++) {
         if (i > 0)
@@ -80,7 +70,7 @@ const char *packet_ipv6_text(const uint8_t *ad)
 {
     static char buf[46];
     uint8_t b[16];
-    copy_clipped(b, ad, 16);
+    frame_bytes_copy_clipped(b, ad, 16);
     if (!inet_ntop(AF_INET6, b, buf, sizeof buf))
         buf[0] = '\0';
     return buf;
@@ -88,10 +78,8 @@ const char *packet_ipv6_text(const uint8_t *ad)
 
 const char *packet_bytes_text(const uint8_t *bytes, int length)
 {
-    static char bufs[6][36];
-    static int cur;
-    char *buf = bufs[cur];
-    cur = (cur + 1) % 6;
+    static text_ring<6, 36> ring;
+    char *buf = ring.next();
     size_t n = length > 0 ? frame_bytes_clip(bytes, static_cast<size_t>(length)) : 0;
     size_t shown = n < 16 ? n : 16;
     char *p = buf;
@@ -144,45 +132,39 @@ const char *packet_abs_time_text(const time_pair *t)
 {
     static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    static char bufs[3][32];
-    static int cur;
-    char *buf = bufs[cur];
-    cur = (cur + 1) % 3;
+    static text_ring<3, 32> ring;
+    char *buf = ring.next();
     // Capture files store seconds as an unsigned 32-bit count.
     time_t secs = static_cast<time_t>(static_cast<uint32_t>(t->secs));
     struct tm tm;
     if (!localtime_r(&secs, &tm)) {
-        g_strlcpy(buf, "Not representable", sizeof(bufs[0]));
+        g_strlcpy(buf, "Not representable", ring.size);
         return buf;
     }
-    g_snprintf(buf, sizeof(bufs[0]), "%s %2d, %d %02d:%02d:%02d.%04ld", months[tm.tm_mon], tm.tm_mday,
+    g_snprintf(buf, ring.size, "%s %2d, %d %02d:%02d:%02d.%04ld", months[tm.tm_mon], tm.tm_mday,
                tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<long>(t->usecs) / 100);
     return buf;
 }
 
 const char *packet_rel_time_text(const time_pair *t)
 {
-    static char bufs[3][18];
-    static int cur;
-    char *buf = bufs[cur];
-    cur = (cur + 1) % 3;
+    static text_ring<3, 18> ring;
+    char *buf = ring.next();
     long long total = static_cast<long long>(t->secs) * 1000000 + t->usecs;
     const char *sign = total < 0 ? "-" : "";
     if (total < 0)
         total = -total;
-    g_snprintf(buf, sizeof(bufs[0]), "%s%ld.%06ld", sign, static_cast<long>(total / 1000000),
+    g_snprintf(buf, ring.size, "%s%ld.%06ld", sign, static_cast<long>(total / 1000000),
                static_cast<long>(total % 1000000));
     return buf;
 }
 
 const char *packet_duration_text(uint32_t seconds)
 {
-    static char bufs[3][45];
-    static int cur;
-    char *buf = bufs[cur];
-    cur = (cur + 1) % 3;
+    static text_ring<3, 45> ring;
+    char *buf = ring.next();
     if (seconds == 0) {
-        g_strlcpy(buf, "0 time", sizeof(bufs[0]));
+        g_strlcpy(buf, "0 time", ring.size);
         return buf;
     }
     const struct {
@@ -199,9 +181,9 @@ const char *packet_duration_text(uint32_t seconds)
     for (const auto &part : parts) {
         if (part.count == 0)
             continue;
-        used += static_cast<size_t>(g_snprintf(buf + used, sizeof(bufs[0]) - used, "%s%u %s%s", used ? ", " : "",
+        used += static_cast<size_t>(g_snprintf(buf + used, ring.size - used, "%s%u %s%s", used ? ", " : "",
                                                part.count, part.unit, part.count > 1 ? "s" : ""));
-        if (used >= sizeof(bufs[0]))
+        if (used >= ring.size)
             break;
     }
     return buf;
@@ -222,11 +204,9 @@ const char *packet_value_name_or(uint32_t value, const value_name *table, const 
     const char *text = packet_value_name(value, table);
     if (text)
         return text;
-    static char bufs[3][64];
-    static int cur;
-    char *buf = bufs[cur];
-    cur = (cur + 1) % 3;
-    g_snprintf(buf, sizeof(bufs[0]), fmt, value);
+    static text_ring<3, 64> ring;
+    char *buf = ring.next();
+    g_snprintf(buf, ring.size, fmt, value);
     return buf;
 }
 

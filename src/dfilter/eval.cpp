@@ -1,6 +1,7 @@
 // Testing a compiled filter against a decoded packet: logical operators, relations, value gathering.
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "dfilter-int.h"
 
@@ -89,7 +90,17 @@ gboolean dfilter_eval_node(const dfilter_node *node, proto_node *tree, const uin
     }
 }
 
-void append(dfilter_gather_state *state, const dfilter_value &value) { state->values->push_back(value); }
+// Appends one value whose member is a copy of from (an item's value or the literal's own).
+template <typename T>
+void append_copy(dfilter_gather_state *state, T dfilter_value::*member, const T &from)
+{
+    dfilter_value v{};
+    if constexpr (std::is_array_v<T>)
+        std::memcpy(v.*member, from, sizeof(T));
+    else
+        v.*member = from;
+    state->values->push_back(v);
+}
 
 // The any-pair rule: TRUE for the first pair of a left and a right value that satisfies the test.
 template <typename Pair>
@@ -142,37 +153,27 @@ gboolean dfilter_matches(const dfilter_program *program, proto_node *tree, const
 
 void fill_array_numeric_variable(dfilter_gather_state *state, const field_info *item)
 {
-    dfilter_value v{};
-    v.numeric = item->value.uinteger;
-    append(state, v);
+    append_copy(state, &dfilter_value::numeric, item->value.uinteger);
 }
 
 void fill_array_floating_variable(dfilter_gather_state *state, const field_info *item)
 {
-    dfilter_value v{};
-    v.floating = item->value.floating;
-    append(state, v);
+    append_copy(state, &dfilter_value::floating, item->value.floating);
 }
 
 void fill_array_ether_variable(dfilter_gather_state *state, const field_info *item)
 {
-    dfilter_value v{};
-    std::memcpy(v.ether, item->value.ether, 6);
-    append(state, v);
+    append_copy(state, &dfilter_value::ether, item->value.ether);
 }
 
 void fill_array_ipv4_variable(dfilter_gather_state *state, const field_info *item)
 {
-    dfilter_value v{};
-    v.ipv4 = item->value.ipv4;
-    append(state, v);
+    append_copy(state, &dfilter_value::ipv4, item->value.ipv4);
 }
 
 void fill_array_ipv6_variable(dfilter_gather_state *state, const field_info *item)
 {
-    dfilter_value v{};
-    std::memcpy(v.ipv6, item->value.ipv6, 16);
-    append(state, v);
+    append_copy(state, &dfilter_value::ipv6, item->value.ipv6);
 }
 
 // A slice of the packet at the operand's offset inside the item (from its end
@@ -190,51 +191,37 @@ void fill_array_bytes_variable(dfilter_gather_state *state, const field_info *it
     int64_t from = start + position;
     if (!state->packet || from < 0 || from + length > state->captured_length)
         return;
-    dfilter_value v{};
-    v.bytes = state->packet + from;
-    append(state, v);
+    append_copy(state, &dfilter_value::bytes, state->packet + from);
 }
 
 void fill_array_numeric_value(dfilter_gather_state *state, const field_info *)
 {
-    dfilter_value v{};
-    v.numeric = state->operand->value.numeric;
-    append(state, v);
+    append_copy(state, &dfilter_value::numeric, state->operand->value.numeric);
 }
 
 void fill_array_floating_value(dfilter_gather_state *state, const field_info *)
 {
-    dfilter_value v{};
-    v.floating = state->operand->value.floating;
-    append(state, v);
+    append_copy(state, &dfilter_value::floating, state->operand->value.floating);
 }
 
 void fill_array_ether_value(dfilter_gather_state *state, const field_info *)
 {
-    dfilter_value v{};
-    std::memcpy(v.ether, state->operand->value.ether, 6);
-    append(state, v);
+    append_copy(state, &dfilter_value::ether, state->operand->value.ether);
 }
 
 void fill_array_ipv4_value(dfilter_gather_state *state, const field_info *)
 {
-    dfilter_value v{};
-    v.ipv4 = state->operand->value.ipv4;
-    append(state, v);
+    append_copy(state, &dfilter_value::ipv4, state->operand->value.ipv4);
 }
 
 void fill_array_ipv6_value(dfilter_gather_state *state, const field_info *)
 {
-    dfilter_value v{};
-    std::memcpy(v.ipv6, state->operand->value.ipv6, 16);
-    append(state, v);
+    append_copy(state, &dfilter_value::ipv6, state->operand->value.ipv6);
 }
 
 void fill_array_bytes_value(dfilter_gather_state *state, const field_info *)
 {
-    dfilter_value v{};
-    v.bytes = state->operand->value.bytes->data();
-    append(state, v);
+    append_copy(state, &dfilter_value::bytes, state->operand->value.bytes->data());
 }
 
 gboolean relation_test_numeric(int op, const dfilter_value_list &a, const dfilter_value_list &b, uint32_t)

@@ -159,23 +159,27 @@ dfilter_node *ipv4_value(parser &p, const std::string &address_text)
     return dfilter_make_ipv4_value(p.program, masked);
 }
 
+// The variable node of a field of the given token kind, on either side of a relation.
+dfilter_node *make_variable(parser &p, int kind, int id)
+{
+    switch (kind) {
+    case TOK_FIELD_DOUBLE: return dfilter_make_floating_variable(p.program, id);
+    case TOK_FIELD_ETHER: return dfilter_make_ether_variable(p.program, id);
+    case TOK_FIELD_IPXNET: return dfilter_make_ipxnet_variable(p.program, id);
+    case TOK_FIELD_IPv4: return dfilter_make_ipv4_variable(p.program, id);
+    case TOK_FIELD_IPv6: return dfilter_make_ipv6_variable(p.program, id);
+    default: return dfilter_make_numeric_variable(p.program, id);
+    }
+}
+
 // The right operand of a relation on a field of the given token kind; null on
 // a syntax error or a refused value.
 dfilter_node *parse_right_operand(parser &p, int kind)
 {
     int t = p.take();
     const std::string &text = p.value.text;
-    if (t == kind || (is_integer_field(kind) && is_integer_field(t))) {
-        int id = p.value.field_id;
-        switch (kind) {
-        case TOK_FIELD_DOUBLE: return dfilter_make_floating_variable(p.program, id);
-        case TOK_FIELD_ETHER: return dfilter_make_ether_variable(p.program, id);
-        case TOK_FIELD_IPXNET: return dfilter_make_ipxnet_variable(p.program, id);
-        case TOK_FIELD_IPv4: return dfilter_make_ipv4_variable(p.program, id);
-        case TOK_FIELD_IPv6: return dfilter_make_ipv6_variable(p.program, id);
-        default: return dfilter_make_numeric_variable(p.program, id);
-        }
-    }
+    if (t == kind || (is_integer_field(kind) && is_integer_field(t)))
+        return make_variable(p, kind, p.value.field_id);
     bool word = t == TOK_WORD;
     bool bytes_text = t == TOK_BYTES_TEXT;
     switch (kind) {
@@ -222,18 +226,6 @@ dfilter_node *parse_right_operand(parser &p, int kind)
     }
 }
 
-dfilter_node *make_left_variable(parser &p, int kind, int id)
-{
-    switch (kind) {
-    case TOK_FIELD_DOUBLE: return dfilter_make_floating_variable(p.program, id);
-    case TOK_FIELD_ETHER: return dfilter_make_ether_variable(p.program, id);
-    case TOK_FIELD_IPXNET: return dfilter_make_ipxnet_variable(p.program, id);
-    case TOK_FIELD_IPv4: return dfilter_make_ipv4_variable(p.program, id);
-    case TOK_FIELD_IPv6: return dfilter_make_ipv6_variable(p.program, id);
-    default: return dfilter_make_numeric_variable(p.program, id);
-    }
-}
-
 // A test that starts with a field: a relation, a byte-range relation, or the field alone.
 dfilter_node *parse_test(parser &p)
 {
@@ -256,7 +248,7 @@ dfilter_node *parse_test(parser &p)
     }
     if (comparable) {
         int op = p.take();
-        dfilter_node *left = make_left_variable(p, kind, id);
+        dfilter_node *left = make_variable(p, kind, id);
         dfilter_node *right = parse_right_operand(p, kind);
         return right ? dfilter_make_join(p.program, relation, op, left, right) : nullptr;
     }

@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "column-list.h"
 #include "file.h"
 #include "print-fixture.h"
 #include "print.h"
@@ -20,13 +24,8 @@ protected:
         ui_record_reset();
         name_resolution = 0;
         time_display = TIME_RELATIVE;
-        for (const char *const *p = columns_; *p; p += 2) {
-            auto *e = g_new0(column_format_entry, 1);
-            e->title = g_strdup(p[0]);
-            e->format = g_strdup(p[1]);
-            pref_list_ = g_list_append(pref_list_, e);
-        }
-        column_attach_pref_list(&pref_list_);
+        columns_ = std::make_unique<test_column_list>(std::vector<std::pair<std::string, std::string>>{
+            {"No.", "%m"}, {"Time", "%t"}, {"Source", "%s"}, {"Protocol", "%p"}, {"Info", "%i"}});
         column_table_free(&cf.columns);
         capture_file_reset(&cf);
         column_table_build(&cf.columns);
@@ -41,14 +40,7 @@ protected:
         column_table_free(&cf.columns);
         g_free(cf.capture_filter_text);
         capture_file_reset(&cf);
-        column_attach_pref_list(nullptr);
-        for (GList *l = pref_list_; l; l = l->next) {
-            auto *e = static_cast<column_format_entry *>(l->data);
-            g_free(e->title);
-            g_free(e->format);
-            g_free(e);
-        }
-        g_list_free(pref_list_);
+        columns_.reset();
         name_resolution = 1;
     }
 
@@ -104,12 +96,10 @@ protected:
         std::string dest = destination ? destination : out;
         print_options options = {to_file, dest.c_str(), format, summary, hex, TRUE};
         result_ = file_print(&cf, &options);
-        return read_file(out);
+        return read_text_file(out);
     }
 
-    static constexpr const char *columns_[] = {"No.", "%m", "Time", "%t", "Source", "%s", "Protocol", "%p",
-                                               "Info", "%i", nullptr};
-    GList *pref_list_ = nullptr;
+    std::unique_ptr<test_column_list> columns_;
     temp_dir tmp_;
     std::string capture_ = tmp_.path("three.pcap");
     int result_ = -1;
@@ -181,7 +171,7 @@ TEST_F(FilePrintTest, AFailingPrintCommandIsReported)
     std::string command = "cat > '" + out + "'";
     print(PRINT_FORMAT_TEXT, TRUE, FALSE, FALSE, command.c_str());
     EXPECT_TRUE(result_);
-    EXPECT_EQ(read_file(out).substr(0, 8), "    No. ");
+    EXPECT_EQ(read_text_file(out).substr(0, 8), "    No. ");
 }
 
 TEST_F(FilePrintTest, FramesThatCannotBeReadAgainAreNotPrintedFromStaleBytes)

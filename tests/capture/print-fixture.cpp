@@ -2,7 +2,6 @@
 #include "print-fixture.h"
 
 #include <glib.h>
-#include <glib/gstdio.h>
 
 #include <cstdio>
 
@@ -27,22 +26,6 @@ void register_all()
     proto_declare_fields(pfx.proto_test, test_fields, array_length(test_fields));
     int *const subtrees[] = {&pfx.ett_outer, &pfx.ett_inner};
     proto_declare_subtrees(subtrees, 2);
-}
-
-void remove_tree(const std::string &dir)
-{
-    GDir *d = g_dir_open(dir.c_str(), 0, nullptr);
-    if (!d)
-        return;
-    while (const char *name = g_dir_read_name(d)) {
-        std::string path = dir + "/" + name;
-        if (g_file_test(path.c_str(), G_FILE_TEST_IS_DIR))
-            remove_tree(path);
-        else
-            g_remove(path.c_str());
-    }
-    g_dir_close(d);
-    g_rmdir(dir.c_str());
 }
 
 } // namespace
@@ -81,27 +64,4 @@ proto_node *print_fixture_tree(const uint8_t *bytes, frame_data *fd)
     dissect_data(bytes, 4, fd, root);
     frame_bytes_set_current(nullptr, 0);
     return root;
-}
-
-std::string read_file(const std::string &path)
-{
-    gchar *contents = nullptr;
-    gsize length = 0;
-    if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr))
-        return "";
-    std::string result(contents, length);
-    g_free(contents);
-    return result;
-}
-
-temp_dir::temp_dir()
-{
-    char *d = g_dir_make_tmp("orvandel-test-XXXXXX", nullptr);
-    dir = d ? d : "/nonexistent";
-    g_free(d);
-}
-
-temp_dir::~temp_dir()
-{
-    remove_tree(dir);
 }

@@ -7,6 +7,7 @@
 
 #include "packet.h"
 #include "proto.h"
+#include "test-files.h"
 
 struct print_fixture_ids {
     int proto_test;
@@ -24,12 +25,3 @@ std::vector<uint8_t> counting_bytes(size_t length);
 // A labelled tree over 8 bytes: the test protocol item with flags, a hidden item, an inner subtree
 // and a last item, then a data item over bytes 4-7.
 proto_node *print_fixture_tree(const uint8_t *bytes, frame_data *fd);
-
-std::string read_file(const std::string &path);
-// A temporary directory for one test, removed with everything in it by the destructor.
-struct temp_dir {
-    temp_dir();
-    ~temp_dir();
-    std::string path(const std::string &name) const { return dir + "/" + name; }
-    std::string dir;
-};

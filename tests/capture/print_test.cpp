@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "command-output.h"
 #include "print-fixture.h"
 #include "print.h"
+#include "stream-text.h"
 
 namespace {
 
@@ -23,20 +25,14 @@ protected:
     }
     void TearDown() override { proto_tree_release(tree_); }
 
-    // Runs fn on a stream and returns what it wrote.
-    template <class Fn>
-    std::string output(Fn fn)
+    std::string printed(proto_node *tree, int format, int expand_all, int print_hex)
     {
-        std::string path = tmp_.path("out");
-        FILE *f = fopen(path.c_str(), "w");
-        fn(f);
-        fclose(f);
-        return read_file(path);
+        print_options options = {TRUE, "unused", format, FALSE, print_hex, expand_all};
+        return stream_text([&](FILE *f) { print_tree(&options, tree, bytes_.data(), &fd_, f); });
     }
     std::string tree_text(int format, int expand_all, int print_hex)
     {
-        print_options options = {TRUE, "unused", format, FALSE, print_hex, expand_all};
-        return output([&](FILE *f) { print_tree(&options, tree_, bytes_.data(), &fd_, f); });
+        return printed(tree_, format, expand_all, print_hex);
     }
 
     temp_dir tmp_;
@@ -79,8 +75,7 @@ TEST_F(PrintTest, IndentationStopsAtFortyBlanks)
     proto_node *node = root;
     for (int level = 0; level < 12; level++)
         node = proto_item_make_subtree(proto_tree_add_text(node, 0, 0, "level %d", level), pfx.ett_inner);
-    print_options options = {TRUE, "unused", PRINT_FORMAT_TEXT, FALSE, FALSE, TRUE};
-    std::string text = output([&](FILE *f) { print_tree(&options, root, bytes_.data(), &fd_, f); });
+    std::string text = printed(root, PRINT_FORMAT_TEXT, TRUE, FALSE);
     proto_tree_release(root);
     auto line = [](size_t indent, const char *label) { return std::string(indent, ' ').append(label); };
     EXPECT_NE(text.find(line(36, "level 9\n")), std::string::npos);
@@ -97,8 +92,7 @@ TEST_F(PrintTest, ItemsWithoutLabelsPrintTheirGeneratedLabel)
     proto_labels_wanted = FALSE;
     proto_tree_add_text(root, 0, 1, "decoded for the list: invisible");
     proto_labels_wanted = TRUE;
-    print_options options = {TRUE, "unused", PRINT_FORMAT_TEXT, FALSE, FALSE, TRUE};
-    std::string text = output([&](FILE *f) { print_tree(&options, root, bytes_.data(), &fd_, f); });
+    std::string text = printed(root, PRINT_FORMAT_TEXT, TRUE, FALSE);
     proto_tree_release(root);
     EXPECT_EQ(text, "Flags: 0xab\nText\n");
 }
@@ -109,17 +103,17 @@ TEST_F(PrintTest, HexDumpLines)
     frame[0x10] = 'A';
     frame[0x11] = '~';
     frame[0x12] = 0x7f;
-    std::string text = output([&](FILE *f) { print_hex_dump(f, PRINT_FORMAT_TEXT, frame.data(), 20, 0); });
+    std::string text = stream_text([&](FILE *f) { print_hex_dump(f, PRINT_FORMAT_TEXT, frame.data(), 20, 0); });
     EXPECT_EQ(text, "\n   0  0001 0203 0405 0607 0809 0a0b 0c0d 0e0f   ................ "
                     "\n  10  417e 7f13" +
                         std::string(33, ' ') + "A~.." + std::string(13, ' ') + "\n");
-    EXPECT_EQ(output([&](FILE *f) { print_hex_dump(f, PRINT_FORMAT_TEXT, frame.data(), 0, 0); }), "\n");
+    EXPECT_EQ(stream_text([&](FILE *f) { print_hex_dump(f, PRINT_FORMAT_TEXT, frame.data(), 0, 0); }), "\n");
 }
 
 TEST_F(PrintTest, HexDumpOfAnEbcdicFrameShowsConvertedCharacters)
 {
     const uint8_t hello[5] = {0xc8, 0x85, 0x93, 0x93, 0x96};
-    std::string text = output([&](FILE *f) { print_hex_dump(f, PRINT_FORMAT_TEXT, hello, 5, 1); });
+    std::string text = stream_text([&](FILE *f) { print_hex_dump(f, PRINT_FORMAT_TEXT, hello, 5, 1); });
     EXPECT_EQ(text, "\n   0  c885 9393 96" + std::string(30, ' ') + "Hello" + std::string(12, ' ') + "\n");
 }
 
@@ -141,9 +135,9 @@ TEST_F(PrintTest, PostScriptTreeShowsEveryLevelWithEscapedLabels)
 
 TEST_F(PrintTest, PostScriptLinesAreEscapedWhole)
 {
-    std::string ps = output([&](FILE *f) { print_line(f, PRINT_FORMAT_POSTSCRIPT, "1  (a) \\ b\n"); });
+    std::string ps = stream_text([&](FILE *f) { print_line(f, PRINT_FORMAT_POSTSCRIPT, "1  (a) \\ b\n"); });
     EXPECT_EQ(ps, "(1  \\(a\\) \\\\ b\n) hexdump\n");
-    EXPECT_EQ(output([&](FILE *f) { print_line(f, PRINT_FORMAT_TEXT, "as is (%s)\n"); }), "as is (%s)\n");
+    EXPECT_EQ(stream_text([&](FILE *f) { print_line(f, PRINT_FORMAT_TEXT, "as is (%s)\n"); }), "as is (%s)\n");
 }
 
 TEST_F(PrintTest, PostScriptEscapeStopsWhereTheNextCharacterWouldNotFit)
@@ -179,17 +173,10 @@ TEST_F(PrintTest, GhostscriptAcceptsThePostScriptOutput)
     }
     print_end(f, PRINT_FORMAT_POSTSCRIPT);
     fclose(f);
-    std::string command = "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=nullpage '" + path + "' 2>&1";
-    FILE *gs = popen(command.c_str(), "r");
-    ASSERT_NE(gs, nullptr);
-    std::string messages;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, gs))
-        messages.append(buf, n);
-    int status = pclose(gs);
-    EXPECT_EQ(status, 0) << messages;
-    EXPECT_EQ(messages, "");
-    std::string ps = read_file(path);
+    run_result gs = run("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=nullpage '" + path + "' 2>&1");
+    EXPECT_EQ(gs.status, 0) << gs.output;
+    EXPECT_EQ(gs.output, "");
+    std::string ps = read_text_file(path);
     EXPECT_EQ(ps.rfind("%!\n%!PS-Adobe-2.0\n%\n% Orvandel - Network traffic analyzer\n%\n%%Creator: Orvandel\n", 0), 0u);
     EXPECT_NE(ps.find("(Orvandel) titleline\n"), std::string::npos);
     EXPECT_EQ(ps.substr(ps.size() - 9), "showpage\n");
@@ -197,7 +184,7 @@ TEST_F(PrintTest, GhostscriptAcceptsThePostScriptOutput)
 
 TEST_F(PrintTest, TextOutputHasNoPreambleOrTrailer)
 {
-    EXPECT_EQ(output([&](FILE *f) {
+    EXPECT_EQ(stream_text([&](FILE *f) {
                   print_begin(f, PRINT_FORMAT_TEXT);
                   print_end(f, PRINT_FORMAT_TEXT);
               }),
@@ -216,7 +203,7 @@ TEST_F(PrintOutputTest, ToAFile)
     ASSERT_NE(f, nullptr);
     print_line(f, PRINT_FORMAT_TEXT, "one line\n");
     EXPECT_TRUE(print_close(TRUE, f));
-    EXPECT_EQ(read_file(path), "one line\n");
+    EXPECT_EQ(read_text_file(path), "one line\n");
     EXPECT_EQ(print_open(TRUE, tmp_.path("no/such/dir").c_str()), nullptr);
     EXPECT_EQ(print_open(TRUE, ""), nullptr);
 }
@@ -229,7 +216,7 @@ TEST_F(PrintOutputTest, ThroughACommand)
     ASSERT_NE(f, nullptr);
     print_line(f, PRINT_FORMAT_TEXT, "through the pipe\n");
     EXPECT_TRUE(print_close(FALSE, f));
-    EXPECT_EQ(read_file(path), "through the pipe\n");
+    EXPECT_EQ(read_text_file(path), "through the pipe\n");
 }
 
 TEST_F(PrintOutputTest, ACommandThatFailsOrCannotRunIsAFailure)

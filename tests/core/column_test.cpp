@@ -7,44 +7,23 @@
 #include <utility>
 #include <vector>
 
+#include "column-list.h"
 #include "column.h"
 #include "resolv.h"
 
 namespace {
 
-// A preferences column list and the column record built from it.
-class Columns {
+// The column record of a preferences column list, and a frame record that fills it.
+class Columns : public test_columns {
 public:
-    explicit Columns(const std::vector<std::pair<std::string, std::string>> &list)
+    explicit Columns(const std::vector<std::pair<std::string, std::string>> &list) : test_columns(list)
     {
-        for (const auto &[title, format] : list) {
-            auto *e = g_new0(column_format_entry, 1);
-            e->title = g_strdup(title.c_str());
-            e->format = g_strdup(format.c_str());
-            pref_list_ = g_list_append(pref_list_, e);
-        }
-        column_attach_pref_list(&pref_list_);
-        column_table_build(&table_);
-        fd_.columns = &table_;
-    }
-    ~Columns()
-    {
-        column_table_free(&table_);
-        for (GList *l = pref_list_; l; l = l->next) {
-            auto *e = static_cast<column_format_entry *>(l->data);
-            g_free(e->title);
-            g_free(e->format);
-            g_free(e);
-        }
-        g_list_free(pref_list_);
-        column_attach_pref_list(nullptr);
+        fd_.columns = &table;
     }
     frame_data *frame() { return &fd_; }
-    std::string text(int column) const { return table_.texts[column]; }
-    column_table table_{};
+    std::string text(int column) const { return table.texts[column]; }
 
 private:
-    GList *pref_list_ = nullptr;
     frame_data fd_{};
 };
 
@@ -210,8 +189,8 @@ TEST_F(ColumnTest, FillsNumberTimesAddressesPortsAndLength)
                               "0.500000",    "10.0.0.1",     "192.168.100.0",     "08:00:20:01:02:03",
                               "192.168.100.0", "53",         "1025",              "1514",
                               "DNS"};
-    for (int i = 0; i < c.table_.count; i++)
-        EXPECT_EQ(c.text(i), expected[i]) << c.table_.titles[i];
+    for (int i = 0; i < c.table.count; i++)
+        EXPECT_EQ(c.text(i), expected[i]) << c.table.titles[i];
 
     time_display = TIME_ABSOLUTE;
     packet_fill_time_column(fd, 1);
@@ -279,12 +258,12 @@ TEST_F(ColumnTest, ColumnListTextStaysWithinItsBuffer)
 TEST_F(ColumnTest, RecordBuiltFromThePreferences)
 {
     Columns c({{"No.", "%m"}, {"Info", "%i"}, {"Source", "%s"}});
-    EXPECT_EQ(c.table_.count, 3);
-    EXPECT_EQ(c.table_.formats[1], COLFMT_INFO);
-    EXPECT_STREQ(c.table_.titles[2], "Source");
-    EXPECT_EQ(column_text_size(&c.table_, 1), COL_MAX_INFO_LEN);
-    EXPECT_EQ(column_text_size(&c.table_, 2), COL_MAX_LEN);
-    EXPECT_TRUE(c.table_.implied[2][COLFMT_RES_NET_SRC]);
+    EXPECT_EQ(c.table.count, 3);
+    EXPECT_EQ(c.table.formats[1], COLFMT_INFO);
+    EXPECT_STREQ(c.table.titles[2], "Source");
+    EXPECT_EQ(column_text_size(&c.table, 1), COL_MAX_INFO_LEN);
+    EXPECT_EQ(column_text_size(&c.table, 2), COL_MAX_LEN);
+    EXPECT_TRUE(c.table.implied[2][COLFMT_RES_NET_SRC]);
     EXPECT_EQ(column_format_at(1), COLFMT_INFO);
     EXPECT_STREQ(column_title_at(0), "No.");
     EXPECT_EQ(column_title_at(3), nullptr);

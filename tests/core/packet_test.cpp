@@ -24,7 +24,7 @@ protected:
 TEST_F(Packet, UndecodedEncapsulationShowsOnlyTheFrame)
 {
     std::vector<uint8_t> bytes(60, 0x55);
-    frame_data fd = test_frame(bytes, KVN_ENCAP_SLIP);
+    frame_data fd = test_frame(bytes.size(), KVN_ENCAP_SLIP);
     fd.number = 7;
     fd.wire_length = 64;
     fd.abs_secs = 86400;
@@ -72,7 +72,7 @@ TEST_F(Packet, LengthItemsSingularAndPlural)
 TEST_F(Packet, FrameFieldsAreFoundByAbbreviation)
 {
     std::vector<uint8_t> bytes(10);
-    frame_data fd = test_frame(bytes, KVN_ENCAP_UNKNOWN);
+    frame_data fd = test_frame(bytes.size(), KVN_ENCAP_UNKNOWN);
     fd.number = 42;
     proto_labels_wanted = 0;
     proto_node *tree = proto_tree_new();
@@ -91,7 +91,7 @@ TEST_F(Packet, FrameFieldsAreFoundByAbbreviation)
 TEST_F(Packet, VisitedAfterEveryDecodeAndNoTreeIsFine)
 {
     std::vector<uint8_t> bytes(4);
-    frame_data fd = test_frame(bytes, KVN_ENCAP_UNKNOWN);
+    frame_data fd = test_frame(bytes.size(), KVN_ENCAP_UNKNOWN);
     EXPECT_FALSE(frame_visited(&fd));
     packet_decode_frame(bytes.data(), &fd, nullptr);
     EXPECT_TRUE(frame_visited(&fd));
@@ -103,7 +103,7 @@ TEST_F(Packet, VisitedAfterEveryDecodeAndNoTreeIsFine)
 TEST_F(Packet, EachFrameStartsWithClearedPortsAndKey)
 {
     std::vector<uint8_t> bytes(4);
-    frame_data fd = test_frame(bytes, KVN_ENCAP_UNKNOWN);
+    frame_data fd = test_frame(bytes.size(), KVN_ENCAP_UNKNOWN);
     dstate.port_kind = PORT_TCP;
     dstate.src_port = 80;
     dstate.matched_key = 80;

@@ -1,51 +1,26 @@
 // The program itself: the registry dump without a display, and the capture-child name.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "command-output.h"
+#include "test-files.h"
+
 namespace {
-
-struct run_result {
-    int status;
-    std::string output;
-};
-
-// Runs a shell command line, collecting its standard output (and standard error when asked).
-run_result run(const std::string &command)
-{
-    run_result result{-1, ""};
-    FILE *p = popen(command.c_str(), "r");
-    if (!p)
-        return result;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        result.output.append(buf, n);
-    int status = pclose(p);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
 
 class Program : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/orvandel-home-XXXXXX";
-        home = mkdtemp(tmpl);
-    }
     void TearDown() override
     {
         // Nothing may have been written into the empty home.
         EXPECT_EQ(run("ls -A '" + home + "'").output, "");
-        run("rm -rf '" + home + "'");
     }
     std::string env() const { return "env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + home + "' "; }
-    std::string home;
+    temp_dir made{"orvandel-home"};
+    const std::string &home = made.dir;
 };
 
 TEST_F(Program, RegistryDumpWithoutADisplay)

@@ -7,6 +7,7 @@
 
 #include "packet.h"
 #include "proto.h"
+#include "stream-text.h"
 
 namespace {
 
@@ -107,14 +108,7 @@ TEST_F(FreshRegistry, BitWidths)
 
 TEST_F(FreshRegistry, DumpFormat)
 {
-    char *buf = nullptr;
-    size_t size = 0;
-    FILE *out = open_memstream(&buf, &size);
-    proto_dump_registry(out);
-    std::fclose(out);
-    std::string dump(buf, size);
-    free(buf);
-    EXPECT_EQ(dump,
+    EXPECT_EQ(stream_text([](FILE *out) { proto_dump_registry(out); }),
               "P\tAlpha Protocol\talpha\n"
               "F\tFlags\talpha.flags\tFT_BOOLEAN\talpha\n"
               "F\tNibble\talpha.nibble\tFT_UINT16\talpha\n"

@@ -14,6 +14,7 @@
 #include "byte-order.h"
 #include "platform.h"
 #include "resolv.h"
+#include "test-files.h"
 
 namespace {
 
@@ -78,11 +79,9 @@ class ResolvTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = g_dir_make_tmp("orvandel-resolv-XXXXXX", nullptr);
-        ASSERT_NE(dir_, nullptr);
-        ethers_ = std::string(dir_) + "/ethers";
-        manuf_ = std::string(dir_) + "/manuf";
-        ipxnets_ = std::string(dir_) + "/ipxnets";
+        ethers_ = dir_.path("ethers");
+        manuf_ = dir_.path("manuf");
+        ipxnets_ = dir_.path("ipxnets");
         resolv_set_system_files(ethers_.c_str(), manuf_.c_str(), ipxnets_.c_str());
         resolv_reset_caches();
         fake.hosts.clear();
@@ -98,10 +97,6 @@ protected:
         platform_set_resolver(nullptr);
         resolv_set_lookup_timeout_ms(3000);
         resolv_reset_caches();
-        for (const std::string &f : {ethers_, manuf_, ipxnets_})
-            g_remove(f.c_str());
-        g_rmdir(dir_);
-        g_free(dir_);
     }
     static void write(const std::string &path, const std::string &text)
     {
@@ -110,7 +105,7 @@ protected:
         fputs(text.c_str(), f);
         fclose(f);
     }
-    char *dir_ = nullptr;
+    temp_dir dir_{"orvandel-resolv"};
     std::string ethers_, manuf_, ipxnets_;
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "test-files.h"
 #include "util.h"
 
 namespace {
@@ -61,8 +62,6 @@ class TempFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/orvandel-test-XXXXXX";
-        dir = mkdtemp(tmpl);
         for (const char *var : {"TMPDIR", "TEMP"}) {
             const char *v = std::getenv(var);
             saved.push_back(v ? std::optional<std::string>(v) : std::nullopt);
@@ -77,10 +76,9 @@ protected:
             else
                 unsetenv(vars[i]);
         }
-        std::string cmd = "rm -rf '" + dir + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
     }
-    std::string dir;
+    temp_dir made;
+    const std::string &dir = made.dir;
     std::vector<std::optional<std::string>> saved;
 };
 
@@ -200,8 +198,8 @@ TEST(Interfaces, ListOrErrorKind)
 
 TEST(HomeDir, FromHomeAndTheUserDirectory)
 {
-    char tmpl[] = "/tmp/orvandel-home-XXXXXX";
-    std::string home = mkdtemp(tmpl);
+    temp_dir made("orvandel-home");
+    const std::string &home = made.dir;
     // The home directory is computed once, so this runs in a child process that sets HOME first.
     EXPECT_EXIT(
         {
@@ -216,8 +214,6 @@ TEST(HomeDir, FromHomeAndTheUserDirectory)
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
-    std::string cmd = "rm -rf '" + home + "'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 
 }  // namespace

@@ -148,23 +148,8 @@ std::vector<tree_case> atmarp_cases()
 const int arp_added = add_samples("arp", arp_cases());
 const int atmarp_added = add_samples("atmarp", atmarp_cases());
 
-class ArpPackets : public testing::TestWithParam<tree_case> {};
-
-// Cases without a tree are checked by their columns alone.
-TEST_P(ArpPackets, PrintsTreeAndColumns)
-{
-    const tree_case &c = GetParam();
-    decoded_frame out = decode_frame(c.frame);
-    if (!c.tree.empty()) {
-        std::string first_line = c.tree.substr(0, c.tree.find('\n'));
-        EXPECT_EQ(tree_from(out.tree, first_line.c_str()), c.tree);
-    }
-    EXPECT_EQ(out.protocol, c.protocol);
-    EXPECT_EQ(out.info, c.info);
-}
-
-INSTANTIATE_TEST_SUITE_P(Arp, ArpPackets, testing::ValuesIn(arp_cases()), tree_case_name());
-INSTANTIATE_TEST_SUITE_P(AtmArp, ArpPackets, testing::ValuesIn(atmarp_cases()), tree_case_name());
+INSTANTIATE_TEST_SUITE_P(Arp, DecodedFrames, testing::ValuesIn(arp_cases()), case_name());
+INSTANTIATE_TEST_SUITE_P(AtmArp, DecodedFrames, testing::ValuesIn(atmarp_cases()), case_name());
 
 // The parts of an NSAP address by its AFI.
 struct nsap_case {
@@ -210,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                   lines({"    Target ATM number (NSAP): 11000102030405060708090A0B0C0D0E...",
                          "        Unknown AFI: 0x11",
                          "        Rest of address: 000102030405060708090A0B0C0D0E0F..."})}),
-    [](const testing::TestParamInfo<nsap_case> &info) { return std::string(info.param.name); });
+    case_name());
 
 TEST(AtmArp, E164NumberFoundByAbbreviation)
 {

@@ -74,8 +74,7 @@ TEST_P(CaptureCount, CountsOnceInItsFamily)
     EXPECT_EQ(total(tally), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Eth, CaptureCount, testing::ValuesIn(count_cases()),
-                         [](const testing::TestParamInfo<count_case> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Eth, CaptureCount, testing::ValuesIn(count_cases()), case_name());
 
 TEST(CaptureCount, PaddingAfterAShortLengthIsNotLookedAt)
 {

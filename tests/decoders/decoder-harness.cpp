@@ -15,10 +15,12 @@
 #include "packet.h"
 #include "print.h"
 #include "resolv.h"
+#include "stream-text.h"
+#include "test-frame.h"
 
 namespace {
 
-column_table columns;
+column_table *columns;
 int protocol_column, info_column, source_column, destination_column;
 
 struct tree_release {
@@ -43,13 +45,7 @@ std::string printed_tree(proto_node *tree, const uint8_t *pd, const frame_data *
     options.format = PRINT_FORMAT_TEXT;
     options.print_hex = TRUE;
     options.expand_all = TRUE;
-    char *text = nullptr;
-    size_t size = 0;
-    FILE *out = open_memstream(&text, &size);
-    print_tree(&options, tree, pd, fd, out);
-    std::fclose(out);
-    std::string printed(text, size);
-    std::free(text);
+    std::string printed = stream_text([&](FILE *out) { print_tree(&options, tree, pd, fd, out); });
     if (printed.compare(0, 6, "Frame ") != 0)
         return printed;
     size_t at = printed.find('\n');
@@ -70,44 +66,34 @@ void collect_fields(proto_node *node, int id, std::vector<const field_info *> &o
 
 frame_data make_frame(const std::vector<uint8_t> &bytes, int encapsulation, uint32_t wire_length)
 {
-    frame_data fd{};
-    fd.number = 1;
-    fd.captured_length = static_cast<uint32_t>(bytes.size());
-    fd.wire_length = wire_length ? wire_length : fd.captured_length;
-    fd.encapsulation = encapsulation;
-    fd.columns = &columns;
-    return fd;
+    return test_frame(bytes.size(), encapsulation, wire_length, columns);
 }
 
 int find_column(int format)
 {
-    for (int i = 0; i < columns.count; i++)
-        if (columns.formats[i] == format)
+    for (int i = 0; i < columns->count; i++)
+        if (columns->formats[i] == format)
             return i;
     return -1;
+}
+
+std::vector<uint8_t> be16(uint32_t v)
+{
+    return {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+}
+
+std::vector<uint8_t> be32(uint32_t v)
+{
+    return be16(v >> 16) + be16(v & 0xFFFF);
 }
 
 }  // namespace
 
 void decoders_startup()
 {
-    static bool started = false;
-    if (started)
+    if (columns)
         return;
-    started = true;
-    name_resolution = 0;
-    proto_setup();
-    static column_format_entry entries[] = {
-        {const_cast<char *>("Protocol"), const_cast<char *>("%p")},
-        {const_cast<char *>("Info"), const_cast<char *>("%i")},
-        {const_cast<char *>("Source"), const_cast<char *>("%s")},
-        {const_cast<char *>("Destination"), const_cast<char *>("%d")},
-    };
-    static GList *list = nullptr;
-    for (auto &entry : entries)
-        list = g_list_append(list, &entry);
-    column_attach_pref_list(&list);
-    column_table_build(&columns);
+    columns = decoding_startup();
     protocol_column = find_column(COLFMT_PROTOCOL);
     info_column = find_column(COLFMT_INFO);
     source_column = find_column(COLFMT_DEF_SRC);
@@ -148,21 +134,18 @@ std::vector<uint8_t> filler(size_t count, uint8_t value)
 decoded_frame decode_frame(const std::vector<uint8_t> &bytes, int encapsulation, uint32_t wire_length)
 {
     decoders_startup();
-    // Exactly the captured bytes, so that a read past them is the sanitiser's to see.
-    std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size()]);
-    if (!bytes.empty())
-        std::memcpy(exact.get(), bytes.data(), bytes.size());
+    std::unique_ptr<uint8_t[]> exact = exact_copy(bytes.data(), bytes.size());
 
     auto column_texts = [](decoded_frame &out) {
-        out.protocol = columns.texts[protocol_column];
-        out.info = columns.texts[info_column];
-        out.source = columns.texts[source_column];
-        out.destination = columns.texts[destination_column];
+        out.protocol = columns->texts[protocol_column];
+        out.info = columns->texts[info_column];
+        out.source = columns->texts[source_column];
+        out.destination = columns->texts[destination_column];
     };
 
     decoded_frame without_tree;
     frame_data fd = make_frame(bytes, encapsulation, wire_length);
-    column_table_clear_texts(&columns);
+    column_table_clear_texts(columns);
     proto_labels_wanted = FALSE;
     packet_decode_frame(exact.get(), &fd, nullptr);
     packet_fill_columns(&fd);
@@ -170,7 +153,7 @@ decoded_frame decode_frame(const std::vector<uint8_t> &bytes, int encapsulation,
 
     decoded_frame out;
     fd = make_frame(bytes, encapsulation, wire_length);
-    column_table_clear_texts(&columns);
+    column_table_clear_texts(columns);
     proto_labels_wanted = TRUE;
     last_tree.reset(proto_tree_new());
     packet_decode_frame(exact.get(), &fd, last_tree.get());
@@ -187,11 +170,9 @@ decoded_frame decode_with(const std::vector<uint8_t> &bytes,
                           const std::function<void(const uint8_t *pd, frame_data *fd, proto_node *tree)> &decode)
 {
     decoders_startup();
-    std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size()]);
-    if (!bytes.empty())
-        std::memcpy(exact.get(), bytes.data(), bytes.size());
+    std::unique_ptr<uint8_t[]> exact = exact_copy(bytes.data(), bytes.size());
     frame_data fd = make_frame(bytes, KVN_ENCAP_UNKNOWN, 0);
-    column_table_clear_texts(&columns);
+    column_table_clear_texts(columns);
     proto_labels_wanted = TRUE;
     last_tree.reset(proto_tree_new());
     frame_bytes_set_current(exact.get(), static_cast<int>(bytes.size()));
@@ -200,8 +181,8 @@ decoded_frame decode_with(const std::vector<uint8_t> &bytes,
     decode(exact.get(), &fd, last_tree.get());
     frame_bytes_set_current(nullptr, 0);
     decoded_frame out;
-    out.protocol = columns.texts[protocol_column];
-    out.info = columns.texts[info_column];
+    out.protocol = columns->texts[protocol_column];
+    out.info = columns->texts[info_column];
     out.tree = printed_tree(last_tree.get(), exact.get(), &fd);
     return out;
 }
@@ -209,9 +190,7 @@ decoded_frame decode_with(const std::vector<uint8_t> &bytes,
 capture_tally count_ether_frame(const std::vector<uint8_t> &bytes, uint32_t wire_length)
 {
     decoders_startup();
-    std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size()]);
-    if (!bytes.empty())
-        std::memcpy(exact.get(), bytes.data(), bytes.size());
+    std::unique_ptr<uint8_t[]> exact = exact_copy(bytes.data(), bytes.size());
     capture_tally tally{};
     int captured = static_cast<int>(bytes.size());
     decode_state_set_lengths(wire_length ? static_cast<int>(wire_length) : captured, captured);
@@ -252,14 +231,13 @@ int add_sample(const std::string &name, int encapsulation, const std::vector<uin
 
 std::vector<uint8_t> ether2_header(uint16_t type)
 {
-    return hex("00a0c914c829 080020010203") + std::vector<uint8_t>{static_cast<uint8_t>(type >> 8),
-                                                                   static_cast<uint8_t>(type)};
+    return hex("00a0c914c829 080020010203") + be16(type);
 }
 
+// The same bytes: only the value after the addresses tells the two kinds apart.
 std::vector<uint8_t> ieee8023_header(uint16_t length)
 {
-    return hex("00a0c914c829 080020010203") +
-           std::vector<uint8_t>{static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+    return ether2_header(length);
 }
 
 std::vector<uint8_t> ipv4_header(uint8_t protocol, size_t payload_length, const std::vector<uint8_t> &options)
@@ -335,19 +313,16 @@ void PrintTo(const tree_case &c, std::ostream *out)
     *out << c.name;
 }
 
-namespace {
-
-std::vector<uint8_t> be16(uint32_t v)
+TEST_P(DecodedFrames, PrintsTreeAndColumns)
 {
-    return {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+    const tree_case &c = GetParam();
+    decoded_frame out = decode_frame(c.frame);
+    if (!c.tree.empty()) {
+        EXPECT_EQ(tree_from(out.tree, first_line(c.tree).c_str()), c.tree);
+    }
+    EXPECT_EQ(out.protocol, c.protocol);
+    EXPECT_EQ(out.info, c.info);
 }
-
-std::vector<uint8_t> be32(uint32_t v)
-{
-    return be16(v >> 16) + be16(v & 0xFFFF);
-}
-
-}  // namespace
 
 std::vector<uint8_t> ipv6_header(uint8_t next_header, size_t payload_length)
 {

@@ -1,6 +1,8 @@
 // Decoding test frames the way the program does, and the sample frames every decoder test shares.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -89,7 +91,7 @@ struct tree_case {
 // Adds the frames of a case table to the samples as "group.name" (Ethernet); returns TRUE.
 int add_samples(const char *group, const std::vector<tree_case> &cases);
 // Test names from the cases' names.
-struct tree_case_name {
+struct case_name {
     template <class Info>
     std::string operator()(const Info &info) const
     {
@@ -97,6 +99,9 @@ struct tree_case_name {
     }
 };
 void PrintTo(const tree_case &c, std::ostream *out);
+// The test of a decoder's case table, which its test file instantiates: the printed tree from the
+// case's first line on (not checked for a case without a tree), and the Protocol and Info columns.
+class DecodedFrames : public testing::TestWithParam<tree_case> {};
 
 // An IPv6 header from 2001:db8::1 to 2001:db8::2 (hop limit 64) with the next header and the
 // payload length (everything after the 40 bytes).

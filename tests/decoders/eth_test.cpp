@@ -71,7 +71,7 @@ TEST_P(EthFrames, PrintsTreeAndColumns)
     EXPECT_EQ(out.info, c.info);
 }
 
-INSTANTIATE_TEST_SUITE_P(Eth, EthFrames, testing::ValuesIn(eth_cases()), tree_case_name());
+INSTANTIATE_TEST_SUITE_P(Eth, EthFrames, testing::ValuesIn(eth_cases()), case_name());
 
 TEST(Eth, AddressesGoToTheColumnsAndTheHiddenAddressField)
 {

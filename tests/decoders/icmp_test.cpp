@@ -123,7 +123,7 @@ TEST_P(IcmpMessages, PrintsTreeAndColumns)
     EXPECT_EQ(out.info, c.info);
 }
 
-INSTANTIATE_TEST_SUITE_P(Icmp, IcmpMessages, testing::ValuesIn(icmp_cases()), tree_case_name());
+INSTANTIATE_TEST_SUITE_P(Icmp, IcmpMessages, testing::ValuesIn(icmp_cases()), case_name());
 
 class IgmpMessages : public testing::TestWithParam<tree_case> {};
 
@@ -136,7 +136,7 @@ TEST_P(IgmpMessages, PrintsTreeAndColumns)
     EXPECT_EQ(out.info, c.info);
 }
 
-INSTANTIATE_TEST_SUITE_P(Igmp, IgmpMessages, testing::ValuesIn(igmp_cases()), tree_case_name());
+INSTANTIATE_TEST_SUITE_P(Igmp, IgmpMessages, testing::ValuesIn(igmp_cases()), case_name());
 
 // Messages shorter than their fixed part are data only and set no column.
 TEST(IcmpIgmp, CutShortIsData)

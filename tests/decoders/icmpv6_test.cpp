@@ -162,18 +162,7 @@ std::vector<tree_case> icmpv6_cases()
 
 const int samples_added = add_samples("icmpv6", icmpv6_cases());
 
-class Icmpv6Frames : public testing::TestWithParam<tree_case> {};
-
-TEST_P(Icmpv6Frames, PrintsTreeAndColumns)
-{
-    const tree_case &c = GetParam();
-    decoded_frame out = decode_frame(c.frame);
-    EXPECT_EQ(tree_from(out.tree, first_line(c.tree).c_str()), c.tree);
-    EXPECT_EQ(out.protocol, c.protocol);
-    EXPECT_EQ(out.info, c.info);
-}
-
-INSTANTIATE_TEST_SUITE_P(Icmpv6, Icmpv6Frames, testing::ValuesIn(icmpv6_cases()), tree_case_name());
+INSTANTIATE_TEST_SUITE_P(Icmpv6, DecodedFrames, testing::ValuesIn(icmpv6_cases()), case_name());
 
 // The quoted packet's addresses belong to the quote: the columns keep the message's own.
 TEST(Icmpv6, QuotedPacketLeavesTheAddressColumnsAlone)

@@ -149,8 +149,7 @@ int add_option_samples()
 
 const int option_samples_added = add_option_samples();
 
-INSTANTIATE_TEST_SUITE_P(Ip, IpOptions, testing::ValuesIn(option_cases),
-                         [](const testing::TestParamInfo<option_case> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ip, IpOptions, testing::ValuesIn(option_cases), case_name());
 
 std::vector<tree_case> ip_cases()
 {
@@ -190,7 +189,7 @@ TEST_P(IpFrames, Columns)
     EXPECT_EQ(out.info, c.info);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ip, IpFrames, testing::ValuesIn(ip_cases()), tree_case_name());
+INSTANTIATE_TEST_SUITE_P(Ip, IpFrames, testing::ValuesIn(ip_cases()), case_name());
 
 const tree_case &ip_case(const char *name)
 {
@@ -307,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
                  lines({"    Type of service: 0xb8 (Unknown)", "        101. .... = Precedence: CRITIC/ECP (5)",
                         "        ...1 .... = Delay: Low", "        .... 1... = Throughput: High",
                         "        .... .0.. = Reliability: Normal", "        .... ..0. = Cost: Normal"})}),
-    [](const testing::TestParamInfo<tos_case> &info) { return std::string(info.param.name); });
+    case_name());
 
 }  // namespace
 

@@ -94,18 +94,7 @@ std::vector<tree_case> ipv6_cases()
 
 const int samples_added = add_samples("ipv6", ipv6_cases());
 
-class Ipv6Frames : public testing::TestWithParam<tree_case> {};
-
-TEST_P(Ipv6Frames, PrintsTreeAndColumns)
-{
-    const tree_case &c = GetParam();
-    decoded_frame out = decode_frame(c.frame);
-    EXPECT_EQ(tree_from(out.tree, first_line(c.tree).c_str()), c.tree);
-    EXPECT_EQ(out.protocol, c.protocol);
-    EXPECT_EQ(out.info, c.info);
-}
-
-INSTANTIATE_TEST_SUITE_P(Ipv6, Ipv6Frames, testing::ValuesIn(ipv6_cases()), tree_case_name());
+INSTANTIATE_TEST_SUITE_P(Ipv6, DecodedFrames, testing::ValuesIn(ipv6_cases()), case_name());
 
 TEST(Ipv6, AddressesReachTheColumnsAndTheFilterFields)
 {

@@ -118,7 +118,7 @@ TEST_P(LlcFrames, PrintsTreeAndColumns)
     EXPECT_EQ(out.info, c.info);
 }
 
-INSTANTIATE_TEST_SUITE_P(Llc, LlcFrames, testing::ValuesIn(llc_cases()), tree_case_name());
+INSTANTIATE_TEST_SUITE_P(Llc, LlcFrames, testing::ValuesIn(llc_cases()), case_name());
 
 std::string until(const std::string &tree, const char *line)
 {
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          "        0000 000. .... .... = N(R) = 0",
                                          "        .... .... 0000 000. = N(S) = 0") +
                          lines({"    Organization Code: Encapsulated Ethernet (0x000000)", "    Type: IP (0x0800)"})}),
-    [](const testing::TestParamInfo<handoff_case> &info) { return std::string(info.param.name); });
+    case_name());
 
 // The control field alone, in the basic and the extended form.
 struct control_case {
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                     control_case{"ExtendedUiIsOneByte", "03", FALSE, TRUE, "U, func = UI", 0x03},
                     // Cut short: nothing shown, and the value is what was there.
                     control_case{"ExtendedInformationCutShort", "0a", FALSE, TRUE, "", 0x0A}),
-    [](const testing::TestParamInfo<control_case> &info) { return std::string(info.param.name); });
+    case_name());
 
 TEST(Xdlc, BasicFramesShowEightBitPictures)
 {

@@ -7,19 +7,14 @@
 #include <string>
 
 #include "decoder-harness.h"
+#include "stream-text.h"
 
 namespace {
 
 std::string dump_of(const std::set<std::string> &protocols)
 {
     decoders_startup();
-    char *text = nullptr;
-    size_t size = 0;
-    FILE *out = open_memstream(&text, &size);
-    proto_dump_registry(out);
-    std::fclose(out);
-    std::istringstream in(text);
-    std::free(text);
+    std::istringstream in(stream_text([](FILE *out) { proto_dump_registry(out); }));
     std::string kept, line;
     while (std::getline(in, line)) {
         // A protocol line ends in its abbreviation, a field line in its protocol's.

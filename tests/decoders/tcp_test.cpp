@@ -159,18 +159,7 @@ std::vector<tree_case> tcp_cases()
 
 const int samples_added = add_samples("tcp", tcp_cases());
 
-class TcpFrames : public testing::TestWithParam<tree_case> {};
-
-TEST_P(TcpFrames, PrintsTreeAndColumns)
-{
-    const tree_case &c = GetParam();
-    decoded_frame out = decode_frame(c.frame);
-    EXPECT_EQ(tree_from(out.tree, first_line(c.tree).c_str()), c.tree);
-    EXPECT_EQ(out.protocol, c.protocol);
-    EXPECT_EQ(out.info, c.info);
-}
-
-INSTANTIATE_TEST_SUITE_P(Tcp, TcpFrames, testing::ValuesIn(tcp_cases()), tree_case_name());
+INSTANTIATE_TEST_SUITE_P(Tcp, DecodedFrames, testing::ValuesIn(tcp_cases()), case_name());
 
 TEST(Tcp, UrgentPointerIsKeptWhateverUrgSays)
 {
@@ -261,8 +250,7 @@ TEST_P(TcpFollower, GetsLengthsFromTheDatagram)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tcp, TcpFollower, testing::ValuesIn(follower_cases()),
-                         [](const testing::TestParamInfo<follower_case> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Tcp, TcpFollower, testing::ValuesIn(follower_cases()), case_name());
 
 TEST(TcpFollowerOff, GetsNothingWhileNoStreamIsFollowed)
 {

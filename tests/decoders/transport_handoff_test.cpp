@@ -229,8 +229,7 @@ TEST_P(TransportHandoff, ConversationDecoderReenteringWithTheSamePortsEnds)
               (list{"re-entering", "source port", "re-entering", "plug-in"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, TransportHandoff, testing::Values(tcp, udp),
-                         [](const testing::TestParamInfo<transport> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Transports, TransportHandoff, testing::Values(tcp, udp), case_name());
 
 // A heuristic that always hands the payload on again: the nesting ends, and the payload shows as data.
 bool reentering_heuristic_on;

@@ -34,18 +34,7 @@ std::vector<tree_case> udp_cases()
 
 const int samples_added = add_samples("udp", udp_cases());
 
-class UdpFrames : public testing::TestWithParam<tree_case> {};
-
-TEST_P(UdpFrames, PrintsTreeAndColumns)
-{
-    const tree_case &c = GetParam();
-    decoded_frame out = decode_frame(c.frame);
-    EXPECT_EQ(tree_from(out.tree, first_line(c.tree).c_str()), c.tree);
-    EXPECT_EQ(out.protocol, c.protocol);
-    EXPECT_EQ(out.info, c.info);
-}
-
-INSTANTIATE_TEST_SUITE_P(Udp, UdpFrames, testing::ValuesIn(udp_cases()), tree_case_name());
+INSTANTIATE_TEST_SUITE_P(Udp, DecodedFrames, testing::ValuesIn(udp_cases()), case_name());
 
 TEST(Udp, PortsAreFilterFieldsAndReachTheDecodeState)
 {

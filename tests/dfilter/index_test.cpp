@@ -1,12 +1,11 @@
 // The abbreviation index: built at start-up, looked up by the scanner, fatal on a duplicate.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "command-output.h"
 #include "dfilter.h"
 #include "filter-fixture.h"
 #include "packet.h"
@@ -54,17 +53,9 @@ TEST_F(FilterIndexDeathTest, CoreStartUpBuildsTheIndex)
 
 TEST(FilterIndex, RegistryDumpFindsNoDuplicate)
 {
-    std::string command = std::string("HOME=") + ::testing::TempDir() + " " + ORVANDEL_BUILD_DIR "/orvandel -G";
-    FILE *out = popen(command.c_str(), "r");
-    ASSERT_NE(out, nullptr);
-    std::string dump;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, out)) > 0)
-        dump.append(buf, n);
-    int status = pclose(out);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_NE(dump.find("P\tFrame\tframe\n"), std::string::npos);
+    run_result dump = run(std::string("HOME=") + ::testing::TempDir() + " " + ORVANDEL_BUILD_DIR "/orvandel -G");
+    EXPECT_EQ(dump.status, 0);
+    EXPECT_NE(dump.output.find("P\tFrame\tframe\n"), std::string::npos);
 }
 
 TEST_F(FilterIndexDeathTest, DuplicateAbbreviationEndsTheProgram)

@@ -8,6 +8,7 @@
 
 #include "packet.h"
 #include "proto.h"
+#include "test-frame.h"
 
 // Every visible item, fully expanded, one line per item indented by four blanks per level, as
 // printing writes it: the item's label, or the one made from its field and value.
@@ -37,21 +38,10 @@ inline std::string tree_text(proto_node *tree)
     return out;
 }
 
-// A frame record for bytes decoded in a test: number 1, both lengths the byte count.
-inline frame_data test_frame(const std::vector<uint8_t> &bytes, int encapsulation)
-{
-    frame_data fd{};
-    fd.number = 1;
-    fd.wire_length = static_cast<uint32_t>(bytes.size());
-    fd.captured_length = static_cast<uint32_t>(bytes.size());
-    fd.encapsulation = encapsulation;
-    return fd;
-}
-
 // Decodes the bytes with a labelled tree and returns its printed text.
 inline std::string decode_to_text(const std::vector<uint8_t> &bytes, int encapsulation)
 {
-    frame_data fd = test_frame(bytes, encapsulation);
+    frame_data fd = test_frame(bytes.size(), encapsulation);
     proto_labels_wanted = 1;
     proto_node *tree = proto_tree_new();
     packet_decode_frame(bytes.data(), &fd, tree);

@@ -30,23 +30,6 @@ namespace {
 const bool home_made = !test_home().empty();
 } // namespace
 
-void write_text_file(const std::string &path, const std::string &text, int mode)
-{
-    g_file_set_contents(path.c_str(), text.data(), static_cast<gssize>(text.size()), nullptr);
-    g_chmod(path.c_str(), mode);
-}
-
-std::string read_text_file(const std::string &path)
-{
-    gchar *contents = nullptr;
-    gsize length = 0;
-    if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr))
-        return "";
-    std::string text(contents, length);
-    g_free(contents);
-    return text;
-}
-
 void copy_file(const std::string &from, const std::string &to, int mode)
 {
     write_text_file(to, read_text_file(from), mode);

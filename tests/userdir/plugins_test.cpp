@@ -1,5 +1,6 @@
 // Decoder plug-ins end to end: loaded from the home directory, enabled by the status file,
 // registering through the entry table, decoding a payload and listed by the registry dump.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <glib.h>
@@ -17,6 +18,8 @@
 #include "plugins.h"
 #include "print.h"
 #include "resolv.h"
+#include "stream-text.h"
+#include "test-frame.h"
 
 namespace {
 
@@ -103,9 +106,24 @@ TEST_F(LoadedPlugin, TheRegistryDumpListsItAfterTheBuiltInOnes)
                              "F\tLength\torvtest.length\tFT_UINT16\torvtest\n"
                              "F\tUrgent\torvtest.urgent\tFT_BOOLEAN\torvtest\n"
                              "F\tText\torvtest.text\tFT_STRING\torvtest\n";
-    ASSERT_GE(dump.size(), tail.size());
-    EXPECT_EQ(dump.substr(dump.size() - tail.size()), tail);
+    EXPECT_THAT(dump, testing::EndsWith(tail));
 }
+
+// The tree as Print writes it with every level expanded.
+std::string printed_tree(proto_node *tree, const std::vector<uint8_t> &bytes, const frame_data *fd)
+{
+    print_options options = {TRUE, "", PRINT_FORMAT_TEXT, FALSE, FALSE, TRUE};
+    return stream_text([&](FILE *f) { print_tree(&options, tree, bytes.data(), fd, f); });
+}
+
+// What the plug-in shows for its message {1, 0, 6, 0x80, 'h', 'i'}.
+const std::string hello_tree = "Orvandel Test Protocol, 6 bytes\n"
+                               "    Message Type: Hello (1)\n"
+                               "    Length: 6\n"
+                               "    1... .... = Urgent: True\n"
+                               "    Text: hi\n"
+                               "    Text\n"
+                               "    Payload: 6 bytes\n";
 
 // A frame whose payload starts at offset 8, decoded as far as the transport by hand.
 struct udp_like_frame {
@@ -113,40 +131,14 @@ struct udp_like_frame {
     {
         bytes.assign(8, 0xee);
         bytes.insert(bytes.end(), payload.begin(), payload.end());
-        pref = g_list_append(nullptr, &protocol_column);
-        pref = g_list_append(pref, &info_column);
-        column_attach_pref_list(&pref);
-        column_table_build(&columns);
-        fd.number = 1;
-        fd.wire_length = fd.captured_length = static_cast<uint32_t>(bytes.size());
-        fd.columns = &columns;
+        fd = test_frame(bytes.size(), KVN_ENCAP_UNKNOWN, 0, &columns.table);
         proto_labels_wanted = TRUE;
         tree = proto_tree_new();
         packet_decode_frame(bytes.data(), &fd, tree);
     }
-    ~udp_like_frame()
-    {
-        proto_tree_release(tree);
-        column_table_free(&columns);
-        column_attach_pref_list(nullptr);
-        g_list_free(pref);
-    }
-    std::string printed()
-    {
-        print_options options = {TRUE, "", PRINT_FORMAT_TEXT, FALSE, FALSE, TRUE};
-        char *buf = nullptr;
-        size_t size = 0;
-        FILE *f = open_memstream(&buf, &size);
-        print_tree(&options, tree, bytes.data(), &fd, f);
-        fclose(f);
-        std::string text(buf, size);
-        free(buf);
-        return text;
-    }
-    column_format_entry protocol_column = {const_cast<char *>("Protocol"), const_cast<char *>("%p")};
-    column_format_entry info_column = {const_cast<char *>("Info"), const_cast<char *>("%i")};
-    GList *pref = nullptr;
-    column_table columns{};
+    ~udp_like_frame() { proto_tree_release(tree); }
+    std::string printed() { return printed_tree(tree, bytes, &fd); }
+    test_columns columns{{{"Protocol", "%p"}, {"Info", "%i"}}};
     std::vector<uint8_t> bytes;
     frame_data fd{};
     proto_node *tree = nullptr;
@@ -161,18 +153,10 @@ TEST_F(LoadedPlugin, DecodesAPayloadThatMatchesItsFilter)
     ASSERT_NE(decoder, nullptr);
     decoder(frame.bytes.data(), 8, &frame.fd, frame.tree);
     std::string text = frame.printed();
-    std::string expected = "Orvandel Test Protocol, 6 bytes\n"
-                           "    Message Type: Hello (1)\n"
-                           "    Length: 6\n"
-                           "    1... .... = Urgent: True\n"
-                           "    Text: hi\n"
-                           "    Text\n"
-                           "    Payload: 6 bytes\n";
-    ASSERT_GE(text.size(), expected.size());
-    EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
+    EXPECT_THAT(text, testing::EndsWith(hello_tree));
     EXPECT_EQ(text.rfind("Frame 1 (14 on wire, 14 captured)\n", 0), 0u);
-    EXPECT_STREQ(frame.columns.texts[0], "ORVTEST");
-    EXPECT_STREQ(frame.columns.texts[1], "Type 1, 6 bytes");
+    EXPECT_STREQ(frame.columns.table.texts[0], "ORVTEST");
+    EXPECT_STREQ(frame.columns.table.texts[1], "Type 1, 6 bytes");
 
     // The filters see the plug-in's items.
     dfilter_program *program = nullptr;
@@ -191,56 +175,30 @@ TEST_F(LoadedPlugin, DecodesAUdpPayloadThroughTheUdpHandOff)
         10, 0, 0, 1, 10, 0, 0, 2,                                                             // 10.0.0.1 -> 10.0.0.2
         0x04, 0x00, 0x9c, 0x40, 0x00, 0x0e, 0x00, 0x00,                                      // UDP 1024 -> 40000
         0x01, 0x00, 0x06, 0x80, 'h', 'i'};                                                    // the test protocol
-    column_format_entry protocol_column = {const_cast<char *>("Protocol"), const_cast<char *>("%p")};
-    column_format_entry info_column = {const_cast<char *>("Info"), const_cast<char *>("%i")};
-    GList *pref = g_list_append(g_list_append(nullptr, &protocol_column), &info_column);
-    column_attach_pref_list(&pref);
-    column_table columns{};
-    column_table_build(&columns);
-    frame_data fd{};
-    fd.number = 1;
-    fd.wire_length = fd.captured_length = static_cast<uint32_t>(bytes.size());
-    fd.encapsulation = KVN_ENCAP_ETHER;
-    fd.columns = &columns;
+    test_columns columns({{"Protocol", "%p"}, {"Info", "%i"}});
+    frame_data fd = test_frame(bytes.size(), KVN_ENCAP_ETHER, 0, &columns.table);
 
     proto_labels_wanted = FALSE;
     packet_decode_frame(bytes.data(), &fd, nullptr);
-    EXPECT_STREQ(columns.texts[0], "UDP");
-    EXPECT_STREQ(columns.texts[1], "Source port: 1024  Destination port: 40000");
+    EXPECT_STREQ(columns.table.texts[0], "UDP");
+    EXPECT_STREQ(columns.table.texts[1], "Source port: 1024  Destination port: 40000");
 
-    column_table_clear_texts(&columns);
+    column_table_clear_texts(&columns.table);
     proto_labels_wanted = TRUE;
     proto_node *tree = proto_tree_new();
     packet_decode_frame(bytes.data(), &fd, tree);
-    EXPECT_STREQ(columns.texts[0], "ORVTEST");
-    EXPECT_STREQ(columns.texts[1], "Type 1, 6 bytes");
-    print_options options = {TRUE, "", PRINT_FORMAT_TEXT, FALSE, FALSE, TRUE};
-    char *buf = nullptr;
-    size_t size = 0;
-    FILE *f = open_memstream(&buf, &size);
-    print_tree(&options, tree, bytes.data(), &fd, f);
-    fclose(f);
-    std::string text(buf, size);
-    free(buf);
+    EXPECT_STREQ(columns.table.texts[0], "ORVTEST");
+    EXPECT_STREQ(columns.table.texts[1], "Type 1, 6 bytes");
+    std::string text = printed_tree(tree, bytes, &fd);
     const std::string expected = "User Datagram Protocol\n"
                                  "    Source port: 1024 (1024)\n"
                                  "    Destination port: 40000 (40000)\n"
                                  "    Length: 14\n"
-                                 "    Checksum: 0x0000\n"
-                                 "Orvandel Test Protocol, 6 bytes\n"
-                                 "    Message Type: Hello (1)\n"
-                                 "    Length: 6\n"
-                                 "    1... .... = Urgent: True\n"
-                                 "    Text: hi\n"
-                                 "    Text\n"
-                                 "    Payload: 6 bytes\n";
-    ASSERT_GE(text.size(), expected.size());
-    EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
+                                 "    Checksum: 0x0000\n" +
+                                 hello_tree;
+    EXPECT_THAT(text, testing::EndsWith(expected));
 
     proto_tree_release(tree);
-    column_table_free(&columns);
-    column_attach_pref_list(nullptr);
-    g_list_free(pref);
 }
 
 TEST_F(LoadedPlugin, APayloadThatFailsItsFilterIsNotOffered)
@@ -249,7 +207,7 @@ TEST_F(LoadedPlugin, APayloadThatFailsItsFilterIsNotOffered)
     EXPECT_EQ(plugins_payload_decoder("udp", frame.tree, frame.bytes.data()), nullptr); // 10 bytes on the wire
     // Called anyway on a payload too short for its header, it reads nothing past the capture.
     entry()->decoder(frame.bytes.data(), 8, &frame.fd, frame.tree);
-    EXPECT_STREQ(frame.columns.texts[1], "Short message");
+    EXPECT_STREQ(frame.columns.table.texts[1], "Short message");
 }
 
 TEST_F(LoadedPlugin, EnablingAndDisablingAreIdempotent)

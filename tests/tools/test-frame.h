@@ -1,0 +1,68 @@
+// Test helpers: frames decoded by tests and fuzz targets, and the start-up they decode after.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "column-list.h"
+#include "packet.h"
+#include "proto.h"
+#include "resolv.h"
+
+// A frame record as a capture file gives it: number 1, the captured length, the wire length (0
+// meaning the captured one), the encapsulation and the columns to fill.
+inline frame_data test_frame(size_t captured_length, int encapsulation, uint32_t wire_length = 0,
+                             column_table *columns = nullptr)
+{
+    frame_data fd{};
+    fd.number = 1;
+    fd.captured_length = static_cast<uint32_t>(captured_length);
+    fd.wire_length = wire_length ? wire_length : fd.captured_length;
+    fd.encapsulation = encapsulation;
+    fd.columns = columns;
+    return fd;
+}
+
+// The bytes in a buffer of exactly their size, so that a read past them is the sanitiser's to see.
+inline std::unique_ptr<uint8_t[]> exact_copy(const uint8_t *data, size_t size)
+{
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
+    if (size)
+        std::memcpy(bytes.get(), data, size);
+    return bytes;
+}
+
+// Sets up, once, what decoding needs as the program does it, with name resolution off: the
+// registry, and the columns Protocol, Info, Source, Destination, Source port and Destination port.
+inline column_table *decoding_startup()
+{
+    static test_columns columns({{"Protocol", "%p"},
+                                 {"Info", "%i"},
+                                 {"Source", "%s"},
+                                 {"Destination", "%d"},
+                                 {"Source port", "%S"},
+                                 {"Destination port", "%D"}});
+    static bool started = false;
+    if (!started) {
+        started = true;
+        name_resolution = 0;
+        proto_setup();
+    }
+    return &columns.table;
+}
+
+// Makes the generated label of every item below node, as the tree view and printing may, and
+// stops the program should one overrun its buffer.
+inline void label_every_item(proto_node *node)
+{
+    for (proto_node *child = node->children; child; child = child->next) {
+        char label[ITEM_LABEL_LENGTH];
+        label[0] = '\0';
+        proto_item_label_text(proto_item_info(child), label);
+        if (std::strlen(label) >= sizeof label)
+            std::abort();
+        label_every_item(child);
+    }
+}
