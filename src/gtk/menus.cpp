@@ -4,6 +4,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "find-dialog.h"
+#include "goto-dialog.h"
 #include "gui-text.h"
 #include "main-window.h"
 #include "main.h"
@@ -30,8 +32,8 @@ const menu_entry menu_bar_entries[36] = {
     {"/Edit/Copy", "<control>C", nullptr, 0, nullptr},
     {"/Edit/Paste", "<control>V", nullptr, 0, nullptr},
     {"/Edit/<separator>", nullptr, nullptr, 0, "<Separator>"},
-    {"/Edit/_Find Frame...", "<control>F", nullptr, 0, nullptr},
-    {"/Edit/_Go To Frame...", "<control>G", nullptr, 0, nullptr},
+    {"/Edit/_Find Frame...", "<control>F", find_frame_menu_cb, 0, nullptr},
+    {"/Edit/_Go To Frame...", "<control>G", goto_frame_menu_cb, 0, nullptr},
     {"/Edit/<separator>", nullptr, nullptr, 0, "<Separator>"},
     {"/Edit/_Preferences...", nullptr, nullptr, 4294967295u, nullptr},  // no page chosen
     {"/Edit/_Filters...", nullptr, nullptr, 0, nullptr},
