@@ -12,6 +12,7 @@
 #include "orv-assert.h"
 #include "packet.h"
 #include "resolv.h"
+#include "summary-window.h"
 #include "ui-calls.h"
 #include "view.h"
 
@@ -49,7 +50,7 @@ const menu_entry menu_bar_entries[36] = {
     {"/_Tools", nullptr, nullptr, 0, "<Branch>"},
     {"/Tools/_Plugins...", nullptr, nullptr, 0, nullptr},
     {"/Tools/_Follow TCP Stream", nullptr, nullptr, 0, nullptr},
-    {"/Tools/_Summary", nullptr, nullptr, 0, nullptr},
+    {"/Tools/_Summary", nullptr, summary_menu_cb, 0, nullptr},
     {"/_Help", nullptr, nullptr, 0, "<LastBranch>"},
     {"/Help/_About Orvandel...", nullptr, about_menu_cb, 0, nullptr},
 };
