@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "display-options.h"
 #include "find-dialog.h"
 #include "goto-dialog.h"
 #include "gui-text.h"
@@ -41,7 +42,7 @@ const menu_entry menu_bar_entries[36] = {
     {"/_Capture", nullptr, nullptr, 0, "<Branch>"},
     {"/Capture/_Start...", "<control>K", nullptr, 0, nullptr},
     {"/_Display", nullptr, nullptr, 0, "<Branch>"},
-    {"/Display/_Options...", nullptr, nullptr, 0, nullptr},
+    {"/Display/_Options...", nullptr, display_options_menu_cb, 0, nullptr},
     {"/Display/_Match Selected", nullptr, nullptr, 0, nullptr},
     {"/Display/_Colorize Display...", nullptr, nullptr, 0, nullptr},
     {"/Display/Collapse _All", nullptr, nullptr, 0, nullptr},
