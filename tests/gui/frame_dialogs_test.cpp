@@ -216,6 +216,9 @@ TEST(FindFrame, SearchesBothWaysAndRemembersTheSearch)
 
 TEST(FindFrame, ClosingTakesItsFilterDialogAlongAndForgetsTheDialog)
 {
+    g_free(cf.find_filter_text);
+    cf.find_filter_text = g_strdup("tcp");
+    cf.find_backward = FALSE;
     find_frame_menu_cb(nullptr, nullptr, 0);
     GtkWidget *window = only_window(find_title);
     ASSERT_NE(window, nullptr);
@@ -228,10 +231,17 @@ TEST(FindFrame, ClosingTakesItsFilterDialogAlongAndForgetsTheDialog)
     EXPECT_TRUE(gui_windows_titled(find_title).empty());
     EXPECT_TRUE(gui_windows_titled("filter dialog").empty());
 
-    // A new one is built next time; Escape closes it.
+    // A new one is built next time; the direction's mnemonics work from the entry, Escape closes it.
     find_frame_menu_cb(nullptr, nullptr, 0);
     window = only_window(find_title);
     ASSERT_NE(window, nullptr);
+    GtkWidget *backward = entry_of(window, "find_backward");
+    EXPECT_FALSE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(backward)));
+    gui_send_key(window, GDK_KEY_b, GDK_MOD1_MASK);
+    gui_process_events();
+    EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(backward)));
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry_of(window, "find_filter_te"))), "tcp");
+    EXPECT_FALSE(cf.find_backward);  // until OK
     gui_send_key(window, GDK_KEY_Escape);
     gui_process_events();
     EXPECT_TRUE(gui_windows_titled(find_title).empty());
