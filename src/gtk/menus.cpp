@@ -4,12 +4,16 @@
 #include <string>
 #include <unordered_map>
 
+#include "display-options.h"
+#include "find-dialog.h"
+#include "goto-dialog.h"
 #include "gui-text.h"
 #include "main-window.h"
 #include "main.h"
 #include "orv-assert.h"
 #include "packet.h"
 #include "resolv.h"
+#include "summary-window.h"
 #include "ui-calls.h"
 #include "view.h"
 
@@ -30,15 +34,15 @@ const menu_entry menu_bar_entries[36] = {
     {"/Edit/Copy", "<control>C", nullptr, 0, nullptr},
     {"/Edit/Paste", "<control>V", nullptr, 0, nullptr},
     {"/Edit/<separator>", nullptr, nullptr, 0, "<Separator>"},
-    {"/Edit/_Find Frame...", "<control>F", nullptr, 0, nullptr},
-    {"/Edit/_Go To Frame...", "<control>G", nullptr, 0, nullptr},
+    {"/Edit/_Find Frame...", "<control>F", find_frame_menu_cb, 0, nullptr},
+    {"/Edit/_Go To Frame...", "<control>G", goto_frame_menu_cb, 0, nullptr},
     {"/Edit/<separator>", nullptr, nullptr, 0, "<Separator>"},
     {"/Edit/_Preferences...", nullptr, nullptr, 4294967295u, nullptr},  // no page chosen
     {"/Edit/_Filters...", nullptr, nullptr, 0, nullptr},
     {"/_Capture", nullptr, nullptr, 0, "<Branch>"},
     {"/Capture/_Start...", "<control>K", nullptr, 0, nullptr},
     {"/_Display", nullptr, nullptr, 0, "<Branch>"},
-    {"/Display/_Options...", nullptr, nullptr, 0, nullptr},
+    {"/Display/_Options...", nullptr, display_options_menu_cb, 0, nullptr},
     {"/Display/_Match Selected", nullptr, nullptr, 0, nullptr},
     {"/Display/_Colorize Display...", nullptr, nullptr, 0, nullptr},
     {"/Display/Collapse _All", nullptr, nullptr, 0, nullptr},
@@ -47,7 +51,7 @@ const menu_entry menu_bar_entries[36] = {
     {"/_Tools", nullptr, nullptr, 0, "<Branch>"},
     {"/Tools/_Plugins...", nullptr, nullptr, 0, nullptr},
     {"/Tools/_Follow TCP Stream", nullptr, nullptr, 0, nullptr},
-    {"/Tools/_Summary", nullptr, nullptr, 0, nullptr},
+    {"/Tools/_Summary", nullptr, summary_menu_cb, 0, nullptr},
     {"/_Help", nullptr, nullptr, 0, "<LastBranch>"},
     {"/Help/_About Orvandel...", nullptr, about_menu_cb, 0, nullptr},
 };
