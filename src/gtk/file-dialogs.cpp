@@ -68,19 +68,14 @@ void file_open_menu_cb(GtkWidget *item, gpointer, guint)
         window_raise(file_open_selection);
         return;
     }
-    if (last_open_dir && chdir(last_open_dir) != 0) {
-        // A directory gone since: start wherever we are.
-    }
+    // A remembered directory gone since: start wherever we are.
+    bool in_last_dir = last_open_dir && chdir(last_open_dir) == 0;
     file_open_selection = new_selection("Orvandel: Open Capture File", GTK_FILE_CHOOSER_ACTION_OPEN, "_OK");
     GtkWidget *selection = file_open_selection;
     g_signal_connect(selection, "destroy", G_CALLBACK(file_open_destroy_cb), nullptr);
-    if (last_open_dir)
-        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(selection), last_open_dir);
-    else {
-        char *cwd = g_get_current_dir();
-        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(selection), cwd);
-        g_free(cwd);
-    }
+    char *start = in_last_dir ? g_strdup(last_open_dir) : g_get_current_dir();
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(selection), start);
+    g_free(start);
 
     GtkWidget *row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 1);
     gtk_container_set_border_width(GTK_CONTAINER(row), 0);
@@ -144,8 +139,11 @@ void file_open_ok_cb(GtkWidget *button, gpointer selection_ptr)
     }
 }
 
-void file_open_destroy_cb(GtkWidget *, gpointer)
+void file_open_destroy_cb(GtkWidget *selection, gpointer)
 {
+    // A filter dialog opened from the "Filter:" button goes with the selection.
+    if (auto *filter_dialog = static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(selection), "filter_dialog_ptr")))
+        gtk_widget_destroy(filter_dialog);
     file_open_selection = nullptr;
 }
 

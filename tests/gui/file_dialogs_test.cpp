@@ -194,8 +194,15 @@ TEST(FileDialogs, OpenWithAReadFilterRemembersTheDirectory)
     char *cwd = g_get_current_dir();
     EXPECT_EQ(std::string(cwd), work_dir());
     g_free(cwd);
+    // Its filter dialog goes with it.
+    GtkWidget *filter_dialog = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(filter_dialog), "Orvandel: Filters");
+    gtk_widget_show(filter_dialog);
+    g_object_set_data(G_OBJECT(selection), "filter_dialog_ptr", filter_dialog);
     gtk_widget_destroy(selection);
+    gui_process_events();
     EXPECT_EQ(file_open_selection, nullptr);
+    EXPECT_TRUE(gui_windows_titled("Orvandel: Filters").empty());
 
     file_close_menu_cb(menus_bar_item("/File/Close"), nullptr, 0);
     EXPECT_EQ(cf.file_name, nullptr);
