@@ -149,6 +149,10 @@ int write_frames_over_open_file(capture_file_state *cf, const char *name, int di
         file_error_message_box(file_open_error_text(err, TRUE), name);
         return err;
     }
+    // The new file takes the place of the old one, so it keeps the old one's permissions.
+    struct stat st;
+    if (stat(name, &st) == 0)
+        fchmod(fd, st.st_mode & 07777);
     close(fd);
     int err = write_frames(cf, temp.c_str(), name, displayed_only, file_type);
     if (err == 0 && rename(temp.c_str(), name) != 0) {

@@ -3,6 +3,7 @@
 
 #include <glib.h>
 #include <glib/gstdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -241,7 +242,11 @@ TEST_F(SaveTest, SavingOverTheOpenFileKeepsItsFrames)
     EXPECT_EQ(read_file(source), before);
     EXPECT_EQ(cf.count, 5u);
 
+    ASSERT_EQ(chmod(source.c_str(), 0640), 0);
     ASSERT_EQ(file_save_as(source.c_str(), &cf, FALSE, KVN_FILE_SNOOP), 0);
+    struct stat st;
+    ASSERT_EQ(stat(source.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
     read_back back = read_with_library(source);
     EXPECT_EQ(back.file_type, KVN_FILE_SNOOP);
     EXPECT_EQ(back.records.size(), 5u);
