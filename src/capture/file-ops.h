@@ -82,6 +82,11 @@ void color_filter_match_cb(void *filter, void *match_state);
 // The item of the tree row selected last (main window or a packet window), or null.
 extern field_info *selected_field;
 
+// ---- Saving ----
+// Writes the open file's frames (all, or only those displayed) as file_type into name; a full
+// save then opens and reads the new file. 0, or the code of the first failure after showing it.
+int file_save_as(const char *name, capture_file_state *cf, int displayed_only, int file_type);
+
 // ---- Messages for failed file operations ----
 // Each returns a message format with one "%s" for the file name, valid until its next call; show
 // it with file_error_message_box.

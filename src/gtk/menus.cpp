@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "display-options.h"
+#include "file-dialogs.h"
 #include "find-dialog.h"
 #include "goto-dialog.h"
 #include "gui-text.h"
@@ -19,11 +20,11 @@
 
 const menu_entry menu_bar_entries[36] = {
     {"/_File", nullptr, nullptr, 0, "<Branch>"},
-    {"/File/_Open...", "<control>O", nullptr, 0, nullptr},
-    {"/File/_Close", "<control>W", nullptr, 0, nullptr},
-    {"/File/_Save", "<control>S", nullptr, 0, nullptr},
-    {"/File/Save _As...", nullptr, nullptr, 0, nullptr},
-    {"/File/_Reload", "<control>R", nullptr, 0, nullptr},
+    {"/File/_Open...", "<control>O", file_open_menu_cb, 0, nullptr},
+    {"/File/_Close", "<control>W", file_close_menu_cb, 0, nullptr},
+    {"/File/_Save", "<control>S", file_save_menu_cb, 0, nullptr},
+    {"/File/Save _As...", nullptr, file_save_as_menu_cb, 0, nullptr},
+    {"/File/_Reload", "<control>R", file_reload_menu_cb, 0, nullptr},
     {"/File/<separator>", nullptr, nullptr, 0, "<Separator>"},
     {"/File/_Print...", nullptr, nullptr, 0, nullptr},
     {"/File/Print Pac_ket", "<control>P", nullptr, 0, nullptr},
