@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "follow-window.h"
 #include "gui-text.h"
 #include "main-window.h"
 #include "main.h"
@@ -46,7 +47,7 @@ const menu_entry menu_bar_entries[36] = {
     {"/Display/_Show Packet In New Window", nullptr, nullptr, 0, nullptr},
     {"/_Tools", nullptr, nullptr, 0, "<Branch>"},
     {"/Tools/_Plugins...", nullptr, nullptr, 0, nullptr},
-    {"/Tools/_Follow TCP Stream", nullptr, nullptr, 0, nullptr},
+    {"/Tools/_Follow TCP Stream", nullptr, follow_tcp_stream_menu_cb, 0, nullptr},
     {"/Tools/_Summary", nullptr, nullptr, 0, nullptr},
     {"/_Help", nullptr, nullptr, 0, "<LastBranch>"},
     {"/Help/_About Orvandel...", nullptr, about_menu_cb, 0, nullptr},
@@ -54,7 +55,7 @@ const menu_entry menu_bar_entries[36] = {
 
 const menu_entry packet_list_popup_entries[8] = {
     {"/Match Selected", nullptr, nullptr, 0, nullptr},
-    {"/Follow TCP Stream", nullptr, nullptr, 0, nullptr},
+    {"/Follow TCP Stream", nullptr, follow_tcp_stream_menu_cb, 0, nullptr},
     {"/Filters...", nullptr, nullptr, 0, nullptr},
     {"/<separator>", nullptr, nullptr, 0, "<Separator>"},
     {"/Colorize Display...", nullptr, nullptr, 0, nullptr},
@@ -66,7 +67,7 @@ const menu_entry packet_list_popup_entries[8] = {
 const menu_entry tree_view_popup_entries[7] = {
     {"/Match Selected", nullptr, nullptr, 0, nullptr},
     {"/Resolve Name", nullptr, nullptr, 0, nullptr},
-    {"/Follow TCP Stream", nullptr, nullptr, 0, nullptr},
+    {"/Follow TCP Stream", nullptr, follow_tcp_stream_menu_cb, 0, nullptr},
     {"/Filters...", nullptr, nullptr, 0, nullptr},
     {"/<separator>", nullptr, nullptr, 0, "<Separator>"},
     {"/Collapse All", nullptr, nullptr, 0, nullptr},
