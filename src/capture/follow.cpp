@@ -161,9 +161,12 @@ void follow_record(const follow_record_header *header, const uint8_t *data)
     memcpy(raw, header->src_addr, 4);
     put_le16(raw + 4, header->src_port);
     put_le32(raw + 8, header->data_length);
-    fwrite(raw, 1, sizeof raw, follow_stream_file);
+    // A stream that lost bytes is shown as incomplete rather than as the whole connection.
+    bool written = fwrite(raw, 1, sizeof raw, follow_stream_file) == sizeof raw;
     if (header->data_length > 0 && data != nullptr)
-        fwrite(data, 1, header->data_length, follow_stream_file);
+        written = fwrite(data, 1, header->data_length, follow_stream_file) == header->data_length && written;
+    if (!written)
+        follow_incomplete = TRUE;
 }
 
 void reassemble_tcp(uint32_t sequence, uint32_t segment_length, const uint8_t *data, uint32_t data_length, int syn,

@@ -18,7 +18,7 @@ enum { FOLLOW_RECORD_HEADER_SIZE = 12 };
 
 // The file the TCP decoder writes to while it is set (owned by the follow command).
 extern FILE *follow_stream_file;
-// Some of the connection's payload was not captured.
+// Some of the connection's payload was not captured, or not written to the follow file.
 extern int follow_incomplete;
 
 // Forgets the followed connection and every held segment.
@@ -29,7 +29,8 @@ char *follow_filter_text(const decode_state *state);
 // Feeds one decoded segment: writes what is now in sequence, holds what came early.
 void reassemble_tcp(uint32_t sequence, uint32_t segment_length, const uint8_t *data, uint32_t data_length, int syn,
                     const net_address *net_src, const net_address *net_dst, uint32_t src_port, uint32_t dst_port);
-// Writes one record (header and header.data_length bytes) to follow_stream_file.
+// Writes one record (header and header.data_length bytes) to follow_stream_file; a failed write
+// sets follow_incomplete.
 void follow_record(const follow_record_header *header, const uint8_t *data);
 
 enum { FOLLOW_MODE_ASCII = 0, FOLLOW_MODE_EBCDIC = 1, FOLLOW_MODE_HEXDUMP = 2 };

@@ -208,7 +208,7 @@ void follow_tcp_stream_menu_cb(GtkWidget *item, gpointer, guint)
                     "Error following stream.  Please make\nsure you have a TCP packet selected.");
         return;
     }
-    char name[129];
+    char name[129] = "";
     int fd = util_make_temp_file(name, sizeof name, "follow");
     if (fd < 0) {
         message_box(MESSAGE_BOX_WARNING, nullptr, "Could not create temporary file %s: %s", name, g_strerror(errno));
@@ -242,7 +242,8 @@ void follow_tcp_stream_menu_cb(GtkWidget *item, gpointer, guint)
     if (entry)
         gtk_entry_set_text(GTK_ENTRY(entry), filter);
     file_set_display_filter(&cf, filter);
-    fclose(stream);
+    if (fclose(stream) != 0)
+        follow_incomplete = TRUE;  // the last buffered records never reached the file
     follow_stream_file = nullptr;
 
     GtkWidget *window = follow_window_new(g_strdup(name));

@@ -184,6 +184,26 @@ TEST_F(FollowTest, ThirdSenderIsIgnoredWithAMessage)
     EXPECT_NE(err.find("ERROR in reassemble_tcp: Too many addresses!\n"), std::string::npos);
 }
 
+TEST_F(FollowTest, FailedWriteMarksTheStreamIncomplete)
+{
+    decode_state state{};
+    static const uint8_t a[4] = {10, 0, 0, 1}, b[4] = {10, 0, 0, 2};
+    state.ip_protocol = 6;
+    net_address_set(&state.net_src, ADDR_IPV4, 4, a);
+    net_address_set(&state.net_dst, ADDR_IPV4, 4, b);
+    state.src_port = 1025;
+    state.dst_port = 80;
+    follow_reset();
+    free(follow_filter_text(&state));
+    follow_stream_file = fopen("/dev/full", "wb");
+    ASSERT_NE(follow_stream_file, nullptr);
+    setvbuf(follow_stream_file, nullptr, _IONBF, 0);
+    reassemble_tcp(100, 3, reinterpret_cast<const uint8_t *>("abc"), 3, 0, &state.net_src, &state.net_dst, 1025, 80);
+    fclose(follow_stream_file);
+    follow_stream_file = nullptr;
+    EXPECT_TRUE(follow_incomplete);
+}
+
 TEST_F(FollowTest, NoFilterForAPacketThatIsNotTcpOverIpv4)
 {
     decode_state state{};
