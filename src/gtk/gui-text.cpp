@@ -14,3 +14,13 @@ std::string gui_text(const char *text)
     g_free(valid);
     return result;
 }
+
+std::string gui_text(const char *bytes, size_t length)
+{
+    if (length == 0)
+        return std::string();
+    char *valid = g_utf8_make_valid(bytes, static_cast<gssize>(length));
+    std::string result(valid);
+    g_free(valid);
+    return result;
+}

@@ -7,6 +7,7 @@
 #include "display-options.h"
 #include "file-dialogs.h"
 #include "find-dialog.h"
+#include "follow-window.h"
 #include "goto-dialog.h"
 #include "gui-text.h"
 #include "main-window.h"
@@ -51,7 +52,7 @@ const menu_entry menu_bar_entries[36] = {
     {"/Display/_Show Packet In New Window", nullptr, nullptr, 0, nullptr},
     {"/_Tools", nullptr, nullptr, 0, "<Branch>"},
     {"/Tools/_Plugins...", nullptr, nullptr, 0, nullptr},
-    {"/Tools/_Follow TCP Stream", nullptr, nullptr, 0, nullptr},
+    {"/Tools/_Follow TCP Stream", nullptr, follow_tcp_stream_menu_cb, 0, nullptr},
     {"/Tools/_Summary", nullptr, summary_menu_cb, 0, nullptr},
     {"/_Help", nullptr, nullptr, 0, "<LastBranch>"},
     {"/Help/_About Orvandel...", nullptr, about_menu_cb, 0, nullptr},
@@ -59,7 +60,7 @@ const menu_entry menu_bar_entries[36] = {
 
 const menu_entry packet_list_popup_entries[8] = {
     {"/Match Selected", nullptr, nullptr, 0, nullptr},
-    {"/Follow TCP Stream", nullptr, nullptr, 0, nullptr},
+    {"/Follow TCP Stream", nullptr, follow_tcp_stream_menu_cb, 0, nullptr},
     {"/Filters...", nullptr, nullptr, 0, nullptr},
     {"/<separator>", nullptr, nullptr, 0, "<Separator>"},
     {"/Colorize Display...", nullptr, nullptr, 0, nullptr},
@@ -71,7 +72,7 @@ const menu_entry packet_list_popup_entries[8] = {
 const menu_entry tree_view_popup_entries[7] = {
     {"/Match Selected", nullptr, nullptr, 0, nullptr},
     {"/Resolve Name", nullptr, nullptr, 0, nullptr},
-    {"/Follow TCP Stream", nullptr, nullptr, 0, nullptr},
+    {"/Follow TCP Stream", nullptr, follow_tcp_stream_menu_cb, 0, nullptr},
     {"/Filters...", nullptr, nullptr, 0, nullptr},
     {"/<separator>", nullptr, nullptr, 0, "<Separator>"},
     {"/Collapse All", nullptr, nullptr, 0, nullptr},

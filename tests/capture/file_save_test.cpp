@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "file-fixture.h"
+#include "test-files.h"
 #include "file-ops.h"
 #include "ui-record.h"
 
@@ -71,7 +72,7 @@ TEST_F(SaveTest, FullSaveInOwnFormatCopiesTheBytesAndOpensTheCopy)
     ui_record_reset();
     ASSERT_EQ(file_save_as(target.c_str(), &cf, FALSE, KVN_FILE_LIBPCAP), 0);
 
-    EXPECT_EQ(read_file(target), read_file(source));
+    EXPECT_EQ(read_text_file(target), read_text_file(source));
     EXPECT_TRUE(messages().empty());
     EXPECT_TRUE(called("status_bar_push file  Saving: copy.pcap..."));
     EXPECT_EQ(cf.file_name, target);
@@ -180,7 +181,7 @@ TEST_F(SaveTest, RefusedFormatLeavesAnExistingFileUntouched)
         EXPECT_TRUE(called("status_bar_pop file"));
         EXPECT_EQ(ui_record_status(STATUS_CONTEXT_FILE), "");
     }
-    EXPECT_EQ(read_file(target), "keep me");
+    EXPECT_EQ(read_text_file(target), "keep me");
     EXPECT_EQ(cf.count, 5u);
 }
 
@@ -237,9 +238,9 @@ TEST_F(SaveTest, SourceCutShortIsAReadErrorNotGarbage)
 TEST_F(SaveTest, SavingOverTheOpenFileKeepsItsFrames)
 {
     std::string source = open_five();
-    std::string before = read_file(source);
+    std::string before = read_text_file(source);
     ASSERT_EQ(file_save_as(source.c_str(), &cf, FALSE, KVN_FILE_LIBPCAP), 0);
-    EXPECT_EQ(read_file(source), before);
+    EXPECT_EQ(read_text_file(source), before);
     EXPECT_EQ(cf.count, 5u);
 
     ASSERT_EQ(chmod(source.c_str(), 0640), 0);

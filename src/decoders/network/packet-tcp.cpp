@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "attributes.h"
 #include "column.h"
 #include "dispatch.h"
 #include "frame-bytes.h"
@@ -14,9 +15,11 @@
 #include "transport-handoff.h"
 
 // Provided by the stream follower: the file it writes while a stream is followed, and its feed.
-extern FILE *follow_stream_file;
+// Optional links: a program without the follower (the core's own tests, the fuzzers) never follows.
+extern FILE *follow_stream_file ORV_WEAK;
 void reassemble_tcp(uint32_t sequence, uint32_t segment_length, const uint8_t *data, uint32_t data_length, int syn,
-                    const net_address *net_src, const net_address *net_dst, uint32_t src_port, uint32_t dst_port);
+                    const net_address *net_src, const net_address *net_dst, uint32_t src_port,
+                    uint32_t dst_port) ORV_WEAK;
 
 uint16_t tcp_urgent_pointer;
 
@@ -307,7 +310,7 @@ void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     if (offset < wire_end)
         tcp_dispatch_payload(pd, offset, fd, tree, src_port, dst_port);
 
-    if (follow_stream_file)
+    if (&follow_stream_file != nullptr && reassemble_tcp != nullptr && follow_stream_file)
         reassemble_tcp(seq, static_cast<uint32_t>(segment_length), data, static_cast<uint32_t>(data_length),
                        (flags & TH_SYN) != 0, &net_src, &net_dst, src_port, dst_port);
 }

@@ -1,0 +1,195 @@
+// Follow TCP Stream on the sample's HTTP exchange: the filter it sets, the two-coloured text, the three modes, printing and closing.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <glib.h>
+
+#include "file.h"
+#include "follow-window.h"
+#include "gui-fixture.h"
+#include "main-window.h"
+#include "menus.h"
+#include "packet.h"
+#include "prefs.h"
+#include "util.h"
+
+namespace {
+
+const bool registered = [] {
+    gui_register_start({{"-n", "-r", ORVANDEL_SOURCE_DIR "/samples/sample.pcap"}, {}});
+    return true;
+}();
+
+const std::string request = "GET /index.html HTTP/1.0\r\nHost: www.example.com\r\nUser-Agent: orvandel-sample\r\n"
+                            "Accept: */*\r\n\r\n";
+const std::string response = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: 38\r\n\r\n"
+                             "<html><body>Hello, world</body></html>";
+const char *const title = "Contents of TCP stream";
+// Rows of the sample: 0 is an ARP request, 4 the HTTP connection's SYN.
+const int arp_row = 0;
+const int syn_row = 4;
+
+std::string file_bytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class FollowWindow : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        gui_destroy_windows_titled(title);
+        gui_destroy_windows_titled("Orvandel: Warning");
+        file_set_display_filter(&cf, nullptr);
+        gui_process_events();
+    }
+
+    // Selects the row and runs the command through the menu bar's item; the stream window made.
+    GtkWidget *follow_row(int row)
+    {
+        file_select_row(&cf, row);
+        gtk_menu_item_activate(GTK_MENU_ITEM(menus_bar_item("/Tools/Follow TCP Stream")));
+        gui_process_events();
+        std::vector<GtkWidget *> windows = gui_windows_titled(title);
+        return windows.size() == 1 ? windows[0] : nullptr;
+    }
+    static GtkWidget *data(GtkWidget *window, const char *key)
+    {
+        return static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(window), key));
+    }
+    static std::string shown(GtkWidget *window)
+    {
+        GtkTextBuffer *buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(data(window, "follow_text_key")));
+        GtkTextIter start, end;
+        gtk_text_buffer_get_bounds(buffer, &start, &end);
+        char *text = gtk_text_buffer_get_text(buffer, &start, &end, TRUE);
+        std::string result = text;
+        g_free(text);
+        return result;
+    }
+    // The name of the side's tag at a character offset of the text.
+    static std::string side_at(GtkWidget *window, int offset)
+    {
+        GtkTextBuffer *buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(data(window, "follow_text_key")));
+        GtkTextIter at;
+        gtk_text_buffer_get_iter_at_offset(buffer, &at, offset);
+        std::string sides;
+        GSList *tags = gtk_text_iter_get_tags(&at);
+        for (GSList *l = tags; l; l = l->next) {
+            char *name = nullptr;
+            g_object_get(l->data, "name", &name, nullptr);
+            sides += name ? name : "";
+            g_free(name);
+        }
+        g_slist_free(tags);
+        return sides;
+    }
+    static std::string filename(GtkWidget *window)
+    {
+        auto *name = static_cast<const char *>(g_object_get_data(G_OBJECT(window), "follow_filename_key"));
+        return name ? name : "";
+    }
+    static GtkWidget *button(GtkWidget *window, const char *label)
+    {
+        for (GtkWidget *b : gui_find_all(window, GTK_TYPE_BUTTON))
+            if (g_strcmp0(gtk_button_get_label(GTK_BUTTON(b)), label) == 0)
+                return b;
+        return nullptr;
+    }
+};
+
+TEST_F(FollowWindow, ShowsBothSidesInTheirColoursAndKeepsTheConnectionsFilter)
+{
+    GtkWidget *window = follow_row(syn_row);
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(gtk_widget_get_name(window), "TCP stream window");
+    EXPECT_EQ(shown(window), request + response);
+    EXPECT_EQ(side_at(window, 0), "client");
+    EXPECT_EQ(side_at(window, static_cast<int>(request.size()) - 1), "client");
+    EXPECT_EQ(side_at(window, static_cast<int>(request.size())), "server");
+
+    const char *filter =
+        "(ip.addr eq 192.168.1.10 and ip.addr eq 10.0.0.80) and (tcp.port eq 1026 and tcp.port eq 80)";
+    GtkWidget *entry =
+        data(menus_bar_item("/Tools/Follow TCP Stream"), "display_filter_entry");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry)), filter);
+    EXPECT_STREQ(cf.display_filter_text, filter);
+    EXPECT_EQ(gtk_tree_model_iter_n_children(gtk_tree_view_get_model(GTK_TREE_VIEW(pkt_list_widget)), nullptr), 8);
+    EXPECT_EQ(gui_button_labels(window), (std::vector<std::string>{"ASCII", "EBCDIC", "Hex. Dump", "Print", "Close"}));
+
+    // The follow file lives as long as its window.
+    std::string name = filename(window);
+    char *base = g_path_get_basename(name.c_str());
+    EXPECT_EQ(std::string(base).rfind("follow", 0), 0u) << base;
+    g_free(base);
+    EXPECT_EQ(access(name.c_str(), F_OK), 0);
+    gtk_button_clicked(GTK_BUTTON(button(window, "Close")));
+    gui_process_events();
+    EXPECT_TRUE(gui_windows_titled(title).empty());
+    EXPECT_NE(access(name.c_str(), F_OK), 0);
+}
+
+TEST_F(FollowWindow, ModesRefillTheWholeText)
+{
+    GtkWidget *window = follow_row(syn_row);
+    ASSERT_NE(window, nullptr);
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(data(window, "follow_hexdump_key")), TRUE);
+    std::string hex = shown(window);
+    EXPECT_EQ(hex.rfind("00000000  47 45 54 20 2f 69 6e 64  65 78 2e 68 74 6d 6c 20\n"
+                        "00000010  48 54 54 50 2f 31 2e 30  0d 0a 48 6f 73 74 3a 20\n",
+                        0),
+              0u);
+    std::string server_first = std::string(63, ' ') + "00000000  48 54 54 50 2f 31 2e 30  20 32 30 30 20 4f 4b 0d\n";
+    EXPECT_NE(hex.find(server_first), std::string::npos);
+    EXPECT_EQ(side_at(window, static_cast<int>(hex.find(server_first))), "server");
+    // The request's 93 bytes end in a short line of 13.
+    EXPECT_NE(hex.find("\n00000050  63 65 70 74 3a 20 2a 2f  2a 0d 0a 0d 0a \n"), std::string::npos);
+
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(data(window, "follow_ebcdic_key")), TRUE);
+    std::string converted = request + response;
+    util_ebcdic_to_ascii(reinterpret_cast<uint8_t *>(converted.data()), converted.size());
+    EXPECT_EQ(shown(window), converted);
+
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(data(window, "follow_ascii_key")), TRUE);
+    EXPECT_EQ(shown(window), request + response);
+}
+
+TEST_F(FollowWindow, PrintsTheModesTextAsPlainText)
+{
+    GtkWidget *window = follow_row(syn_row);
+    ASSERT_NE(window, nullptr);
+    std::string out = gui_home() + "/stream.txt";
+    char *old_file = user_prefs.print_file;
+    int old_destination = user_prefs.print_destination;
+    int old_format = user_prefs.print_format;
+    user_prefs.print_file = g_strdup(out.c_str());
+    user_prefs.print_destination = 1;
+    user_prefs.print_format = 1;  // PostScript: a stream is printed as plain text all the same
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(data(window, "follow_ebcdic_key")), TRUE);
+    gtk_button_clicked(GTK_BUTTON(button(window, "Print")));
+    std::string converted = request + response;
+    util_ebcdic_to_ascii(reinterpret_cast<uint8_t *>(converted.data()), converted.size());
+    EXPECT_EQ(file_bytes(out), converted);
+    g_free(user_prefs.print_file);
+    user_prefs.print_file = old_file;
+    user_prefs.print_destination = old_destination;
+    user_prefs.print_format = old_format;
+}
+
+TEST_F(FollowWindow, NonTcpPacketIsAWarning)
+{
+    EXPECT_EQ(follow_row(arp_row), nullptr);
+    std::vector<GtkWidget *> boxes = gui_windows_titled("Orvandel: Warning");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(gui_label_texts(boxes[0]).at(0), "Error following stream.  Please make\nsure you have a TCP packet selected.");
+}
+
+}  // namespace
