@@ -1,5 +1,5 @@
 // Fuzz target: arbitrary bytes decoded as a frame of each encapsulation, every label made and the
-// columns filled, then counted as a captured frame of Ethernet and of each whole-frame link layer.
+// columns filled, then counted as a captured frame of each link layer that has a counter.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,11 +13,12 @@
 #include "packet.h"
 #include "resolv.h"
 
-// The whole-frame counters of link layers that may not be built.
+// The counters of link layers that may not be built.
 void null_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
 void raw_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
 void clip_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
 void fddi_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
+void tr_count_packet(const uint8_t *pd, int offset, capture_tally *tally) ORV_WEAK;
 
 namespace {
 
@@ -100,6 +101,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     eth_count_packet(bytes.get(), 0, &tally);
     if (total(tally) != 1)
         std::abort();
+    if (tr_count_packet) {
+        tally = capture_tally{};
+        decode_state_set_lengths(static_cast<int>(size), static_cast<int>(size));
+        tr_count_packet(bytes.get(), 0, &tally);
+        if (total(tally) != 1)
+            std::abort();
+    }
     const link_count_packet_fn link_counters[] = {null_count_packet, raw_count_packet, clip_count_packet,
                                                   fddi_count_packet};
     for (link_count_packet_fn counter : link_counters) {

@@ -59,9 +59,12 @@ std::vector<count_case> count_cases()
         {"IslEthernetTcp", hex("01000c000000 080020010203 0040 aaaa03 00000c 0014 0007 0000") + ether2_header(0x0800) +
                                ip_packet(6),
          &capture_tally::tcp},
-        {"IslTokenRingWithoutCounter", hex("01000c000010 080020010203 0040 aaaa03 00000c 0014 0007 0000") +
-                                           filler(40),
+        {"IslTokenRingMac", hex("01000c000010 080020010203 0040 aaaa03 00000c 0014 0007 0000") + filler(40),
          &capture_tally::other},
+        {"IslTokenRingLlcUdp",
+         hex("01000c000010 080020010203 0040 aaaa03 00000c 0014 0007 0000 0000 0000 00") +
+             hex("1040 00a0c914c829 080020010203 aaaa03 000000 0800") + ip_packet(17),
+         &capture_tally::udp},
         {"IslFddi", hex("01000c000020 080020010203 0040 aaaa03 00000c 0014 0007 0000") + filler(40),
          &capture_tally::other},
     };

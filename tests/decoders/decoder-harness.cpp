@@ -17,11 +17,12 @@
 #include "print.h"
 #include "resolv.h"
 
-// The whole-frame counters of link layers that may not be built.
+// The counters of link layers that may not be built.
 void null_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
 void raw_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
 void clip_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
 void fddi_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
+void tr_count_packet(const uint8_t *pd, int offset, capture_tally *tally) ORV_WEAK;
 
 namespace {
 
@@ -220,6 +221,11 @@ int count_frame(const std::vector<uint8_t> &bytes, int encapsulation, capture_ta
     case KVN_ENCAP_ETHER:
         *tally = count_ether_frame(bytes, wire_length);
         return TRUE;
+    case KVN_ENCAP_TR:
+        if (!tr_count_packet)
+            return FALSE;
+        counter = [](const uint8_t *pd, capture_tally *t) { tr_count_packet(pd, 0, t); };
+        break;
     case KVN_ENCAP_NULL:
         counter = null_count_packet;
         break;

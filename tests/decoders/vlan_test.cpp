@@ -78,7 +78,7 @@ std::vector<tree_case> vlan_cases()
          lines({"ISL", "    Destination: 01:00:0c:00:00:02 (01:00:0c:00:00:02)", "    0000 .... = Type: Ethernet (0)",
                 "    .... 0010 = User: Priority 2 (2)"}) +
              isl_lines_from_source(true) + inner_ether + lines({"Data (6 bytes)"})},
-        // While Token Ring is not built the frame after the route descriptors is data.
+        // The Token Ring frame after the route descriptors, cut short of its header, is data.
         {"IslTokenRing", isl_header(0x15, "0014") + hex("0031 1234 41") + hex("1040 0102 deadbeef"), "ISL",
          "VLAN ID: 0x000A",
          lines({"ISL", "    Destination: 01:00:0c:00:00:15 (01:00:0c:00:00:15)",
@@ -148,6 +148,21 @@ TEST(Isl, FrameCutShortOfItsWireLengthHasNoCrc)
     decoded_frame out = decode_frame(frame, KVN_ENCAP_ETHER, static_cast<uint32_t>(frame.size() + 1));
     EXPECT_EQ(out.tree.find("CRC"), std::string::npos) << out.tree;
     EXPECT_TRUE(last_fields("isl.crc").empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Isl, TokenRingFrameFollowsTheRouteDescriptors)
+{
+    decoded_frame out = decode_frame(isl_header(0x10, "0014") + hex("0000 0000 00") +
+                                     hex("1040 00a0c914c829 080020010203 808003 0102"));
+    EXPECT_EQ(out.protocol, "LLC");
+    std::vector<const field_info *> dst = last_fields("tr.dst");
+    ASSERT_EQ(dst.size(), 1u);
+    EXPECT_EQ(dst[0]->start, 33);
+    EXPECT_EQ(last_fields("llc").at(0)->start, 45);
 }
 
 }  // namespace
