@@ -1,6 +1,4 @@
 // Token Ring MAC frames: the major vector and its subvectors.
-#include <glib.h>
-
 #include <algorithm>
 
 #include "column.h"
