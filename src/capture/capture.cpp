@@ -30,6 +30,7 @@ void ppp_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
 void fddi_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
 void raw_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
 void null_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
+void clip_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
 
 namespace {
 
@@ -350,6 +351,9 @@ void count_by_link_layer(int encapsulation, const uint8_t *bytes, capture_tally 
         break;
     case KVN_ENCAP_NULL:
         whole_frame = null_count_packet;
+        break;
+    case KVN_ENCAP_LINUX_ATM_CLIP:
+        whole_frame = clip_count_packet;
         break;
     default:
         return; // counted in count only

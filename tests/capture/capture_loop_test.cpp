@@ -42,6 +42,22 @@ std::vector<uint8_t> cut(std::vector<uint8_t> frame, size_t length)
     return frame;
 }
 
+// The IPv4 packet of ethernet_ipv4 behind another link layer's header.
+std::vector<uint8_t> behind(std::vector<uint8_t> link_header, uint8_t protocol, size_t payload_length)
+{
+    std::vector<uint8_t> ip = ethernet_ipv4(protocol, payload_length);
+    link_header.insert(link_header.end(), ip.begin() + 14, ip.end());
+    return link_header;
+}
+
+const std::vector<uint8_t> snap_ip = {0xAA, 0xAA, 0x03, 0, 0, 0, 0x08, 0x00};
+
+std::vector<uint8_t> with_snap(std::vector<uint8_t> mac_header)
+{
+    mac_header.insert(mac_header.end(), snap_ip.begin(), snap_ip.end());
+    return mac_header;
+}
+
 // Hands one frame to the callback as libpcap would, with exactly the captured bytes on the heap.
 void feed(capture_loop_state *state, const std::vector<uint8_t> &frame, uint32_t wire_length = 0,
           long seconds = 1000, long microseconds = 250)
@@ -95,6 +111,14 @@ TEST_F(CaptureLoopTest, EachPacketCountsOnceInItsFamily)
         {"Ethernet header cut short", KVN_ENCAP_ETHER, cut(ethernet_ipv4(17, 8), 10), 0, "other"},
         {"IPv4 header cut short", KVN_ENCAP_ETHER, cut(ethernet_ipv4(6, 20), 14 + 12), 0, "other"},
         {"longer on the wire than captured", KVN_ENCAP_ETHER, cut(ethernet_ipv4(17, 1000), 14 + 8), 1042, "other"},
+        {"null/loopback", KVN_ENCAP_NULL, behind({2, 0, 0, 0}, 6, 20), 0, "tcp"},
+        {"raw IP", KVN_ENCAP_RAWIP, behind({}, 17, 8), 0, "udp"},
+        {"Classical IP over ATM", KVN_ENCAP_LINUX_ATM_CLIP, behind({}, 1, 8), 0, "icmp"},
+        {"FDDI", KVN_ENCAP_FDDI, behind(with_snap({0x50, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2}), 47, 4), 0, "gre"},
+        {"bit-swapped FDDI", KVN_ENCAP_FDDI_SWAPPED,
+         behind(with_snap({0x50, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2}), 17, 8), 0, "udp"},
+        {"Token Ring", KVN_ENCAP_TR, behind(with_snap({0x10, 0x40, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2}), 6, 20), 0,
+         "tcp"},
         {"a link layer without a counter", KVN_ENCAP_LAPB, ethernet_ipv4(17, 8), 0, nullptr},
     };
     for (const count_case &c : cases) {

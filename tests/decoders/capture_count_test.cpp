@@ -51,6 +51,22 @@ std::vector<count_case> count_cases()
         {"Ieee8023LengthCutsTheIpHeader", header_cut_by_length, &capture_tally::other},
         // ISL needs 26 bytes of its own header before it can count anything.
         {"ShortIslFrame", hex("01000c0000ff 080020010203 000a") + filler(10), &capture_tally::other},
+        {"VlanTcp", ether2_header(0x8100) + hex("a07b 0800") + ip_packet(6), &capture_tally::tcp},
+        {"VlanInVlanUdp", ether2_header(0x8100) + hex("a07b 8100 0001 0800") + ip_packet(17), &capture_tally::udp},
+        {"VlanLlc", ether2_header(0x8100) + hex("a07b 0020 060603") + ip_packet(1), &capture_tally::icmp},
+        {"VlanRawNetWareWithoutCounter", ether2_header(0x8100) + hex("a07b 0020 ffff"), &capture_tally::other},
+        {"VlanTagCutShort", ether2_header(0x8100) + hex("a07b08"), &capture_tally::other},
+        {"IslEthernetTcp", hex("01000c000000 080020010203 0040 aaaa03 00000c 0014 0007 0000") + ether2_header(0x0800) +
+                               ip_packet(6),
+         &capture_tally::tcp},
+        {"IslTokenRingMac", hex("01000c000010 080020010203 0040 aaaa03 00000c 0014 0007 0000") + filler(40),
+         &capture_tally::other},
+        {"IslTokenRingLlcUdp",
+         hex("01000c000010 080020010203 0040 aaaa03 00000c 0014 0007 0000 0000 0000 00") +
+             hex("1040 00a0c914c829 080020010203 aaaa03 000000 0800") + ip_packet(17),
+         &capture_tally::udp},
+        {"IslFddi", hex("01000c000020 080020010203 0040 aaaa03 00000c 0014 0007 0000") + filler(40),
+         &capture_tally::other},
     };
 }
 

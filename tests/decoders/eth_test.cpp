@@ -47,9 +47,13 @@ std::vector<tree_case> eth_cases()
         {"FourteenBytesLeaveAnEmptyPayload", ether2_header(0x0800), "Ethernet", "Ethernet II",
          lines({"Ethernet II", dst_line, src_line, "    Type: IP (0x0800)"})},
         {"ThirteenBytesAreOnlyData", hex("00a0c914c829 080020010203 08"), "", "", lines({"Data (13 bytes)"})},
-        // While ISL and IPX are not built their payloads are data; the 802.3 header is not shown.
-        {"IslDestinationGoesToIsl", hex("01000c0000ff 080020010203 0010") + filler(16, 0xAA), "Ethernet", "",
-         lines({"Data (30 bytes)"})},
+        // ISL frames show no 802.3 header of their own; while IPX is not built its payload is data.
+        {"IslDestinationGoesToIsl", hex("01000c0000ff 080020010203 0010") + filler(16, 0xAA), "ISL",
+         "VLAN ID: 0x5555",
+         lines({"ISL", "    Destination: 01:00:0c:00:00:ff (01:00:0c:00:00:ff)", "    1111 .... = Type: Unknown (15)",
+                "    .... 1111 = User: 0x0f", src_line, "    Length: 16", "    DSAP: 0xAA", "    SSAP: 0xAA",
+                "    Control: 0xAA", "    HSA: 0xaaaaaa", "    1010 1010 1010 101. = VLAN ID: 0x5555",
+                "    .... .... .... ...0 = BPDU: No", "    Index: 43690", "    CRC: 0xaaaaaaaa", "Data (4 bytes)"})},
         {"RawNetWare", ieee8023_header(30) + hex("ffff 001e 00 11") + filler(26, 0), "Ethernet", "IEEE 802.3 Raw ",
          lines({"IEEE 802.3 Raw ", dst_line, src_line, "    Length: 30", "Data (30 bytes)"})},
         // The raw-NetWare test must not read the two bytes after a bare 14-byte header.

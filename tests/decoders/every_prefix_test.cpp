@@ -22,7 +22,8 @@ void write_corpus(const char *dir)
         std::string path = std::string(dir) + "/" + s.name;
         FILE *f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr) << path;
-        std::fwrite(s.bytes.data(), 1, s.bytes.size(), f);
+        if (!s.bytes.empty())
+            std::fwrite(s.bytes.data(), 1, s.bytes.size(), f);
         std::fclose(f);
     }
 }
@@ -41,8 +42,9 @@ TEST(EveryPrefix, DecodesAndCountsEverySample)
             ip_show_dscp = n % 2 == 0;
             decode_frame(prefix, s.encapsulation, static_cast<uint32_t>(s.bytes.size()));
             ip_show_dscp = TRUE;
-            if (s.encapsulation == KVN_ENCAP_ETHER) {
-                EXPECT_EQ(total(count_ether_frame(prefix, static_cast<uint32_t>(s.bytes.size()))), 1u);
+            capture_tally tally{};
+            if (count_frame(prefix, s.encapsulation, &tally, static_cast<uint32_t>(s.bytes.size()))) {
+                EXPECT_EQ(total(tally), 1u);
             }
         }
     }
