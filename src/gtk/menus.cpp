@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "capture-dialog.h"
 #include "display-options.h"
 #include "file-dialogs.h"
 #include "find-dialog.h"
@@ -42,7 +43,7 @@ const menu_entry menu_bar_entries[36] = {
     {"/Edit/_Preferences...", nullptr, nullptr, 4294967295u, nullptr},  // no page chosen
     {"/Edit/_Filters...", nullptr, nullptr, 0, nullptr},
     {"/_Capture", nullptr, nullptr, 0, "<Branch>"},
-    {"/Capture/_Start...", "<control>K", nullptr, 0, nullptr},
+    {"/Capture/_Start...", "<control>K", capture_start_menu_cb, 0, nullptr},
     {"/_Display", nullptr, nullptr, 0, "<Branch>"},
     {"/Display/_Options...", nullptr, display_options_menu_cb, 0, nullptr},
     {"/Display/_Match Selected", nullptr, nullptr, 0, nullptr},
