@@ -11,6 +11,7 @@
 #include "main-window.h"
 #include "main.h"
 #include "orv-assert.h"
+#include "packet-win.h"
 #include "packet.h"
 #include "resolv.h"
 #include "summary-window.h"
@@ -47,7 +48,7 @@ const menu_entry menu_bar_entries[36] = {
     {"/Display/_Colorize Display...", nullptr, nullptr, 0, nullptr},
     {"/Display/Collapse _All", nullptr, nullptr, 0, nullptr},
     {"/Display/_Expand All", nullptr, nullptr, 0, nullptr},
-    {"/Display/_Show Packet In New Window", nullptr, nullptr, 0, nullptr},
+    {"/Display/_Show Packet In New Window", nullptr, packet_window_menu_cb, 0, nullptr},
     {"/_Tools", nullptr, nullptr, 0, "<Branch>"},
     {"/Tools/_Plugins...", nullptr, nullptr, 0, nullptr},
     {"/Tools/_Follow TCP Stream", nullptr, nullptr, 0, nullptr},
@@ -64,7 +65,7 @@ const menu_entry packet_list_popup_entries[8] = {
     {"/Colorize Display...", nullptr, nullptr, 0, nullptr},
     {"/Print...", nullptr, nullptr, 0, nullptr},
     {"/Print Packet", nullptr, nullptr, 0, nullptr},
-    {"/Show Packet In New Window", nullptr, nullptr, 0, nullptr},
+    {"/Show Packet In New Window", nullptr, packet_window_menu_cb, 0, nullptr},
 };
 
 const menu_entry tree_view_popup_entries[7] = {
