@@ -13,6 +13,7 @@
 #include "orv-assert.h"
 #include "packet-win.h"
 #include "packet.h"
+#include "plugins-window.h"
 #include "resolv.h"
 #include "summary-window.h"
 #include "ui-calls.h"
@@ -50,7 +51,7 @@ const menu_entry menu_bar_entries[36] = {
     {"/Display/_Expand All", nullptr, nullptr, 0, nullptr},
     {"/Display/_Show Packet In New Window", nullptr, packet_window_menu_cb, 0, nullptr},
     {"/_Tools", nullptr, nullptr, 0, "<Branch>"},
-    {"/Tools/_Plugins...", nullptr, nullptr, 0, nullptr},
+    {"/Tools/_Plugins...", nullptr, plugins_menu_cb, 0, nullptr},
     {"/Tools/_Follow TCP Stream", nullptr, nullptr, 0, nullptr},
     {"/Tools/_Summary", nullptr, summary_menu_cb, 0, nullptr},
     {"/_Help", nullptr, nullptr, 0, "<LastBranch>"},
