@@ -14,7 +14,9 @@
 #include "main-window.h"
 #include "main.h"
 #include "orv-assert.h"
+#include "packet-win.h"
 #include "packet.h"
+#include "plugins-window.h"
 #include "resolv.h"
 #include "summary-window.h"
 #include "ui-calls.h"
@@ -50,9 +52,9 @@ const menu_entry menu_bar_entries[36] = {
     {"/Display/_Colorize Display...", nullptr, nullptr, 0, nullptr},
     {"/Display/Collapse _All", nullptr, nullptr, 0, nullptr},
     {"/Display/_Expand All", nullptr, nullptr, 0, nullptr},
-    {"/Display/_Show Packet In New Window", nullptr, nullptr, 0, nullptr},
+    {"/Display/_Show Packet In New Window", nullptr, packet_window_menu_cb, 0, nullptr},
     {"/_Tools", nullptr, nullptr, 0, "<Branch>"},
-    {"/Tools/_Plugins...", nullptr, nullptr, 0, nullptr},
+    {"/Tools/_Plugins...", nullptr, plugins_menu_cb, 0, nullptr},
     {"/Tools/_Follow TCP Stream", nullptr, follow_tcp_stream_menu_cb, 0, nullptr},
     {"/Tools/_Summary", nullptr, summary_menu_cb, 0, nullptr},
     {"/_Help", nullptr, nullptr, 0, "<LastBranch>"},
@@ -67,7 +69,7 @@ const menu_entry packet_list_popup_entries[8] = {
     {"/Colorize Display...", nullptr, nullptr, 0, nullptr},
     {"/Print...", nullptr, nullptr, 0, nullptr},
     {"/Print Packet", nullptr, nullptr, 0, nullptr},
-    {"/Show Packet In New Window", nullptr, nullptr, 0, nullptr},
+    {"/Show Packet In New Window", nullptr, packet_window_menu_cb, 0, nullptr},
 };
 
 const menu_entry tree_view_popup_entries[7] = {

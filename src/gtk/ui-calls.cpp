@@ -64,8 +64,3 @@ void ui_run_pending_events(void)
     while (gtk_events_pending())
         gtk_main_iteration_do(FALSE);
 }
-
-// Packet windows are not built yet: there is none to destroy.
-void packet_windows_destroy_all(void)
-{
-}

@@ -8,6 +8,7 @@
 #include "main-window.h"
 #include "main.h"
 #include "orv-assert.h"
+#include "packet-win.h"
 #include "tree-view.h"
 #include "ui-calls.h"
 
@@ -73,6 +74,7 @@ void tree_views_set_browse_all(int browse)
 {
     if (proto_tree_widget)
         tree_view_set_browse(proto_tree_widget, browse);
+    packet_windows_set_browse(browse);
 }
 
 void tree_view_set_line_style(GtkWidget *tree, int style)
@@ -85,6 +87,7 @@ void tree_views_set_line_style_all(int style)
 {
     if (proto_tree_widget)
         tree_view_set_line_style(proto_tree_widget, style);
+    packet_windows_set_line_style(style);
 }
 
 void tree_view_set_expander_style(GtkWidget *tree, int style)
@@ -98,6 +101,7 @@ void tree_views_set_expander_style_all(int style)
 {
     if (proto_tree_widget)
         tree_view_set_expander_style(proto_tree_widget, style);
+    packet_windows_set_expander_style(style);
 }
 
 void about_menu_cb(GtkWidget *, gpointer, guint)

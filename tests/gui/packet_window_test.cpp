@@ -1,0 +1,226 @@
+// Packet windows: their own copy of a frame's tree and bytes, field highlighting kept to the window,
+// the view settings reaching them, and every one closed with the file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "file-ops.h"
+#include "file.h"
+#include "gui-fixture.h"
+#include "main-window.h"
+#include "menus.h"
+#include "packet-list-model.h"
+#include "packet-list.h"
+#include "packet-win.h"
+#include "tree-view.h"
+#include "ui-calls.h"
+#include "view.h"
+
+namespace {
+
+const bool registered = [] {
+    gui_register_start({{"-n", "-r", ORVANDEL_SOURCE_DIR "/samples/sample.pcap"}, {}});
+    return true;
+}();
+
+void click_row(int row)
+{
+    GtkTreePath *path = gtk_tree_path_new_from_indices(row, -1);
+    gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(pkt_list_widget)), path);
+    gtk_tree_path_free(path);
+    gui_process_events();
+}
+
+void open_window_on_row(int row)
+{
+    click_row(row);
+    GtkWidget *item = menus_bar_item("/Display/Show Packet In New Window");
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(gtk_widget_get_sensitive(item));
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    gui_process_events();
+}
+
+std::string label_of(GtkTreeModel *model, GtkTreeIter *iter)
+{
+    char *text = nullptr;
+    gtk_tree_model_get(model, iter, TREE_VIEW_COL_LABEL, &text, -1);
+    std::string result = text ? text : "";
+    g_free(text);
+    return result;
+}
+
+std::vector<std::string> top_rows(GtkWidget *tree)
+{
+    GtkTreeModel *model = gtk_tree_view_get_model(GTK_TREE_VIEW(tree));
+    std::vector<std::string> labels;
+    GtkTreeIter iter;
+    if (gtk_tree_model_iter_children(model, &iter, nullptr)) {
+        do
+            labels.push_back(label_of(model, &iter));
+        while (gtk_tree_model_iter_next(model, &iter));
+    }
+    return labels;
+}
+
+GtkTreePath *find_row(GtkTreeModel *model, const std::string &prefix, GtkTreeIter *parent = nullptr)
+{
+    GtkTreeIter iter;
+    if (!gtk_tree_model_iter_children(model, &iter, parent))
+        return nullptr;
+    do {
+        if (label_of(model, &iter).rfind(prefix, 0) == 0)
+            return gtk_tree_model_get_path(model, &iter);
+        if (GtkTreePath *found = find_row(model, prefix, &iter))
+            return found;
+    } while (gtk_tree_model_iter_next(model, &iter));
+    return nullptr;
+}
+
+void select_tree_row(GtkWidget *tree, const std::string &prefix)
+{
+    GtkTreePath *path = find_row(gtk_tree_view_get_model(GTK_TREE_VIEW(tree)), prefix);
+    ASSERT_NE(path, nullptr) << prefix;
+    gtk_tree_view_expand_to_path(GTK_TREE_VIEW(tree), path);
+    gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(tree)), path);
+    gtk_tree_path_free(path);
+    gui_process_events();
+}
+
+std::string byte_text(GtkWidget *text)
+{
+    GtkTextBuffer *buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(text));
+    GtkTextIter start, end;
+    gtk_text_buffer_get_bounds(buffer, &start, &end);
+    char *chars = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+    std::string result = chars;
+    g_free(chars);
+    return result;
+}
+
+// 'B' for each character of the line in the bold font, '.' for the others.
+std::string fonts_of_line(GtkWidget *text, int line)
+{
+    GtkTextBuffer *buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(text));
+    GtkTextTag *bold = gtk_text_tag_table_lookup(gtk_text_buffer_get_tag_table(buffer), "bold");
+    GtkTextIter iter;
+    gtk_text_buffer_get_iter_at_line(buffer, &iter, line);
+    std::string marks;
+    while (!gtk_text_iter_ends_line(&iter)) {
+        marks += gtk_text_iter_has_tag(&iter, bold) ? 'B' : '.';
+        gtk_text_iter_forward_char(&iter);
+    }
+    return marks;
+}
+
+std::string row_title(int row)
+{
+    std::string title;
+    PacketListModel *model = packet_list_model();
+    for (int column = 0; column < packet_list_model_text_columns(model); column++)
+        title += std::string(packet_list_model_text(model, row, column)) + " ";
+    return title;
+}
+
+TEST(PacketWindow, KeepsItsOwnFrameWhileTheMainWindowMovesOn)
+{
+    open_window_on_row(0);
+    ASSERT_EQ(packet_windows.size(), 1u);
+    packet_window *first = packet_windows[0];
+    const std::string first_title = row_title(0);
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(first->window)), first_title.c_str());
+    EXPECT_EQ(top_rows(first->tree_view), (std::vector<std::string>{"Frame 1 (60 on wire, 60 captured)",
+                                                                    "Ethernet II",
+                                                                    "Address Resolution Protocol (request)"}));
+    const std::string first_bytes = byte_text(first->byte_view);
+    EXPECT_EQ(first_bytes.substr(0, 76),
+              "0000  ff ff ff ff ff ff 00 11  22 33 44 55 08 06 00 01   ........ \"3DU.... \n");
+    EXPECT_EQ(first_bytes, byte_text(byte_view_widget));
+
+    open_window_on_row(1);
+    ASSERT_EQ(packet_windows.size(), 2u);
+    packet_window *second = packet_windows[1];
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(second->window)), row_title(1).c_str());
+    ASSERT_FALSE(top_rows(second->tree_view).empty());
+    EXPECT_EQ(top_rows(second->tree_view)[0].rfind("Frame 2 ", 0), 0u);
+    EXPECT_EQ(byte_text(second->byte_view), byte_text(byte_view_widget));
+
+    // The main window moves on; both windows keep their frames.
+    click_row(3);
+    EXPECT_EQ(top_rows(proto_tree_widget)[0].rfind("Frame 4 ", 0), 0u);
+    EXPECT_EQ(top_rows(first->tree_view)[0], "Frame 1 (60 on wire, 60 captured)");
+    EXPECT_EQ(byte_text(first->byte_view), first_bytes);
+    EXPECT_EQ(top_rows(second->tree_view)[0].rfind("Frame 2 ", 0), 0u);
+    EXPECT_NE(byte_text(second->byte_view), byte_text(byte_view_widget));
+    packet_windows_destroy_all();
+}
+
+TEST(PacketWindow, SelectingAFieldHighlightsOnlyThatWindow)
+{
+    open_window_on_row(0);
+    open_window_on_row(1);
+    ASSERT_EQ(packet_windows.size(), 2u);
+    packet_window *first = packet_windows[0];
+    select_tree_row(first->tree_view, "Source: 00:11:22:33:44:55");
+    ASSERT_NE(selected_field, nullptr);
+    EXPECT_EQ(selected_field->start, 6);
+    EXPECT_EQ(selected_field->length, 6);
+    std::string expected = std::string(6, '.') + std::string(6 * 3, '.') + std::string(2 * 3 + 1, 'B') +
+                           std::string(4 * 3, 'B') + std::string(4 * 3 + 2, '.') + std::string(6, '.') +
+                           std::string(2 + 1, 'B') + std::string(4, 'B') + std::string(5, '.');
+    EXPECT_EQ(fonts_of_line(first->byte_view, 0), expected);
+    EXPECT_EQ(fonts_of_line(byte_view_widget, 0), std::string(75, '.'));
+    EXPECT_EQ(fonts_of_line(packet_windows[1]->byte_view, 0), std::string(75, '.'));
+
+    gtk_tree_selection_unselect_all(gtk_tree_view_get_selection(GTK_TREE_VIEW(first->tree_view)));
+    gui_process_events();
+    EXPECT_EQ(selected_field, nullptr);
+    EXPECT_EQ(fonts_of_line(first->byte_view, 0), std::string(75, '.'));
+
+    // Closing the window whose field is selected leaves no selected field behind.
+    select_tree_row(first->tree_view, "Source: 00:11:22:33:44:55");
+    ASSERT_NE(selected_field, nullptr);
+    gtk_widget_destroy(first->window);
+    gui_process_events();
+    EXPECT_EQ(selected_field, nullptr);
+    ASSERT_EQ(packet_windows.size(), 1u);
+    packet_windows_destroy_all();
+}
+
+TEST(PacketWindow, ViewSettingsReachOpenWindows)
+{
+    open_window_on_row(0);
+    ASSERT_EQ(packet_windows.size(), 1u);
+    GtkWidget *tree = packet_windows[0]->tree_view;
+    tree_views_set_line_style_all(0);
+    EXPECT_FALSE(gtk_tree_view_get_enable_tree_lines(GTK_TREE_VIEW(tree)));
+    tree_views_set_line_style_all(1);
+    EXPECT_TRUE(gtk_tree_view_get_enable_tree_lines(GTK_TREE_VIEW(tree)));
+    tree_views_set_expander_style_all(0);
+    EXPECT_FALSE(gtk_tree_view_get_show_expanders(GTK_TREE_VIEW(tree)));
+    tree_views_set_expander_style_all(1);
+    EXPECT_TRUE(gtk_tree_view_get_show_expanders(GTK_TREE_VIEW(tree)));
+    tree_views_set_browse_all(FALSE);
+    EXPECT_EQ(gtk_tree_selection_get_mode(gtk_tree_view_get_selection(GTK_TREE_VIEW(tree))), GTK_SELECTION_BROWSE);
+    tree_views_set_browse_all(TRUE);
+    EXPECT_EQ(gtk_tree_selection_get_mode(gtk_tree_view_get_selection(GTK_TREE_VIEW(tree))), GTK_SELECTION_SINGLE);
+    packet_windows_destroy_all();
+}
+
+TEST(PacketWindow, ClosingTheFileClosesEveryWindow)
+{
+    open_window_on_row(0);
+    open_window_on_row(2);
+    ASSERT_EQ(packet_windows.size(), 2u);
+    std::vector<std::string> titles;
+    for (packet_window *record : packet_windows)
+        titles.push_back(gtk_window_get_title(GTK_WINDOW(record->window)));
+    file_close(&cf);
+    gui_process_events();
+    EXPECT_TRUE(packet_windows.empty());
+    for (const std::string &title : titles)
+        EXPECT_TRUE(gui_windows_titled(title.c_str()).empty()) << title;
+}
+
+} // namespace
