@@ -17,6 +17,7 @@
 #include "packet-win.h"
 #include "packet.h"
 #include "plugins-window.h"
+#include "print-dialog.h"
 #include "resolv.h"
 #include "summary-window.h"
 #include "ui-calls.h"
@@ -30,8 +31,8 @@ const menu_entry menu_bar_entries[36] = {
     {"/File/Save _As...", nullptr, file_save_as_menu_cb, 0, nullptr},
     {"/File/_Reload", "<control>R", file_reload_menu_cb, 0, nullptr},
     {"/File/<separator>", nullptr, nullptr, 0, "<Separator>"},
-    {"/File/_Print...", nullptr, nullptr, 0, nullptr},
-    {"/File/Print Pac_ket", "<control>P", nullptr, 0, nullptr},
+    {"/File/_Print...", nullptr, print_menu_cb, 0, nullptr},
+    {"/File/Print Pac_ket", "<control>P", print_packet_menu_cb, 0, nullptr},
     {"/File/<separator>", nullptr, nullptr, 0, "<Separator>"},
     {"/File/_Quit", "<control>Q", quit_menu_cb, 0, nullptr},
     {"/_Edit", nullptr, nullptr, 0, "<Branch>"},
@@ -67,8 +68,8 @@ const menu_entry packet_list_popup_entries[8] = {
     {"/Filters...", nullptr, nullptr, 0, nullptr},
     {"/<separator>", nullptr, nullptr, 0, "<Separator>"},
     {"/Colorize Display...", nullptr, nullptr, 0, nullptr},
-    {"/Print...", nullptr, nullptr, 0, nullptr},
-    {"/Print Packet", nullptr, nullptr, 0, nullptr},
+    {"/Print...", nullptr, print_menu_cb, 0, nullptr},
+    {"/Print Packet", nullptr, print_packet_menu_cb, 0, nullptr},
     {"/Show Packet In New Window", nullptr, packet_window_menu_cb, 0, nullptr},
 };
 
