@@ -160,6 +160,20 @@ std::string colorfilters_file()
     return result;
 }
 
+// New, then the colours and texts through the edit window and its OK: the new filter is the last.
+void add_filter(GtkWidget *dialog, const char *name, const char *text, GdkRGBA background, GdkRGBA foreground)
+{
+    click(dialog, "color_new");
+    GtkWidget *edit = only_window(edit_title);
+    ASSERT_NE(edit, nullptr);
+    choose_color(edit, false, "name", background);
+    choose_color(edit, true, "name", foreground);
+    set_entries(edit, name, text);
+    click(edit, "edit_color_filter_ok");
+    ASSERT_EQ(take_warning(), "");
+    ASSERT_TRUE(gui_windows_titled(edit_title).empty());
+}
+
 TEST(ColorDialog, AddsAFilterAppliesItAndSavesIt)
 {
     ASSERT_EQ(cf.color_filters.count, 0);
@@ -225,9 +239,13 @@ TEST(ColorDialog, AddsAFilterAppliesItAndSavesIt)
 
 TEST(ColorDialog, RefusedInputChangesNothing)
 {
-    ASSERT_EQ(filter_rows(), (std::vector<std::string>{"arp/arp"}));
     GtkWidget *dialog = open_dialog();
     ASSERT_NE(dialog, nullptr);
+    add_filter(dialog, "arp", "arp", GdkRGBA{0, 0, 1, 1}, GdkRGBA{1, 1, 1, 1});
+    click(dialog, "color_cancel");
+    dialog = open_dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(filter_rows(), (std::vector<std::string>{"arp/arp"}));
     // Edit with no row selected edits the first filter.
     EXPECT_EQ(cf.color_filters.row_selected, -1);
     click(dialog, "color_edit");
@@ -275,6 +293,7 @@ TEST(ColorDialog, ReordersAndDeletes)
 {
     GtkWidget *dialog = open_dialog();
     ASSERT_NE(dialog, nullptr);
+    add_filter(dialog, "arp", "arp", GdkRGBA{0, 0, 1, 1}, GdkRGBA{1, 1, 1, 1});
     // A new filter whose edit is cancelled stays, colouring nothing.
     click(dialog, "color_new");
     click(only_window(edit_title), "edit_color_filter_cancel");
