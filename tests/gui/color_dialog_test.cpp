@@ -343,4 +343,31 @@ TEST(ColorDialog, ReordersAndDeletes)
     EXPECT_EQ(filter_rows(), (std::vector<std::string>{"name/filter"}));
 }
 
+TEST(ColorDialog, TwoEditWindowsEachUpdateTheirOwnFilter)
+{
+    GtkWidget *dialog = open_dialog();
+    ASSERT_NE(dialog, nullptr);
+    for (int i = 0; i < 2; i++) {
+        click(dialog, "color_new");
+        click(only_window(edit_title), "edit_color_filter_cancel");
+    }
+    select_dialog_row(dialog, 0);
+    click(dialog, "color_edit");
+    select_dialog_row(dialog, 1);
+    click(dialog, "color_edit");
+    // Edit on a filter whose window is open raises it rather than opening another.
+    click(dialog, "color_edit");
+    std::vector<GtkWidget *> edits = gui_windows_titled(edit_title);
+    ASSERT_EQ(edits.size(), 2u);
+    set_entries(edits[1], "tcp", "tcp");
+    set_entries(edits[0], "arp", "arp");
+    click(edits[1], "edit_color_filter_ok");
+    EXPECT_EQ(dialog_rows(dialog), (std::vector<std::string>{"name/filter", "tcp/tcp"}));
+    click(edits[0], "edit_color_filter_ok");
+    EXPECT_EQ(take_warning(), "");
+    EXPECT_EQ(dialog_rows(dialog), (std::vector<std::string>{"arp/arp", "tcp/tcp"}));
+    EXPECT_EQ(filter_rows(), dialog_rows(dialog));
+    click(dialog, "color_cancel");
+}
+
 } // namespace
