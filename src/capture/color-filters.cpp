@@ -193,6 +193,7 @@ int color_filters_read(color_filter_set *set)
         message_box(MESSAGE_BOX_WARNING, nullptr, "An error occurred while writing to the file \"%s\": %s.", path,
                     g_strerror(saved_errno));
     g_free(path);
+    errno = saved_errno;
     return !failed;
 }
 
@@ -201,8 +202,11 @@ int color_filters_write()
     char *path = color_filters_path();
     FILE *f = fopen(path, "w");
     if (!f) {
-        message_box(MESSAGE_BOX_WARNING, nullptr, "Could not open\n%s\nfor writing: %s.", path, g_strerror(errno));
+        // The caller reports errno too: the message box must not change it.
+        int saved_errno = errno;
+        message_box(MESSAGE_BOX_WARNING, nullptr, "Could not open\n%s\nfor writing: %s.", path, g_strerror(saved_errno));
         g_free(path);
+        errno = saved_errno;
         return FALSE;
     }
     fputs(file_header, f);
@@ -223,5 +227,6 @@ int color_filters_write()
         message_box(MESSAGE_BOX_WARNING, nullptr, "An error occurred while writing to the file \"%s\": %s.", path,
                     g_strerror(saved_errno));
     g_free(path);
+    errno = saved_errno;
     return !failed;
 }

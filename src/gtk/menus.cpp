@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "capture-dialog.h"
+#include "color-dialog.h"
 #include "display-options.h"
 #include "file-dialogs.h"
 #include "find-dialog.h"
@@ -50,7 +51,7 @@ const menu_entry menu_bar_entries[36] = {
     {"/_Display", nullptr, nullptr, 0, "<Branch>"},
     {"/Display/_Options...", nullptr, display_options_menu_cb, 0, nullptr},
     {"/Display/_Match Selected", nullptr, nullptr, 0, nullptr},
-    {"/Display/_Colorize Display...", nullptr, nullptr, 0, nullptr},
+    {"/Display/_Colorize Display...", nullptr, color_display_cb, 0, nullptr},
     {"/Display/Collapse _All", nullptr, nullptr, 0, nullptr},
     {"/Display/_Expand All", nullptr, nullptr, 0, nullptr},
     {"/Display/_Show Packet In New Window", nullptr, packet_window_menu_cb, 0, nullptr},
@@ -67,7 +68,7 @@ const menu_entry packet_list_popup_entries[8] = {
     {"/Follow TCP Stream", nullptr, follow_tcp_stream_menu_cb, 0, nullptr},
     {"/Filters...", nullptr, nullptr, 0, nullptr},
     {"/<separator>", nullptr, nullptr, 0, "<Separator>"},
-    {"/Colorize Display...", nullptr, nullptr, 0, nullptr},
+    {"/Colorize Display...", nullptr, color_display_cb, 0, nullptr},
     {"/Print...", nullptr, print_menu_cb, 0, nullptr},
     {"/Print Packet", nullptr, print_packet_menu_cb, 0, nullptr},
     {"/Show Packet In New Window", nullptr, packet_window_menu_cb, 0, nullptr},

@@ -241,8 +241,9 @@ TEST(CaptureDialog, FileButtonOpensOneSelectionClosedWithTheDialog)
     EXPECT_EQ(only_window("Orvandel: Capture File"), selection);
 
     // OK puts the chosen name into the save-file entry.
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(selection), gui_home().c_str());
     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(selection), "chosen.pcap");
-    gui_process_events();
+    ASSERT_TRUE(gui_chooser_shows(selection, gui_home() + "/chosen.pcap"));
     gtk_button_clicked(GTK_BUTTON(gtk_dialog_get_widget_for_response(GTK_DIALOG(selection), GTK_RESPONSE_ACCEPT)));
     gui_process_events();
     EXPECT_TRUE(gui_windows_titled("Orvandel: Capture File").empty());

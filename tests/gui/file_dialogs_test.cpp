@@ -56,21 +56,6 @@ std::string write_capture(const std::string &name, const std::vector<uint32_t> &
     return path;
 }
 
-// Runs events until the chooser reports this name (it selects a file only once the folder is loaded).
-bool chooser_shows(GtkWidget *chooser, const std::string &name)
-{
-    for (int i = 0; i < 500; i++) {
-        gui_process_events();
-        char *current = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
-        bool same = current && name == current;
-        g_free(current);
-        if (same)
-            return true;
-        g_usleep(2000);
-    }
-    return false;
-}
-
 GtkWidget *ok_of(GtkWidget *selection)
 {
     return gtk_dialog_get_widget_for_response(GTK_DIALOG(selection), GTK_RESPONSE_ACCEPT);
@@ -160,7 +145,7 @@ TEST(FileDialogs, OpenWithAReadFilterRemembersTheDirectory)
     EXPECT_NE(std::find(buttons.begin(), buttons.end(), "Filter:"), buttons.end());
 
     gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(selection), path.c_str());
-    ASSERT_TRUE(chooser_shows(selection, path));
+    ASSERT_TRUE(gui_chooser_shows(selection, path));
 
     // A filter that does not compile opens nothing and keeps the selection.
     gtk_entry_set_text(GTK_ENTRY(filter_entry), "frame.pkt_len >");
@@ -216,7 +201,7 @@ TEST(FileDialogs, OpenOfADirectoryEntersIt)
     GtkWidget *selection = open_dialog();
     ASSERT_NE(selection, nullptr);
     gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(selection), sub.c_str());
-    ASSERT_TRUE(chooser_shows(selection, sub));
+    ASSERT_TRUE(gui_chooser_shows(selection, sub));
     gtk_button_clicked(GTK_BUTTON(ok_of(selection)));
     EXPECT_EQ(file_open_selection, selection);
     ASSERT_NE(last_open_dir, nullptr);
@@ -237,7 +222,7 @@ TEST(FileDialogs, OpenOfAMissingFileKeepsTheLoadedOne)
     // The file goes away between choosing and OK.
     GtkWidget *ok = ok_of(selection);
     gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(selection), path.c_str());
-    ASSERT_TRUE(chooser_shows(selection, path));
+    ASSERT_TRUE(gui_chooser_shows(selection, path));
     g_remove(path.c_str());
     gtk_button_clicked(GTK_BUTTON(ok));
     std::vector<std::string> shown = warnings();
@@ -312,7 +297,7 @@ TEST(FileDialogs, SaveAsOkSavesAndOpensTheNewFile)
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(selection), work_dir().c_str());
     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(selection), "saved.snoop");
     std::string target = work_dir() + "/saved.snoop";
-    ASSERT_TRUE(chooser_shows(selection, target));
+    ASSERT_TRUE(gui_chooser_shows(selection, target));
     gtk_button_clicked(GTK_BUTTON(ok_of(selection)));
     gui_process_events();
     EXPECT_EQ(file_save_as_selection, nullptr);

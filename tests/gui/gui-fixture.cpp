@@ -191,3 +191,17 @@ void gui_send_button_press(GdkWindow *window, guint button)
     deliver(event);
     gui_process_events();
 }
+
+bool gui_chooser_shows(GtkWidget *chooser, const std::string &name)
+{
+    for (int i = 0; i < 500; i++) {
+        gui_process_events();
+        char *current = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+        bool same = current && name == current;
+        g_free(current);
+        if (same)
+            return true;
+        g_usleep(2000);
+    }
+    return false;
+}

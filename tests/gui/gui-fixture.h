@@ -20,6 +20,9 @@ const std::string &gui_home();
 
 // Runs every pending event.
 void gui_process_events();
+// Runs events until the file chooser reports this file name: it settles a name only once its
+// folder is loaded. FALSE when it never does.
+bool gui_chooser_shows(GtkWidget *chooser, const std::string &name);
 // Visible toplevel windows with this title, oldest first.
 std::vector<GtkWidget *> gui_windows_titled(const char *title);
 void gui_destroy_windows_titled(const char *title);

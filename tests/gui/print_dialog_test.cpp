@@ -270,7 +270,7 @@ TEST(PrintDialog, BrowseFillsTheFileEntryAndDiesWithTheDialog)
     std::string path = out_path("chosen.txt");
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(selection), gui_home().c_str());
     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(selection), "chosen.txt");
-    gui_process_events();
+    ASSERT_TRUE(gui_chooser_shows(selection, path));
     gtk_button_clicked(GTK_BUTTON(button_labelled(selection, "OK")));
     gui_process_events();
     EXPECT_TRUE(gui_windows_titled("Orvandel: Print to File").empty());
