@@ -141,4 +141,37 @@ TEST(FilterDialog, TheMenuOpensOneDialogWithNoCaller)
     EXPECT_TRUE(gui_windows_titled(filters_title).empty());
 }
 
+void count_activate(GtkEntry *, gpointer count)
+{
+    ++*static_cast<int *>(count);
+}
+
+TEST(FilterDialog, ApplyFromTheFilterBarActivatesItsEntryAndOkOnlyFillsIt)
+{
+    auto *bar_entry = static_cast<GtkWidget *>(
+        g_object_get_data(G_OBJECT(menus_bar_item("/File/Open...")), "display_filter_entry"));
+    ASSERT_NE(bar_entry, nullptr);
+    GtkWidget *main_window = gtk_widget_get_toplevel(bar_entry);
+    int activations = 0;
+    gulong handler = g_signal_connect(bar_entry, "activate", G_CALLBACK(count_activate), &activations);
+    gtk_entry_set_text(GTK_ENTRY(bar_entry), "tcp.port eq 23");
+    click(main_window, "Filter:");
+    GtkWidget *dialog = only_filter_dialog();
+    ASSERT_NE(dialog, nullptr);
+    auto *list = static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(dialog), "filter_widget"));
+    gtk_list_box_select_row(GTK_LIST_BOX(list), gtk_list_box_get_row_at_index(GTK_LIST_BOX(list), 1));
+    gui_process_events();
+    click(dialog, "Apply");
+    EXPECT_EQ(text_of(bar_entry), "tcp.port eq 80");
+    EXPECT_EQ(activations, 1);
+    EXPECT_EQ(only_filter_dialog(), dialog);
+    gtk_list_box_select_row(GTK_LIST_BOX(list), gtk_list_box_get_row_at_index(GTK_LIST_BOX(list), 0));
+    gui_process_events();
+    click(dialog, "OK");
+    EXPECT_EQ(text_of(bar_entry), "tcp.port eq 23");
+    EXPECT_EQ(activations, 1);
+    EXPECT_TRUE(gui_windows_titled(filters_title).empty());
+    g_signal_handler_disconnect(bar_entry, handler);
+}
+
 } // namespace

@@ -100,7 +100,8 @@ TEST_F(FiltersFile, SaveWritesEveryFilterAndReadsBackTheSame)
              {"Telnet", "tcp.port eq 23"}, {"Trailing", "udp  "}, {"Copy of Telnet", "tcp.port eq 23"}})
         named_filter_list = g_list_append(named_filter_list, new named_filter{name, text});
     auto before = list_contents();
-    g_rmdir(test_user_dir().c_str());  // Save makes the directory again when it is missing
+    // Save makes the directory again when it is missing.
+    ASSERT_EQ(g_rmdir(test_user_dir().c_str()), 0);
     filters_write();
     EXPECT_EQ(read_text_file(path_), "\"Telnet\" tcp.port eq 23\n\"Trailing\" udp  \n"
                                      "\"Copy of Telnet\" tcp.port eq 23\n");
