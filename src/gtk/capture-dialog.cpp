@@ -10,6 +10,7 @@
 #include "dialog-utils.h"
 #include "file-ops.h"
 #include "file.h"
+#include "filter-dialog.h"
 #include "gui-text.h"
 #include "menus.h"
 #include "resolv.h"
@@ -121,6 +122,7 @@ void capture_start_menu_cb(GtkWidget *, gpointer, guint)
     if (cf.capture_filter_text)
         gtk_entry_set_text(GTK_ENTRY(filter_te), gui_text(cf.capture_filter_text).c_str());
     g_object_set_data(G_OBJECT(filter_button), "filter_te_ptr", filter_te);
+    g_signal_connect(filter_button, "clicked", G_CALLBACK(filter_button_clicked_cb), nullptr);
     gtk_box_pack_start(GTK_BOX(filter_hb), filter_te, TRUE, TRUE, 0);
     g_object_set_data(G_OBJECT(window), "cap_filter_te", filter_te);
 

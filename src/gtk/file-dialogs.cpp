@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dfilter.h"
+#include "filter-dialog.h"
 #include "dialog-utils.h"
 #include "file-ops.h"
 #include "kelvane.h"
@@ -84,6 +85,7 @@ void file_open_menu_cb(GtkWidget *item, gpointer, guint)
     GtkWidget *filter_entry = gtk_entry_new();
     gtk_box_pack_start(GTK_BOX(row), filter_entry, TRUE, TRUE, 3);
     g_object_set_data(G_OBJECT(filter_button), "filter_te_ptr", filter_entry);
+    g_signal_connect(filter_button, "clicked", G_CALLBACK(filter_button_clicked_cb), nullptr);
     gtk_widget_show_all(row);
     gtk_file_chooser_set_extra_widget(GTK_FILE_CHOOSER(selection), row);
 

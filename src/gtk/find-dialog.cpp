@@ -5,6 +5,7 @@
 #include "dialog-utils.h"
 #include "file-ops.h"
 #include "file.h"
+#include "filter-dialog.h"
 #include "gui-text.h"
 #include "menus.h"
 #include "ui-calls.h"
@@ -43,6 +44,7 @@ void find_frame_menu_cb(GtkWidget *, gpointer, guint)
     gtk_box_pack_start(GTK_BOX(filter_hb), filter_button, FALSE, FALSE, 0);
     GtkWidget *entry = gtk_entry_new();
     g_object_set_data(G_OBJECT(filter_button), "filter_te_ptr", entry);
+    g_signal_connect(filter_button, "clicked", G_CALLBACK(filter_button_clicked_cb), nullptr);
     if (cf.find_filter_text)
         gtk_entry_set_text(GTK_ENTRY(entry), gui_text(cf.find_filter_text).c_str());
     gtk_box_pack_start(GTK_BOX(filter_hb), entry, TRUE, TRUE, 0);

@@ -5,6 +5,7 @@
 
 #include "column.h"
 #include "file-ops.h"
+#include "filter-dialog.h"
 #include "fonts.h"
 #include "gui-text.h"
 #include "main.h"
@@ -131,7 +132,7 @@ GtkWidget *filter_row_create()
     gtk_widget_set_valign(progress_bar_widget, GTK_ALIGN_CENTER);
     gtk_box_pack_start(GTK_BOX(row), progress_bar_widget, FALSE, TRUE, 3);
 
-    // Its "clicked" opens the named-filter dialog once that exists.
+    // Its "clicked" opens the named-filter dialog for the entry.
     GtkWidget *filter_button = gtk_button_new_with_label("Filter:");
     gtk_box_pack_start(GTK_BOX(row), filter_button, FALSE, TRUE, 0);
 
@@ -146,6 +147,7 @@ GtkWidget *filter_row_create()
     gtk_box_pack_start(GTK_BOX(row), reset, FALSE, TRUE, 1);
 
     g_object_set_data(G_OBJECT(filter_button), "filter_te_ptr", entry);
+    g_signal_connect(filter_button, "clicked", G_CALLBACK(filter_button_clicked_cb), nullptr);
     g_object_set_data(G_OBJECT(entry), "display_filter_combo", combo);
     g_object_set_data(G_OBJECT(entry), "display_filter_list", g_list_append(nullptr, g_strdup("")));
     g_object_set_data(G_OBJECT(reset), "display_filter_entry", entry);

@@ -8,6 +8,7 @@
 #include "color-dialog.h"
 #include "display-options.h"
 #include "file-dialogs.h"
+#include "filter-dialog.h"
 #include "find-dialog.h"
 #include "follow-window.h"
 #include "goto-dialog.h"
@@ -45,7 +46,7 @@ const menu_entry menu_bar_entries[36] = {
     {"/Edit/_Go To Frame...", "<control>G", goto_frame_menu_cb, 0, nullptr},
     {"/Edit/<separator>", nullptr, nullptr, 0, "<Separator>"},
     {"/Edit/_Preferences...", nullptr, nullptr, 4294967295u, nullptr},  // no page chosen
-    {"/Edit/_Filters...", nullptr, nullptr, 0, nullptr},
+    {"/Edit/_Filters...", nullptr, filter_dialog_menu_cb, 0, nullptr},
     {"/_Capture", nullptr, nullptr, 0, "<Branch>"},
     {"/Capture/_Start...", "<control>K", capture_start_menu_cb, 0, nullptr},
     {"/_Display", nullptr, nullptr, 0, "<Branch>"},
@@ -66,7 +67,7 @@ const menu_entry menu_bar_entries[36] = {
 const menu_entry packet_list_popup_entries[8] = {
     {"/Match Selected", nullptr, nullptr, 0, nullptr},
     {"/Follow TCP Stream", nullptr, follow_tcp_stream_menu_cb, 0, nullptr},
-    {"/Filters...", nullptr, nullptr, 0, nullptr},
+    {"/Filters...", nullptr, filter_dialog_menu_cb, 0, nullptr},
     {"/<separator>", nullptr, nullptr, 0, "<Separator>"},
     {"/Colorize Display...", nullptr, color_display_cb, 0, nullptr},
     {"/Print...", nullptr, print_menu_cb, 0, nullptr},
@@ -78,7 +79,7 @@ const menu_entry tree_view_popup_entries[7] = {
     {"/Match Selected", nullptr, nullptr, 0, nullptr},
     {"/Resolve Name", nullptr, nullptr, 0, nullptr},
     {"/Follow TCP Stream", nullptr, follow_tcp_stream_menu_cb, 0, nullptr},
-    {"/Filters...", nullptr, nullptr, 0, nullptr},
+    {"/Filters...", nullptr, filter_dialog_menu_cb, 0, nullptr},
     {"/<separator>", nullptr, nullptr, 0, "<Separator>"},
     {"/Collapse All", nullptr, nullptr, 0, nullptr},
     {"/Expand All", nullptr, nullptr, 0, nullptr},

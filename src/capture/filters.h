@@ -1,0 +1,23 @@
+// The user's named filters: the shared list and the file ~/.orvandel/filters it is kept in.
+#pragma once
+
+#include <glib.h>
+
+#include <string>
+
+struct named_filter {
+    std::string name;
+    std::string text;
+};
+
+// Of named_filter*, each owned; shared by every filter dialog for the whole run.
+extern GList *named_filter_list;
+
+// Reads the file into the list, only when the list is empty.
+void filters_read();
+// Writes the whole list over the file, making ~/.orvandel when needed.
+void filters_write();
+// Removes the filter from the list and frees it.
+void named_filter_delete(named_filter *filter);
+// Whether the filter is still in the list (another dialog may have deleted it).
+bool named_filter_alive(const named_filter *filter);
