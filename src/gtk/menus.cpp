@@ -51,10 +51,10 @@ const menu_entry menu_bar_entries[36] = {
     {"/Capture/_Start...", "<control>K", capture_start_menu_cb, 0, nullptr},
     {"/_Display", nullptr, nullptr, 0, "<Branch>"},
     {"/Display/_Options...", nullptr, display_options_menu_cb, 0, nullptr},
-    {"/Display/_Match Selected", nullptr, nullptr, 0, nullptr},
+    {"/Display/_Match Selected", nullptr, match_selected_menu_cb, 0, nullptr},
     {"/Display/_Colorize Display...", nullptr, color_display_cb, 0, nullptr},
-    {"/Display/Collapse _All", nullptr, nullptr, 0, nullptr},
-    {"/Display/_Expand All", nullptr, nullptr, 0, nullptr},
+    {"/Display/Collapse _All", nullptr, collapse_all_menu_cb, 0, nullptr},
+    {"/Display/_Expand All", nullptr, expand_all_menu_cb, 0, nullptr},
     {"/Display/_Show Packet In New Window", nullptr, packet_window_menu_cb, 0, nullptr},
     {"/_Tools", nullptr, nullptr, 0, "<Branch>"},
     {"/Tools/_Plugins...", nullptr, plugins_menu_cb, 0, nullptr},
@@ -65,7 +65,7 @@ const menu_entry menu_bar_entries[36] = {
 };
 
 const menu_entry packet_list_popup_entries[8] = {
-    {"/Match Selected", nullptr, nullptr, 0, nullptr},
+    {"/Match Selected", nullptr, match_selected_menu_cb, 0, nullptr},
     {"/Follow TCP Stream", nullptr, follow_tcp_stream_menu_cb, 0, nullptr},
     {"/Filters...", nullptr, filter_dialog_menu_cb, 0, nullptr},
     {"/<separator>", nullptr, nullptr, 0, "<Separator>"},
@@ -76,13 +76,13 @@ const menu_entry packet_list_popup_entries[8] = {
 };
 
 const menu_entry tree_view_popup_entries[7] = {
-    {"/Match Selected", nullptr, nullptr, 0, nullptr},
-    {"/Resolve Name", nullptr, nullptr, 0, nullptr},
+    {"/Match Selected", nullptr, match_selected_menu_cb, 0, nullptr},
+    {"/Resolve Name", nullptr, resolve_name_menu_cb, 0, nullptr},
     {"/Follow TCP Stream", nullptr, follow_tcp_stream_menu_cb, 0, nullptr},
     {"/Filters...", nullptr, filter_dialog_menu_cb, 0, nullptr},
     {"/<separator>", nullptr, nullptr, 0, "<Separator>"},
-    {"/Collapse All", nullptr, nullptr, 0, nullptr},
-    {"/Expand All", nullptr, nullptr, 0, nullptr},
+    {"/Collapse All", nullptr, collapse_all_menu_cb, 0, nullptr},
+    {"/Expand All", nullptr, expand_all_menu_cb, 0, nullptr},
 };
 
 namespace {

@@ -2,9 +2,12 @@
 #include "view.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <vector>
 
 #include "file.h"
+#include "menus.h"
+#include "resolv.h"
 #include "main-window.h"
 #include "main.h"
 #include "orv-assert.h"
@@ -24,6 +27,57 @@ void scrolled_window_destroyed_cb(GtkWidget *scrolled_window, gpointer)
 GtkTreeSelection *selection_of(GtkWidget *tree)
 {
     return gtk_tree_view_get_selection(GTK_TREE_VIEW(tree));
+}
+
+std::string printed(const char *format, ...) G_GNUC_PRINTF(1, 2);
+std::string printed(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    char *text = g_strdup_vprintf(format, args);
+    va_end(args);
+    std::string result = text;
+    g_free(text);
+    return result;
+}
+
+// A value in hex as wide as its type: "0x%02x" for 8 bits up to "0x%08x" for 32.
+std::string hex_comparison(const char *abbrev, int type, uint32_t value)
+{
+    int bits = proto_type_bits(type);
+    if (bits < 32)
+        value &= (1u << bits) - 1;
+    return printed("%s == 0x%0*x", abbrev, bits / 4, value);
+}
+
+// The bytes of the frame the selected field came from: a packet window's own copy when it is
+// that window's field, else the main window's frame.
+bool selected_field_frame(const uint8_t **bytes, uint32_t *length)
+{
+    for (packet_window *record : packet_windows) {
+        if (record->selected == selected_field) {
+            *bytes = record->bytes;
+            *length = record->captured_length;
+            return true;
+        }
+    }
+    if (!cf.current_frame)
+        return false;
+    *bytes = cf.packet_bytes;
+    *length = std::min<uint32_t>(cf.current_frame->captured_length, sizeof cf.packet_bytes);
+    return true;
+}
+
+GtkWidget *display_filter_entry_of(GtkWidget *item)
+{
+    auto *entry = item ? static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(item), "display_filter_entry"))
+                       : nullptr;
+    if (entry == nullptr) {
+        // The popups' items carry no entry; the bar's does.
+        if (GtkWidget *bar_item = menus_bar_item("/Display/Match Selected"))
+            entry = static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(bar_item), "display_filter_entry"));
+    }
+    return entry;
 }
 
 GtkSelectionMode browse_mode(int browse)
@@ -116,4 +170,99 @@ void about_menu_cb(GtkWidget *, gpointer, guint)
                 "\n"
                 "See README.md in the source tree for more information.",
                 ORVANDEL_VERSION, compile_info_text);
+}
+
+std::string match_selected_filter_text(const field_info *finfo, const uint8_t *bytes, uint32_t length)
+{
+    const hfinfo *hfinfo = finfo->hfinfo;
+    ORV_ASSERT(hfinfo);
+    const char *abbrev = hfinfo->abbrev;
+    const field_value &value = finfo->value;
+    switch (hfinfo->type) {
+    case FT_BOOLEAN:
+        return printed("%s%s", value.uinteger ? "" : "!", abbrev);
+    case FT_UINT8:
+    case FT_UINT16:
+    case FT_UINT24:
+    case FT_UINT32:
+        if (hfinfo->display < 0 || hfinfo->display > 4)
+            ORV_NOT_REACHED();
+        if (hfinfo->display == DISPLAY_HEX)
+            return hex_comparison(abbrev, hfinfo->type, value.uinteger);
+        return printed("%s == %u", abbrev, value.uinteger);
+    case FT_INT8:
+    case FT_INT16:
+    case FT_INT24:
+    case FT_INT32:
+        if (hfinfo->display < 0 || hfinfo->display > 4)
+            ORV_NOT_REACHED();
+        // A signed field shown in hex is matched by its bits, as wide as its type.
+        if (hfinfo->display == DISPLAY_HEX)
+            return hex_comparison(abbrev, hfinfo->type, static_cast<uint32_t>(value.sinteger));
+        return printed("%s == %d", abbrev, value.sinteger);
+    case FT_DOUBLE:
+        return printed("%s == %f", abbrev, value.floating);
+    case FT_ETHER:
+        return printed("%s == %s", abbrev, packet_ether_text(value.ether));
+    case FT_IPv4:
+        return printed("%s == %s", abbrev, ipv4_addr_text(&value.ipv4));
+    case FT_IPv6:
+        return printed("%s == %s", abbrev, packet_ipv6_text(value.ipv6));
+    case FT_IPXNET:
+        return printed("%s == 0x%08x", abbrev, value.uinteger);
+    default:
+        break;
+    }
+    // Only bytes the frame really holds go into the comparison.
+    if (finfo->start < 0 || finfo->length < 0 || static_cast<uint32_t>(finfo->start) > length ||
+        static_cast<uint32_t>(finfo->length) > length - static_cast<uint32_t>(finfo->start))
+        return "";
+    std::string text = printed("frame[%d] == ", finfo->start);
+    if (finfo->length == 1)
+        return text + printed("0x%02x", bytes[finfo->start]);
+    for (int i = 0; i < finfo->length; i++)
+        text += printed(i == 0 ? "%02x" : ":%02x", bytes[finfo->start + i]);
+    return text;
+}
+
+void match_selected_menu_cb(GtkWidget *item, gpointer, guint)
+{
+    const uint8_t *bytes = nullptr;
+    uint32_t length = 0;
+    std::string text;
+    if (selected_field && selected_field_frame(&bytes, &length))
+        text = match_selected_filter_text(selected_field, bytes, length);
+    if (text.empty()) {
+        message_box(MESSAGE_BOX_WARNING, nullptr,
+                    "Error determining selected bytes.  Please make\n"
+                    "sure you have selected a field within the tree\n"
+                    "view to be matched.");
+        return;
+    }
+    if (GtkWidget *entry = display_filter_entry_of(item))
+        gtk_entry_set_text(GTK_ENTRY(entry), text.c_str());
+    file_set_display_filter(&cf, g_strdup(text.c_str()));
+}
+
+void collapse_all_menu_cb(GtkWidget *, gpointer, guint)
+{
+    if (cf.selected_tree && proto_tree_widget)
+        tree_view_collapse_all(cf.selected_tree, proto_tree_widget);
+}
+
+void expand_all_menu_cb(GtkWidget *, gpointer, guint)
+{
+    if (cf.selected_tree && proto_tree_widget)
+        tree_view_expand_all(cf.selected_tree, proto_tree_widget);
+}
+
+void resolve_name_menu_cb(GtkWidget *, gpointer, guint)
+{
+    if (!cf.selected_tree || !proto_tree_widget)
+        return;
+    int saved = name_resolution;
+    name_resolution = 1;
+    tree_view_clear(proto_tree_widget);
+    proto_tree_view_fill(cf.selected_tree, proto_tree_widget);
+    name_resolution = saved;
 }
