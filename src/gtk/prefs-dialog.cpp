@@ -7,6 +7,7 @@
 #include "gui-prefs.h"
 #include "menus.h"
 #include "prefs.h"
+#include "stream-prefs.h"
 #include "ui-calls.h"
 
 namespace {
@@ -24,6 +25,8 @@ struct prefs_page {
 };
 
 const prefs_page pages[] = {
+    {"TCP Streams", "tcp_stream_options_page", stream_prefs_page_new, stream_prefs_ok, stream_prefs_save,
+     stream_prefs_cancel, stream_prefs_destroy},
     {"GUI", "gui_options_page", gui_prefs_page_new, gui_prefs_ok, gui_prefs_save, gui_prefs_cancel, gui_prefs_destroy},
 };
 

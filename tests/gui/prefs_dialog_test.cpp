@@ -107,14 +107,21 @@ TEST_F(PrefsDialog, OneDialogWithItsPagesAndButtons)
     gtk_menu_item_activate(GTK_MENU_ITEM(menus_bar_item("/Edit/Preferences...")));
     gui_process_events();
     EXPECT_EQ(gui_windows_titled(title).size(), 1u);
-    EXPECT_EQ(gui_button_labels(window), (std::vector<std::string>{"OK", "Save", "Cancel"}));
+    std::vector<std::string> buttons = gui_button_labels(window);  // the colour selection's come first
+    ASSERT_GE(buttons.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(buttons.end() - 3, buttons.end()),
+              (std::vector<std::string>{"OK", "Save", "Cancel"}));
     std::vector<std::string> labels = gui_label_texts(window);
     GtkWidget *notebook = gui_find_all(window, GTK_TYPE_NOTEBOOK).at(0);
     EXPECT_EQ(gtk_notebook_get_current_page(GTK_NOTEBOOK(notebook)), 0);
     EXPECT_STREQ(gtk_notebook_get_tab_label_text(GTK_NOTEBOOK(notebook),
                                                  GTK_WIDGET(g_object_get_data(G_OBJECT(window), "gui_options_page"))),
                  "GUI");
-    for (const char *label : {"Vertical Scrollbar Placement:", "Packet-list selection bar movement:",
+    EXPECT_EQ(gtk_notebook_get_n_pages(GTK_NOTEBOOK(notebook)), 2);
+    EXPECT_STREQ(gtk_notebook_get_tab_label_text(GTK_NOTEBOOK(notebook),
+                                                 gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook), 0)),
+                 "TCP Streams");
+    for (const char *label : {"Set:", "Vertical Scrollbar Placement:", "Packet-list selection bar movement:",
                               "Protocol-tree selection bar movement:", "Protocol-tree line style:",
                               "Protocol-tree expander style:"})
         EXPECT_NE(std::find(labels.begin(), labels.end(), label), labels.end()) << label;
@@ -210,4 +217,60 @@ TEST_F(PrefsDialog, WindowManagerCloseKeepsLiveChoicesButNotUserPrefs)
     EXPECT_EQ(user_prefs.gui_protocol_tree_expander_style, 1);
     // A new dialog can be opened after the old one is gone.
     EXPECT_NE(open_dialog(), nullptr);
+}
+
+namespace {
+
+// The TCP Streams page: picks the colour by its "Set:" item and sets it through the colour selection.
+void set_stream_color(GtkWidget *window, int item, double red, double green, double blue)
+{
+    GtkWidget *page = GTK_WIDGET(g_object_get_data(G_OBJECT(window), "tcp_stream_options_page"));
+    ASSERT_NE(page, nullptr);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(gui_find_all(page, GTK_TYPE_COMBO_BOX).at(0)), item);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GtkWidget *colorsel = GTK_WIDGET(g_object_get_data(G_OBJECT(page), "stream_colorselection"));
+    GdkRGBA rgba = {red, green, blue, 1.0};
+    gtk_color_selection_set_current_rgba(GTK_COLOR_SELECTION(colorsel), &rgba);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    gui_process_events();
+}
+
+} // namespace
+
+TEST_F(PrefsDialog, StreamColoursCommitOnOkAndTruncate)
+{
+    pref_color client_fg = user_prefs.stream_client_fg;
+    GtkWidget *window = open_dialog();
+    ASSERT_NE(window, nullptr);
+    set_stream_color(window, 3, 1.0, 0.5, 0.0);  // server background
+    set_stream_color(window, 1, 0.0, 0.0, 1.0);  // client background; the server one stays
+    click(window, "OK");
+    EXPECT_EQ(user_prefs.stream_server_bg.red, 65535);
+    EXPECT_EQ(user_prefs.stream_server_bg.green, 32767);
+    EXPECT_EQ(user_prefs.stream_server_bg.blue, 0);
+    EXPECT_EQ(user_prefs.stream_client_bg.red, 0);
+    EXPECT_EQ(user_prefs.stream_client_bg.blue, 65535);
+    EXPECT_EQ(user_prefs.stream_client_fg.red, client_fg.red);
+    EXPECT_EQ(user_prefs.stream_client_fg.green, client_fg.green);
+}
+
+TEST_F(PrefsDialog, StreamColoursCancelLeavesUserPrefs)
+{
+    pref_color server_bg = user_prefs.stream_server_bg;
+    GtkWidget *window = open_dialog();
+    ASSERT_NE(window, nullptr);
+    set_stream_color(window, 3, 0.0, 0.0, 0.0);
+    click(window, "Cancel");
+    EXPECT_EQ(user_prefs.stream_server_bg.red, server_bg.red);
+    EXPECT_EQ(user_prefs.stream_server_bg.green, server_bg.green);
+    EXPECT_EQ(user_prefs.stream_server_bg.blue, server_bg.blue);
+}
+
+TEST_F(PrefsDialog, SavedStreamColourIsInTheFile)
+{
+    GtkWidget *window = open_dialog();
+    ASSERT_NE(window, nullptr);
+    set_stream_color(window, 2, 1.0, 1.0, 1.0);
+    click(window, "Save");
+    EXPECT_NE(prefs_file().find("stream.server.fg: ffffff"), std::string::npos) << prefs_file();
 }
