@@ -19,6 +19,7 @@
 #include "packet-win.h"
 #include "packet.h"
 #include "plugins-window.h"
+#include "prefs-dialog.h"
 #include "print-dialog.h"
 #include "resolv.h"
 #include "summary-window.h"
@@ -45,7 +46,7 @@ const menu_entry menu_bar_entries[36] = {
     {"/Edit/_Find Frame...", "<control>F", find_frame_menu_cb, 0, nullptr},
     {"/Edit/_Go To Frame...", "<control>G", goto_frame_menu_cb, 0, nullptr},
     {"/Edit/<separator>", nullptr, nullptr, 0, "<Separator>"},
-    {"/Edit/_Preferences...", nullptr, nullptr, 4294967295u, nullptr},  // no page chosen
+    {"/Edit/_Preferences...", nullptr, preferences_menu_cb, 4294967295u, nullptr},  // no page chosen
     {"/Edit/_Filters...", nullptr, filter_dialog_menu_cb, 0, nullptr},
     {"/_Capture", nullptr, nullptr, 0, "<Branch>"},
     {"/Capture/_Start...", "<control>K", capture_start_menu_cb, 0, nullptr},

@@ -1,0 +1,11 @@
+// The preferences dialog: a notebook of preference pages with OK, Save and Cancel.
+#pragma once
+
+#include <gtk/gtk.h>
+
+void preferences_menu_cb(GtkWidget *item, gpointer data, guint action);
+void prefs_dialog_ok_cb(GtkWidget *ok_button, gpointer window);
+void prefs_dialog_save_cb(GtkWidget *save_button, gpointer window);
+void prefs_dialog_cancel_cb(GtkWidget *cancel_button, gpointer window);
+gboolean prefs_dialog_delete_cb(GtkWidget *window, GdkEvent *event, gpointer data);
+void prefs_dialog_destroy_cb(GtkWidget *window, gpointer data);
