@@ -53,14 +53,6 @@ const bool registered = [] {
 
 const char dialog_title[] = "Orvandel: Capture Preferences";
 
-GtkWidget *only_window(const char *title)
-{
-    gui_process_events();
-    std::vector<GtkWidget *> windows = gui_windows_titled(title);
-    EXPECT_EQ(windows.size(), 1u) << title;
-    return windows.empty() ? nullptr : windows.back();
-}
-
 GtkWidget *button_labelled(GtkWidget *root, const char *label)
 {
     for (GtkWidget *button : gui_find_all(root, GTK_TYPE_BUTTON)) {
@@ -68,20 +60,6 @@ GtkWidget *button_labelled(GtkWidget *root, const char *label)
             return button;
     }
     return nullptr;
-}
-
-// The text of the one warning shown, which is then closed; "" when there was none.
-std::string take_warning()
-{
-    gui_process_events();
-    std::vector<GtkWidget *> boxes = gui_windows_titled("Orvandel: Warning");
-    if (boxes.empty())
-        return "";
-    EXPECT_EQ(boxes.size(), 1u);
-    std::vector<std::string> labels = gui_label_texts(boxes[0]);
-    gui_destroy_windows_titled("Orvandel: Warning");
-    gui_process_events();
-    return labels.empty() ? "<no label>" : labels[0];
 }
 
 GtkWidget *widget_of(GtkWidget *window, const char *key)
@@ -116,7 +94,7 @@ bool check_active(GtkWidget *window, const char *key)
 GtkWidget *open_dialog()
 {
     gtk_menu_item_activate(GTK_MENU_ITEM(menus_bar_item("/Capture/Start...")));
-    return only_window(dialog_title);
+    return gui_only_window(dialog_title);
 }
 
 void press(GtkWidget *window, const char *label)
@@ -142,7 +120,7 @@ TEST(CaptureDialog, StartsFromTheInterfaceListAndTheDefaults)
     cf.snapshot_length = 65535;
     GtkWidget *window = open_dialog();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(take_warning(), "");
+    EXPECT_EQ(gui_take_warning(), "");
     EXPECT_EQ(combo_items(window, "cap_iface"), (std::vector<std::string>{"orvfake0", "orvfake1"}));
     EXPECT_STREQ(gtk_entry_get_text(combo_entry(window, "cap_iface")), "orvfake0");
     EXPECT_EQ(combo_items(window, "cap_count"), (std::vector<std::string>{"0 (Infinite)"}));
@@ -152,7 +130,7 @@ TEST(CaptureDialog, StartsFromTheInterfaceListAndTheDefaults)
 
     // A second command raises the dialog rather than building another.
     gtk_menu_item_activate(GTK_MENU_ITEM(menus_bar_item("/Capture/Start...")));
-    EXPECT_EQ(only_window(dialog_title), window);
+    EXPECT_EQ(gui_only_window(dialog_title), window);
     EXPECT_EQ(cap_open_w, window);
 
     press(window, "Cancel");
@@ -210,8 +188,8 @@ TEST(CaptureDialog, AFailedOrEmptyInterfaceListStillBuildsTheDialog)
         SCOPED_TRACE(c.mode);
         findalldevs_mode = c.mode;
         gtk_menu_item_activate(GTK_MENU_ITEM(menus_bar_item("/Capture/Start...")));
-        EXPECT_EQ(take_warning(), c.warning);
-        GtkWidget *window = only_window(dialog_title);
+        EXPECT_EQ(gui_take_warning(), c.warning);
+        GtkWidget *window = gui_only_window(dialog_title);
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(combo_items(window, "cap_iface").empty());
         EXPECT_STREQ(gtk_entry_get_text(combo_entry(window, "cap_iface")), "");
@@ -220,8 +198,8 @@ TEST(CaptureDialog, AFailedOrEmptyInterfaceListStillBuildsTheDialog)
         gtk_entry_set_text(combo_entry(window, "cap_iface"), " \t ");
         gtk_entry_set_text(GTK_ENTRY(widget_of(window, "cap_filter_te")), "udp");
         press(window, "OK");
-        EXPECT_EQ(take_warning(), "You didn't specify an interface on which to capture packets.");
-        EXPECT_EQ(only_window(dialog_title), window);
+        EXPECT_EQ(gui_take_warning(), "You didn't specify an interface on which to capture packets.");
+        EXPECT_EQ(gui_only_window(dialog_title), window);
         EXPECT_EQ(cf.interface, nullptr);
         press(window, "Cancel");
     }
@@ -234,11 +212,11 @@ TEST(CaptureDialog, FileButtonOpensOneSelectionClosedWithTheDialog)
     GtkWidget *window = open_dialog();
     ASSERT_NE(window, nullptr);
     press(window, "File:");
-    GtkWidget *selection = only_window("Orvandel: Capture File");
+    GtkWidget *selection = gui_only_window("Orvandel: Capture File");
     ASSERT_NE(selection, nullptr);
     EXPECT_EQ(widget_of(window, "file_sel_dialog_ptr"), selection);
     press(window, "File:");
-    EXPECT_EQ(only_window("Orvandel: Capture File"), selection);
+    EXPECT_EQ(gui_only_window("Orvandel: Capture File"), selection);
 
     // OK puts the chosen name into the save-file entry.
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(selection), gui_home().c_str());
@@ -254,7 +232,7 @@ TEST(CaptureDialog, FileButtonOpensOneSelectionClosedWithTheDialog)
     g_free(chosen);
 
     press(window, "File:");
-    selection = only_window("Orvandel: Capture File");
+    selection = gui_only_window("Orvandel: Capture File");
     ASSERT_NE(selection, nullptr);
 
     gtk_widget_destroy(window);
@@ -301,7 +279,7 @@ TEST(CaptureDialog, OkStoresTheSettingsAndTheCaptureFailsOnAnUnknownInterface)
         else
             press(window, "OK");
 
-        std::string warning = take_warning();
+        std::string warning = gui_take_warning();
         EXPECT_EQ(warning.rfind("The capture session could not be initiated (", 0), 0u) << warning;
         EXPECT_TRUE(gui_windows_titled(dialog_title).empty());
         EXPECT_EQ(cap_open_w, nullptr);

@@ -29,14 +29,6 @@ const bool registered = [] {
 const char list_title[] = "Add color to protocols";
 const char edit_title[] = "Edit color filter";
 
-GtkWidget *only_window(const char *title)
-{
-    gui_process_events();
-    std::vector<GtkWidget *> windows = gui_windows_titled(title);
-    EXPECT_EQ(windows.size(), 1u) << title;
-    return windows.empty() ? nullptr : windows.back();
-}
-
 GtkWidget *data_widget(GtkWidget *window, const char *key)
 {
     return static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(window), key));
@@ -50,23 +42,10 @@ void click(GtkWidget *window, const char *key)
     gui_process_events();
 }
 
-std::string take_warning()
-{
-    gui_process_events();
-    std::vector<GtkWidget *> boxes = gui_windows_titled("Orvandel: Warning");
-    if (boxes.empty())
-        return "";
-    EXPECT_EQ(boxes.size(), 1u);
-    std::vector<std::string> labels = gui_label_texts(boxes[0]);
-    gui_destroy_windows_titled("Orvandel: Warning");
-    gui_process_events();
-    return labels.empty() ? "<no label>" : labels[0];
-}
-
 GtkWidget *open_dialog()
 {
     gtk_menu_item_activate(GTK_MENU_ITEM(menus_bar_item("/Display/Colorize Display...")));
-    return only_window(list_title);
+    return gui_only_window(list_title);
 }
 
 // The names and filter texts of the dialog's list, "name/text" per row.
@@ -127,7 +106,7 @@ void choose_color(GtkWidget *edit, bool foreground, const char *filter_name, Gdk
     click(edit, foreground ? "colorize_filter_fg" : "colorize_filter_bg");
     std::string title = std::string(foreground ? "Choose foreground color for \"" : "Choose background color for \"") +
                         filter_name + "\"";
-    GtkWidget *selection = only_window(title.c_str());
+    GtkWidget *selection = gui_only_window(title.c_str());
     ASSERT_NE(selection, nullptr);
     EXPECT_EQ(data_widget(edit, foreground ? "color_selection_fg" : "color_selection_bg"), selection);
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -164,13 +143,13 @@ std::string colorfilters_file()
 void add_filter(GtkWidget *dialog, const char *name, const char *text, GdkRGBA background, GdkRGBA foreground)
 {
     click(dialog, "color_new");
-    GtkWidget *edit = only_window(edit_title);
+    GtkWidget *edit = gui_only_window(edit_title);
     ASSERT_NE(edit, nullptr);
     choose_color(edit, false, "name", background);
     choose_color(edit, true, "name", foreground);
     set_entries(edit, name, text);
     click(edit, "edit_color_filter_ok");
-    ASSERT_EQ(take_warning(), "");
+    ASSERT_EQ(gui_take_warning(), "");
     ASSERT_TRUE(gui_windows_titled(edit_title).empty());
 }
 
@@ -189,7 +168,7 @@ TEST(ColorDialog, AddsAFilterAppliesItAndSavesIt)
     EXPECT_EQ(dialog_rows(dialog), (std::vector<std::string>{"name/filter"}));
     EXPECT_EQ(cf.color_filters.count, 1);
     EXPECT_EQ(cf.color_filters.row_selected, 0);
-    GtkWidget *edit = only_window(edit_title);
+    GtkWidget *edit = gui_only_window(edit_title);
     ASSERT_NE(edit, nullptr);
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(data_widget(edit, "*colorize_filter_name"))), "name");
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(data_widget(edit, "*colorize_filter_text"))), "filter");
@@ -199,7 +178,7 @@ TEST(ColorDialog, AddsAFilterAppliesItAndSavesIt)
     choose_color(edit, true, "name", GdkRGBA{1, 1, 1, 1});
     set_entries(edit, "arp", "arp");
     click(edit, "edit_color_filter_ok");
-    EXPECT_EQ(take_warning(), "");
+    EXPECT_EQ(gui_take_warning(), "");
     EXPECT_TRUE(gui_windows_titled(edit_title).empty());
     EXPECT_EQ(dialog_rows(dialog), (std::vector<std::string>{"arp/arp"}));
     EXPECT_EQ(filter_rows(), (std::vector<std::string>{"arp/arp"}));
@@ -208,7 +187,7 @@ TEST(ColorDialog, AddsAFilterAppliesItAndSavesIt)
     const int fg = packet_list_foreground_column(), bg = packet_list_background_column();
     EXPECT_EQ(list_color(0, bg).red, 1.0);
     click(dialog, "color_apply");
-    EXPECT_EQ(only_window(list_title), dialog);
+    EXPECT_EQ(gui_only_window(list_title), dialog);
     EXPECT_EQ(list_color(0, bg).red, 0.0);
     EXPECT_EQ(list_color(0, bg).blue, 1.0);
     EXPECT_EQ(list_color(0, fg).red, 1.0);
@@ -216,7 +195,7 @@ TEST(ColorDialog, AddsAFilterAppliesItAndSavesIt)
     EXPECT_EQ(list_color(2, fg).green, 0.0);
 
     click(dialog, "color_save");
-    EXPECT_EQ(take_warning(), "");
+    EXPECT_EQ(gui_take_warning(), "");
     EXPECT_EQ(colorfilters_file(), std::string(header) + "@arp@arp@[0,0,65535][65535,65535,65535]\n");
 
     // A file that cannot be written: the writer's message, then the dialog's with the same system error.
@@ -230,7 +209,7 @@ TEST(ColorDialog, AddsAFilterAppliesItAndSavesIt)
     EXPECT_EQ(gui_label_texts(boxes[1])[0], std::string("Could not open filter file: ") + g_strerror(EISDIR));
     gui_destroy_windows_titled("Orvandel: Warning");
     ASSERT_EQ(g_rmdir(path.c_str()), 0);
-    EXPECT_EQ(only_window(list_title), dialog);
+    EXPECT_EQ(gui_only_window(list_title), dialog);
 
     click(dialog, "color_ok");
     EXPECT_TRUE(gui_windows_titled(list_title).empty());
@@ -250,7 +229,7 @@ TEST(ColorDialog, RefusedInputChangesNothing)
     EXPECT_EQ(cf.color_filters.row_selected, -1);
     click(dialog, "color_edit");
     EXPECT_EQ(cf.color_filters.row_selected, 0);
-    GtkWidget *edit = only_window(edit_title);
+    GtkWidget *edit = gui_only_window(edit_title);
     ASSERT_NE(edit, nullptr);
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(data_widget(edit, "*colorize_filter_name"))), "arp");
 
@@ -262,16 +241,16 @@ TEST(ColorDialog, RefusedInputChangesNothing)
     std::string expected = std::string("Filter \"broken\" did not compile correctly.\n Please try again. "
                                        "Filter unchanged.\n") + dfilter_error_text + "\n";
     click(edit, "edit_color_filter_ok");
-    EXPECT_EQ(take_warning(), expected);
+    EXPECT_EQ(gui_take_warning(), expected);
 
     set_entries(edit, "a@b", "ip");
     click(edit, "edit_color_filter_ok");
-    EXPECT_EQ(take_warning(), "Filter names and strings must not use the '@' character. Filter unchanged.");
+    EXPECT_EQ(gui_take_warning(), "Filter names and strings must not use the '@' character. Filter unchanged.");
     set_entries(edit, "ab", "ip@");
     click(edit, "edit_color_filter_ok");
-    EXPECT_EQ(take_warning(), "Filter names and strings must not use the '@' character. Filter unchanged.");
+    EXPECT_EQ(gui_take_warning(), "Filter names and strings must not use the '@' character. Filter unchanged.");
 
-    EXPECT_EQ(only_window(edit_title), edit);
+    EXPECT_EQ(gui_only_window(edit_title), edit);
     EXPECT_EQ(dialog_rows(dialog), (std::vector<std::string>{"arp/arp"}));
     EXPECT_EQ(filter_rows(), (std::vector<std::string>{"arp/arp"}));
     auto *filter = static_cast<color_filter *>(color_filter_list->data);
@@ -296,7 +275,7 @@ TEST(ColorDialog, ReordersAndDeletes)
     add_filter(dialog, "arp", "arp", GdkRGBA{0, 0, 1, 1}, GdkRGBA{1, 1, 1, 1});
     // A new filter whose edit is cancelled stays, colouring nothing.
     click(dialog, "color_new");
-    click(only_window(edit_title), "edit_color_filter_cancel");
+    click(gui_only_window(edit_title), "edit_color_filter_cancel");
     EXPECT_EQ(filter_rows(), (std::vector<std::string>{"arp/arp", "name/filter"}));
     EXPECT_EQ(cf.color_filters.count, 2);
     EXPECT_EQ(cf.color_filters.row_selected, 1);
@@ -319,7 +298,7 @@ TEST(ColorDialog, ReordersAndDeletes)
 
     // Deleting a filter closes its edit window; the row above becomes selected.
     click(dialog, "color_edit");
-    ASSERT_NE(only_window(edit_title), nullptr);
+    ASSERT_NE(gui_only_window(edit_title), nullptr);
     click(dialog, "color_delete");
     EXPECT_TRUE(gui_windows_titled(edit_title).empty());
     EXPECT_EQ(filter_rows(), (std::vector<std::string>{"arp/arp"}));
@@ -336,7 +315,7 @@ TEST(ColorDialog, ReordersAndDeletes)
 
     // Closing the list dialog closes the edit windows still open.
     click(dialog, "color_new");
-    ASSERT_NE(only_window(edit_title), nullptr);
+    ASSERT_NE(gui_only_window(edit_title), nullptr);
     click(dialog, "color_cancel");
     EXPECT_TRUE(gui_windows_titled(edit_title).empty());
     EXPECT_EQ(static_cast<color_filter *>(color_filter_list->data)->edit_dialog, nullptr);
@@ -349,7 +328,7 @@ TEST(ColorDialog, TwoEditWindowsEachUpdateTheirOwnFilter)
     ASSERT_NE(dialog, nullptr);
     for (int i = 0; i < 2; i++) {
         click(dialog, "color_new");
-        click(only_window(edit_title), "edit_color_filter_cancel");
+        click(gui_only_window(edit_title), "edit_color_filter_cancel");
     }
     select_dialog_row(dialog, 0);
     click(dialog, "color_edit");
@@ -364,7 +343,7 @@ TEST(ColorDialog, TwoEditWindowsEachUpdateTheirOwnFilter)
     click(edits[1], "edit_color_filter_ok");
     EXPECT_EQ(dialog_rows(dialog), (std::vector<std::string>{"name/filter", "tcp/tcp"}));
     click(edits[0], "edit_color_filter_ok");
-    EXPECT_EQ(take_warning(), "");
+    EXPECT_EQ(gui_take_warning(), "");
     EXPECT_EQ(dialog_rows(dialog), (std::vector<std::string>{"arp/arp", "tcp/tcp"}));
     EXPECT_EQ(filter_rows(), dialog_rows(dialog));
     click(dialog, "color_cancel");

@@ -21,14 +21,6 @@ const bool registered = [] {
 const char goto_title[] = "Orvandel: Go To Frame";
 const char find_title[] = "Orvandel: Find Frame";
 
-GtkWidget *only_window(const char *title)
-{
-    gui_process_events();
-    std::vector<GtkWidget *> windows = gui_windows_titled(title);
-    EXPECT_EQ(windows.size(), 1u) << title;
-    return windows.empty() ? nullptr : windows.back();
-}
-
 GtkWidget *button_labelled(GtkWidget *root, const char *label)
 {
     for (GtkWidget *button : gui_find_all(root, GTK_TYPE_BUTTON)) {
@@ -36,20 +28,6 @@ GtkWidget *button_labelled(GtkWidget *root, const char *label)
             return button;
     }
     return nullptr;
-}
-
-// The text of the one warning shown, which is then closed; "" when there was none.
-std::string take_warning()
-{
-    gui_process_events();
-    std::vector<GtkWidget *> boxes = gui_windows_titled("Orvandel: Warning");
-    if (boxes.empty())
-        return "";
-    EXPECT_EQ(boxes.size(), 1u);
-    std::vector<std::string> labels = gui_label_texts(boxes[0]);
-    gui_destroy_windows_titled("Orvandel: Warning");
-    gui_process_events();
-    return labels.empty() ? "<no label>" : labels[0];
 }
 
 GtkWidget *entry_of(GtkWidget *window, const char *key)
@@ -76,7 +54,7 @@ TEST(GoToFrame, ChecksTheNumberAndSelectsTheFrame)
 {
     ASSERT_TRUE(gtk_widget_get_sensitive(menus_bar_item("/Edit/Go To Frame...")));
     activate_menu("/Edit/Go To Frame...");
-    GtkWidget *window = only_window(goto_title);
+    GtkWidget *window = gui_only_window(goto_title);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(gui_label_texts(window), (std::vector<std::string>{"Frame number:", "OK", "Cancel"}));
     EXPECT_EQ(gui_button_labels(window), (std::vector<std::string>{"OK", "Cancel"}));
@@ -103,13 +81,13 @@ TEST(GoToFrame, ChecksTheNumberAndSelectsTheFrame)
         gtk_entry_set_text(GTK_ENTRY(entry), c.text);
         // Enter in the entry runs the same check as OK.
         g_signal_emit_by_name(entry, "activate");
-        EXPECT_EQ(take_warning(), c.warning) << c.text;
+        EXPECT_EQ(gui_take_warning(), c.warning) << c.text;
         EXPECT_EQ(gui_windows_titled(goto_title).size(), 1u) << "the dialog stays open after: " << c.text;
     }
 
     gtk_entry_set_text(GTK_ENTRY(entry), "  12");
     gtk_button_clicked(GTK_BUTTON(button_labelled(window, "OK")));
-    EXPECT_EQ(take_warning(), "");
+    EXPECT_EQ(gui_take_warning(), "");
     EXPECT_TRUE(gui_windows_titled(goto_title).empty());
     ASSERT_NE(cf.current_frame, nullptr);
     EXPECT_EQ(cf.current_frame->number, 12u);
@@ -127,10 +105,10 @@ TEST(GoToFrame, AHiddenFrameIsNotDisplayedAndEscapeCancels)
     GtkWidget *entry = entry_of(windows[0], "goto_fnumber_te");
     gtk_entry_set_text(GTK_ENTRY(entry), "5");
     g_signal_emit_by_name(entry, "activate");
-    EXPECT_EQ(take_warning(), "The frame with that frame number is not currently being displayed.");
+    EXPECT_EQ(gui_take_warning(), "The frame with that frame number is not currently being displayed.");
     gtk_entry_set_text(GTK_ENTRY(entry), "2");
     g_signal_emit_by_name(entry, "activate");
-    EXPECT_EQ(take_warning(), "");
+    EXPECT_EQ(gui_take_warning(), "");
     EXPECT_EQ(cf.current_frame->number, 2u);
 
     gui_send_key(windows[1], GDK_KEY_Escape);
@@ -148,7 +126,7 @@ TEST(FindFrame, SearchesBothWaysAndRemembersTheSearch)
     gui_process_events();
 
     activate_menu("/Edit/Find Frame...");
-    GtkWidget *window = only_window(find_title);
+    GtkWidget *window = gui_only_window(find_title);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(gui_label_texts(window), (std::vector<std::string>{"Filter:", "Forward", "Backward", "OK", "Cancel"}));
     std::vector<GtkWidget *> radios = gui_find_all(window, GTK_TYPE_RADIO_BUTTON);
@@ -163,26 +141,26 @@ TEST(FindFrame, SearchesBothWaysAndRemembersTheSearch)
 
     // Choosing the command again raises this dialog.
     activate_menu("/Edit/Find Frame...");
-    EXPECT_EQ(only_window(find_title), window);
+    EXPECT_EQ(gui_only_window(find_title), window);
 
     // Nothing to search with changes neither the text nor the direction.
     gtk_entry_set_text(GTK_ENTRY(entry), "   ");
     g_signal_emit_by_name(entry, "activate");
-    EXPECT_EQ(take_warning(), "You didn't specify a filter to use when searching for a frame.");
+    EXPECT_EQ(gui_take_warning(), "You didn't specify a filter to use when searching for a frame.");
     EXPECT_EQ(cf.find_filter_text, nullptr);
 
     // A filter that does not compile says why, verbatim.
     gtk_entry_set_text(GTK_ENTRY(entry), "udp.port ==");
     g_signal_emit_by_name(entry, "activate");
-    EXPECT_NE(take_warning(), "");
+    EXPECT_NE(gui_take_warning(), "");
     EXPECT_EQ(cf.find_filter_text, nullptr);
-    EXPECT_EQ(only_window(find_title), window);
+    EXPECT_EQ(gui_only_window(find_title), window);
 
     // No match: the text and direction are kept all the same, and the dialog stays.
     gtk_entry_set_text(GTK_ENTRY(entry), "ip.src == 1.2.3.4");
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(backward), TRUE);
     gtk_button_clicked(GTK_BUTTON(button_labelled(window, "OK")));
-    EXPECT_EQ(take_warning(), "No packet matched that filter.");
+    EXPECT_EQ(gui_take_warning(), "No packet matched that filter.");
     EXPECT_STREQ(cf.find_filter_text, "ip.src == 1.2.3.4");
     EXPECT_TRUE(cf.find_backward);
     EXPECT_EQ(cf.current_frame->number, 3u);
@@ -191,14 +169,14 @@ TEST(FindFrame, SearchesBothWaysAndRemembersTheSearch)
     // Backward from frame 3 goes round to the last ICMPv6 frame.
     gtk_entry_set_text(GTK_ENTRY(entry), "icmpv6");
     gtk_button_clicked(GTK_BUTTON(button_labelled(window, "OK")));
-    EXPECT_EQ(take_warning(), "");
+    EXPECT_EQ(gui_take_warning(), "");
     EXPECT_TRUE(gui_windows_titled(find_title).empty());
     EXPECT_EQ(cf.current_frame->number, 17u);
     EXPECT_STREQ(cf.find_filter_text, "icmpv6");
 
     // The next dialog starts from the last search; forward from 17 goes round to 16.
     find_frame_menu_cb(nullptr, nullptr, 0);
-    window = only_window(find_title);
+    window = gui_only_window(find_title);
     ASSERT_NE(window, nullptr);
     entry = entry_of(window, "find_filter_te");
     backward = entry_of(window, "find_backward");
@@ -209,7 +187,7 @@ TEST(FindFrame, SearchesBothWaysAndRemembersTheSearch)
     EXPECT_EQ(radios[1], backward);
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(radios[0]), TRUE);
     g_signal_emit_by_name(entry, "activate");
-    EXPECT_EQ(take_warning(), "");
+    EXPECT_EQ(gui_take_warning(), "");
     EXPECT_EQ(cf.current_frame->number, 16u);
     EXPECT_FALSE(cf.find_backward);
 }
@@ -220,7 +198,7 @@ TEST(FindFrame, ClosingTakesItsFilterDialogAlongAndForgetsTheDialog)
     cf.find_filter_text = g_strdup("tcp");
     cf.find_backward = FALSE;
     find_frame_menu_cb(nullptr, nullptr, 0);
-    GtkWidget *window = only_window(find_title);
+    GtkWidget *window = gui_only_window(find_title);
     ASSERT_NE(window, nullptr);
     GtkWidget *filter_dialog = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(filter_dialog), "filter dialog");
@@ -233,7 +211,7 @@ TEST(FindFrame, ClosingTakesItsFilterDialogAlongAndForgetsTheDialog)
 
     // A new one is built next time; the direction's mnemonics work from the entry, Escape closes it.
     find_frame_menu_cb(nullptr, nullptr, 0);
-    window = only_window(find_title);
+    window = gui_only_window(find_title);
     ASSERT_NE(window, nullptr);
     GtkWidget *backward = entry_of(window, "find_backward");
     EXPECT_FALSE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(backward)));

@@ -119,6 +119,27 @@ void gui_destroy_windows_titled(const char *title)
     gui_process_events();
 }
 
+GtkWidget *gui_only_window(const char *title)
+{
+    gui_process_events();
+    std::vector<GtkWidget *> windows = gui_windows_titled(title);
+    EXPECT_EQ(windows.size(), 1u) << title;
+    return windows.empty() ? nullptr : windows.back();
+}
+
+std::string gui_take_warning()
+{
+    gui_process_events();
+    std::vector<GtkWidget *> boxes = gui_windows_titled("Orvandel: Warning");
+    if (boxes.empty())
+        return "";
+    EXPECT_EQ(boxes.size(), 1u);
+    std::vector<std::string> labels = gui_label_texts(boxes[0]);
+    gui_destroy_windows_titled("Orvandel: Warning");
+    gui_process_events();
+    return labels.empty() ? "<no label>" : labels[0];
+}
+
 std::vector<GtkWidget *> gui_find_all(GtkWidget *root, GType type)
 {
     std::vector<GtkWidget *> found;

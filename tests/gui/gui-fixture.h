@@ -26,6 +26,11 @@ bool gui_chooser_shows(GtkWidget *chooser, const std::string &name);
 // Visible toplevel windows with this title, oldest first.
 std::vector<GtkWidget *> gui_windows_titled(const char *title);
 void gui_destroy_windows_titled(const char *title);
+// After running pending events, the one visible window with this title (a test failure when
+// there is not exactly one; the newest of several, nullptr for none).
+GtkWidget *gui_only_window(const char *title);
+// The text of the one warning shown, which is then closed; "" when there was none.
+std::string gui_take_warning();
 // Every widget of this type below root (root included), in depth-first order.
 std::vector<GtkWidget *> gui_find_all(GtkWidget *root, GType type);
 // The texts of every label below root, in order.

@@ -101,20 +101,6 @@ void click(GtkWidget *window, const char *label)
     ADD_FAILURE() << "no button " << label;
 }
 
-// The text of the one warning shown, which is then closed; "" when there was none.
-std::string take_warning()
-{
-    gui_process_events();
-    std::vector<GtkWidget *> boxes = gui_windows_titled("Orvandel: Warning");
-    if (boxes.empty())
-        return "";
-    EXPECT_EQ(boxes.size(), 1u);
-    std::vector<std::string> labels = gui_label_texts(boxes[0]);
-    gui_destroy_windows_titled("Orvandel: Warning");
-    gui_process_events();
-    return labels.empty() ? "<no label>" : labels[0];
-}
-
 GtkWidget *filter_dialog()
 {
     std::vector<GtkWidget *> dialogs = gui_windows_titled(filter_title);
@@ -177,13 +163,13 @@ TEST_F(PluginsWindow, ListsTheLoadedPluginAndTogglesIt)
 
     select_first_row(window);
     click(window, "Disable");  // already "No"
-    EXPECT_EQ(take_warning(), "");
+    EXPECT_EQ(gui_take_warning(), "");
     EXPECT_EQ(enabled_cell(window), "No");
 
     // The plug-in's fields are registered by its plugin_init when it is first enabled.
     dfilter_program *program = nullptr;
     click(window, "Enable");
-    EXPECT_EQ(take_warning(), "");
+    EXPECT_EQ(gui_take_warning(), "");
     EXPECT_EQ(enabled_cell(window), "Yes");
     EXPECT_TRUE(test_plugin()->enabled);
     EXPECT_TRUE(test_plugin()->initialised);
@@ -227,7 +213,7 @@ TEST_F(PluginsWindow, FilterDialogCompilesStoresAndKeepsTheOldFilterOnError)
     EXPECT_EQ(filter_dialog(), nullptr);
 
     edit_filter(window, "orvtest.type == 1", "Ok");
-    EXPECT_EQ(take_warning(), "");
+    EXPECT_EQ(gui_take_warning(), "");
     EXPECT_STREQ(test_plugin()->filter_text, "orvtest.type == 1");
     EXPECT_NE(test_plugin()->filter, nullptr);
 
@@ -237,7 +223,7 @@ TEST_F(PluginsWindow, FilterDialogCompilesStoresAndKeepsTheOldFilterOnError)
     ASSERT_NE(dfilter_build(bad, &program), 0);
     const std::string expected = dfilter_error_text;
     edit_filter(window, bad, "Ok");
-    EXPECT_EQ(take_warning(), expected);
+    EXPECT_EQ(gui_take_warning(), expected);
     EXPECT_STREQ(test_plugin()->filter_text, "orvtest.type == 1");
     EXPECT_NE(test_plugin()->filter, nullptr);
 
@@ -253,7 +239,7 @@ TEST_F(PluginsWindow, FilterDialogCompilesStoresAndKeepsTheOldFilterOnError)
 
     // An empty filter compiles to no program, which matches nothing.
     edit_filter(window, "", "Ok");
-    EXPECT_EQ(take_warning(), "");
+    EXPECT_EQ(gui_take_warning(), "");
     EXPECT_STREQ(test_plugin()->filter_text, "");
     EXPECT_EQ(test_plugin()->filter, nullptr);
 
@@ -276,7 +262,7 @@ TEST_F(PluginsWindow, SaveStatusWritesTheFileOrSaysWhyNot)
     edit_filter(window, "frame.pkt_len > 10", "Ok");
     const std::string path = gui_home() + "/.orvandel/plugins.status";
     click(window, "Save status");
-    EXPECT_EQ(take_warning(), "");
+    EXPECT_EQ(gui_take_warning(), "");
     char *contents = nullptr;
     ASSERT_TRUE(g_file_get_contents(path.c_str(), &contents, nullptr, nullptr));
     EXPECT_STREQ(contents, "orvtest.so 0.1 1\nframe.pkt_len > 10\n");
@@ -286,7 +272,7 @@ TEST_F(PluginsWindow, SaveStatusWritesTheFileOrSaysWhyNot)
     ASSERT_EQ(g_unlink(path.c_str()), 0);
     ASSERT_EQ(g_mkdir(path.c_str(), 0700), 0);
     click(window, "Save status");
-    EXPECT_EQ(take_warning(), "Can't open ~/.orvandel/plugins.status\nfor writing");
+    EXPECT_EQ(gui_take_warning(), "Can't open ~/.orvandel/plugins.status\nfor writing");
     g_rmdir(path.c_str());
 }
 

@@ -24,14 +24,6 @@ const bool registered = [] {
 
 const char print_title[] = "Orvandel: Print";
 
-GtkWidget *only_window(const char *title)
-{
-    gui_process_events();
-    std::vector<GtkWidget *> windows = gui_windows_titled(title);
-    EXPECT_EQ(windows.size(), 1u) << title;
-    return windows.empty() ? nullptr : windows.back();
-}
-
 // The button, radio or check button with this label (a mnemonic's underscore included).
 GtkWidget *button_labelled(GtkWidget *root, const char *label)
 {
@@ -66,20 +58,6 @@ GtkWidget *data_widget(GtkWidget *object, const char *key)
     return static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(object), key));
 }
 
-// The text of the one warning shown, which is then closed; "" when there was none.
-std::string take_warning()
-{
-    gui_process_events();
-    std::vector<GtkWidget *> boxes = gui_windows_titled("Orvandel: Warning");
-    if (boxes.empty())
-        return "";
-    EXPECT_EQ(boxes.size(), 1u);
-    std::vector<std::string> labels = gui_label_texts(boxes[0]);
-    gui_destroy_windows_titled("Orvandel: Warning");
-    gui_process_events();
-    return labels.empty() ? "<no label>" : labels[0];
-}
-
 std::string out_path(const char *name)
 {
     return gui_home() + "/" + name;
@@ -109,7 +87,7 @@ std::string printed_directly(print_options options, const char *name)
 GtkWidget *open_dialog()
 {
     gtk_menu_item_activate(GTK_MENU_ITEM(menus_bar_item("/File/Print...")));
-    return only_window(print_title);
+    return gui_only_window(print_title);
 }
 
 void set_prefs_text(char **field, const char *text)
@@ -149,7 +127,7 @@ TEST(PrintDialog, SummaryToAFileThenRemembersFormatAndDestination)
 
     // The command again raises this dialog.
     gtk_menu_item_activate(GTK_MENU_ITEM(menus_bar_item("/File/Print...")));
-    EXPECT_EQ(only_window(print_title), window);
+    EXPECT_EQ(gui_only_window(print_title), window);
 
     choose(window, "_File");
     EXPECT_FALSE(gtk_widget_get_sensitive(command_entry));
@@ -169,7 +147,7 @@ TEST(PrintDialog, SummaryToAFileThenRemembersFormatAndDestination)
     gtk_entry_set_text(GTK_ENTRY(file_entry), path.c_str());
     // Enter in the file entry presses OK.
     g_signal_emit_by_name(file_entry, "activate");
-    EXPECT_EQ(take_warning(), "");
+    EXPECT_EQ(gui_take_warning(), "");
     EXPECT_TRUE(gui_windows_titled(print_title).empty());
 
     std::string printed = contents(path);
@@ -212,7 +190,7 @@ TEST(PrintDialog, DetailThroughACommand)
     GtkWidget *command_entry = data_widget(button_labelled(window, "_File"), "printer_command_entry");
     gtk_entry_set_text(GTK_ENTRY(command_entry), ("cat > '" + path + "'").c_str());
     gtk_button_clicked(GTK_BUTTON(button_labelled(window, "OK")));
-    EXPECT_EQ(take_warning(), "");
+    EXPECT_EQ(gui_take_warning(), "");
     EXPECT_TRUE(gui_windows_titled(print_title).empty());
     EXPECT_EQ(print_dialog_to_file, 0);
     EXPECT_EQ(print_dialog_format, 0);
@@ -249,7 +227,7 @@ TEST(PrintDialog, FailuresAreShownAfterTheDialogCloses)
         gtk_entry_set_text(GTK_ENTRY(entry), c.destination.c_str());
         gtk_button_clicked(GTK_BUTTON(button_labelled(window, "OK")));
         EXPECT_TRUE(gui_windows_titled(print_title).empty()) << c.destination;
-        EXPECT_EQ(take_warning(), c.warning) << c.destination;
+        EXPECT_EQ(gui_take_warning(), c.warning) << c.destination;
     }
 }
 
@@ -260,12 +238,12 @@ TEST(PrintDialog, BrowseFillsTheFileEntryAndDiesWithTheDialog)
     choose(window, "_File");
     GtkWidget *browse = button_labelled(window, "File:");
     gtk_button_clicked(GTK_BUTTON(browse));
-    GtkWidget *selection = only_window("Orvandel: Print to File");
+    GtkWidget *selection = gui_only_window("Orvandel: Print to File");
     ASSERT_NE(selection, nullptr);
     EXPECT_EQ(data_widget(window, "file_sel_dialog_ptr"), selection);
     // A second press raises the open selection.
     gtk_button_clicked(GTK_BUTTON(browse));
-    EXPECT_EQ(only_window("Orvandel: Print to File"), selection);
+    EXPECT_EQ(gui_only_window("Orvandel: Print to File"), selection);
 
     std::string path = out_path("chosen.txt");
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(selection), gui_home().c_str());
@@ -280,7 +258,7 @@ TEST(PrintDialog, BrowseFillsTheFileEntryAndDiesWithTheDialog)
 
     // Closing the dialog closes a selection still open.
     gtk_button_clicked(GTK_BUTTON(browse));
-    ASSERT_NE(only_window("Orvandel: Print to File"), nullptr);
+    ASSERT_NE(gui_only_window("Orvandel: Print to File"), nullptr);
     gtk_button_clicked(GTK_BUTTON(button_labelled(window, "Cancel")));
     gui_process_events();
     EXPECT_TRUE(gui_windows_titled("Orvandel: Print to File").empty());
@@ -299,7 +277,7 @@ TEST(PrintPacket, PrintsTheSelectedTreeFullyExpanded)
     user_prefs.print_format = PRINT_FORMAT_TEXT;
     set_prefs_text(&user_prefs.print_file, path.c_str());
     gtk_menu_item_activate(GTK_MENU_ITEM(menus_bar_item("/File/Print Packet")));
-    EXPECT_EQ(take_warning(), "");
+    EXPECT_EQ(gui_take_warning(), "");
 
     std::string printed = contents(path);
     EXPECT_EQ(printed.rfind("Frame 3", 0), 0u) << printed.substr(0, 80);
@@ -315,7 +293,7 @@ TEST(PrintPacket, PrintsTheSelectedTreeFullyExpanded)
     user_prefs.print_format = PRINT_FORMAT_POSTSCRIPT;
     set_prefs_text(&user_prefs.print_command, ("cat > '" + ps_path + "'").c_str());
     print_packet_menu_cb(nullptr, nullptr, 0);
-    EXPECT_EQ(take_warning(), "");
+    EXPECT_EQ(gui_take_warning(), "");
     std::string ps = contents(ps_path);
     EXPECT_EQ(ps.rfind("%!\n%!PS-Adobe-2.0\n", 0), 0u);
     EXPECT_NE(ps.find("\n0 (Frame 3"), std::string::npos);
@@ -347,7 +325,7 @@ TEST(PrintPacket, FailuresAreShownAndNothingIsPrinted)
         set_prefs_text(&user_prefs.print_command, c.command);
         set_prefs_text(&user_prefs.print_file, c.file.c_str());
         print_packet_menu_cb(nullptr, nullptr, 0);
-        EXPECT_EQ(take_warning(), c.warning) << c.command << " " << c.file;
+        EXPECT_EQ(gui_take_warning(), c.warning) << c.command << " " << c.file;
     }
     user_prefs.print_destination = 0;
 }
