@@ -277,15 +277,6 @@ GtkWidget *box_button(GtkWidget *box, GtkWidget *window, const char *label, cons
     return button;
 }
 
-GtkWidget *end_button_box(GtkWidget *parent)
-{
-    GtkWidget *bbox = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
-    gtk_button_box_set_layout(GTK_BUTTON_BOX(bbox), GTK_BUTTONBOX_END);
-    gtk_box_set_spacing(GTK_BOX(bbox), 5);
-    gtk_box_pack_start(GTK_BOX(parent), bbox, FALSE, FALSE, 0);
-    return bbox;
-}
-
 GtkWidget *color_edit_dialog_new(color_filter *filter)
 {
     GtkWidget *edit = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -312,7 +303,7 @@ GtkWidget *color_edit_dialog_new(color_filter *filter)
     box_button(colors, edit, "Choose\nbackground\ncolor", "colorize_filter_bg", "Select color for data display",
                G_CALLBACK(color_edit_bg_cb), edit);
 
-    GtkWidget *bbox = end_button_box(vb);
+    GtkWidget *bbox = dialog_end_button_box(vb);
     GtkWidget *ok = box_button(bbox, edit, "OK", "edit_color_filter_ok", "Accept filter color change",
                                G_CALLBACK(color_edit_ok_cb), edit);
     g_object_set_data(G_OBJECT(ok), filter_key, filter);
@@ -548,7 +539,7 @@ GtkWidget *color_dialog_new(color_filter_set *set)
     for (GtkWidget *b : {new_b, delete_b})
         g_object_set_data(G_OBJECT(b), edit_button_key, edit_b);
 
-    GtkWidget *bbox = end_button_box(vb);
+    GtkWidget *bbox = dialog_end_button_box(vb);
     GtkWidget *ok = box_button(bbox, window, "OK", "color_ok", "Accept filter list; apply changes",
                                G_CALLBACK(color_ok_cb), set);
     box_button(bbox, window, "Apply", "color_apply", "Apply filters in list", G_CALLBACK(color_apply_cb), set);

@@ -1,4 +1,4 @@
-// Dialog keyboard helpers: Enter and Escape handlers and buttons with mnemonic accelerators.
+// Dialog helpers: the end-aligned button row, Enter and Escape handlers, buttons with mnemonic accelerators.
 #include "dialog-utils.h"
 
 #include "gui-text.h"
@@ -104,4 +104,13 @@ GtkWidget *dialog_radio_button_mnemonic(GSList *group, const char *label_text, G
 GtkWidget *dialog_check_button_mnemonic(const char *label_text, GtkAccelGroup *accel_group)
 {
     return label_button(gtk_check_button_new(), label_text, accel_group);
+}
+
+GtkWidget *dialog_end_button_box(GtkWidget *parent)
+{
+    GtkWidget *bbox = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
+    gtk_button_box_set_layout(GTK_BUTTON_BOX(bbox), GTK_BUTTONBOX_END);
+    gtk_box_set_spacing(GTK_BOX(bbox), 5);
+    gtk_box_pack_start(GTK_BOX(parent), bbox, FALSE, FALSE, 0);
+    return bbox;
 }

@@ -1,4 +1,4 @@
-// The keyboard behaviour every dialog shares: Enter presses OK, Escape presses Cancel, mnemonic buttons.
+// What every dialog shares: its end-aligned button row; Enter presses OK, Escape presses Cancel; mnemonic buttons.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -9,6 +9,9 @@ void dialog_enter_activates(GtkWidget *widget, GtkWidget *button);
 void dialog_escape_activates(GtkWidget *window, GtkWidget *button);
 // The window's key handler: Escape activates the button and is consumed; other keys go on.
 gboolean dialog_escape_key_cb(GtkWidget *widget, GdkEventKey *event, gpointer button);
+
+// The row of dialog buttons, end-aligned 5 apart, packed at the end of parent (a vertical box).
+GtkWidget *dialog_end_button_box(GtkWidget *parent);
 
 // A radio button in the group (null for the first of a group) labelled with the text, whose "_x"
 // makes x its mnemonic: x and Alt+x press it through the accelerator group. Not yet shown.

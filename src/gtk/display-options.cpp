@@ -105,10 +105,7 @@ void display_options_menu_cb(GtkWidget *, gpointer, guint)
         gtk_box_pack_start(GTK_BOX(main_vb), check, TRUE, TRUE, 0);
     }
 
-    GtkWidget *bbox = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
-    gtk_button_box_set_layout(GTK_BUTTON_BOX(bbox), GTK_BUTTONBOX_END);
-    gtk_box_set_spacing(GTK_BOX(bbox), 5);
-    gtk_box_pack_start(GTK_BOX(main_vb), bbox, FALSE, FALSE, 0);
+    GtkWidget *bbox = dialog_end_button_box(main_vb);
     GtkWidget *ok = add_button(bbox, "OK", G_CALLBACK(display_options_ok_cb), window);
     add_button(bbox, "Apply", G_CALLBACK(display_options_apply_cb), window);
     GtkWidget *cancel = add_button(bbox, "Cancel", G_CALLBACK(display_options_cancel_cb), window);

@@ -1,6 +1,7 @@
 // The filter dialog: a list of the named filters, their name and text entries, and what hands one back.
 #include "filter-dialog.h"
 
+#include "dialog-utils.h"
 #include "filters.h"
 #include "gui-text.h"
 #include "menus.h"
@@ -258,10 +259,7 @@ GtkWidget *filter_dialog_build(GtkWidget *caller, GtkWidget *entry)
     parts->text_entry = gtk_entry_new();
     gtk_grid_attach(GTK_GRID(grid), parts->text_entry, 1, 1, 1, 1);
 
-    GtkWidget *bbox = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
-    gtk_button_box_set_layout(GTK_BUTTON_BOX(bbox), GTK_BUTTONBOX_END);
-    gtk_box_set_spacing(GTK_BOX(bbox), 5);
-    gtk_box_pack_start(GTK_BOX(main_vb), bbox, FALSE, FALSE, 0);
+    GtkWidget *bbox = dialog_end_button_box(main_vb);
     GtkWidget *ok = dialog_button(bbox, "OK", G_CALLBACK(filter_ok_cb), window);
     dialog_button(bbox, "Save", G_CALLBACK(filter_save_cb), window);
     dialog_button(bbox, "Cancel", G_CALLBACK(filter_cancel_cb), window);

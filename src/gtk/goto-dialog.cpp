@@ -49,10 +49,7 @@ void goto_frame_menu_cb(GtkWidget *, gpointer, guint)
     gtk_box_pack_start(GTK_BOX(number_hb), entry, FALSE, FALSE, 0);
     g_object_set_data(G_OBJECT(window), entry_key, entry);
 
-    GtkWidget *bbox = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
-    gtk_button_box_set_layout(GTK_BUTTON_BOX(bbox), GTK_BUTTONBOX_END);
-    gtk_box_set_spacing(GTK_BOX(bbox), 5);
-    gtk_box_pack_start(GTK_BOX(main_vb), bbox, FALSE, FALSE, 0);
+    GtkWidget *bbox = dialog_end_button_box(main_vb);
     GtkWidget *ok = gtk_button_new_with_label("OK");
     g_signal_connect(ok, "clicked", G_CALLBACK(goto_frame_ok_cb), window);
     gtk_widget_set_can_default(ok, TRUE);

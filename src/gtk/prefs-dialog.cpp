@@ -68,10 +68,7 @@ void preferences_menu_cb(GtkWidget *, gpointer, guint)
         gtk_notebook_append_page(GTK_NOTEBOOK(notebook), widget, gtk_label_new(page.tab_label));
     }
 
-    GtkWidget *bbox = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
-    gtk_button_box_set_layout(GTK_BUTTON_BOX(bbox), GTK_BUTTONBOX_END);
-    gtk_box_set_spacing(GTK_BOX(bbox), 5);
-    gtk_box_pack_start(GTK_BOX(main_vb), bbox, FALSE, FALSE, 0);
+    GtkWidget *bbox = dialog_end_button_box(main_vb);
     GtkWidget *ok = add_button(bbox, "OK", G_CALLBACK(prefs_dialog_ok_cb), window);
     add_button(bbox, "Save", G_CALLBACK(prefs_dialog_save_cb), window);
     GtkWidget *cancel = add_button(bbox, "Cancel", G_CALLBACK(prefs_dialog_cancel_cb), window);

@@ -171,10 +171,7 @@ void print_menu_cb(GtkWidget *, gpointer, guint)
     g_object_set_data(G_OBJECT(detail_rb), hex_key, hex_cb);
     g_signal_connect(detail_rb, "toggled", G_CALLBACK(print_detail_toggled_cb), nullptr);
 
-    GtkWidget *bbox = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
-    gtk_button_box_set_layout(GTK_BUTTON_BOX(bbox), GTK_BUTTONBOX_END);
-    gtk_box_set_spacing(GTK_BOX(bbox), 5);
-    gtk_box_pack_start(GTK_BOX(main_vb), bbox, FALSE, FALSE, 0);
+    GtkWidget *bbox = dialog_end_button_box(main_vb);
     GtkWidget *ok = gtk_button_new_with_label("OK");
     g_object_set_data(G_OBJECT(ok), format_key, postscript_rb);
     g_object_set_data(G_OBJECT(ok), destination_key, file_rb);
