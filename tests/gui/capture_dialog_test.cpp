@@ -62,19 +62,14 @@ GtkWidget *button_labelled(GtkWidget *root, const char *label)
     return nullptr;
 }
 
-GtkWidget *widget_of(GtkWidget *window, const char *key)
-{
-    return static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(window), key));
-}
-
 GtkEntry *combo_entry(GtkWidget *window, const char *key)
 {
-    return GTK_ENTRY(gtk_bin_get_child(GTK_BIN(widget_of(window, key))));
+    return GTK_ENTRY(gtk_bin_get_child(GTK_BIN(gui_data_widget(window, key))));
 }
 
 std::vector<std::string> combo_items(GtkWidget *window, const char *key)
 {
-    GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(widget_of(window, key)));
+    GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(gui_data_widget(window, key)));
     std::vector<std::string> items;
     GtkTreeIter iter;
     for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
@@ -88,7 +83,7 @@ std::vector<std::string> combo_items(GtkWidget *window, const char *key)
 
 bool check_active(GtkWidget *window, const char *key)
 {
-    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget_of(window, key)));
+    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(gui_data_widget(window, key)));
 }
 
 GtkWidget *open_dialog()
@@ -124,9 +119,9 @@ TEST(CaptureDialog, StartsFromTheInterfaceListAndTheDefaults)
     EXPECT_EQ(combo_items(window, "cap_iface"), (std::vector<std::string>{"orvfake0", "orvfake1"}));
     EXPECT_STREQ(gtk_entry_get_text(combo_entry(window, "cap_iface")), "orvfake0");
     EXPECT_EQ(combo_items(window, "cap_count"), (std::vector<std::string>{"0 (Infinite)"}));
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(widget_of(window, "cap_filter_te"))), "");
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(widget_of(window, "cap_file_te"))), "");
-    EXPECT_EQ(gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(widget_of(window, "cap_snap"))), 65535);
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(gui_data_widget(window, "cap_filter_te"))), "");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(gui_data_widget(window, "cap_file_te"))), "");
+    EXPECT_EQ(gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(gui_data_widget(window, "cap_snap"))), 65535);
 
     // A second command raises the dialog rather than building another.
     gtk_menu_item_activate(GTK_MENU_ITEM(menus_bar_item("/Capture/Start...")));
@@ -153,18 +148,18 @@ TEST(CaptureDialog, ShowsCfAndTheFlagsAndCancelKeepsThem)
     ASSERT_NE(window, nullptr);
     EXPECT_STREQ(gtk_entry_get_text(combo_entry(window, "cap_iface")), "orvset9");
     EXPECT_EQ(combo_items(window, "cap_count"), (std::vector<std::string>{"0 (Infinite)", "25"}));
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(widget_of(window, "cap_filter_te"))), "tcp port 80");
-    EXPECT_EQ(gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(widget_of(window, "cap_snap"))), 1514);
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(gui_data_widget(window, "cap_filter_te"))), "tcp port 80");
+    EXPECT_EQ(gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(gui_data_widget(window, "cap_snap"))), 1514);
     EXPECT_FALSE(check_active(window, "cap_sync"));
     EXPECT_TRUE(check_active(window, "cap_auto_scroll"));
     EXPECT_FALSE(check_active(window, "cap_resolve"));
     // The real-time and scrolling options are shown, not changed here.
-    EXPECT_FALSE(gtk_widget_get_sensitive(widget_of(window, "cap_sync")));
-    EXPECT_FALSE(gtk_widget_get_sensitive(widget_of(window, "cap_auto_scroll")));
-    EXPECT_TRUE(gtk_widget_get_sensitive(widget_of(window, "cap_resolve")));
+    EXPECT_FALSE(gtk_widget_get_sensitive(gui_data_widget(window, "cap_sync")));
+    EXPECT_FALSE(gtk_widget_get_sensitive(gui_data_widget(window, "cap_auto_scroll")));
+    EXPECT_TRUE(gtk_widget_get_sensitive(gui_data_widget(window, "cap_resolve")));
 
     gtk_entry_set_text(combo_entry(window, "cap_iface"), "orvother1");
-    gtk_entry_set_text(GTK_ENTRY(widget_of(window, "cap_filter_te")), "udp");
+    gtk_entry_set_text(GTK_ENTRY(gui_data_widget(window, "cap_filter_te")), "udp");
     gui_send_key(window, GDK_KEY_Escape);
     gui_process_events();
     EXPECT_TRUE(gui_windows_titled(dialog_title).empty());
@@ -196,7 +191,7 @@ TEST(CaptureDialog, AFailedOrEmptyInterfaceListStillBuildsTheDialog)
 
         // No interface word: a warning, the dialog stays and nothing is stored.
         gtk_entry_set_text(combo_entry(window, "cap_iface"), " \t ");
-        gtk_entry_set_text(GTK_ENTRY(widget_of(window, "cap_filter_te")), "udp");
+        gtk_entry_set_text(GTK_ENTRY(gui_data_widget(window, "cap_filter_te")), "udp");
         press(window, "OK");
         EXPECT_EQ(gui_take_warning(), "You didn't specify an interface on which to capture packets.");
         EXPECT_EQ(gui_only_window(dialog_title), window);
@@ -214,7 +209,7 @@ TEST(CaptureDialog, FileButtonOpensOneSelectionClosedWithTheDialog)
     press(window, "File:");
     GtkWidget *selection = gui_only_window("Orvandel: Capture File");
     ASSERT_NE(selection, nullptr);
-    EXPECT_EQ(widget_of(window, "file_sel_dialog_ptr"), selection);
+    EXPECT_EQ(gui_data_widget(window, "file_sel_dialog_ptr"), selection);
     press(window, "File:");
     EXPECT_EQ(gui_only_window("Orvandel: Capture File"), selection);
 
@@ -225,9 +220,9 @@ TEST(CaptureDialog, FileButtonOpensOneSelectionClosedWithTheDialog)
     gtk_button_clicked(GTK_BUTTON(gtk_dialog_get_widget_for_response(GTK_DIALOG(selection), GTK_RESPONSE_ACCEPT)));
     gui_process_events();
     EXPECT_TRUE(gui_windows_titled("Orvandel: Capture File").empty());
-    EXPECT_EQ(widget_of(window, "file_sel_dialog_ptr"), nullptr);
+    EXPECT_EQ(gui_data_widget(window, "file_sel_dialog_ptr"), nullptr);
     // The folder is changed in the background; the name is what counts.
-    char *chosen = g_path_get_basename(gtk_entry_get_text(GTK_ENTRY(widget_of(window, "cap_file_te"))));
+    char *chosen = g_path_get_basename(gtk_entry_get_text(GTK_ENTRY(gui_data_widget(window, "cap_file_te"))));
     EXPECT_STREQ(chosen, "chosen.pcap");
     g_free(chosen);
 
@@ -267,15 +262,15 @@ TEST(CaptureDialog, OkStoresTheSettingsAndTheCaptureFailsOnAnUnknownInterface)
         ASSERT_NE(window, nullptr);
         gtk_entry_set_text(combo_entry(window, "cap_iface"), c.interface_text);
         gtk_entry_set_text(combo_entry(window, "cap_count"), c.count_text);
-        gtk_entry_set_text(GTK_ENTRY(widget_of(window, "cap_filter_te")), "ip");
-        gtk_spin_button_set_value(GTK_SPIN_BUTTON(widget_of(window, "cap_snap")), c.snap);
-        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget_of(window, "cap_resolve")), TRUE);
+        gtk_entry_set_text(GTK_ENTRY(gui_data_widget(window, "cap_filter_te")), "ip");
+        gtk_spin_button_set_value(GTK_SPIN_BUTTON(gui_data_widget(window, "cap_snap")), c.snap);
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(gui_data_widget(window, "cap_resolve")), TRUE);
         const std::string save_file = gui_home() + "/capture-dialog.pcap";
         if (c.named_file)
-            gtk_entry_set_text(GTK_ENTRY(widget_of(window, "cap_file_te")), save_file.c_str());
+            gtk_entry_set_text(GTK_ENTRY(gui_data_widget(window, "cap_file_te")), save_file.c_str());
         // Enter in the filter entry presses OK as the button does.
         if (c.named_file)
-            g_signal_emit_by_name(widget_of(window, "cap_filter_te"), "activate");
+            g_signal_emit_by_name(gui_data_widget(window, "cap_filter_te"), "activate");
         else
             press(window, "OK");
 

@@ -29,14 +29,9 @@ const bool registered = [] {
 const char list_title[] = "Add color to protocols";
 const char edit_title[] = "Edit color filter";
 
-GtkWidget *data_widget(GtkWidget *window, const char *key)
-{
-    return static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(window), key));
-}
-
 void click(GtkWidget *window, const char *key)
 {
-    GtkWidget *button = data_widget(window, key);
+    GtkWidget *button = gui_data_widget(window, key);
     ASSERT_NE(button, nullptr) << key;
     gtk_button_clicked(GTK_BUTTON(button));
     gui_process_events();
@@ -51,7 +46,7 @@ GtkWidget *open_dialog()
 // The names and filter texts of the dialog's list, "name/text" per row.
 std::vector<std::string> dialog_rows(GtkWidget *dialog)
 {
-    GtkTreeModel *model = gtk_tree_view_get_model(GTK_TREE_VIEW(data_widget(dialog, "color_filters_cl")));
+    GtkTreeModel *model = gtk_tree_view_get_model(GTK_TREE_VIEW(gui_data_widget(dialog, "color_filters_cl")));
     std::vector<std::string> rows;
     GtkTreeIter iter;
     for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
@@ -79,7 +74,7 @@ void select_dialog_row(GtkWidget *dialog, int row)
 {
     GtkTreePath *path = gtk_tree_path_new_from_indices(row, -1);
     gtk_tree_selection_select_path(
-        gtk_tree_view_get_selection(GTK_TREE_VIEW(data_widget(dialog, "color_filters_cl"))), path);
+        gtk_tree_view_get_selection(GTK_TREE_VIEW(gui_data_widget(dialog, "color_filters_cl"))), path);
     gtk_tree_path_free(path);
     gui_process_events();
 }
@@ -108,7 +103,7 @@ void choose_color(GtkWidget *edit, bool foreground, const char *filter_name, Gdk
                         filter_name + "\"";
     GtkWidget *selection = gui_only_window(title.c_str());
     ASSERT_NE(selection, nullptr);
-    EXPECT_EQ(data_widget(edit, foreground ? "color_selection_fg" : "color_selection_bg"), selection);
+    EXPECT_EQ(gui_data_widget(edit, foreground ? "color_selection_fg" : "color_selection_bg"), selection);
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     gtk_color_selection_set_current_rgba(
         GTK_COLOR_SELECTION(gtk_color_selection_dialog_get_color_selection(GTK_COLOR_SELECTION_DIALOG(selection))),
@@ -119,13 +114,13 @@ void choose_color(GtkWidget *edit, bool foreground, const char *filter_name, Gdk
     gtk_button_clicked(GTK_BUTTON(ok));
     gui_process_events();
     EXPECT_TRUE(gui_windows_titled(title.c_str()).empty());
-    EXPECT_EQ(data_widget(edit, foreground ? "color_selection_fg" : "color_selection_bg"), nullptr);
+    EXPECT_EQ(gui_data_widget(edit, foreground ? "color_selection_fg" : "color_selection_bg"), nullptr);
 }
 
 void set_entries(GtkWidget *edit, const char *name, const char *text)
 {
-    gtk_entry_set_text(GTK_ENTRY(data_widget(edit, "*colorize_filter_name")), name);
-    gtk_entry_set_text(GTK_ENTRY(data_widget(edit, "*colorize_filter_text")), text);
+    gtk_entry_set_text(GTK_ENTRY(gui_data_widget(edit, "*colorize_filter_name")), name);
+    gtk_entry_set_text(GTK_ENTRY(gui_data_widget(edit, "*colorize_filter_text")), text);
 }
 
 std::string colorfilters_file()
@@ -159,19 +154,19 @@ TEST(ColorDialog, AddsAFilterAppliesItAndSavesIt)
     GtkWidget *dialog = open_dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(color_dialog_w, dialog);
-    EXPECT_FALSE(gtk_widget_get_sensitive(data_widget(dialog, "color_edit")));
+    EXPECT_FALSE(gtk_widget_get_sensitive(gui_data_widget(dialog, "color_edit")));
     // The menu command raises the open dialog rather than building another.
     open_dialog();
 
     click(dialog, "color_new");
-    EXPECT_TRUE(gtk_widget_get_sensitive(data_widget(dialog, "color_edit")));
+    EXPECT_TRUE(gtk_widget_get_sensitive(gui_data_widget(dialog, "color_edit")));
     EXPECT_EQ(dialog_rows(dialog), (std::vector<std::string>{"name/filter"}));
     EXPECT_EQ(cf.color_filters.count, 1);
     EXPECT_EQ(cf.color_filters.row_selected, 0);
     GtkWidget *edit = gui_only_window(edit_title);
     ASSERT_NE(edit, nullptr);
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(data_widget(edit, "*colorize_filter_name"))), "name");
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(data_widget(edit, "*colorize_filter_text"))), "filter");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(gui_data_widget(edit, "*colorize_filter_name"))), "name");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(gui_data_widget(edit, "*colorize_filter_text"))), "filter");
 
     // ARP white on blue.
     choose_color(edit, false, "name", GdkRGBA{0, 0, 1, 1});
@@ -231,7 +226,7 @@ TEST(ColorDialog, RefusedInputChangesNothing)
     EXPECT_EQ(cf.color_filters.row_selected, 0);
     GtkWidget *edit = gui_only_window(edit_title);
     ASSERT_NE(edit, nullptr);
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(data_widget(edit, "*colorize_filter_name"))), "arp");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(gui_data_widget(edit, "*colorize_filter_name"))), "arp");
 
     // A colour chosen before a refused OK is not taken either.
     choose_color(edit, false, "arp", GdkRGBA{0, 1, 0, 1});
@@ -308,7 +303,7 @@ TEST(ColorDialog, ReordersAndDeletes)
     EXPECT_TRUE(dialog_rows(dialog).empty());
     EXPECT_EQ(cf.color_filters.count, 0);
     EXPECT_EQ(cf.color_filters.row_selected, -1);
-    EXPECT_FALSE(gtk_widget_get_sensitive(data_widget(dialog, "color_edit")));
+    EXPECT_FALSE(gtk_widget_get_sensitive(gui_data_widget(dialog, "color_edit")));
     click(dialog, "color_delete");
     click(dialog, "color_filter_up");
     EXPECT_EQ(cf.color_filters.count, 0);

@@ -30,11 +30,6 @@ GtkWidget *button_labelled(GtkWidget *root, const char *label)
     return nullptr;
 }
 
-GtkWidget *entry_of(GtkWidget *window, const char *key)
-{
-    return static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(window), key));
-}
-
 void activate_menu(const char *path)
 {
     gtk_menu_item_activate(GTK_MENU_ITEM(menus_bar_item(path)));
@@ -58,7 +53,7 @@ TEST(GoToFrame, ChecksTheNumberAndSelectsTheFrame)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(gui_label_texts(window), (std::vector<std::string>{"Frame number:", "OK", "Cancel"}));
     EXPECT_EQ(gui_button_labels(window), (std::vector<std::string>{"OK", "Cancel"}));
-    GtkWidget *entry = entry_of(window, "goto_fnumber_te");
+    GtkWidget *entry = gui_data_widget(window, "goto_fnumber_te");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(window)), entry);
     EXPECT_TRUE(gtk_widget_has_default(button_labelled(window, "OK")));
@@ -102,7 +97,7 @@ TEST(GoToFrame, AHiddenFrameIsNotDisplayedAndEscapeCancels)
     // Each use opens a dialog of its own.
     std::vector<GtkWidget *> windows = gui_windows_titled(goto_title);
     ASSERT_EQ(windows.size(), 2u);
-    GtkWidget *entry = entry_of(windows[0], "goto_fnumber_te");
+    GtkWidget *entry = gui_data_widget(windows[0], "goto_fnumber_te");
     gtk_entry_set_text(GTK_ENTRY(entry), "5");
     g_signal_emit_by_name(entry, "activate");
     EXPECT_EQ(gui_take_warning(), "The frame with that frame number is not currently being displayed.");
@@ -131,8 +126,8 @@ TEST(FindFrame, SearchesBothWaysAndRemembersTheSearch)
     EXPECT_EQ(gui_label_texts(window), (std::vector<std::string>{"Filter:", "Forward", "Backward", "OK", "Cancel"}));
     std::vector<GtkWidget *> radios = gui_find_all(window, GTK_TYPE_RADIO_BUTTON);
     ASSERT_EQ(radios.size(), 2u);
-    GtkWidget *entry = entry_of(window, "find_filter_te");
-    GtkWidget *backward = entry_of(window, "find_backward");
+    GtkWidget *entry = gui_data_widget(window, "find_filter_te");
+    GtkWidget *backward = gui_data_widget(window, "find_backward");
     ASSERT_NE(entry, nullptr);
     ASSERT_NE(backward, nullptr);
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry)), "");
@@ -178,8 +173,8 @@ TEST(FindFrame, SearchesBothWaysAndRemembersTheSearch)
     find_frame_menu_cb(nullptr, nullptr, 0);
     window = gui_only_window(find_title);
     ASSERT_NE(window, nullptr);
-    entry = entry_of(window, "find_filter_te");
-    backward = entry_of(window, "find_backward");
+    entry = gui_data_widget(window, "find_filter_te");
+    backward = gui_data_widget(window, "find_backward");
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry)), "icmpv6");
     EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(backward)));
     radios = gui_find_all(window, GTK_TYPE_RADIO_BUTTON);
@@ -213,12 +208,12 @@ TEST(FindFrame, ClosingTakesItsFilterDialogAlongAndForgetsTheDialog)
     find_frame_menu_cb(nullptr, nullptr, 0);
     window = gui_only_window(find_title);
     ASSERT_NE(window, nullptr);
-    GtkWidget *backward = entry_of(window, "find_backward");
+    GtkWidget *backward = gui_data_widget(window, "find_backward");
     EXPECT_FALSE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(backward)));
     gui_send_key(window, GDK_KEY_b, GDK_MOD1_MASK);
     gui_process_events();
     EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(backward)));
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry_of(window, "find_filter_te"))), "tcp");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(gui_data_widget(window, "find_filter_te"))), "tcp");
     EXPECT_FALSE(cf.find_backward);  // until OK
     gui_send_key(window, GDK_KEY_Escape);
     gui_process_events();

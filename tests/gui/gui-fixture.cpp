@@ -140,6 +140,11 @@ std::string gui_take_warning()
     return labels.empty() ? "<no label>" : labels[0];
 }
 
+GtkWidget *gui_data_widget(GtkWidget *object, const char *key)
+{
+    return static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(object), key));
+}
+
 std::vector<GtkWidget *> gui_find_all(GtkWidget *root, GType type)
 {
     std::vector<GtkWidget *> found;

@@ -31,6 +31,8 @@ void gui_destroy_windows_titled(const char *title);
 GtkWidget *gui_only_window(const char *title);
 // The text of the one warning shown, which is then closed; "" when there was none.
 std::string gui_take_warning();
+// The widget stored as the object's data under this key (nullptr for none).
+GtkWidget *gui_data_widget(GtkWidget *object, const char *key);
 // Every widget of this type below root (root included), in depth-first order.
 std::vector<GtkWidget *> gui_find_all(GtkWidget *root, GType type);
 // The texts of every label below root, in order.

@@ -53,11 +53,6 @@ void choose(GtkWidget *root, const char *label)
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(button_labelled(root, label)), TRUE);
 }
 
-GtkWidget *data_widget(GtkWidget *object, const char *key)
-{
-    return static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(object), key));
-}
-
 std::string out_path(const char *name)
 {
     return gui_home() + "/" + name;
@@ -116,8 +111,8 @@ TEST(PrintDialog, SummaryToAFileThenRemembersFormatAndDestination)
     EXPECT_TRUE(active(window, "_Expand all levels"));
     EXPECT_FALSE(active(window, "Print _hex data"));
     GtkWidget *file_radio = button_labelled(window, "_File");
-    GtkWidget *command_entry = data_widget(file_radio, "printer_command_entry");
-    GtkWidget *file_entry = data_widget(file_radio, "printer_file_entry");
+    GtkWidget *command_entry = gui_data_widget(file_radio, "printer_command_entry");
+    GtkWidget *file_entry = gui_data_widget(file_radio, "printer_file_entry");
     ASSERT_NE(command_entry, nullptr);
     ASSERT_NE(file_entry, nullptr);
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(command_entry)), "lpr -Pdesk");
@@ -131,7 +126,7 @@ TEST(PrintDialog, SummaryToAFileThenRemembersFormatAndDestination)
 
     choose(window, "_File");
     EXPECT_FALSE(gtk_widget_get_sensitive(command_entry));
-    EXPECT_FALSE(gtk_widget_get_sensitive(data_widget(file_radio, "printer_command_label")));
+    EXPECT_FALSE(gtk_widget_get_sensitive(gui_data_widget(file_radio, "printer_command_label")));
     EXPECT_TRUE(gtk_widget_get_sensitive(file_entry));
     EXPECT_TRUE(gtk_widget_get_sensitive(button_labelled(window, "File:")));
 
@@ -164,10 +159,10 @@ TEST(PrintDialog, SummaryToAFileThenRemembersFormatAndDestination)
     EXPECT_TRUE(active(window, "_PostScript"));
     EXPECT_TRUE(active(window, "_File"));
     file_radio = button_labelled(window, "_File");
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(data_widget(file_radio, "printer_file_entry"))), "");
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(data_widget(file_radio, "printer_command_entry"))), "lpr -Pdesk");
-    EXPECT_TRUE(gtk_widget_get_sensitive(data_widget(file_radio, "printer_file_entry")));
-    EXPECT_FALSE(gtk_widget_get_sensitive(data_widget(file_radio, "printer_command_entry")));
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(gui_data_widget(file_radio, "printer_file_entry"))), "");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(gui_data_widget(file_radio, "printer_command_entry"))), "lpr -Pdesk");
+    EXPECT_TRUE(gtk_widget_get_sensitive(gui_data_widget(file_radio, "printer_file_entry")));
+    EXPECT_FALSE(gtk_widget_get_sensitive(gui_data_widget(file_radio, "printer_command_entry")));
     EXPECT_TRUE(active(window, "Print _detail"));
 
     // Escape cancels, and the remembered choice stays.
@@ -187,7 +182,7 @@ TEST(PrintDialog, DetailThroughACommand)
     choose(window, "Print _as displayed");
     choose(window, "Print _hex data");
     std::string path = out_path("detail.txt");
-    GtkWidget *command_entry = data_widget(button_labelled(window, "_File"), "printer_command_entry");
+    GtkWidget *command_entry = gui_data_widget(button_labelled(window, "_File"), "printer_command_entry");
     gtk_entry_set_text(GTK_ENTRY(command_entry), ("cat > '" + path + "'").c_str());
     gtk_button_clicked(GTK_BUTTON(button_labelled(window, "OK")));
     EXPECT_EQ(gui_take_warning(), "");
@@ -223,7 +218,7 @@ TEST(PrintDialog, FailuresAreShownAfterTheDialogCloses)
         ASSERT_NE(window, nullptr);
         choose(window, c.to_file ? "_File" : "_Command");
         GtkWidget *file_radio = button_labelled(window, "_File");
-        GtkWidget *entry = data_widget(file_radio, c.to_file ? "printer_file_entry" : "printer_command_entry");
+        GtkWidget *entry = gui_data_widget(file_radio, c.to_file ? "printer_file_entry" : "printer_command_entry");
         gtk_entry_set_text(GTK_ENTRY(entry), c.destination.c_str());
         gtk_button_clicked(GTK_BUTTON(button_labelled(window, "OK")));
         EXPECT_TRUE(gui_windows_titled(print_title).empty()) << c.destination;
@@ -240,7 +235,7 @@ TEST(PrintDialog, BrowseFillsTheFileEntryAndDiesWithTheDialog)
     gtk_button_clicked(GTK_BUTTON(browse));
     GtkWidget *selection = gui_only_window("Orvandel: Print to File");
     ASSERT_NE(selection, nullptr);
-    EXPECT_EQ(data_widget(window, "file_sel_dialog_ptr"), selection);
+    EXPECT_EQ(gui_data_widget(window, "file_sel_dialog_ptr"), selection);
     // A second press raises the open selection.
     gtk_button_clicked(GTK_BUTTON(browse));
     EXPECT_EQ(gui_only_window("Orvandel: Print to File"), selection);
@@ -252,8 +247,8 @@ TEST(PrintDialog, BrowseFillsTheFileEntryAndDiesWithTheDialog)
     gtk_button_clicked(GTK_BUTTON(button_labelled(selection, "OK")));
     gui_process_events();
     EXPECT_TRUE(gui_windows_titled("Orvandel: Print to File").empty());
-    EXPECT_EQ(data_widget(window, "file_sel_dialog_ptr"), nullptr);
-    GtkWidget *file_entry = data_widget(button_labelled(window, "_File"), "printer_file_entry");
+    EXPECT_EQ(gui_data_widget(window, "file_sel_dialog_ptr"), nullptr);
+    GtkWidget *file_entry = gui_data_widget(button_labelled(window, "_File"), "printer_file_entry");
     EXPECT_EQ(gtk_entry_get_text(GTK_ENTRY(file_entry)), path);
 
     // Closing the dialog closes a selection still open.
