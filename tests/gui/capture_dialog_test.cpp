@@ -53,15 +53,6 @@ const bool registered = [] {
 
 const char dialog_title[] = "Orvandel: Capture Preferences";
 
-GtkWidget *button_labelled(GtkWidget *root, const char *label)
-{
-    for (GtkWidget *button : gui_find_all(root, GTK_TYPE_BUTTON)) {
-        if (g_strcmp0(gtk_button_get_label(GTK_BUTTON(button)), label) == 0)
-            return button;
-    }
-    return nullptr;
-}
-
 GtkEntry *combo_entry(GtkWidget *window, const char *key)
 {
     return GTK_ENTRY(gtk_bin_get_child(GTK_BIN(gui_data_widget(window, key))));
@@ -94,7 +85,7 @@ GtkWidget *open_dialog()
 
 void press(GtkWidget *window, const char *label)
 {
-    GtkWidget *button = button_labelled(window, label);
+    GtkWidget *button = gui_button_labelled(window, label);
     ASSERT_NE(button, nullptr) << label;
     gtk_button_clicked(GTK_BUTTON(button));
     gui_process_events();

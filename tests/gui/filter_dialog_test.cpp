@@ -17,18 +17,9 @@ const bool registered = [] {
 
 const char filters_title[] = "Orvandel: Filters";
 
-GtkWidget *button_labelled(GtkWidget *root, const char *label)
-{
-    for (GtkWidget *button : gui_find_all(root, GTK_TYPE_BUTTON)) {
-        if (g_strcmp0(gtk_button_get_label(GTK_BUTTON(button)), label) == 0)
-            return button;
-    }
-    return nullptr;
-}
-
 void click(GtkWidget *root, const char *label)
 {
-    GtkWidget *button = button_labelled(root, label);
+    GtkWidget *button = gui_button_labelled(root, label);
     ASSERT_NE(button, nullptr) << label;
     gtk_button_clicked(GTK_BUTTON(button));
     gui_process_events();
@@ -87,7 +78,7 @@ TEST(FilterDialog, FromFindFrameSelectsTheMatchingFilterAndOkFillsTheEntry)
     ASSERT_EQ(fields.size(), 2u);
     EXPECT_EQ(text_of(fields[0]), "Web");
     EXPECT_EQ(text_of(fields[1]), "tcp.port eq 80");
-    EXPECT_TRUE(gtk_widget_get_sensitive(button_labelled(dialog, "Apply")));
+    EXPECT_TRUE(gtk_widget_get_sensitive(gui_button_labelled(dialog, "Apply")));
 
     // Pick the other filter, copy it, and hand the copy's text back.
     auto *list = static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(dialog), "filter_widget"));
@@ -115,7 +106,7 @@ TEST(FilterDialog, AnUnknownTextIsOfferedAsANewFilterAndClosingTheCallerClosesTh
     auto fields = name_and_string(dialog);
     EXPECT_EQ(text_of(fields[0]), "New filter");
     EXPECT_EQ(text_of(fields[1]), "udp");
-    EXPECT_FALSE(gtk_widget_get_sensitive(button_labelled(dialog, "Delete")));
+    EXPECT_FALSE(gtk_widget_get_sensitive(gui_button_labelled(dialog, "Delete")));
     guint before = g_list_length(named_filter_list);
     gtk_entry_set_text(GTK_ENTRY(fields[0]), "");
     click(dialog, "New");  // an empty name stores nothing

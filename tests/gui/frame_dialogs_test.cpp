@@ -21,15 +21,6 @@ const bool registered = [] {
 const char goto_title[] = "Orvandel: Go To Frame";
 const char find_title[] = "Orvandel: Find Frame";
 
-GtkWidget *button_labelled(GtkWidget *root, const char *label)
-{
-    for (GtkWidget *button : gui_find_all(root, GTK_TYPE_BUTTON)) {
-        if (g_strcmp0(gtk_button_get_label(GTK_BUTTON(button)), label) == 0)
-            return button;
-    }
-    return nullptr;
-}
-
 void activate_menu(const char *path)
 {
     gtk_menu_item_activate(GTK_MENU_ITEM(menus_bar_item(path)));
@@ -56,7 +47,7 @@ TEST(GoToFrame, ChecksTheNumberAndSelectsTheFrame)
     GtkWidget *entry = gui_data_widget(window, "goto_fnumber_te");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(window)), entry);
-    EXPECT_TRUE(gtk_widget_has_default(button_labelled(window, "OK")));
+    EXPECT_TRUE(gtk_widget_has_default(gui_button_labelled(window, "OK")));
 
     const struct {
         const char *text;
@@ -81,7 +72,7 @@ TEST(GoToFrame, ChecksTheNumberAndSelectsTheFrame)
     }
 
     gtk_entry_set_text(GTK_ENTRY(entry), "  12");
-    gtk_button_clicked(GTK_BUTTON(button_labelled(window, "OK")));
+    gtk_button_clicked(GTK_BUTTON(gui_button_labelled(window, "OK")));
     EXPECT_EQ(gui_take_warning(), "");
     EXPECT_TRUE(gui_windows_titled(goto_title).empty());
     ASSERT_NE(cf.current_frame, nullptr);
@@ -132,7 +123,7 @@ TEST(FindFrame, SearchesBothWaysAndRemembersTheSearch)
     ASSERT_NE(backward, nullptr);
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry)), "");
     EXPECT_FALSE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(backward)));
-    EXPECT_EQ(g_object_get_data(G_OBJECT(button_labelled(window, "Filter:")), "filter_te_ptr"), entry);
+    EXPECT_EQ(g_object_get_data(G_OBJECT(gui_button_labelled(window, "Filter:")), "filter_te_ptr"), entry);
 
     // Choosing the command again raises this dialog.
     activate_menu("/Edit/Find Frame...");
@@ -154,7 +145,7 @@ TEST(FindFrame, SearchesBothWaysAndRemembersTheSearch)
     // No match: the text and direction are kept all the same, and the dialog stays.
     gtk_entry_set_text(GTK_ENTRY(entry), "ip.src == 1.2.3.4");
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(backward), TRUE);
-    gtk_button_clicked(GTK_BUTTON(button_labelled(window, "OK")));
+    gtk_button_clicked(GTK_BUTTON(gui_button_labelled(window, "OK")));
     EXPECT_EQ(gui_take_warning(), "No packet matched that filter.");
     EXPECT_STREQ(cf.find_filter_text, "ip.src == 1.2.3.4");
     EXPECT_TRUE(cf.find_backward);
@@ -163,7 +154,7 @@ TEST(FindFrame, SearchesBothWaysAndRemembersTheSearch)
 
     // Backward from frame 3 goes round to the last ICMPv6 frame.
     gtk_entry_set_text(GTK_ENTRY(entry), "icmpv6");
-    gtk_button_clicked(GTK_BUTTON(button_labelled(window, "OK")));
+    gtk_button_clicked(GTK_BUTTON(gui_button_labelled(window, "OK")));
     EXPECT_EQ(gui_take_warning(), "");
     EXPECT_TRUE(gui_windows_titled(find_title).empty());
     EXPECT_EQ(cf.current_frame->number, 17u);
@@ -199,7 +190,7 @@ TEST(FindFrame, ClosingTakesItsFilterDialogAlongAndForgetsTheDialog)
     gtk_window_set_title(GTK_WINDOW(filter_dialog), "filter dialog");
     gtk_widget_show(filter_dialog);
     g_object_set_data(G_OBJECT(window), "filter_dialog_ptr", filter_dialog);
-    gtk_button_clicked(GTK_BUTTON(button_labelled(window, "Cancel")));
+    gtk_button_clicked(GTK_BUTTON(gui_button_labelled(window, "Cancel")));
     gui_process_events();
     EXPECT_TRUE(gui_windows_titled(find_title).empty());
     EXPECT_TRUE(gui_windows_titled("filter dialog").empty());

@@ -160,6 +160,15 @@ std::vector<std::string> gui_label_texts(GtkWidget *root)
     return texts;
 }
 
+GtkWidget *gui_button_labelled(GtkWidget *root, const char *label)
+{
+    for (GtkWidget *button : gui_find_all(root, GTK_TYPE_BUTTON)) {
+        if (g_strcmp0(gtk_button_get_label(GTK_BUTTON(button)), label) == 0)
+            return button;
+    }
+    return nullptr;
+}
+
 std::vector<std::string> gui_button_labels(GtkWidget *root)
 {
     std::vector<std::string> labels;

@@ -37,6 +37,8 @@ GtkWidget *gui_data_widget(GtkWidget *object, const char *key);
 std::vector<GtkWidget *> gui_find_all(GtkWidget *root, GType type);
 // The texts of every label below root, in order.
 std::vector<std::string> gui_label_texts(GtkWidget *root);
+// The first button below root whose label is this text; nullptr for none.
+GtkWidget *gui_button_labelled(GtkWidget *root, const char *label);
 // The labels of every button below root, in order.
 std::vector<std::string> gui_button_labels(GtkWidget *root);
 

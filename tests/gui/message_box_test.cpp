@@ -24,15 +24,6 @@ std::string box_text(GtkWidget *box)
     return texts.empty() ? "" : texts[0];
 }
 
-GtkWidget *button_labelled(GtkWidget *box, const char *label)
-{
-    for (GtkWidget *button : gui_find_all(box, GTK_TYPE_BUTTON)) {
-        if (g_strcmp0(gtk_button_get_label(GTK_BUTTON(button)), label) == 0)
-            return button;
-    }
-    return nullptr;
-}
-
 TEST(MessageBox, TitleAndPictureByType)
 {
     const struct {
@@ -87,7 +78,7 @@ TEST(MessageBox, OkOnlyWithoutCancelMask)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(gui_button_labels(box), std::vector<std::string>{"OK"});
     EXPECT_EQ(g_object_get_data(G_OBJECT(box), "button mask"), nullptr);
-    gtk_button_clicked(GTK_BUTTON(button_labelled(box, "OK")));
+    gtk_button_clicked(GTK_BUTTON(gui_button_labelled(box, "OK")));
     gui_process_events();
     EXPECT_TRUE(gui_windows_titled("Orvandel: Warning").empty());
 
@@ -97,7 +88,7 @@ TEST(MessageBox, OkOnlyWithoutCancelMask)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(gui_button_labels(box), std::vector<std::string>{"OK"});
     EXPECT_EQ(mask, 0);
-    gtk_button_clicked(GTK_BUTTON(button_labelled(box, "OK")));
+    gtk_button_clicked(GTK_BUTTON(gui_button_labelled(box, "OK")));
     gui_process_events();
     EXPECT_EQ(mask, 0);
 }
@@ -112,7 +103,7 @@ TEST(MessageBox, CancelMaskProtocol)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(gui_button_labels(box), (std::vector<std::string>{"OK", "Cancel"}));
     EXPECT_EQ(g_object_get_data(G_OBJECT(box), "button mask"), &mask);
-    gtk_button_clicked(GTK_BUTTON(button_labelled(box, "Cancel")));
+    gtk_button_clicked(GTK_BUTTON(gui_button_labelled(box, "Cancel")));
     gui_process_events();
     EXPECT_EQ(mask, MESSAGE_BOX_CANCEL);
     EXPECT_TRUE(gui_windows_titled("Orvandel: Warning").empty());
@@ -122,7 +113,7 @@ TEST(MessageBox, CancelMaskProtocol)
     message_box(MESSAGE_BOX_WARNING, &mask, "with cancel");
     box = the_box("Orvandel: Warning");
     ASSERT_NE(box, nullptr);
-    gtk_button_clicked(GTK_BUTTON(button_labelled(box, "OK")));
+    gtk_button_clicked(GTK_BUTTON(gui_button_labelled(box, "OK")));
     gui_process_events();
     EXPECT_EQ(mask, 0);
 }
