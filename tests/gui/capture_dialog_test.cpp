@@ -79,8 +79,7 @@ bool check_active(GtkWidget *window, const char *key)
 
 GtkWidget *open_dialog()
 {
-    gtk_menu_item_activate(GTK_MENU_ITEM(menus_bar_item("/Capture/Start...")));
-    return gui_only_window(dialog_title);
+    return gui_open_from_menu("/Capture/Start...", dialog_title);
 }
 
 void press(GtkWidget *window, const char *label)

@@ -39,8 +39,7 @@ void click(GtkWidget *window, const char *key)
 
 GtkWidget *open_dialog()
 {
-    gtk_menu_item_activate(GTK_MENU_ITEM(menus_bar_item("/Display/Colorize Display...")));
-    return gui_only_window(list_title);
+    return gui_open_from_menu("/Display/Colorize Display...", list_title);
 }
 
 // The names and filter texts of the dialog's list, "name/text" per row.

@@ -25,11 +25,7 @@ const char title[] = "Orvandel: Display Options";
 
 GtkWidget *open_dialog()
 {
-    gtk_menu_item_activate(GTK_MENU_ITEM(menus_bar_item("/Display/Options...")));
-    gui_process_events();
-    std::vector<GtkWidget *> windows = gui_windows_titled(title);
-    EXPECT_EQ(windows.size(), 1u);
-    return windows.empty() ? nullptr : windows[0];
+    return gui_open_from_menu("/Display/Options...", title);
 }
 
 GtkToggleButton *toggle(GtkWidget *window, const char *key)

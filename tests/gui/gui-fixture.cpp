@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "main.h"
+#include "menus.h"
 
 namespace {
 
@@ -125,6 +126,12 @@ GtkWidget *gui_only_window(const char *title)
     std::vector<GtkWidget *> windows = gui_windows_titled(title);
     EXPECT_EQ(windows.size(), 1u) << title;
     return windows.empty() ? nullptr : windows.back();
+}
+
+GtkWidget *gui_open_from_menu(const char *menu_path, const char *title)
+{
+    gtk_menu_item_activate(GTK_MENU_ITEM(menus_bar_item(menu_path)));
+    return gui_only_window(title);
 }
 
 std::string gui_take_warning()

@@ -29,6 +29,8 @@ void gui_destroy_windows_titled(const char *title);
 // After running pending events, the one visible window with this title (a test failure when
 // there is not exactly one; the newest of several, nullptr for none).
 GtkWidget *gui_only_window(const char *title);
+// Activates the menu bar item at this path and returns the one window with this title it opened.
+GtkWidget *gui_open_from_menu(const char *menu_path, const char *title);
 // The text of the one warning shown, which is then closed; "" when there was none.
 std::string gui_take_warning();
 // The widget stored as the object's data under this key (nullptr for none).

@@ -26,11 +26,7 @@ const char title[] = "Orvandel: Preferences";
 
 GtkWidget *open_dialog()
 {
-    gtk_menu_item_activate(GTK_MENU_ITEM(menus_bar_item("/Edit/Preferences...")));
-    gui_process_events();
-    std::vector<GtkWidget *> windows = gui_windows_titled(title);
-    EXPECT_EQ(windows.size(), 1u);
-    return windows.empty() ? nullptr : windows[0];
+    return gui_open_from_menu("/Edit/Preferences...", title);
 }
 
 void click(GtkWidget *window, const char *label)
