@@ -114,3 +114,12 @@ GtkWidget *dialog_end_button_box(GtkWidget *parent)
     gtk_box_pack_start(GTK_BOX(parent), bbox, FALSE, FALSE, 0);
     return bbox;
 }
+
+GtkWidget *dialog_add_button(GtkWidget *bbox, const char *label, GCallback clicked, GtkWidget *window)
+{
+    GtkWidget *button = gtk_button_new_with_label(label);
+    g_signal_connect(button, "clicked", clicked, window);
+    gtk_widget_set_can_default(button, TRUE);
+    gtk_box_pack_start(GTK_BOX(bbox), button, TRUE, TRUE, 0);
+    return button;
+}

@@ -12,6 +12,8 @@ gboolean dialog_escape_key_cb(GtkWidget *widget, GdkEventKey *event, gpointer bu
 
 // The row of dialog buttons, end-aligned 5 apart, packed at the end of parent (a vertical box).
 GtkWidget *dialog_end_button_box(GtkWidget *parent);
+// A button with this label in that row, which may be the default, calling clicked with the window.
+GtkWidget *dialog_add_button(GtkWidget *bbox, const char *label, GCallback clicked, GtkWidget *window);
 
 // A radio button in the group (null for the first of a group) labelled with the text, whose "_x"
 // makes x its mnemonic: x and Alt+x press it through the accelerator group. Not yet shown.

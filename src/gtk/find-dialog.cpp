@@ -61,14 +61,8 @@ void find_frame_menu_cb(GtkWidget *, gpointer, guint)
     g_object_set_data(G_OBJECT(window), backward_key, backward);
 
     GtkWidget *bbox = dialog_end_button_box(main_vb);
-    GtkWidget *ok = gtk_button_new_with_label("OK");
-    g_signal_connect(ok, "clicked", G_CALLBACK(find_frame_ok_cb), window);
-    gtk_widget_set_can_default(ok, TRUE);
-    gtk_box_pack_start(GTK_BOX(bbox), ok, TRUE, TRUE, 0);
-    GtkWidget *cancel = gtk_button_new_with_label("Cancel");
-    g_signal_connect(cancel, "clicked", G_CALLBACK(find_frame_cancel_cb), window);
-    gtk_widget_set_can_default(cancel, TRUE);
-    gtk_box_pack_start(GTK_BOX(bbox), cancel, TRUE, TRUE, 0);
+    GtkWidget *ok = dialog_add_button(bbox, "OK", G_CALLBACK(find_frame_ok_cb), window);
+    GtkWidget *cancel = dialog_add_button(bbox, "Cancel", G_CALLBACK(find_frame_cancel_cb), window);
     gtk_widget_grab_default(ok);
 
     dialog_enter_activates(entry, ok);

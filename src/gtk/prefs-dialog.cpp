@@ -35,15 +35,6 @@ GtkWidget *page_of(gpointer window, const prefs_page &page)
     return GTK_WIDGET(g_object_get_data(G_OBJECT(window), page.key));
 }
 
-GtkWidget *add_button(GtkWidget *bbox, const char *label, GCallback clicked, GtkWidget *window)
-{
-    GtkWidget *button = gtk_button_new_with_label(label);
-    g_signal_connect(button, "clicked", clicked, window);
-    gtk_widget_set_can_default(button, TRUE);
-    gtk_box_pack_start(GTK_BOX(bbox), button, TRUE, TRUE, 0);
-    return button;
-}
-
 } // namespace
 
 void preferences_menu_cb(GtkWidget *, gpointer, guint)
@@ -69,9 +60,9 @@ void preferences_menu_cb(GtkWidget *, gpointer, guint)
     }
 
     GtkWidget *bbox = dialog_end_button_box(main_vb);
-    GtkWidget *ok = add_button(bbox, "OK", G_CALLBACK(prefs_dialog_ok_cb), window);
-    add_button(bbox, "Save", G_CALLBACK(prefs_dialog_save_cb), window);
-    GtkWidget *cancel = add_button(bbox, "Cancel", G_CALLBACK(prefs_dialog_cancel_cb), window);
+    GtkWidget *ok = dialog_add_button(bbox, "OK", G_CALLBACK(prefs_dialog_ok_cb), window);
+    dialog_add_button(bbox, "Save", G_CALLBACK(prefs_dialog_save_cb), window);
+    GtkWidget *cancel = dialog_add_button(bbox, "Cancel", G_CALLBACK(prefs_dialog_cancel_cb), window);
     gtk_widget_grab_default(ok);
     dialog_escape_activates(window, cancel);
     gtk_widget_show_all(window);
