@@ -33,18 +33,6 @@ GtkToggleButton *toggle(GtkWidget *window, const char *key)
     return GTK_TOGGLE_BUTTON(g_object_get_data(G_OBJECT(window), key));
 }
 
-void click(GtkWidget *window, const char *label)
-{
-    for (GtkWidget *button : gui_find_all(window, GTK_TYPE_BUTTON)) {
-        if (g_strcmp0(gtk_button_get_label(GTK_BUTTON(button)), label) == 0) {
-            gtk_button_clicked(GTK_BUTTON(button));
-            gui_process_events();
-            return;
-        }
-    }
-    ADD_FAILURE() << "no button " << label;
-}
-
 // The time column of the third row: frame 3, 1.250 ms after frame 2 and 1.662 ms after frame 1.
 std::string time_cell()
 {
@@ -96,14 +84,14 @@ TEST(DisplayOptions, CancelUndoesOnlyTheTimeFormat)
     gtk_toggle_button_set_active(toggle(window, "display_time_delta"), TRUE);
     gtk_toggle_button_set_active(toggle(window, "display_name_resolution"), TRUE);
     gtk_toggle_button_set_active(toggle(window, "display_ip_dscp"), FALSE);
-    click(window, "Apply");
+    gui_click_labelled(window, "Apply");
     EXPECT_EQ(time_display, TIME_DELTA);
     EXPECT_EQ(time_cell(), "0.001250");
     EXPECT_TRUE(name_resolution);
     EXPECT_FALSE(ip_show_dscp);
     ASSERT_EQ(gui_windows_titled(title).size(), 1u);
 
-    click(window, "Cancel");
+    gui_click_labelled(window, "Cancel");
     EXPECT_TRUE(gui_windows_titled(title).empty());
     EXPECT_EQ(time_display, TIME_RELATIVE);
     EXPECT_EQ(time_cell(), "0.001662");
@@ -118,7 +106,7 @@ TEST(DisplayOptions, CancelUndoesOnlyTheTimeFormat)
     gtk_toggle_button_set_active(toggle(window, "display_ip_dscp"), TRUE);
     packet_list_set_text(2, 1, "stale");
     ASSERT_EQ(time_cell(), "stale");
-    click(window, "OK");
+    gui_click_labelled(window, "OK");
     EXPECT_TRUE(gui_windows_titled(title).empty());
     EXPECT_EQ(time_cell(), "0.001662");
     EXPECT_FALSE(name_resolution);
@@ -130,7 +118,7 @@ TEST(DisplayOptions, ClosedByTheWindowManagerNothingIsRestored)
     GtkWidget *window = open_dialog();
     ASSERT_NE(window, nullptr);
     gtk_toggle_button_set_active(toggle(window, "display_time_delta"), TRUE);
-    click(window, "Apply");
+    gui_click_labelled(window, "Apply");
     gtk_widget_destroy(window);
     gui_process_events();
     EXPECT_EQ(time_display, TIME_DELTA);
@@ -141,7 +129,7 @@ TEST(DisplayOptions, ClosedByTheWindowManagerNothingIsRestored)
     EXPECT_EQ(display_options_initial_time, TIME_DELTA);
     EXPECT_TRUE(gtk_toggle_button_get_active(toggle(window, "display_time_delta")));
     gtk_toggle_button_set_active(toggle(window, "display_time_rel"), TRUE);
-    click(window, "OK");
+    gui_click_labelled(window, "OK");
     EXPECT_EQ(time_display, TIME_RELATIVE);
     EXPECT_EQ(time_cell(), "0.001662");
 }

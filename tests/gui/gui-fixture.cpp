@@ -176,6 +176,18 @@ GtkWidget *gui_button_labelled(GtkWidget *root, const char *label)
     return nullptr;
 }
 
+void gui_click_labelled(GtkWidget *window, const char *label)
+{
+    for (GtkWidget *button : gui_find_all(window, GTK_TYPE_BUTTON)) {
+        if (g_strcmp0(gtk_button_get_label(GTK_BUTTON(button)), label) == 0) {
+            gtk_button_clicked(GTK_BUTTON(button));
+            gui_process_events();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button " << label;
+}
+
 std::vector<std::string> gui_button_labels(GtkWidget *root)
 {
     std::vector<std::string> labels;

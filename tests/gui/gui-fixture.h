@@ -41,6 +41,9 @@ std::vector<GtkWidget *> gui_find_all(GtkWidget *root, GType type);
 std::vector<std::string> gui_label_texts(GtkWidget *root);
 // The first button below root whose label is this text; nullptr for none.
 GtkWidget *gui_button_labelled(GtkWidget *root, const char *label);
+// Clicks the first button below window with this label and runs the events that follow; a test
+// failure when there is none.
+void gui_click_labelled(GtkWidget *window, const char *label);
 // The labels of every button below root, in order.
 std::vector<std::string> gui_button_labels(GtkWidget *root);
 

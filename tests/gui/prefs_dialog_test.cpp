@@ -29,18 +29,6 @@ GtkWidget *open_dialog()
     return gui_open_from_menu("/Edit/Preferences...", title);
 }
 
-void click(GtkWidget *window, const char *label)
-{
-    for (GtkWidget *button : gui_find_all(window, GTK_TYPE_BUTTON)) {
-        if (g_strcmp0(gtk_button_get_label(GTK_BUTTON(button)), label) == 0) {
-            gtk_button_clicked(GTK_BUTTON(button));
-            gui_process_events();
-            return;
-        }
-    }
-    ADD_FAILURE() << "no button " << label;
-}
-
 // The GUI page's option menus, in the order of its rows.
 std::vector<GtkWidget *> gui_options(GtkWidget *window)
 {
@@ -137,7 +125,7 @@ TEST_F(PrefsDialog, ChoicesApplyLiveAndOkCommitsWithoutWriting)
     EXPECT_TRUE(tree_lines());
     EXPECT_FALSE(expanders());
     EXPECT_EQ(user_prefs.gui_protocol_tree_line_style, 0);  // not yet committed
-    click(window, "OK");
+    gui_click_labelled(window, "OK");
     EXPECT_TRUE(gui_windows_titled(title).empty());
     EXPECT_EQ(user_prefs.gui_protocol_tree_line_style, 3);
     EXPECT_EQ(user_prefs.gui_protocol_tree_expander_style, 0);
@@ -153,7 +141,7 @@ TEST_F(PrefsDialog, CancelRestoresTheViewsFromUserPrefs)
     choose(window, 3, 3);
     choose(window, 4, 0);
     EXPECT_TRUE(tree_lines());
-    click(window, "Cancel");
+    gui_click_labelled(window, "Cancel");
     EXPECT_TRUE(gui_windows_titled(title).empty());
     EXPECT_FALSE(tree_lines());
     EXPECT_TRUE(expanders());
@@ -166,13 +154,13 @@ TEST_F(PrefsDialog, SaveWritesTheFileAndALaterCancelKeepsTheSavedValues)
     GtkWidget *window = open_dialog();
     ASSERT_NE(window, nullptr);
     choose(window, 3, 2);  // Dotted
-    click(window, "Save");
+    gui_click_labelled(window, "Save");
     ASSERT_EQ(gui_windows_titled(title).size(), 1u);  // Save leaves it open
     EXPECT_EQ(user_prefs.gui_protocol_tree_line_style, 2);
     EXPECT_NE(prefs_file().find("gui.protocol_tree_line_style: DOTTED"), std::string::npos) << prefs_file();
     choose(window, 3, 0);
     EXPECT_FALSE(tree_lines());
-    click(window, "Cancel");
+    gui_click_labelled(window, "Cancel");
     EXPECT_TRUE(tree_lines());
     EXPECT_EQ(user_prefs.gui_protocol_tree_line_style, 2);
     EXPECT_NE(prefs_file().find("gui.protocol_tree_line_style: DOTTED"), std::string::npos);
@@ -186,7 +174,7 @@ TEST_F(PrefsDialog, SaveThatCannotWriteWarnsAndKeepsTheValues)
     GtkWidget *window = open_dialog();
     ASSERT_NE(window, nullptr);
     choose(window, 4, 2);
-    click(window, "Save");
+    gui_click_labelled(window, "Save");
     rmdir(file.c_str());
     EXPECT_EQ(user_prefs.gui_protocol_tree_expander_style, 2);
     std::vector<GtkWidget *> boxes = gui_windows_titled("Orvandel: Warning");
@@ -240,7 +228,7 @@ TEST_F(PrefsDialog, StreamColoursCommitOnOkAndTruncate)
     ASSERT_NE(window, nullptr);
     set_stream_color(window, 3, 1.0, 0.5, 0.0);  // server background
     set_stream_color(window, 1, 0.0, 0.0, 1.0);  // client background; the server one stays
-    click(window, "OK");
+    gui_click_labelled(window, "OK");
     EXPECT_EQ(user_prefs.stream_server_bg.red, 65535);
     EXPECT_EQ(user_prefs.stream_server_bg.green, 32767);
     EXPECT_EQ(user_prefs.stream_server_bg.blue, 0);
@@ -256,7 +244,7 @@ TEST_F(PrefsDialog, StreamColoursCancelLeavesUserPrefs)
     GtkWidget *window = open_dialog();
     ASSERT_NE(window, nullptr);
     set_stream_color(window, 3, 0.0, 0.0, 0.0);
-    click(window, "Cancel");
+    gui_click_labelled(window, "Cancel");
     EXPECT_EQ(user_prefs.stream_server_bg.red, server_bg.red);
     EXPECT_EQ(user_prefs.stream_server_bg.green, server_bg.green);
     EXPECT_EQ(user_prefs.stream_server_bg.blue, server_bg.blue);
@@ -267,6 +255,6 @@ TEST_F(PrefsDialog, SavedStreamColourIsInTheFile)
     GtkWidget *window = open_dialog();
     ASSERT_NE(window, nullptr);
     set_stream_color(window, 2, 1.0, 1.0, 1.0);
-    click(window, "Save");
+    gui_click_labelled(window, "Save");
     EXPECT_NE(prefs_file().find("stream.server.fg: ffffff"), std::string::npos) << prefs_file();
 }
