@@ -109,6 +109,24 @@ const value_name atmarp_opcode_names[] = {
 
 const char no_address[] = "<No address>";
 
+// The Protocol column names the reverse and inverse forms of the request/reply pairs apart.
+void set_protocol_column(frame_data *fd, uint16_t op, const char *plain, const char *reverse, const char *inverse)
+{
+    switch (op) {
+    case ARPOP_RREQUEST:
+    case ARPOP_RREPLY:
+        packet_column_set_text(fd, COLFMT_PROTOCOL, reverse);
+        break;
+    case ARPOP_IREQUEST:
+    case ARPOP_IREPLY:
+        packet_column_set_text(fd, COLFMT_PROTOCOL, inverse);
+        break;
+    default:
+        packet_column_set_text(fd, COLFMT_PROTOCOL, plain);
+        break;
+    }
+}
+
 // Hex of captured bytes, or nothing when they are not all there.
 const char *hex_at(const uint8_t *pd, int offset, int length)
 {
@@ -289,19 +307,7 @@ void dissect_arp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     std::string tha = arp_hw_address_text(frame_ptr(pd, tha_offset, hw_size), hw_size, hw_type);
     std::string tpa = arp_proto_address_text(frame_ptr(pd, tpa_offset, proto_size), proto_size, proto_type);
 
-    switch (op) {
-    case ARPOP_RREQUEST:
-    case ARPOP_RREPLY:
-        packet_column_set_text(fd, COLFMT_PROTOCOL, "RARP");
-        break;
-    case ARPOP_IREQUEST:
-    case ARPOP_IREPLY:
-        packet_column_set_text(fd, COLFMT_PROTOCOL, "Inverse ARP");
-        break;
-    default:
-        packet_column_set_text(fd, COLFMT_PROTOCOL, "ARP");
-        break;
-    }
+    set_protocol_column(fd, op, "ARP", "RARP", "Inverse ARP");
     switch (op) {
     case ARPOP_REQUEST:
         packet_column_set_format(fd, COLFMT_INFO, "Who has %s?  Tell %s", tpa.c_str(), spa.c_str());
@@ -389,19 +395,7 @@ void dissect_atmarp(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
     const char *s_comma = ssl ? "," : "";
     const char *t_comma = tsl ? "," : "";
 
-    switch (op) {
-    case ARPOP_RREQUEST:
-    case ARPOP_RREPLY:
-        packet_column_set_text(fd, COLFMT_PROTOCOL, "ATMRARP");
-        break;
-    case ARPOP_IREQUEST:
-    case ARPOP_IREPLY:
-        packet_column_set_text(fd, COLFMT_PROTOCOL, "Inverse ATMARP");
-        break;
-    default:
-        packet_column_set_text(fd, COLFMT_PROTOCOL, "ATMARP");
-        break;
-    }
+    set_protocol_column(fd, op, "ATMARP", "ATMRARP", "Inverse ATMARP");
     switch (op) {
     case ARPOP_REQUEST:
         packet_column_set_format(fd, COLFMT_INFO, "Who has %s?  Tell %s", tpa.c_str(), spa.c_str());
