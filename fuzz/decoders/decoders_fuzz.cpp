@@ -18,16 +18,6 @@ void clip_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
 void fddi_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
 void tr_count_packet(const uint8_t *pd, int offset, capture_tally *tally) ORV_WEAK;
 
-namespace {
-
-uint32_t total(const capture_tally &tally)
-{
-    return tally.tcp + tally.udp + tally.icmp + tally.ospf + tally.gre + tally.netbios + tally.ipx + tally.vines +
-           tally.other;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     column_table *columns = decoding_startup();
@@ -48,13 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     capture_tally tally{};
     decode_state_set_lengths(static_cast<int>(size), static_cast<int>(size));
     eth_count_packet(bytes.get(), 0, &tally);
-    if (total(tally) != 1)
+    if (capture_tally_total(tally) != 1)
         std::abort();
     if (tr_count_packet) {
         tally = capture_tally{};
         decode_state_set_lengths(static_cast<int>(size), static_cast<int>(size));
         tr_count_packet(bytes.get(), 0, &tally);
-        if (total(tally) != 1)
+        if (capture_tally_total(tally) != 1)
             std::abort();
     }
     const link_count_packet_fn link_counters[] = {null_count_packet, raw_count_packet, clip_count_packet,
@@ -65,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         tally = capture_tally{};
         decode_state_set_lengths(static_cast<int>(size), static_cast<int>(size));
         counter(bytes.get(), &tally);
-        if (total(tally) != 1)
+        if (capture_tally_total(tally) != 1)
             std::abort();
     }
     ip_show_dscp = TRUE;

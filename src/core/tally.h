@@ -16,6 +16,12 @@ struct capture_tally {
     uint32_t other;
 };
 
+// Every packet counted, whatever its kind.
+inline uint32_t capture_tally_total(const capture_tally &t)
+{
+    return t.tcp + t.udp + t.icmp + t.ospf + t.gre + t.netbios + t.ipx + t.vines + t.other;
+}
+
 // Most counters: (frame bytes, offset, tally). While they run, dstate's two lengths are the packet's.
 typedef void (*count_packet_fn)(const uint8_t *pd, int offset, capture_tally *tally);
 // The link-type counters of PPP, FDDI, raw IP, null/loopback and CLIP: (frame bytes, tally).

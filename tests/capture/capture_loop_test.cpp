@@ -73,7 +73,7 @@ void feed(capture_loop_state *state, const std::vector<uint8_t> &frame, uint32_t
 
 int32_t tally_sum(const capture_tally &t)
 {
-    return static_cast<int32_t>(t.tcp + t.udp + t.icmp + t.ospf + t.gre + t.netbios + t.ipx + t.vines + t.other);
+    return static_cast<int32_t>(capture_tally_total(t));
 }
 
 struct count_case {

@@ -70,10 +70,6 @@ std::vector<count_case> count_cases()
     };
 }
 
-uint32_t total(const capture_tally &t)
-{
-    return t.tcp + t.udp + t.icmp + t.ospf + t.gre + t.netbios + t.ipx + t.vines + t.other;
-}
 
 void PrintTo(const count_case &c, std::ostream *out)
 {
@@ -87,7 +83,7 @@ TEST_P(CaptureCount, CountsOnceInItsFamily)
     const count_case &c = GetParam();
     capture_tally tally = count_ether_frame(c.frame);
     EXPECT_EQ(tally.*c.counter, 1u);
-    EXPECT_EQ(total(tally), 1u);
+    EXPECT_EQ(capture_tally_total(tally), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Eth, CaptureCount, testing::ValuesIn(count_cases()), case_name());
@@ -98,7 +94,7 @@ TEST(CaptureCount, PaddingAfterAShortLengthIsNotLookedAt)
     std::vector<uint8_t> frame = ieee8023_header(3) + hex("060603") + ip_packet(6);
     capture_tally tally = count_ether_frame(frame);
     EXPECT_EQ(tally.other, 1u);
-    EXPECT_EQ(total(tally), 1u);
+    EXPECT_EQ(capture_tally_total(tally), 1u);
 }
 
 }  // namespace

@@ -10,11 +10,6 @@
 
 namespace {
 
-uint32_t total(const capture_tally &t)
-{
-    return t.tcp + t.udp + t.icmp + t.ospf + t.gre + t.netbios + t.ipx + t.vines + t.other;
-}
-
 // ORVANDEL_WRITE_CORPUS=<dir> writes the samples there, the seeds of the decoders' fuzz target.
 void write_corpus(const char *dir)
 {
@@ -44,7 +39,7 @@ TEST(EveryPrefix, DecodesAndCountsEverySample)
             ip_show_dscp = TRUE;
             capture_tally tally{};
             if (count_frame(prefix, s.encapsulation, &tally, static_cast<uint32_t>(s.bytes.size()))) {
-                EXPECT_EQ(total(tally), 1u);
+                EXPECT_EQ(capture_tally_total(tally), 1u);
             }
         }
     }

@@ -174,10 +174,6 @@ std::vector<fddi_count_case> fddi_count_cases()
     };
 }
 
-uint32_t total(const capture_tally &t)
-{
-    return t.tcp + t.udp + t.icmp + t.ospf + t.gre + t.netbios + t.ipx + t.vines + t.other;
-}
 
 class FddiCount : public testing::TestWithParam<fddi_count_case> {};
 
@@ -187,7 +183,7 @@ TEST_P(FddiCount, CountsOnceInItsFamily)
     capture_tally tally{};
     ASSERT_TRUE(count_frame(c.frame, KVN_ENCAP_FDDI, &tally));
     EXPECT_EQ(tally.*c.counter, 1u);
-    EXPECT_EQ(total(tally), 1u);
+    EXPECT_EQ(capture_tally_total(tally), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fddi, FddiCount, testing::ValuesIn(fddi_count_cases()),

@@ -171,10 +171,6 @@ std::vector<link_count_case> link_count_cases()
     };
 }
 
-uint32_t total(const capture_tally &t)
-{
-    return t.tcp + t.udp + t.icmp + t.ospf + t.gre + t.netbios + t.ipx + t.vines + t.other;
-}
 
 class LinkCount : public testing::TestWithParam<link_count_case> {};
 
@@ -184,7 +180,7 @@ TEST_P(LinkCount, CountsOnceInItsFamily)
     capture_tally tally{};
     ASSERT_TRUE(count_frame(c.frame, c.encapsulation, &tally));
     EXPECT_EQ(tally.*c.counter, 1u);
-    EXPECT_EQ(total(tally), 1u);
+    EXPECT_EQ(capture_tally_total(tally), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Null, LinkCount, testing::ValuesIn(link_count_cases()),

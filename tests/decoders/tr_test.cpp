@@ -242,10 +242,6 @@ std::vector<tr_count_case> tr_count_cases()
     };
 }
 
-uint32_t total(const capture_tally &t)
-{
-    return t.tcp + t.udp + t.icmp + t.ospf + t.gre + t.netbios + t.ipx + t.vines + t.other;
-}
 
 class TrCount : public testing::TestWithParam<tr_count_case> {};
 
@@ -255,7 +251,7 @@ TEST_P(TrCount, CountsOnceInItsFamily)
     capture_tally tally{};
     ASSERT_TRUE(count_frame(c.frame, KVN_ENCAP_TR, &tally));
     EXPECT_EQ(tally.*c.counter, 1u);
-    EXPECT_EQ(total(tally), 1u);
+    EXPECT_EQ(capture_tally_total(tally), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tr, TrCount, testing::ValuesIn(tr_count_cases()),
