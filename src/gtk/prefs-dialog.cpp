@@ -105,3 +105,26 @@ void prefs_dialog_destroy_cb(GtkWidget *, gpointer)
 {
     prefs_w = nullptr;
 }
+
+GtkWidget *prefs_page_box()
+{
+    GtkWidget *page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 5);
+    gtk_container_set_border_width(GTK_CONTAINER(page), 5);
+    return page;
+}
+
+GtkWidget *prefs_page_table(GtkWidget *page)
+{
+    GtkWidget *table = gtk_grid_new();
+    gtk_grid_set_row_spacing(GTK_GRID(table), 10);
+    gtk_grid_set_column_spacing(GTK_GRID(table), 15);
+    gtk_box_pack_start(GTK_BOX(page), table, FALSE, FALSE, 0);
+    return table;
+}
+
+GtkWidget *prefs_page_label(const char *text)
+{
+    GtkWidget *label = gtk_label_new(text);
+    gtk_widget_set_halign(label, GTK_ALIGN_END);
+    return label;
+}
