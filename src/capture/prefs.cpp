@@ -39,21 +39,9 @@ const char *prefs_file_path()
 
 void free_column_list(GList *list)
 {
-    for (GList *l = list; l; l = l->next) {
-        auto *entry = static_cast<column_format_entry *>(l->data);
-        g_free(entry->title);
-        g_free(entry->format);
-        g_free(entry);
-    }
+    for (GList *l = list; l; l = l->next)
+        prefs_column_entry_free(static_cast<column_format_entry *>(l->data));
     g_list_free(list);
-}
-
-column_format_entry *new_column_entry(const char *title, const char *format)
-{
-    auto *entry = g_new(column_format_entry, 1);
-    entry->title = g_strdup(title);
-    entry->format = g_strdup(format);
-    return entry;
 }
 
 pref_color make_color(uint32_t pixel, uint16_t red, uint16_t green, uint16_t blue)
@@ -89,8 +77,8 @@ void set_columns(const char *value)
     if (count > 0 && count % 2 == 0) {
         GList *columns = nullptr;
         for (GList *l = texts; l && l->next; l = l->next->next)
-            columns = g_list_append(columns, new_column_entry(static_cast<const char *>(l->data),
-                                                              static_cast<const char *>(l->next->data)));
+            columns = g_list_append(columns, prefs_column_entry_new(static_cast<const char *>(l->data),
+                                                                    static_cast<const char *>(l->next->data)));
         free_column_list(user_prefs.column_list);
         user_prefs.column_list = columns;
         user_prefs.column_count = static_cast<int>(count / 2);
@@ -249,6 +237,21 @@ const char *style_name(const char *const *names, int style, int def)
 
 } // namespace
 
+column_format_entry *prefs_column_entry_new(const char *title, const char *format)
+{
+    auto *entry = g_new(column_format_entry, 1);
+    entry->title = g_strdup(title);
+    entry->format = g_strdup(format);
+    return entry;
+}
+
+void prefs_column_entry_free(column_format_entry *entry)
+{
+    g_free(entry->title);
+    g_free(entry->format);
+    g_free(entry);
+}
+
 void prefs_set_defaults()
 {
     user_prefs.print_format = 0;
@@ -258,7 +261,7 @@ void prefs_set_defaults()
     free_column_list(user_prefs.column_list);
     user_prefs.column_list = nullptr;
     for (const auto &column : default_columns)
-        user_prefs.column_list = g_list_append(user_prefs.column_list, new_column_entry(column[0], column[1]));
+        user_prefs.column_list = g_list_append(user_prefs.column_list, prefs_column_entry_new(column[0], column[1]));
     user_prefs.column_count = static_cast<int>(G_N_ELEMENTS(default_columns));
     // Dark red and dark blue on white, in values that the file's 8-bit channels write and read back
     // unchanged (0x7F7F is 0x7f; the pixel is never written and reads back as 0).

@@ -13,6 +13,8 @@ struct pref_color {
     uint16_t red, green, blue;
 };
 
+struct column_format_entry;
+
 struct preferences {
     int print_format;       // PRINT_FORMAT_TEXT or PRINT_FORMAT_POSTSCRIPT
     int print_destination;  // 0 a command, 1 a file
@@ -53,6 +55,10 @@ void prefs_free_string_list(GList *list);
 int prefs_find_index(const char *text, const char *const *table, int def);
 
 void prefs_warning(const char *format, ...) ORV_PRINTF(1, 2);
+
+// One entry of the column list, owning copies of the texts; and its release with them.
+column_format_entry *prefs_column_entry_new(const char *title, const char *format);
+void prefs_column_entry_free(column_format_entry *entry);
 
 // Puts every preference back to its default (the preference dialog's starting point, and tests).
 void prefs_set_defaults();

@@ -8,6 +8,7 @@
 #include "capture-mode.h"
 #include "capture.h"
 #include "dialog-utils.h"
+#include "file-browse.h"
 #include "file-ops.h"
 #include "file.h"
 #include "filter-dialog.h"
@@ -20,6 +21,9 @@
 GtkWidget *cap_open_w = nullptr;
 
 namespace {
+
+const file_browse_member capture_file_browse = {"Orvandel: Capture File", "cap_file_te", capture_file_browse_ok_cb,
+                                                capture_file_browse_cancel_cb, capture_file_browse_destroy_cb};
 
 GtkWidget *widget_of(gpointer window, const char *key)
 {
@@ -214,30 +218,12 @@ void capture_dialog_destroy_cb(GtkWidget *window, gpointer)
 
 void capture_file_browse_cb(GtkWidget *button, gpointer entry)
 {
-    GtkWidget *caller = gtk_widget_get_toplevel(button);
-    if (GtkWidget *open = widget_of(caller, "file_sel_dialog_ptr")) {
-        window_raise(open);
-        return;
-    }
-    GtkWidget *selection = gtk_file_chooser_dialog_new("Orvandel: Capture File", nullptr, GTK_FILE_CHOOSER_ACTION_SAVE,
-                                                       "_Cancel", GTK_RESPONSE_CANCEL, "_OK", GTK_RESPONSE_ACCEPT, nullptr);
-    g_object_set_data(G_OBJECT(selection), "cap_file_te", entry);
-    g_object_set_data(G_OBJECT(selection), "fs_caller_ptr", caller);
-    g_object_set_data(G_OBJECT(caller), "file_sel_dialog_ptr", selection);
-    g_signal_connect(selection, "destroy", G_CALLBACK(capture_file_browse_destroy_cb), nullptr);
-    GtkWidget *ok = gtk_dialog_get_widget_for_response(GTK_DIALOG(selection), GTK_RESPONSE_ACCEPT);
-    g_signal_connect(ok, "clicked", G_CALLBACK(capture_file_browse_ok_cb), selection);
-    GtkWidget *cancel = gtk_dialog_get_widget_for_response(GTK_DIALOG(selection), GTK_RESPONSE_CANCEL);
-    g_signal_connect(cancel, "clicked", G_CALLBACK(capture_file_browse_cancel_cb), selection);
-    dialog_escape_activates(selection, cancel);
-    gtk_widget_show(selection);
+    file_browse_open(capture_file_browse, button, GTK_WIDGET(entry));
 }
 
 void capture_file_browse_ok_cb(GtkWidget *, gpointer selection)
 {
-    char *name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(selection));
-    gtk_entry_set_text(GTK_ENTRY(widget_of(selection, "cap_file_te")), name ? gui_text(name).c_str() : "");
-    g_free(name);
+    file_browse_take_name(capture_file_browse, selection);
     gtk_widget_destroy(GTK_WIDGET(selection));
 }
 
@@ -248,7 +234,5 @@ void capture_file_browse_cancel_cb(GtkWidget *, gpointer selection)
 
 void capture_file_browse_destroy_cb(GtkWidget *selection, gpointer)
 {
-    if (GtkWidget *caller = widget_of(selection, "fs_caller_ptr"))
-        g_object_set_data(G_OBJECT(caller), "file_sel_dialog_ptr", nullptr);
-    gtk_grab_remove(selection);
+    file_browse_forget(selection);
 }

@@ -1,6 +1,7 @@
 // The GUI preference page: five choices applied to every view at once, committed on OK or Save.
 #include "gui-prefs.h"
 
+#include "prefs-dialog.h"
 #include "prefs.h"
 #include "view.h"
 
@@ -53,17 +54,11 @@ void option_changed_cb(GtkComboBox *combo, gpointer row)
 GtkWidget *gui_prefs_page_new()
 {
     load_working_copies();
-    GtkWidget *main_vb = gtk_box_new(GTK_ORIENTATION_VERTICAL, 5);
-    gtk_container_set_border_width(GTK_CONTAINER(main_vb), 5);
-    GtkWidget *grid = gtk_grid_new();
-    gtk_grid_set_row_spacing(GTK_GRID(grid), 10);
-    gtk_grid_set_column_spacing(GTK_GRID(grid), 15);
-    gtk_box_pack_start(GTK_BOX(main_vb), grid, FALSE, FALSE, 0);
+    GtkWidget *main_vb = prefs_page_box();
+    GtkWidget *grid = prefs_page_table(main_vb);
     int top = 0;
     for (const gui_row &row : rows) {
-        GtkWidget *label = gtk_label_new(row.label);
-        gtk_widget_set_halign(label, GTK_ALIGN_END);
-        gtk_grid_attach(GTK_GRID(grid), label, 0, top, 1, 1);
+        gtk_grid_attach(GTK_GRID(grid), prefs_page_label(row.label), 0, top, 1, 1);
         GtkWidget *combo = gtk_combo_box_text_new();
         int count = 0;
         for (; row.items[count]; count++)

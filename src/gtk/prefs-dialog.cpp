@@ -3,10 +3,12 @@
 
 #include <cstring>
 
+#include "column-prefs.h"
 #include "dialog-utils.h"
 #include "gui-prefs.h"
 #include "menus.h"
 #include "prefs.h"
+#include "printer-prefs.h"
 #include "stream-prefs.h"
 #include "ui-calls.h"
 
@@ -25,6 +27,10 @@ struct prefs_page {
 };
 
 const prefs_page pages[] = {
+    {"Printing", "printer_options_page", printer_prefs_page_new, printer_prefs_ok, printer_prefs_save,
+     printer_prefs_cancel, printer_prefs_destroy},
+    {"Columns", "column_options_page", column_prefs_page_new, column_prefs_ok, column_prefs_save, column_prefs_cancel,
+     column_prefs_destroy},
     {"TCP Streams", "tcp_stream_options_page", stream_prefs_page_new, stream_prefs_ok, stream_prefs_save,
      stream_prefs_cancel, stream_prefs_destroy},
     {"GUI", "gui_options_page", gui_prefs_page_new, gui_prefs_ok, gui_prefs_save, gui_prefs_cancel, gui_prefs_destroy},
@@ -104,4 +110,27 @@ gboolean prefs_dialog_delete_cb(GtkWidget *window, GdkEvent *, gpointer)
 void prefs_dialog_destroy_cb(GtkWidget *, gpointer)
 {
     prefs_w = nullptr;
+}
+
+GtkWidget *prefs_page_box()
+{
+    GtkWidget *page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 5);
+    gtk_container_set_border_width(GTK_CONTAINER(page), 5);
+    return page;
+}
+
+GtkWidget *prefs_page_table(GtkWidget *page)
+{
+    GtkWidget *table = gtk_grid_new();
+    gtk_grid_set_row_spacing(GTK_GRID(table), 10);
+    gtk_grid_set_column_spacing(GTK_GRID(table), 15);
+    gtk_box_pack_start(GTK_BOX(page), table, FALSE, FALSE, 0);
+    return table;
+}
+
+GtkWidget *prefs_page_label(const char *text)
+{
+    GtkWidget *label = gtk_label_new(text);
+    gtk_widget_set_halign(label, GTK_ALIGN_END);
+    return label;
 }

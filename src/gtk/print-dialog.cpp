@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dialog-utils.h"
+#include "file-browse.h"
 #include "file-ops.h"
 #include "file.h"
 #include "gui-text.h"
@@ -30,7 +31,9 @@ const char format_key[] = "printer_format_radio_button";
 const char destination_key[] = "printer_destination_radio_button";
 const char summary_key[] = "printer_summary_radio_button";
 const char file_sel_key[] = "file_sel_dialog_ptr";
-const char caller_key[] = "fs_caller_ptr";
+
+const file_browse_member print_file_browse = {"Orvandel: Print to File", file_entry_key, print_file_browse_ok_cb,
+                                              print_file_browse_cancel_cb, print_file_browse_destroy_cb};
 
 // At most one dialog is open; the command raises it instead of building another.
 GtkWidget *print_w = nullptr;
@@ -249,32 +252,12 @@ void print_dialog_destroy_cb(GtkWidget *window, gpointer)
 
 void print_file_browse_cb(GtkWidget *file_button, gpointer entry)
 {
-    GtkWidget *caller = gtk_widget_get_toplevel(file_button);
-    if (GtkWidget *open = widget_data(caller, file_sel_key)) {
-        window_raise(open);
-        return;
-    }
-    GtkWidget *selection = gtk_file_chooser_dialog_new("Orvandel: Print to File", GTK_WINDOW(caller),
-                                                       GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
-    g_object_set_data(G_OBJECT(selection), file_entry_key, entry);
-    g_object_set_data(G_OBJECT(selection), caller_key, caller);
-    g_object_set_data(G_OBJECT(caller), file_sel_key, selection);
-    g_signal_connect(selection, "destroy", G_CALLBACK(print_file_browse_destroy_cb), nullptr);
-    GtkWidget *cancel = gtk_dialog_add_button(GTK_DIALOG(selection), "Cancel", GTK_RESPONSE_CANCEL);
-    GtkWidget *ok = gtk_dialog_add_button(GTK_DIALOG(selection), "OK", GTK_RESPONSE_OK);
-    g_signal_connect(ok, "clicked", G_CALLBACK(print_file_browse_ok_cb), selection);
-    g_signal_connect(cancel, "clicked", G_CALLBACK(print_file_browse_cancel_cb), selection);
-    dialog_escape_activates(selection, cancel);
-    gtk_widget_show_all(selection);
+    file_browse_open(print_file_browse, file_button, GTK_WIDGET(entry));
 }
 
 void print_file_browse_ok_cb(GtkWidget *, gpointer selection)
 {
-    auto *entry = widget_data(selection, file_entry_key);
-    if (char *name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(selection))) {
-        gtk_entry_set_text(GTK_ENTRY(entry), gui_text(name).c_str());
-        g_free(name);
-    }
+    file_browse_take_name(print_file_browse, selection);
     gtk_widget_destroy(GTK_WIDGET(selection));
 }
 
@@ -285,9 +268,7 @@ void print_file_browse_cancel_cb(GtkWidget *, gpointer selection)
 
 void print_file_browse_destroy_cb(GtkWidget *selection, gpointer)
 {
-    if (GtkWidget *caller = widget_data(selection, caller_key))
-        g_object_set_data(G_OBJECT(caller), file_sel_key, nullptr);
-    gtk_grab_remove(selection);
+    file_browse_forget(selection);
 }
 
 void print_packet_menu_cb(GtkWidget *, gpointer, guint)

@@ -1,6 +1,7 @@
 // The TCP Streams preference page: choose one of four colours, edit it, see it on a two-line sample.
 #include "stream-prefs.h"
 
+#include "prefs-dialog.h"
 #include "prefs.h"
 
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -65,16 +66,10 @@ GtkWidget *stream_prefs_page_new()
     color_copy(&tcp_colors[3], &user_prefs.stream_server_bg);
     curcolor = &tcp_colors[0];
 
-    GtkWidget *main_vb = gtk_box_new(GTK_ORIENTATION_VERTICAL, 5);
-    gtk_container_set_border_width(GTK_CONTAINER(main_vb), 5);
-    GtkWidget *grid = gtk_grid_new();
-    gtk_grid_set_row_spacing(GTK_GRID(grid), 10);
-    gtk_grid_set_column_spacing(GTK_GRID(grid), 15);
-    gtk_box_pack_start(GTK_BOX(main_vb), grid, FALSE, FALSE, 0);
+    GtkWidget *main_vb = prefs_page_box();
+    GtkWidget *grid = prefs_page_table(main_vb);
 
-    GtkWidget *label = gtk_label_new("Set:");
-    gtk_widget_set_halign(label, GTK_ALIGN_END);
-    gtk_grid_attach(GTK_GRID(grid), label, 0, 0, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), prefs_page_label("Set:"), 0, 0, 1, 1);
     GtkWidget *option = gtk_combo_box_text_new();
     for (const char *item : set_items)
         gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(option), item);

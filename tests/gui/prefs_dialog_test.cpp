@@ -91,20 +91,24 @@ TEST_F(PrefsDialog, OneDialogWithItsPagesAndButtons)
     gtk_menu_item_activate(GTK_MENU_ITEM(menus_bar_item("/Edit/Preferences...")));
     gui_process_events();
     EXPECT_EQ(gui_windows_titled(title).size(), 1u);
-    std::vector<std::string> buttons = gui_button_labels(window);  // the colour selection's come first
+    std::vector<std::string> buttons = gui_button_labels(window);  // the pages' buttons come first
     ASSERT_GE(buttons.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(buttons.end() - 3, buttons.end()),
               (std::vector<std::string>{"OK", "Save", "Cancel"}));
     std::vector<std::string> labels = gui_label_texts(window);
+    // Four pages in this order, each hung on the window under its key; the dialog opens on the first.
     GtkWidget *notebook = gui_find_all(window, GTK_TYPE_NOTEBOOK).at(0);
     EXPECT_EQ(gtk_notebook_get_current_page(GTK_NOTEBOOK(notebook)), 0);
-    EXPECT_STREQ(gtk_notebook_get_tab_label_text(GTK_NOTEBOOK(notebook),
-                                                 GTK_WIDGET(g_object_get_data(G_OBJECT(window), "gui_options_page"))),
-                 "GUI");
-    EXPECT_EQ(gtk_notebook_get_n_pages(GTK_NOTEBOOK(notebook)), 2);
-    EXPECT_STREQ(gtk_notebook_get_tab_label_text(GTK_NOTEBOOK(notebook),
-                                                 gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook), 0)),
-                 "TCP Streams");
+    const std::pair<const char *, const char *> tabs[] = {{"Printing", "printer_options_page"},
+                                                          {"Columns", "column_options_page"},
+                                                          {"TCP Streams", "tcp_stream_options_page"},
+                                                          {"GUI", "gui_options_page"}};
+    ASSERT_EQ(gtk_notebook_get_n_pages(GTK_NOTEBOOK(notebook)), 4);
+    for (int i = 0; i < 4; i++) {
+        GtkWidget *page = gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook), i);
+        EXPECT_STREQ(gtk_notebook_get_tab_label_text(GTK_NOTEBOOK(notebook), page), tabs[i].first);
+        EXPECT_EQ(gui_data_widget(window, tabs[i].second), page) << tabs[i].second;
+    }
     for (const char *label : {"Set:", "Vertical Scrollbar Placement:", "Packet-list selection bar movement:",
                               "Protocol-tree selection bar movement:", "Protocol-tree line style:",
                               "Protocol-tree expander style:"})
