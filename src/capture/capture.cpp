@@ -21,16 +21,10 @@
 #include "packet.h"
 #include "ui-calls.h"
 #include "util.h"
+#include "decoder-entries.h"
 
 // The link layers' counting routines; one whose decoder is not built yet is absent (null) and
 // its packets count as "other".
-void eth_count_packet(const uint8_t *pd, int offset, capture_tally *tally) ORV_WEAK;
-void tr_count_packet(const uint8_t *pd, int offset, capture_tally *tally) ORV_WEAK;
-void ppp_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
-void fddi_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
-void raw_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
-void null_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
-void clip_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
 
 namespace {
 
@@ -327,45 +321,6 @@ void report_close(capture_loop_state *state, int close_ok, int close_err)
     }
 }
 
-// One packet into the counters of its link layer's routine.
-void count_by_link_layer(int encapsulation, const uint8_t *bytes, capture_tally *tally)
-{
-    count_packet_fn with_offset = nullptr;
-    link_count_packet_fn whole_frame = nullptr;
-    switch (encapsulation) {
-    case KVN_ENCAP_ETHER:
-        with_offset = eth_count_packet;
-        break;
-    case KVN_ENCAP_TR:
-        with_offset = tr_count_packet;
-        break;
-    case KVN_ENCAP_PPP:
-        whole_frame = ppp_count_packet;
-        break;
-    case KVN_ENCAP_FDDI:
-    case KVN_ENCAP_FDDI_SWAPPED:
-        whole_frame = fddi_count_packet;
-        break;
-    case KVN_ENCAP_RAWIP:
-        whole_frame = raw_count_packet;
-        break;
-    case KVN_ENCAP_NULL:
-        whole_frame = null_count_packet;
-        break;
-    case KVN_ENCAP_LINUX_ATM_CLIP:
-        whole_frame = clip_count_packet;
-        break;
-    default:
-        return; // counted in count only
-    }
-    if (with_offset)
-        with_offset(bytes, 0, tally);
-    else if (whole_frame)
-        whole_frame(bytes, tally);
-    else
-        tally->other++;
-}
-
 // Waits at most the read time-out for packets. libpcap's own time-out does not run out while no
 // packet arrives at all, and the window must keep answering its Stop button meanwhile.
 bool wait_for_packets(pcap_t *handle)
@@ -493,7 +448,7 @@ void capture_packet_cb(u_char *user, const struct pcap_pkthdr *header, const u_c
 
     // The counters read no further than the bytes libpcap handed over.
     decode_state_set_lengths(static_cast<int>(header->len), static_cast<int>(header->caplen));
-    count_by_link_layer(state->encapsulation, bytes, &state->tally);
+    packet_count_frame(state->encapsulation, bytes, &state->tally);
 }
 
 int capture_run()

@@ -9,11 +9,24 @@
 
 #include <glib.h>
 
+#include "decoder-entries.h"
 #include "ui-calls.h"
 #include "util.h"
 #include "value-text.h"
 
 FILE *follow_stream_file = nullptr;
+
+void follow_begin(FILE *stream)
+{
+    follow_stream_file = stream;
+    tcp_follow_hook = reassemble_tcp;
+}
+
+void follow_end(void)
+{
+    tcp_follow_hook = nullptr;
+    follow_stream_file = nullptr;
+}
 int follow_incomplete = FALSE;
 
 namespace {

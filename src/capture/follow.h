@@ -18,6 +18,10 @@ enum { FOLLOW_RECORD_HEADER_SIZE = 12 };
 
 // The file the TCP decoder writes to while it is set (owned by the follow command).
 extern FILE *follow_stream_file;
+// Sets follow_stream_file and has the TCP decoder feed every segment to reassemble_tcp until
+// follow_end; the caller keeps the stream and closes it.
+void follow_begin(FILE *stream);
+void follow_end(void);
 // Some of the connection's payload was not captured, or not written to the follow file.
 extern int follow_incomplete;
 

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <string>
 
-#include "address-text.h"
+#include "decoder-entries.h"
 #include "byte-order.h"
 #include "resolv.h"
 #include "value-text.h"
@@ -109,6 +109,7 @@ void column_write(frame_data *fd, int code, const char *text, bool append)
         char *buf = ct->texts[i];
         size_t used = append ? strnlen(buf, room - 1) : 0;
         g_strlcpy(buf + used, text, room - used);
+        packet_escape_controls(buf + used, room - used);
     }
 }
 

@@ -32,7 +32,9 @@ int frame_bytes_current_length()
 
 size_t frame_bytes_clip(const void *p, size_t length)
 {
-    if (!current_bytes || !p)
+    if (!p)
+        return 0;
+    if (!current_bytes)
         return length;
     // Compared as integers: p may point anywhere, not only into the frame.
     uintptr_t at = reinterpret_cast<uintptr_t>(p);

@@ -66,8 +66,13 @@ int frame_copy(const uint8_t *pd, int offset, int length, void *dst);
 void frame_bytes_set_current(const uint8_t *pd, int length);
 // The current frame's length, or -1 outside a decode.
 int frame_bytes_current_length();
-// How many of length bytes at p may be read: all when p is not inside the current frame,
-// else at most up to the frame's end.
+// How many of length bytes at p may be read: none for a null pointer, all when p is not inside the
+// current frame, else at most up to the frame's end.
 size_t frame_bytes_clip(const void *p, size_t length);
+// TRUE when all length bytes at p may be read (p not null, and not running past the current frame).
+inline int frame_bytes_whole(const void *p, size_t length)
+{
+    return p && frame_bytes_clip(p, length) == length;
+}
 // Copies n bytes from p into dst, zeros for any that lie past the current frame's captured end.
 void frame_bytes_copy_clipped(void *dst, const void *p, size_t n);

@@ -8,6 +8,7 @@
 
 #include "frame-bytes.h"
 #include "orv-assert.h"
+#include "decoder-entries.h"
 
 // Provided by the display filters and the plug-in loader.
 void dfilter_setup();
@@ -15,18 +16,6 @@ void dfilter_teardown();
 void plugins_init();
 
 // The link-layer decoders; one that is not built yet leaves its encapsulation undecoded.
-void dissect_eth(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;
-void dissect_tr(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;
-void dissect_ppp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;
-void dissect_fddi(const uint8_t *pd, frame_data *fd, proto_node *tree, int bit_swapped) ORV_WEAK;
-void dissect_raw(const uint8_t *pd, frame_data *fd, proto_node *tree) ORV_WEAK;
-void dissect_clip(const uint8_t *pd, frame_data *fd, proto_node *tree) ORV_WEAK;
-void dissect_lapb(const uint8_t *pd, frame_data *fd, proto_node *tree) ORV_WEAK;
-void dissect_atm(const uint8_t *pd, frame_data *fd, proto_node *tree) ORV_WEAK;
-void dissect_null(const uint8_t *pd, frame_data *fd, proto_node *tree) ORV_WEAK;
-void dissect_ascend(const uint8_t *pd, frame_data *fd, proto_node *tree) ORV_WEAK;
-void dissect_lapd(const uint8_t *pd, frame_data *fd, proto_node *tree) ORV_WEAK;
-void dissect_v120(const uint8_t *pd, frame_data *fd, proto_node *tree) ORV_WEAK;
 
 decode_state dstate;
 int proto_frame = -1;
@@ -73,60 +62,57 @@ void add_frame_item(frame_data *fd, proto_node *tree)
                                  "Capture Length: %u byte%s", fd->captured_length, plurality(fd->captured_length));
 }
 
+// Calls a link layer's routine when its decoder is built (one not built yet has a null address).
+template <class Fn, class... Args>
+int call_if_built(Fn *fn, Args... args)
+{
+    if (!fn)
+        return FALSE;
+    fn(args...);
+    return TRUE;
+}
+
 void decode_link_layer(const uint8_t *pd, frame_data *fd, proto_node *tree)
 {
     switch (fd->encapsulation) {
     case KVN_ENCAP_ETHER:
-        if (dissect_eth)
-            dissect_eth(pd, 0, fd, tree);
+        call_if_built(dissect_eth, pd, 0, fd, tree);
         break;
     case KVN_ENCAP_TR:
-        if (dissect_tr)
-            dissect_tr(pd, 0, fd, tree);
+        call_if_built(dissect_tr, pd, 0, fd, tree);
         break;
     case KVN_ENCAP_PPP:
-        if (dissect_ppp)
-            dissect_ppp(pd, 0, fd, tree);
+        call_if_built(dissect_ppp, pd, 0, fd, tree);
         break;
     case KVN_ENCAP_FDDI:
-        if (dissect_fddi)
-            dissect_fddi(pd, fd, tree, FALSE);
+        call_if_built(dissect_fddi, pd, fd, tree, FALSE);
         break;
     case KVN_ENCAP_FDDI_SWAPPED:
-        if (dissect_fddi)
-            dissect_fddi(pd, fd, tree, TRUE);
+        call_if_built(dissect_fddi, pd, fd, tree, TRUE);
         break;
     case KVN_ENCAP_RAWIP:
-        if (dissect_raw)
-            dissect_raw(pd, fd, tree);
+        call_if_built(dissect_raw, pd, fd, tree);
         break;
     case KVN_ENCAP_LINUX_ATM_CLIP:
-        if (dissect_clip)
-            dissect_clip(pd, fd, tree);
+        call_if_built(dissect_clip, pd, fd, tree);
         break;
     case KVN_ENCAP_LAPB:
-        if (dissect_lapb)
-            dissect_lapb(pd, fd, tree);
+        call_if_built(dissect_lapb, pd, fd, tree);
         break;
     case KVN_ENCAP_ATM_SNIFFER:
-        if (dissect_atm)
-            dissect_atm(pd, fd, tree);
+        call_if_built(dissect_atm, pd, fd, tree);
         break;
     case KVN_ENCAP_NULL:
-        if (dissect_null)
-            dissect_null(pd, fd, tree);
+        call_if_built(dissect_null, pd, fd, tree);
         break;
     case KVN_ENCAP_ASCEND:
-        if (dissect_ascend)
-            dissect_ascend(pd, fd, tree);
+        call_if_built(dissect_ascend, pd, fd, tree);
         break;
     case KVN_ENCAP_LAPD:
-        if (dissect_lapd)
-            dissect_lapd(pd, fd, tree);
+        call_if_built(dissect_lapd, pd, fd, tree);
         break;
     case KVN_ENCAP_V120:
-        if (dissect_v120)
-            dissect_v120(pd, fd, tree);
+        call_if_built(dissect_v120, pd, fd, tree);
         break;
     default:
         // SLIP, ARCNET, RFC 1483 ATM and unknown encapsulations show only the frame item.
@@ -261,4 +247,30 @@ void packet_shutdown()
 {
     proto_teardown();
     dfilter_teardown();
+}
+
+int packet_count_frame(int encapsulation, const uint8_t *pd, capture_tally *tally)
+{
+    switch (encapsulation) {
+    case KVN_ENCAP_ETHER:
+        return call_if_built(eth_count_packet, pd, 0, tally);
+    case KVN_ENCAP_TR:
+        return call_if_built(tr_count_packet, pd, 0, tally);
+    case KVN_ENCAP_PPP:
+        // PPP has its counter; until it is built a PPP packet counts as other.
+        if (!call_if_built(ppp_count_packet, pd, tally))
+            tally->other++;
+        return TRUE;
+    case KVN_ENCAP_FDDI:
+    case KVN_ENCAP_FDDI_SWAPPED:
+        return call_if_built(fddi_count_packet, pd, tally);
+    case KVN_ENCAP_RAWIP:
+        return call_if_built(raw_count_packet, pd, tally);
+    case KVN_ENCAP_NULL:
+        return call_if_built(null_count_packet, pd, tally);
+    case KVN_ENCAP_LINUX_ATM_CLIP:
+        return call_if_built(clip_count_packet, pd, tally);
+    default:
+        return FALSE;
+    }
 }

@@ -6,6 +6,7 @@
 #include "attributes.h"
 #include "kelvane.h"
 #include "proto.h"
+#include "tally.h"
 
 // Address kinds and their byte layouts.
 enum {
@@ -127,6 +128,10 @@ inline void frame_set_encoding(frame_data *fd, int encoding)
 // Decodes one frame: the frame item (with a tree), dstate, then the link layer of its encapsulation.
 // pd holds the frame's captured_length bytes.
 void packet_decode_frame(const uint8_t *pd, frame_data *fd, proto_node *tree);
+// Counts one captured frame (dstate's lengths already set) into the tally through the counting
+// routine of its encapsulation's link layer: TRUE when the link layer has one, FALSE (tally
+// untouched) for the link layers that are only counted as packets.
+int packet_count_frame(int encapsulation, const uint8_t *pd, capture_tally *tally);
 
 void frame_add_proto_data(frame_data *fd, int proto, void *proto_data);
 frame_proto_data *frame_get_proto_data(frame_data *fd, int proto);
@@ -153,9 +158,11 @@ extern int proto_data;  // the "data" protocol
 void register_data();
 // Adds one "data" item from offset to the end of the captured bytes (with a tree).
 void dissect_data(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree);
+// The "data" item over [offset, offset + length); null without a tree or for no bytes.
+proto_node *packet_add_data_item(proto_node *tree, int offset, int length);
 
-// Calls a decoder that may not be built yet (declared ORV_WEAK by the caller); when it is absent,
-// the rest of the frame is shown as data.
+// Calls a decoder that may not be built yet (a pending entry of decoder-entries.h); when it is
+// absent, the rest of the frame is shown as data.
 template <class Fn>
 inline void packet_call_or_data(Fn *fn, const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
@@ -163,4 +170,13 @@ inline void packet_call_or_data(Fn *fn, const uint8_t *pd, int offset, frame_dat
         fn(pd, offset, fd, tree);
     else
         dissect_data(pd, offset, fd, tree);
+}
+
+// Calls a counter that may not be built yet; without it the packet still counts, as other.
+inline void capture_count_or_other(count_packet_fn counter, const uint8_t *pd, int offset, capture_tally *tally)
+{
+    if (counter)
+        counter(pd, offset, tally);
+    else
+        tally->other++;
 }

@@ -60,19 +60,21 @@ int proto_type_bits(int type);
 enum {
     DISPLAY_NONE = 0,
     DISPLAY_DECIMAL = 1,
-    DISPLAY_HEX = 2
+    DISPLAY_HEX = 2,
+    DISPLAY_DECIMAL_4 = 4  // an older code some fields still carry; it prints as decimal
 };
 
-// The registration record of one protocol or field. Decoders fill the first seven members;
-// registration fills id, parent and bitshift.
+
+// The registration record of one protocol or field. Decoders fill the first four members and
+// whichever of the next three they need; registration fills id, parent and bitshift.
 struct hfinfo {
-    const char *name;         // full name, shown in labels
-    const char *abbrev;       // filter abbreviation, unique
-    int type;                 // FT_*
-    int display;              // DISPLAY_*, or the container bit width of an FT_BOOLEAN
-    const void *strings;      // value_name table (integers), bool_text_pair (FT_BOOLEAN), or null
-    uint32_t bitmask;         // 0, or the container's bits that hold the field
-    const char *description;  // may be ""
+    const char *name;                   // full name, shown in labels
+    const char *abbrev;                 // filter abbreviation, unique
+    int type;                           // FT_*
+    int display;                        // DISPLAY_*, or the container bit width of an FT_BOOLEAN
+    const void *strings = nullptr;      // value_name table (integers), bool_text_pair (FT_BOOLEAN), or null
+    uint32_t bitmask = 0;               // 0, or the container's bits that hold the field
+    const char *description = "";       // may be ""
     int id = -1;
     int parent = -1;          // protocol id, -1 for a protocol
     int bitshift = 0;         // lowest set bit of bitmask

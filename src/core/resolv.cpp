@@ -15,7 +15,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "address-text.h"
+#include "decoder-entries.h"
 #include "byte-order.h"
 #include "platform.h"
 #include "text-ring.h"

@@ -38,6 +38,7 @@ char *new_label(const char *format, va_list ap)
 {
     char *label = static_cast<char *>(g_malloc(ITEM_LABEL_LENGTH));
     g_vsnprintf(label, ITEM_LABEL_LENGTH, format, ap);
+    packet_escape_controls(label, ITEM_LABEL_LENGTH);
     return label;
 }
 
@@ -225,9 +226,37 @@ void store_value(field_info *fi, const proto_value &v)
     }
 }
 
+// A pointer-taking field handed a null pointer, or an address whose bytes run past the captured
+// frame: its value was not captured, so no item is made rather than one holding zeros. (A null
+// string is the empty text; bytes and strings in the frame are cut at its end instead.)
+int value_not_captured(int id, int length, const proto_value &v)
+{
+    if (v.kind == proto_value::INTEGER && v.integer != 0)
+        return FALSE;  // an integer, or a programming error store_value reports
+    if (v.kind != proto_value::POINTER && v.kind != proto_value::INTEGER)
+        return FALSE;
+    const void *p = v.kind == proto_value::POINTER ? v.pointer : nullptr;
+    switch (proto_field_record(id)->type) {
+    case FT_ETHER:
+        return !frame_bytes_whole(p, 6);
+    case FT_IPv6:
+        return !frame_bytes_whole(p, 16);
+    case FT_IPv4:
+        return v.kind == proto_value::POINTER && !frame_bytes_whole(p, 4);
+    case FT_ABSOLUTE_TIME:
+    case FT_RELATIVE_TIME:
+        return p == nullptr;
+    case FT_BYTES:
+        return p == nullptr && length > 0;
+    }
+    return FALSE;
+}
+
 proto_node *add_labelled(proto_node *tree, int id, int start, int length, const proto_value &v, const char *format,
                          va_list ap)
 {
+    if (value_not_captured(id, length, v))
+        return nullptr;
     field_info *fi;
     proto_node *node = new_item(tree, id, start, length, FALSE, &fi);
     if (fi->visible)
@@ -283,7 +312,7 @@ void proto_tree_release(proto_node *root)
 
 proto_node *proto_tree_add_value(proto_node *tree, int id, int start, int length, proto_value value, int hidden)
 {
-    if (!tree)
+    if (!tree || value_not_captured(id, length, value))
         return nullptr;
     field_info *fi;
     proto_node *node = new_item(tree, id, start, length, hidden, &fi);
@@ -517,6 +546,7 @@ void proto_item_label_text(const field_info *fi, char *buf)
         break;
     case FT_STRING:
         label_printf(buf, size, "%s: %s", hfinfo->name, fi->value.string);
+        packet_escape_controls(buf, size);
         break;
     case FT_ETHER:
         label_printf(buf, size, "%s: %s (%s)", hfinfo->name, packet_ether_text(fi->value.ether),

@@ -25,6 +25,8 @@ const char hex_upper[] = "0123456789ABCDEF";
 
 const char *packet_ether_text_sep(const uint8_t *ad, char sep)
 {
+    if (!frame_bytes_whole(ad, 6))
+        return PACKET_NOT_CAPTURED_TEXT;
     static text_ring<3, 18> ring;
     char *buf = ring.next();
     uint8_t b[6];
@@ -47,6 +49,8 @@ const char *packet_ether_text(const uint8_t *ad)
 
 const char *packet_ipv4_text(const uint8_t *ad)
 {
+    if (!frame_bytes_whole(ad, 4))
+        return PACKET_NOT_CAPTURED_TEXT;
     static text_ring<3, 16> ring;
     char *buf = ring.next();
     uint8_t b[4];
@@ -68,6 +72,8 @@ const char *packet_ipv4_text(const uint8_t *ad)
 
 const char *packet_ipv6_text(const uint8_t *ad)
 {
+    if (!frame_bytes_whole(ad, 16))
+        return PACKET_NOT_CAPTURED_TEXT;
     static char buf[46];
     uint8_t b[16];
     frame_bytes_copy_clipped(b, ad, 16);
@@ -95,10 +101,63 @@ const char *packet_bytes_text(const uint8_t *bytes, int length)
     return buf;
 }
 
+namespace {
+
+int is_control(unsigned char c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+// The escape of one byte as packet_escaped_text writes it; returns its length (1 to 4).
+int escape_byte(uint8_t c, char out[4])
+{
+    static const char escapes[] = "abtnvfr";  // for the bytes 7 to 13
+    if (c >= 0x20 && c <= 0x7E) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    out[0] = '\\';
+    if (c >= 7 && c <= 13) {
+        out[1] = escapes[c - 7];
+        return 2;
+    }
+    out[1] = static_cast<char>('0' + (c >> 6));
+    out[2] = static_cast<char>('0' + ((c >> 3) & 7));
+    out[3] = static_cast<char>('0' + (c & 7));
+    return 4;
+}
+
+}  // namespace
+
+void packet_escape_controls(char *buf, size_t size)
+{
+    if (size == 0)
+        return;
+    size_t length = strnlen(buf, size - 1);
+    size_t first = 0;
+    while (first < length && !is_control(static_cast<unsigned char>(buf[first])))
+        first++;
+    if (first == length)
+        return;
+    // Escapes only grow the text, so it is rebuilt from a copy of the rest.
+    char *rest = g_strndup(buf + first, length - first);
+    size_t out = first;
+    for (const char *p = rest; *p; p++) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        char piece[4];
+        int n = is_control(c) ? escape_byte(c, piece) : (piece[0] = static_cast<char>(c), 1);
+        if (out + static_cast<size_t>(n) > size - 1)
+            break;
+        std::memcpy(buf + out, piece, static_cast<size_t>(n));
+        out += static_cast<size_t>(n);
+    }
+    buf[out] = '\0';
+    g_free(rest);
+}
+
 const char *packet_escaped_text(const uint8_t *bytes, int length)
 {
     static char buf[70];
-    static const char escapes[] = "abtnvfr";  // for the bytes 7 to 13
     size_t n = length > 0 ? frame_bytes_clip(bytes, static_cast<size_t>(length)) : 0;
     size_t column = 0;
     char *p = buf;
@@ -108,21 +167,9 @@ const char *packet_escaped_text(const uint8_t *bytes, int length)
             p += 4;
             break;
         }
-        uint8_t c = bytes[i];
-        if (c >= 0x20 && c <= 0x7E) {
-            *p++ = static_cast<char>(c);
-            column += 1;
-        } else if (c >= 7 && c <= 13) {
-            *p++ = '\\';
-            *p++ = escapes[c - 7];
-            column += 2;
-        } else {
-            *p++ = '\\';
-            *p++ = static_cast<char>('0' + (c >> 6));
-            *p++ = static_cast<char>('0' + ((c >> 3) & 7));
-            *p++ = static_cast<char>('0' + (c & 7));
-            column += 4;
-        }
+        int w = escape_byte(bytes[i], p);
+        p += w;
+        column += static_cast<size_t>(w);
     }
     *p = '\0';
     return buf;

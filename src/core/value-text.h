@@ -32,6 +32,9 @@ constexpr int array_length(const T (&)[N])
 }
 
 // Every result is a static buffer (some rotate among a few); use or copy it before the next call.
+// An address helper given a null pointer, or bytes that run past the captured frame, returns
+// PACKET_NOT_CAPTURED_TEXT instead of an address made up of zeros.
+#define PACKET_NOT_CAPTURED_TEXT "(not captured)"
 
 const char *packet_ether_text(const uint8_t *ad);                   // "00:a0:c9:14:c8:29"
 const char *packet_ether_text_sep(const uint8_t *ad, char sep);     // sep 0: twelve digits
@@ -39,6 +42,10 @@ const char *packet_ipv4_text(const uint8_t *ad);                    // dotted qu
 const char *packet_ipv6_text(const uint8_t *ad);                    // inet_ntop form
 const char *packet_bytes_text(const uint8_t *bytes, int length);    // upper-case hex, 16 bytes then "..."
 const char *packet_escaped_text(const uint8_t *bytes, int length);  // one printable line, octal escapes
+// Rewrites the control bytes of the text in buf (a buffer of size bytes) in the escapes of
+// packet_escaped_text, cutting what no longer fits; labels and column texts pass through it so
+// that no packet byte below 0x20 (or 0x7F) reaches a line of output.
+void packet_escape_controls(char *buf, size_t size);
 
 const char *packet_abs_time_text(const time_pair *t);  // "Jan  1, 1970 00:00:00.0000", local time
 const char *packet_rel_time_text(const time_pair *t);  // "%ld.%06ld"

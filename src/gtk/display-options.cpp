@@ -8,9 +8,9 @@
 #include "file.h"
 #include "menus.h"
 #include "resolv.h"
+#include "decoder-options.h"
 
 // The IPv4 decoder's DiffServ choice; absent until that decoder is linked in.
-extern int ip_show_dscp ORV_WEAK;
 
 int display_options_initial_time = TIME_RELATIVE;
 
@@ -65,7 +65,7 @@ void display_options_menu_cb(GtkWidget *, gpointer, guint)
         window_raise(display_options_w);
         return;
     }
-    flag_choices[2].setting = &ip_show_dscp ? &ip_show_dscp : nullptr;
+    flag_choices[2].setting = &ip_show_dscp;
     display_options_initial_time = time_display;
 
     GtkWidget *window = display_options_w = gtk_window_new(GTK_WINDOW_TOPLEVEL);

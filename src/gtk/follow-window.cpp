@@ -232,7 +232,7 @@ void follow_tcp_stream_menu_cb(GtkWidget *item, gpointer, guint)
         unlink(name);
         return;
     }
-    follow_stream_file = stream;
+    follow_begin(stream);
     GtkWidget *entry = item ? window_data(item, "display_filter_entry") : nullptr;
     if (entry == nullptr) {
         // The popups' items carry no entry; the bar's does.
@@ -244,7 +244,7 @@ void follow_tcp_stream_menu_cb(GtkWidget *item, gpointer, guint)
     file_set_display_filter(&cf, filter);
     if (fclose(stream) != 0)
         follow_incomplete = TRUE;  // the last buffered records never reached the file
-    follow_stream_file = nullptr;
+    follow_end();
 
     GtkWidget *window = follow_window_new(g_strdup(name));
     follow_window_fill(window_data(window, "follow_text_key"), name, FOLLOW_MODE_ASCII);

@@ -26,10 +26,10 @@
 #include "resolv.h"
 #include "ui-calls.h"
 #include "util.h"
+#include "decoder-options.h"
 
 // The IPv4 decoder's choice between the DiffServ and the type-of-service reading (-D); absent
 // until that decoder is linked in.
-extern int ip_show_dscp ORV_WEAK;
 
 char compile_info_text[256];
 char *medium_font_name = g_strdup("Monospace 10");
@@ -187,8 +187,7 @@ void startup_parse_options(int argc, char *argv[], startup_settings *settings)
             cf.count = static_cast<uint32_t>(atoi(optarg));
             break;
         case 'D':
-            if (&ip_show_dscp)
-                ip_show_dscp = FALSE;
+            ip_show_dscp = FALSE;
             break;
         case 'f':
             replace_text(&cf.capture_filter_text, optarg);

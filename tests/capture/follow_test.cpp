@@ -99,11 +99,12 @@ protected:
         EXPECT_NE(text, nullptr);
         filter_ = text ? text : "";
         out_ = tmp_.path("follow.out");
-        follow_stream_file = fopen(out_.c_str(), "wb");
-        EXPECT_NE(follow_stream_file, nullptr);
+        FILE *stream = fopen(out_.c_str(), "wb");
+        EXPECT_NE(stream, nullptr);
+        follow_begin(stream);
         EXPECT_TRUE(file_set_display_filter(&cf, text));
-        fclose(follow_stream_file);
-        follow_stream_file = nullptr;
+        follow_end();
+        fclose(stream);
         return file_bytes(out_);
     }
 

@@ -131,6 +131,17 @@ TEST_F(ColumnTest, SettersCutTextsToTheirBuffers)
     EXPECT_EQ(c.text(0), std::string(255, 'p'));
 }
 
+TEST_F(ColumnTest, ControlBytesNeverReachAColumn)
+{
+    Columns c({{"Protocol", "%p"}, {"Info", "%i"}});
+    packet_column_set_text(c.frame(), COLFMT_INFO, "USER anonymous\r\n");
+    packet_column_append_format(c.frame(), COLFMT_INFO, " %s", "\x1b]0;x\x07");
+    EXPECT_EQ(c.text(1), "USER anonymous\\r\\n \\033]0;x\\a");
+    // An escape that no longer fits is dropped whole.
+    packet_column_set_text(c.frame(), COLFMT_PROTOCOL, (std::string(254, 'p') + "\n").c_str());
+    EXPECT_EQ(c.text(0), std::string(254, 'p'));
+}
+
 TEST_F(ColumnTest, WantedOnlyWithAColumnRecordThatShowsOrImpliesTheFormat)
 {
     Columns c({{"No.", "%m"}, {"Source", "%s"}});

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "decoder-entries.h"
 #include "packet.h"
 #include "registration.h"
 
@@ -74,6 +75,43 @@ TEST(RegistrationLists, EveryDecoderIsBuilt)
             missing.push_back(handoff_list[i].name);
     if (!missing.empty())
         GTEST_SKIP() << missing.size() << " of 205 registration calls not built yet, first " << missing.front();
+}
+
+// One entry point of the decoders' list, and the decoder that provides it.
+struct entry_point {
+    const char *provider;
+    const char *name;
+    const void *address;
+};
+
+const entry_point entry_points[] = {
+#define DECODER_ENTRY(provider, state, type, name, parameters) {#provider, #name, reinterpret_cast<const void *>(&name)},
+#define DECODER_TABLE(provider, state, type, name) {#provider, #name, static_cast<const void *>(name)},
+#define DECODER_VARIABLE(provider, state, type, name) {#provider, #name, static_cast<const void *>(&name)},
+#include "decoder-entries.def"
+#undef DECODER_ENTRY
+#undef DECODER_TABLE
+#undef DECODER_VARIABLE
+};
+
+// A decoder that is built defines every entry point the list says it provides: a name that drifted
+// from its definition would otherwise stay null, and its callers would quietly show raw data.
+TEST(RegistrationLists, BuiltDecodersDefineTheirEntryPoints)
+{
+    int checked = 0;
+    for (const entry_point &entry : entry_points) {
+        std::string registration = std::string("register_") + entry.provider;
+        const registration_entry *provider = nullptr;
+        for (int i = 0; i < registration_list_length; i++)
+            if (registration == registration_list[i].name)
+                provider = &registration_list[i];
+        // A helper file without a registration of its own is always built.
+        if (provider && !provider->fn)
+            continue;
+        EXPECT_NE(entry.address, nullptr) << entry.name << " of " << entry.provider;
+        checked++;
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST(RegistrationLists, StartUpFollowsTheListOrder)

@@ -325,13 +325,52 @@ TEST_F(Tree, ItemsAndCopiesStopAtTheCapturedBytes)
                                                           "%s", "tail");
     EXPECT_STREQ(proto_item_info(labelled)->value.string, "f");
 
-    // Fixed-size values that run off the end are filled with zeros.
-    proto_node *ether = proto_tree_add_item(tree, hf[F_ETHER], 3, 6, frame + 3);
-    EXPECT_EQ(label_of(ether), "Station: 64:65:66:00:00:00 (64:65:66:00:00:00)");
+    // An address that runs off the end was not captured: no item holds made-up zeros.
+    EXPECT_EQ(proto_tree_add_item(tree, hf[F_ETHER], 3, 6, frame + 3), nullptr);
+    EXPECT_EQ(proto_tree_add_item(tree, hf[F_IPV4], 3, 4, frame + 3), nullptr);
+    EXPECT_EQ(proto_tree_add_ether_labelled(tree, hf[F_ETHER], 3, 6, frame + 3, "x"), nullptr);
+    EXPECT_STREQ(packet_ether_text(frame + 3), PACKET_NOT_CAPTURED_TEXT);
+    EXPECT_STREQ(packet_ipv4_text(frame + 3), PACKET_NOT_CAPTURED_TEXT);
+    EXPECT_NE(proto_tree_add_item(tree, hf[F_IPV4], 2, 4, frame + 2), nullptr);
 
     // A decoder's own text is not bounded by the frame.
     proto_node *own = proto_tree_add_item(tree, hf[F_STRING], 0, 2, "expanded name");
     EXPECT_STREQ(proto_item_info(own)->value.string, "expanded name");
+}
+
+// A pointer from a bounded read that did not fit is null: it must never end the program.
+TEST_F(Tree, NullPointersAddNothingAndTextsSayNotCaptured)
+{
+    const std::vector<std::pair<int, int>> pointer_fields = {
+        {hf[F_ETHER], 6}, {hf[F_BYTES], 3}, {hf[F_IPV4], 4}, {hf[F_IPV6], 16}, {hf[F_ABS], 8}, {hf[F_REL], 8}};
+    for (auto [field, length] : pointer_fields) {
+        EXPECT_EQ(proto_tree_add_item(tree, field, 0, length, nullptr), nullptr) << proto_field_abbrev(field);
+        EXPECT_EQ(proto_tree_add_hidden_item(tree, field, 0, length, nullptr), nullptr) << proto_field_abbrev(field);
+    }
+    const uint8_t *none = nullptr;
+    EXPECT_EQ(proto_tree_add_ipv4_labelled(tree, hf[F_IPV4], 0, 4, none, "x"), nullptr);
+    EXPECT_EQ(proto_tree_add_ipv6_labelled(tree, hf[F_IPV6], 0, 16, none, "x"), nullptr);
+    EXPECT_EQ(proto_tree_add_bytes_labelled(tree, hf[F_BYTES], 0, 2, none, "x"), nullptr);
+    EXPECT_EQ(proto_tree_add_time_labelled(tree, hf[F_ABS], 0, 8, nullptr, "x"), nullptr);
+    EXPECT_EQ(tree->children, nullptr);
+    // An IPv4 address given as a number is a value, 0.0.0.0 included.
+    EXPECT_NE(proto_tree_add_item(tree, hf[F_IPV4], 0, 4, 0u), nullptr);
+    EXPECT_STREQ(packet_ether_text(nullptr), PACKET_NOT_CAPTURED_TEXT);
+    EXPECT_STREQ(packet_ipv4_text(nullptr), PACKET_NOT_CAPTURED_TEXT);
+    EXPECT_STREQ(packet_ipv6_text(nullptr), PACKET_NOT_CAPTURED_TEXT);
+    EXPECT_STREQ(packet_bytes_text(nullptr, 4), "");
+    EXPECT_STREQ(packet_escaped_text(nullptr, 4), "");
+}
+
+// Control bytes from a packet never reach a label: they are shown as escapes.
+TEST_F(Tree, LabelsEscapeControlBytes)
+{
+    const char text[] = "GET /\r\n\x1b[2J";
+    proto_node *generated = proto_tree_add_item(tree, hf[F_STRING], 0, 12, text);
+    EXPECT_EQ(label_of(generated), "Host: GET /\\r\\n\\033[2J");
+    EXPECT_STREQ(proto_item_info(generated)->value.string, text);  // filters still see the bytes
+    proto_node *given = proto_tree_add_text(tree, 0, 5, "Line: %s", "a\tb\x7f");
+    EXPECT_STREQ(proto_item_info(given)->label, "Line: a\\tb\\177");
 }
 
 TEST_F(Tree, ReleasingOnlyTheRoot)
@@ -384,8 +423,6 @@ INSTANTIATE_TEST_SUITE_P(
         fatal_case{"BooleanLabelledOnUint",
                    [](proto_node *t) { proto_tree_add_boolean_labelled(t, hf[F_U8_HEX], 0, 1, 1, "x"); },
                    "assertion failed: \\(hfinfo->type == FT_BOOLEAN\\)"},
-        fatal_case{"NullBytes", [](proto_node *t) { proto_tree_add_item(t, hf[F_BYTES], 0, 1, nullptr); },
-                   "assertion failed: \\(start_ptr != NULL\\)"},
         fatal_case{"PointerForInteger", [](proto_node *t) { proto_tree_add_item(t, hf[F_U8_HEX], 0, 1, key); },
                    "assertion failed: \\(value is an integer\\)"},
         fatal_case{"SubtreeIdOutOfRange",

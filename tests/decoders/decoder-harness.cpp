@@ -12,7 +12,7 @@
 #include "attributes.h"
 #include "column.h"
 #include "frame-bytes.h"
-#include "link/packet-eth.h"
+#include "decoder-entries.h"
 #include "packet.h"
 #include "print.h"
 #include "resolv.h"
@@ -20,11 +20,6 @@
 #include "test-frame.h"
 
 // The counters of link layers that may not be built.
-void null_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
-void raw_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
-void clip_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
-void fddi_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
-void tr_count_packet(const uint8_t *pd, int offset, capture_tally *tally) ORV_WEAK;
 
 namespace {
 
@@ -197,53 +192,21 @@ decoded_frame decode_with(const std::vector<uint8_t> &bytes,
 
 int count_frame(const std::vector<uint8_t> &bytes, int encapsulation, capture_tally *tally, uint32_t wire_length)
 {
-    link_count_packet_fn counter = nullptr;
-    switch (encapsulation) {
-    case KVN_ENCAP_ETHER:
-        *tally = count_ether_frame(bytes, wire_length);
-        return TRUE;
-    case KVN_ENCAP_TR:
-        if (!tr_count_packet)
-            return FALSE;
-        counter = [](const uint8_t *pd, capture_tally *t) { tr_count_packet(pd, 0, t); };
-        break;
-    case KVN_ENCAP_NULL:
-        counter = null_count_packet;
-        break;
-    case KVN_ENCAP_RAWIP:
-        counter = raw_count_packet;
-        break;
-    case KVN_ENCAP_LINUX_ATM_CLIP:
-        counter = clip_count_packet;
-        break;
-    case KVN_ENCAP_FDDI:
-    case KVN_ENCAP_FDDI_SWAPPED:
-        counter = fddi_count_packet;
-        break;
-    default:
-        break;
-    }
-    if (!counter)
-        return FALSE;
     decoders_startup();
-    std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size()]);
-    if (!bytes.empty())
-        std::memcpy(exact.get(), bytes.data(), bytes.size());
+    std::unique_ptr<uint8_t[]> exact = exact_copy(bytes.data(), bytes.size());
     int captured = static_cast<int>(bytes.size());
     decode_state_set_lengths(wire_length ? static_cast<int>(wire_length) : captured, captured);
-    *tally = capture_tally{};
-    counter(exact.get(), tally);
+    capture_tally counted{};
+    if (!packet_count_frame(encapsulation, exact.get(), &counted))
+        return FALSE;
+    *tally = counted;
     return TRUE;
 }
 
 capture_tally count_ether_frame(const std::vector<uint8_t> &bytes, uint32_t wire_length)
 {
-    decoders_startup();
-    std::unique_ptr<uint8_t[]> exact = exact_copy(bytes.data(), bytes.size());
     capture_tally tally{};
-    int captured = static_cast<int>(bytes.size());
-    decode_state_set_lengths(wire_length ? static_cast<int>(wire_length) : captured, captured);
-    eth_count_packet(exact.get(), 0, &tally);
+    count_frame(bytes, KVN_ENCAP_ETHER, &tally, wire_length);
     return tally;
 }
 

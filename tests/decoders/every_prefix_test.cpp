@@ -6,7 +6,8 @@
 #include <string>
 
 #include "decoder-harness.h"
-#include "network/packet-ip.h"
+#include "decoder-entries.h"
+#include "decoder-options.h"
 
 namespace {
 

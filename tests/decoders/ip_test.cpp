@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "decoder-harness.h"
-#include "network/packet-ip.h"
+#include "decoder-entries.h"
+#include "decoder-options.h"
 
 namespace {
 

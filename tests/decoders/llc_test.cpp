@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "decoder-harness.h"
-#include "link/packet-xdlc.h"
+#include "decoder-entries.h"
 
 namespace {
 

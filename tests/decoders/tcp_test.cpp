@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "decoder-harness.h"
-#include "network/packet-tcp.h"
+#include "decoder-entries.h"
 
 // The stream follower as the TCP decoder sees it, recording every segment it is handed.
 struct follower_call {
@@ -18,9 +18,7 @@ struct follower_call {
 };
 static std::vector<follower_call> follower_calls;
 
-FILE *follow_stream_file;
-
-void reassemble_tcp(uint32_t sequence, uint32_t segment_length, const uint8_t *data, uint32_t data_length, int syn,
+static void record_segment(uint32_t sequence, uint32_t segment_length, const uint8_t *data, uint32_t data_length, int syn,
                     const net_address *net_src, const net_address *net_dst, uint32_t src_port, uint32_t dst_port)
 {
     follower_call call{sequence, segment_length, data_length, {}, syn, net_src->kind, net_dst->kind, {}, {},
@@ -223,9 +221,9 @@ protected:
     void SetUp() override
     {
         follower_calls.clear();
-        follow_stream_file = stderr;
+        tcp_follow_hook = record_segment;
     }
-    void TearDown() override { follow_stream_file = nullptr; }
+    void TearDown() override { tcp_follow_hook = nullptr; }
 };
 
 TEST_P(TcpFollower, GetsLengthsFromTheDatagram)
@@ -255,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(Tcp, TcpFollower, testing::ValuesIn(follower_cases()), 
 TEST(TcpFollowerOff, GetsNothingWhileNoStreamIsFollowed)
 {
     follower_calls.clear();
-    follow_stream_file = nullptr;
+    tcp_follow_hook = nullptr;
     decode_frame(tcp_frame(segment(0x18), hex("61626364")));
     EXPECT_TRUE(follower_calls.empty());
 }

@@ -135,7 +135,7 @@ std::vector<tree_case> tr_cases()
                     "        Receiver Congestion Errors: 2", "        Frame-Copied Errors: 3",
                     "        Frequency Errors: 4", "        Token Errors: 5", "    Wrap Data: ... (2 bytes)",
                     "    Unknown Sub-Vector: 0x08", "    Local Ring Number: 0x0102 (258)"})},
-        {"MacUnknownVector", tr_header(0x01) + hex("0004 0077"), "TR MAC", "Unknown Major Vector: 119\n",
+        {"MacUnknownVector", tr_header(0x01) + hex("0004 0077"), "TR MAC", "Unknown Major Vector: 119",
          header_lines(0x01) + mac_lines("Unknown (0x77)", "4", "Ring Station (0x00)")},
         {"MacVectorCutShort", tr_header(0x01) + hex("0004 00"), "TR", "Token-Ring MAC",
          header_lines(0x01) + lines({"Data (3 bytes)"})},

@@ -8,8 +8,7 @@
 #include "decoder-harness.h"
 #include "dfilter.h"
 #include "dispatch.h"
-#include "network/packet-tcp.h"
-#include "network/packet-udp.h"
+#include "decoder-entries.h"
 #include "plugins.h"
 
 namespace {

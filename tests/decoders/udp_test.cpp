@@ -6,9 +6,7 @@
 
 #include "decoder-harness.h"
 #include "dispatch.h"
-
-void vines_dissect_frp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;
-void dissect_tftp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;
+#include "decoder-entries.h"
 
 namespace {
 

@@ -10,9 +10,10 @@
 #include "gui-fixture.h"
 #include "main-window.h"
 #include "menus.h"
-#include "network/packet-ip.h"
+#include "decoder-entries.h"
 #include "resolv.h"
 #include "ui-calls.h"
+#include "decoder-options.h"
 
 namespace {
 

@@ -1,11 +1,8 @@
 // Linux Classical IP over ATM frames, which are bare IP packets, and their capture counter.
 #include "column.h"
 #include "frame-bytes.h"
-#include "network/packet-ip.h"
+#include "decoder-entries.h"
 
-void register_clip();
-void dissect_clip(const uint8_t *pd, frame_data *fd, proto_node *tree);
-void clip_count_packet(const uint8_t *pd, capture_tally *tally);
 
 namespace {
 

@@ -1,22 +1,13 @@
 // Ethernet II and IEEE 802.3 frames, the "ethertype" dispatch table, and their capture counters.
-#include "link/packet-eth.h"
+#include "decoder-entries.h"
 
 #include <cstring>
 
 #include "column.h"
 #include "dispatch.h"
 #include "frame-bytes.h"
-#include "link/packet-llc.h"
-#include "network/packet-ip.h"
-#include "tally-count.h"
 
 // Decoders of other families; while one is not built its payload is shown as data.
-void dissect_isl(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;
-void dissect_ipx(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;
-void isl_count_packet(const uint8_t *pd, int offset, capture_tally *tally) ORV_WEAK;
-void ipx_count_packet(const uint8_t *pd, int offset, capture_tally *tally) ORV_WEAK;
-void vines_count_packet(const uint8_t *pd, int offset, capture_tally *tally) ORV_WEAK;
-void vlan_count_packet(const uint8_t *pd, int offset, capture_tally *tally) ORV_WEAK;
 
 const value_name ethertype_names[] = {
     {0x0800, "IP"},

@@ -1,5 +1,5 @@
 // FDDI MAC frames in either address bit order, and their capture counter.
-#include "link/packet-fddi.h"
+#include "decoder-entries.h"
 
 #include <glib.h>
 
@@ -7,7 +7,6 @@
 
 #include "column.h"
 #include "frame-bytes.h"
-#include "link/packet-llc.h"
 
 namespace {
 

@@ -1,15 +1,10 @@
 // Cisco Inter-Switch Link frames, which carry a whole Ethernet or Token Ring frame, and their capture counter.
 #include "column.h"
 #include "frame-bytes.h"
-#include "link/packet-eth.h"
+#include "decoder-entries.h"
 
 // Decoders of other families; while one is not built its payload is shown as data.
-void dissect_tr(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;
-void tr_count_packet(const uint8_t *pd, int offset, capture_tally *tally) ORV_WEAK;
 
-void register_isl();
-void dissect_isl(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree);
-void isl_count_packet(const uint8_t *pd, int offset, capture_tally *tally);
 
 namespace {
 
@@ -185,7 +180,7 @@ void isl_count_packet(const uint8_t *pd, int offset, capture_tally *tally)
     int type = frame_u8(pd, offset + 5) >> 4;
     if (type == TYPE_ETHER)
         eth_count_packet(pd, offset + ISL_HEADER_LENGTH, tally);
-    else if (type == TYPE_TR && tr_count_packet)
+    else if (type == TYPE_TR)
         tr_count_packet(pd, offset + ISL_TR_HEADER_LENGTH, tally);
     else
         tally->other++;

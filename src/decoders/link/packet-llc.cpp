@@ -1,21 +1,11 @@
 // IEEE 802.2 Logical-Link Control and SNAP, the "llc.dsap" table, and the LLC capture counter.
-#include "link/packet-llc.h"
+#include "decoder-entries.h"
 
 #include "column.h"
 #include "dispatch.h"
 #include "frame-bytes.h"
-#include "link/packet-eth.h"
-#include "link/packet-xdlc.h"
-#include "network/packet-ip.h"
-#include "tally-count.h"
 
 // Decoders of other families; while one is not built its payload is shown as data.
-void dissect_cdp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;
-void dissect_cgmp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;
-void dissect_vtp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;
-void dissect_stp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;
-void ipx_count_packet(const uint8_t *pd, int offset, capture_tally *tally) ORV_WEAK;
-void netbios_count_packet(const uint8_t *pd, int offset, capture_tally *tally) ORV_WEAK;
 
 const value_name llc_oui_names[] = {
     {0x000000, "Encapsulated Ethernet"},
@@ -29,6 +19,12 @@ const value_name llc_oui_names[] = {
 };
 
 namespace {
+
+// A SAP and the capture counter of what it carries; a table of them ends with a row of SAP 0.
+struct llc_sap_counter_row {
+    uint8_t sap;
+    count_packet_fn counter;
+};
 
 constexpr uint8_t SAP_SNAP = 0xAA;
 constexpr uint32_t OUI_ENCAP_ETHER = 0x000000;

@@ -1,21 +1,10 @@
 // BSD null/loopback frames: a 4-byte address family or ethertype word, or a PPP frame; and their capture counter.
 #include "column.h"
 #include "frame-bytes.h"
-#include "link/packet-eth.h"
-#include "network/packet-ip.h"
-#include "network/packet-ipv6.h"
-#include "tally-count.h"
+#include "decoder-entries.h"
 
 // Decoders of other families; while one is not built its payload is shown as data.
-void dissect_ppp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;
-void dissect_osi(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;
-void dissect_ddp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;
-void dissect_ipx(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;
-void ppp_count_packet(const uint8_t *pd, capture_tally *tally) ORV_WEAK;
 
-void register_null();
-void dissect_null(const uint8_t *pd, frame_data *fd, proto_node *tree);
-void null_count_packet(const uint8_t *pd, capture_tally *tally);
 
 namespace {
 

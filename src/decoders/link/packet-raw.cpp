@@ -1,11 +1,8 @@
 // Raw IP frames, optionally behind a PPP-style FF 03 prefix, and their capture counter.
 #include "column.h"
 #include "frame-bytes.h"
-#include "network/packet-ip.h"
+#include "decoder-entries.h"
 
-void register_raw();
-void dissect_raw(const uint8_t *pd, frame_data *fd, proto_node *tree);
-void raw_count_packet(const uint8_t *pd, capture_tally *tally);
 
 namespace {
 

@@ -8,14 +8,10 @@
 
 #include "column.h"
 #include "frame-bytes.h"
-#include "link/packet-llc.h"
+#include "decoder-entries.h"
 
-void register_tr();
-void dissect_tr(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree);
-void tr_count_packet(const uint8_t *pd, int offset, capture_tally *tally);
 int tr_skip_repeated_header(const uint8_t *pd);
 void tr_add_rif_segments(int rif_length, const uint8_t *pd, int offset, proto_node *tree);
-void dissect_trmac(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree);
 
 namespace {
 

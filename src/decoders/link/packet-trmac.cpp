@@ -4,9 +4,8 @@
 #include "column.h"
 #include "frame-bytes.h"
 #include "value-text.h"
+#include "decoder-entries.h"
 
-void register_trmac();
-void dissect_trmac(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree);
 int trmac_dissect_subvector(const uint8_t *pd, int offset, proto_node *tree);
 
 namespace {
@@ -244,7 +243,7 @@ void dissect_trmac(const uint8_t *pd, int offset, frame_data *fd, proto_node *tr
     if (name)
         packet_column_set_text(fd, COLFMT_INFO, name);
     else
-        packet_column_set_format(fd, COLFMT_INFO, "Unknown Major Vector: %d\n", command);
+        packet_column_set_format(fd, COLFMT_INFO, "Unknown Major Vector: %d", command);
     if (!tree)
         return;
     proto_node *item = proto_tree_add_item(tree, proto_trmac, offset, length);

@@ -1,5 +1,5 @@
 // Reading and showing the HDLC-family control field.
-#include "link/packet-xdlc.h"
+#include "decoder-entries.h"
 
 #include "column.h"
 #include "frame-bytes.h"

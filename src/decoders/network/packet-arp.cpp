@@ -1,13 +1,12 @@
 // Address resolution: ARP, RARP and Inverse ARP in their common layout, and the ATM ARP of
 // classical IP over ATM.
-#include "network/packet-arp.h"
+#include "decoder-entries.h"
 
 #include <string>
 
 #include "column.h"
 #include "dispatch.h"
 #include "frame-bytes.h"
-#include "link/packet-eth.h"
 
 namespace {
 

@@ -4,12 +4,11 @@
 #include "dispatch.h"
 #include "frame-bytes.h"
 #include "packet.h"
-
-void register_icmp();
-void handoff_icmp();
-void dissect_icmp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree);
+#include "decoder-entries.h"
 
 namespace {
+
+void dissect_icmp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree);
 
 enum {
     ICMP_ECHOREPLY = 0,
@@ -230,6 +229,8 @@ void handoff_icmp()
     dispatch_table_add("ip.proto", 1, dissect_icmp);
 }
 
+namespace {
+
 void dissect_icmp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
     if (!frame_has_bytes(offset, 4)) {
@@ -252,3 +253,5 @@ void dissect_icmp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
     proto_tree_add_item(icmp_tree, hf_icmp_checksum, offset + 2, 2, frame_be16(pd, offset + 2));
     add_type_fields(pd, offset, fd, type, code, icmp_tree);
 }
+
+}  // namespace

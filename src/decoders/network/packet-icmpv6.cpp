@@ -5,7 +5,7 @@
 #include "column.h"
 #include "dispatch.h"
 #include "frame-bytes.h"
-#include "packet-ipv6.h"
+#include "decoder-entries.h"
 #include "proto.h"
 
 namespace {
@@ -222,8 +222,6 @@ void option_body(const uint8_t *pd, int offset, int length, int type, frame_data
     }
 }
 
-}  // namespace
-
 void icmpv6_options(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
     if (!tree)
@@ -357,6 +355,8 @@ void dissect_icmpv6(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
         break;
     }
 }
+
+}  // namespace
 
 void register_icmpv6()
 {

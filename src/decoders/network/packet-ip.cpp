@@ -1,5 +1,5 @@
 // IPv4: the header, its options, the "ip.proto" dispatch, and the IPv4 capture counter.
-#include "network/packet-ip.h"
+#include "decoder-entries.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,11 +9,10 @@
 #include "frame-bytes.h"
 #include "ipproto.h"
 #include "resolv.h"
+#include "decoder-options.h"
 
 // Returns the length of the AH header at offset; absent while IPsec is not built.
-int dissect_ah(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;
 
-int ip_show_dscp = 1;
 
 namespace {
 

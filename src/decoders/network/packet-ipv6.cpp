@@ -1,5 +1,5 @@
 // IPv6: the fixed header, the chain of extension headers and the hand-off of the payload by next header.
-#include "packet-ipv6.h"
+#include "decoder-entries.h"
 
 #include "column.h"
 #include "dispatch.h"
@@ -8,7 +8,6 @@
 #include "proto.h"
 
 // The IPsec AH decoder returns the AH header's length; while it is not built AH is an unknown payload.
-int dissect_ah(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;
 
 namespace {
 

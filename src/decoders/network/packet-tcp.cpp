@@ -1,6 +1,6 @@
 // TCP: the header with its flags and options, the segment's Info line, the hand-off of the payload
 // and the feed of the stream follower.
-#include "packet-tcp.h"
+#include "decoder-entries.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,19 +9,14 @@
 #include "column.h"
 #include "dispatch.h"
 #include "frame-bytes.h"
-#include "packet-ip.h"
 #include "proto.h"
 #include "resolv.h"
 #include "transport-handoff.h"
 
-// Provided by the stream follower: the file it writes while a stream is followed, and its feed.
-// Optional links: a program without the follower (the core's own tests, the fuzzers) never follows.
-extern FILE *follow_stream_file ORV_WEAK;
-void reassemble_tcp(uint32_t sequence, uint32_t segment_length, const uint8_t *data, uint32_t data_length, int syn,
-                    const net_address *net_src, const net_address *net_dst, uint32_t src_port,
-                    uint32_t dst_port) ORV_WEAK;
-
 uint16_t tcp_urgent_pointer;
+// The stream follower installs itself here while a stream is followed; a program without the
+// follower (the core's own tests, the fuzzers) never follows.
+tcp_segment_hook tcp_follow_hook;
 
 namespace {
 
@@ -251,6 +246,8 @@ void tcp_dispatch_payload(const uint8_t *pd, int offset, frame_data *fd, proto_n
     dissect_data(pd, offset, fd, tree);
 }
 
+namespace {
+
 void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
     if (!frame_has_bytes(offset, fixed_header_length)) {
@@ -310,10 +307,12 @@ void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     if (offset < wire_end)
         tcp_dispatch_payload(pd, offset, fd, tree, src_port, dst_port);
 
-    if (&follow_stream_file != nullptr && reassemble_tcp != nullptr && follow_stream_file)
-        reassemble_tcp(seq, static_cast<uint32_t>(segment_length), data, static_cast<uint32_t>(data_length),
+    if (tcp_follow_hook)
+        tcp_follow_hook(seq, static_cast<uint32_t>(segment_length), data, static_cast<uint32_t>(data_length),
                        (flags & TH_SYN) != 0, &net_src, &net_dst, src_port, dst_port);
 }
+
+}  // namespace
 
 void register_tcp()
 {

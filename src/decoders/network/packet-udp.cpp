@@ -1,5 +1,5 @@
 // UDP: the 8-byte header and the hand-off of the payload.
-#include "packet-udp.h"
+#include "decoder-entries.h"
 
 #include <unordered_set>
 
@@ -11,8 +11,6 @@
 #include "transport-handoff.h"
 
 // Decoders of the two built-in port rules; while one is not built its payloads show as raw data.
-void vines_dissect_frp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;
-void dissect_tftp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;
 
 namespace {
 
@@ -86,6 +84,8 @@ void udp_dispatch_payload(const uint8_t *pd, int offset, frame_data *fd, proto_n
     dissect_data(pd, offset, fd, tree);
 }
 
+namespace {
+
 void dissect_udp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
     if (!frame_has_bytes(offset, 8)) {
@@ -118,6 +118,8 @@ void dissect_udp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     dstate.dst_port = dst_port;
     udp_dispatch_payload(pd, offset + 8, fd, tree, src_port, dst_port);
 }
+
+}  // namespace
 
 void register_udp()
 {

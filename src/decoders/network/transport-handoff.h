@@ -7,9 +7,9 @@
 #include "dispatch.h"
 #include "packet.h"
 #include "plugins.h"
+#include "decoder-entries.h"
 
 // The ONC RPC recogniser, tried right after a conversation's decoder; absent until it is built.
-int dissect_rpc(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree) ORV_WEAK;
 
 // Decoders that a hand-off has called and that have not returned yet, outermost first, and how many
 // hand-offs are running. A decoder that hands its payload on again with the same ports would otherwise

@@ -1,0 +1,33 @@
+// Adding registered fields straight from a frame_reader: the field's own width and the reader's byte
+// order say what is read, and nothing is added when those bytes are not all there.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "frame-reader.h"
+#include "proto.h"
+
+// What one add read. It converts to FALSE when the bytes were not there: then nothing was added,
+// the reader did not move, and neither value nor bytes may be used.
+struct field_read {
+    int present;
+    proto_node *item;      // the new item; null without a tree
+    uint32_t value;        // integer fields: the bytes read, before the field's mask
+    const uint8_t *bytes;  // the field's bytes in the frame
+    explicit operator bool() const { return present; }
+};
+
+// How many bytes a field covers when it is added from a reader: the width of its type (an
+// FT_BOOLEAN's container), or 0 for types whose length the decoder gives (strings, bytes, protocols).
+int field_read_width(int id);
+
+// Adds field id over the next field_read_width(id) bytes of r and moves past them.
+field_read field_add(proto_node *tree, int id, frame_reader &r);
+// The same over the next length bytes (strings, bytes, protocols, text-only and free-width fields).
+field_read field_add_length(proto_node *tree, int id, frame_reader &r, int length);
+// The same, never visible.
+field_read field_add_hidden(proto_node *tree, int id, frame_reader &r);
+// Several masked fields of one width over the same next bytes, each getting the whole word; the
+// reader moves past the word once.
+field_read field_add_bits(proto_node *tree, frame_reader &r, std::initializer_list<int> ids);
