@@ -11,7 +11,7 @@ std::vector<uint8_t> arp_frame(const char *bytes, uint16_t ethertype = 0x0806)
 }
 
 std::string arp_lines(const char *title, const char *hw_type, const char *proto_type, const char *hw_size,
-                      const char *proto_size, const char *opcode, std::initializer_list<const char *> addresses)
+                      const char *proto_size, const char *opcode, std::initializer_list<std::string_view> addresses)
 {
     return lines({title, hw_type, proto_type, hw_size, proto_size, opcode}) + lines(addresses);
 }

@@ -134,7 +134,8 @@ std::vector<uint8_t> filler(size_t count, uint8_t value)
     return std::vector<uint8_t>(count, value);
 }
 
-decoded_frame decode_frame(const std::vector<uint8_t> &bytes, int encapsulation, uint32_t wire_length)
+decoded_frame decode_frame(const std::vector<uint8_t> &bytes, int encapsulation, uint32_t wire_length,
+                           const kvn_pseudo_header *pseudo_header)
 {
     decoders_startup();
     std::unique_ptr<uint8_t[]> exact = exact_copy(bytes.data(), bytes.size());
@@ -146,8 +147,14 @@ decoded_frame decode_frame(const std::vector<uint8_t> &bytes, int encapsulation,
         out.destination = columns->texts[destination_column];
     };
 
+    auto frame = [&] {
+        frame_data fd = make_frame(bytes, encapsulation, wire_length);
+        if (pseudo_header)
+            fd.pseudo_header = *pseudo_header;
+        return fd;
+    };
     decoded_frame without_tree;
-    frame_data fd = make_frame(bytes, encapsulation, wire_length);
+    frame_data fd = frame();
     column_table_clear_texts(columns);
     proto_labels_wanted = FALSE;
     packet_decode_frame(exact.get(), &fd, nullptr);
@@ -155,7 +162,7 @@ decoded_frame decode_frame(const std::vector<uint8_t> &bytes, int encapsulation,
     column_texts(without_tree);
 
     decoded_frame out;
-    fd = make_frame(bytes, encapsulation, wire_length);
+    fd = frame();
     column_table_clear_texts(columns);
     proto_labels_wanted = TRUE;
     last_tree.reset(proto_tree_new());
@@ -235,9 +242,10 @@ std::vector<sample_frame> &sample_frames()
     return samples;
 }
 
-int add_sample(const std::string &name, int encapsulation, const std::vector<uint8_t> &bytes)
+int add_sample(const std::string &name, int encapsulation, const std::vector<uint8_t> &bytes,
+               const kvn_pseudo_header &pseudo_header)
 {
-    sample_frames().push_back(sample_frame{name, encapsulation, bytes});
+    sample_frames().push_back(sample_frame{name, encapsulation, bytes, pseudo_header});
     return TRUE;
 }
 
@@ -303,10 +311,15 @@ std::string tree_from(const std::string &tree, const char *first_line)
     return at == std::string::npos ? "(no line " + wanted + ")" : tree.substr(at + 1);
 }
 
-std::string lines(std::initializer_list<const char *> texts)
+std::string raw_data_line(int bytes)
+{
+    return "Data (" + std::to_string(bytes) + (bytes == 1 ? " byte)" : " bytes)");
+}
+
+std::string lines(std::initializer_list<std::string_view> texts)
 {
     std::string out;
-    for (const char *text : texts) {
+    for (std::string_view text : texts) {
         out += text;
         out += '\n';
     }
@@ -316,7 +329,7 @@ std::string lines(std::initializer_list<const char *> texts)
 int add_samples(const char *group, const std::vector<tree_case> &cases)
 {
     for (const tree_case &c : cases)
-        add_sample(std::string(group) + "." + c.name, KVN_ENCAP_ETHER, c.frame);
+        add_sample(std::string(group) + "." + c.name, c.encapsulation, c.frame, c.pseudo_header);
     return TRUE;
 }
 
@@ -328,7 +341,7 @@ void PrintTo(const tree_case &c, std::ostream *out)
 TEST_P(DecodedFrames, PrintsTreeAndColumns)
 {
     const tree_case &c = GetParam();
-    decoded_frame out = decode_frame(c.frame);
+    decoded_frame out = decode_frame(c.frame, c.encapsulation, c.wire_length, &c.pseudo_header);
     if (!c.tree.empty()) {
         EXPECT_EQ(tree_from(out.tree, first_line(c.tree).c_str()), c.tree);
     }

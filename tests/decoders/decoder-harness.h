@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kelvane.h"
@@ -35,7 +36,7 @@ struct decoded_frame {
 // tree (the columns must come out the same) and once with a labelled tree. A wire length of 0
 // means the captured length.
 decoded_frame decode_frame(const std::vector<uint8_t> &bytes, int encapsulation = KVN_ENCAP_ETHER,
-                           uint32_t wire_length = 0);
+                           uint32_t wire_length = 0, const kvn_pseudo_header *pseudo_header = nullptr);
 
 // Counts the bytes as a captured Ethernet frame, as the capture loop does.
 capture_tally count_ether_frame(const std::vector<uint8_t> &bytes, uint32_t wire_length = 0);
@@ -60,10 +61,12 @@ struct sample_frame {
     std::string name;
     int encapsulation;
     std::vector<uint8_t> bytes;
+    kvn_pseudo_header pseudo_header{};
 };
 std::vector<sample_frame> &sample_frames();
 // Adds a sample; returns TRUE, so that a test file can register its frames in a static initialiser.
-int add_sample(const std::string &name, int encapsulation, const std::vector<uint8_t> &bytes);
+int add_sample(const std::string &name, int encapsulation, const std::vector<uint8_t> &bytes,
+               const kvn_pseudo_header &pseudo_header = {});
 
 // Sets up the registry and the columns once, as the program does at start-up.
 void decoders_startup();
@@ -82,17 +85,25 @@ std::vector<uint8_t> ipv4_frame(uint8_t protocol, const std::vector<uint8_t> &pa
 // The printed tree from the line that starts with first_line on (the layers below it left out).
 std::string tree_from(const std::string &tree, const char *first_line);
 // Lines joined as printed, each ended by a newline.
-std::string lines(std::initializer_list<const char *> texts);
+std::string lines(std::initializer_list<std::string_view> texts);
 
-// One frame of a decoder's case table and what it must show.
+// One frame of a decoder's case table and what it must show. Frames are Ethernet unless a case
+// names another encapsulation (with the pseudo-header its records carry), and as long on the wire
+// as captured unless it gives a wire length.
 struct tree_case {
     std::string name;
     std::vector<uint8_t> frame;
     std::string protocol;
     std::string info;
     std::string tree;
+    int encapsulation = KVN_ENCAP_ETHER;
+    kvn_pseudo_header pseudo_header{};
+    uint32_t wire_length = 0;
 };
-// Adds the frames of a case table to the samples as "group.name" (Ethernet); returns TRUE.
+// The raw-data line that stands for n bytes a decoder could not decode: what is left after a
+// field cut short or an impossible length.
+std::string raw_data_line(int bytes);
+// Adds the frames of a case table to the samples as "group.name"; returns TRUE.
 int add_samples(const char *group, const std::vector<tree_case> &cases);
 // Test names from the cases' names.
 struct case_name {

@@ -36,7 +36,7 @@ TEST(EveryPrefix, DecodesAndCountsEverySample)
             std::vector<uint8_t> prefix(s.bytes.begin(), s.bytes.begin() + static_cast<std::ptrdiff_t>(n));
             // Both views of the second IPv4 byte read the same bytes.
             ip_show_dscp = n % 2 == 0;
-            decode_frame(prefix, s.encapsulation, static_cast<uint32_t>(s.bytes.size()));
+            decode_frame(prefix, s.encapsulation, static_cast<uint32_t>(s.bytes.size()), &s.pseudo_header);
             ip_show_dscp = TRUE;
             capture_tally tally{};
             if (count_frame(prefix, s.encapsulation, &tally, static_cast<uint32_t>(s.bytes.size()))) {
