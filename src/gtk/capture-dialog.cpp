@@ -8,6 +8,7 @@
 #include "capture-mode.h"
 #include "capture.h"
 #include "dialog-utils.h"
+#include "file-dialogs.h"
 #include "file-ops.h"
 #include "file.h"
 #include "filter-dialog.h"
@@ -235,7 +236,7 @@ void capture_file_browse_cb(GtkWidget *button, gpointer entry)
 
 void capture_file_browse_ok_cb(GtkWidget *, gpointer selection)
 {
-    char *name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(selection));
+    char *name = file_selection_filename(GTK_WIDGET(selection));
     gtk_entry_set_text(GTK_ENTRY(widget_of(selection, "cap_file_te")), name ? gui_text(name).c_str() : "");
     g_free(name);
     gtk_widget_destroy(GTK_WIDGET(selection));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dialog-utils.h"
+#include "file-dialogs.h"
 #include "file-ops.h"
 #include "file.h"
 #include "gui-text.h"
@@ -271,7 +272,7 @@ void print_file_browse_cb(GtkWidget *file_button, gpointer entry)
 void print_file_browse_ok_cb(GtkWidget *, gpointer selection)
 {
     auto *entry = widget_data(selection, file_entry_key);
-    if (char *name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(selection))) {
+    if (char *name = file_selection_filename(GTK_WIDGET(selection))) {
         gtk_entry_set_text(GTK_ENTRY(entry), gui_text(name).c_str());
         g_free(name);
     }
