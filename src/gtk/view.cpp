@@ -151,10 +151,15 @@ void scrolled_windows_place_all(int on_right)
 
 void packet_list_set_browse(int browse)
 {
-    if (selected_field)
-        file_unselect(&cf);
+    bool field_selected = selected_field != nullptr;
     if (pkt_list_widget)
         set_selection_behaviour(pkt_list_widget, browse);
+    // A new mode makes GTK select the list's anchor row again, so the packet is unselected after it.
+    if (field_selected) {
+        if (pkt_list_widget)
+            gtk_tree_selection_unselect_all(selection_of(pkt_list_widget));
+        file_unselect(&cf);
+    }
 }
 
 void tree_view_set_browse(GtkWidget *tree, int browse)
