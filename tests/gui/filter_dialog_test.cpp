@@ -234,6 +234,10 @@ TEST(FilterDialog, ANameWithADoubleQuoteIsRefused)
 
     select_item(dialog, 0);
     std::string name = static_cast<named_filter *>(named_filter_list->data)->name;
+    // Each row carries its label and its filter.
+    GtkListBoxRow *row = gtk_list_box_get_row_at_index(GTK_LIST_BOX(list_of(dialog)), 0);
+    EXPECT_EQ(g_object_get_data(G_OBJECT(row), "filter_name"), named_filter_list->data);
+    EXPECT_EQ(gtk_label_get_text(GTK_LABEL(g_object_get_data(G_OBJECT(row), "filter_label"))), name);
     gtk_entry_set_text(GTK_ENTRY(fields[0]), "a\"b");
     click(dialog, "Change");
     EXPECT_EQ(gui_take_warning(), "Filter names must not use the '\"' character.");

@@ -42,6 +42,15 @@ const char *const title = "Contents of TCP stream";
 const int arp_row = 0;
 const int syn_row = 4;
 
+// The stream as the window shows it, one character a byte: here each carriage return a ".".
+std::string as_shown(std::string bytes)
+{
+    for (char &c : bytes)
+        if (c == '\r')
+            c = '.';
+    return bytes;
+}
+
 std::string file_bytes(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -117,7 +126,7 @@ TEST_F(FollowWindow, ShowsBothSidesInTheirColoursAndKeepsTheConnectionsFilter)
     GtkWidget *window = follow_row(syn_row);
     ASSERT_NE(window, nullptr);
     EXPECT_STREQ(gtk_widget_get_name(window), "TCP stream window");
-    EXPECT_EQ(shown(window), request + response);
+    EXPECT_EQ(shown(window), as_shown(request + response));
     EXPECT_EQ(side_at(window, 0), "client");
     EXPECT_EQ(side_at(window, static_cast<int>(request.size()) - 1), "client");
     EXPECT_EQ(side_at(window, static_cast<int>(request.size())), "server");
@@ -163,10 +172,13 @@ TEST_F(FollowWindow, ModesRefillTheWholeText)
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(data(window, "follow_ebcdic_key")), TRUE);
     std::string converted = request + response;
     util_ebcdic_to_ascii(reinterpret_cast<uint8_t *>(converted.data()), converted.size());
+    for (char &c : converted)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n')
+            c = '.';
     EXPECT_EQ(shown(window), converted);
 
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(data(window, "follow_ascii_key")), TRUE);
-    EXPECT_EQ(shown(window), request + response);
+    EXPECT_EQ(shown(window), as_shown(request + response));
 }
 
 TEST_F(FollowWindow, PrintsTheModesTextAsPlainText)
@@ -278,7 +290,7 @@ TEST_F(FollowWindow, AfterPrintTheSelectedFramesConnectionIsFollowed)
     gui_process_events();
     std::vector<GtkWidget *> windows = gui_windows_titled(title);
     ASSERT_EQ(windows.size(), 1u);
-    EXPECT_EQ(shown(windows[0]), request + response);
+    EXPECT_EQ(shown(windows[0]), as_shown(request + response));
     EXPECT_STREQ(cf.display_filter_text,
                  "(ip.addr eq 192.168.1.10 and ip.addr eq 10.0.0.80) and (tcp.port eq 1026 and tcp.port eq 80)");
 }
@@ -323,7 +335,7 @@ TEST_F(FollowWindow, AFollowFileThatCannotBeWrittenIsReported)
     // What reached the file is shown: the start of the request.
     std::string partial = shown(windows[0]);
     EXPECT_LT(partial.size(), request.size());
-    EXPECT_EQ(request.rfind(partial, 0), 0u);
+    EXPECT_EQ(as_shown(request).rfind(partial, 0), 0u);
     gui_destroy_windows_titled("Contents of TCP stream (incomplete)");
 }
 
