@@ -440,6 +440,10 @@ TEST(ColorDialog, EdgesOfTheButtonsAndWhatCancelKeeps)
     delete_every_filter();
     GtkWidget *dialog = open_dialog();
     ASSERT_NE(dialog, nullptr);
+    // Kept as designed, though New appends.
+    char *tooltip = gtk_widget_get_tooltip_text(gui_data_widget(dialog, "color_new"));
+    EXPECT_STREQ(tooltip, "Create a new colorization filter after selected filter");
+    g_free(tooltip);
     add_filter(dialog, "arp", "arp", GdkRGBA{0, 0, 1, 1}, GdkRGBA{1, 1, 1, 1});
     // One filter: Up and Down change nothing.
     click(dialog, "color_filter_up");

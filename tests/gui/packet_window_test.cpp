@@ -340,4 +340,28 @@ TEST(PacketWindow, BrowsingMovesTheBarWithoutSelecting)
     packet_windows_destroy_all();
 }
 
+// The title takes whole cell texts while they fit below 999 characters, and passes over one that
+// does not fit for the next.
+TEST(PacketWindow, TitlesAreCutBelow999CharactersAtWholeCells)
+{
+    reopen_sample();
+    const int columns = packet_list_model_text_columns(packet_list_model());
+    ASSERT_GE(columns, 3);
+    const std::string wide(900, 'w'), wider(990, 'x');
+    packet_list_set_text(0, columns - 2, wide.c_str());
+    packet_list_set_text(0, columns - 1, wider.c_str());
+    open_window_on_row(0);
+    ASSERT_EQ(packet_windows.size(), 1u);
+    std::string title = gtk_window_get_title(GTK_WINDOW(packet_windows[0]->window));
+    EXPECT_LT(title.size(), 999u);
+    EXPECT_NE(title.find(wide + " "), std::string::npos);
+    EXPECT_EQ(title.find('x'), std::string::npos);
+    EXPECT_EQ(title.back(), ' ');
+    std::string expected;
+    for (int column = 0; column < columns - 1; column++)
+        expected += std::string(packet_list_model_text(packet_list_model(), 0, column)) + " ";
+    EXPECT_EQ(title, expected);
+    packet_windows_destroy_all();
+}
+
 } // namespace
