@@ -181,19 +181,15 @@ int color_filters_read(color_filter_set *set)
             continue;
         add_line(set, parsed);
     }
-    free(line);
-    // A full disk must not pass for a saved file.
-    int failed = fflush(f) != 0 || ferror(f);
+    // The loop ends at the end of the file or at the read that failed, whose error this is.
     int saved_errno = errno;
-    if (fclose(f) != 0 && !failed) {
-        failed = TRUE;
-        saved_errno = errno;
-    }
+    int failed = ferror(f);
+    free(line);
+    fclose(f);
     if (failed)
-        message_box(MESSAGE_BOX_WARNING, nullptr, "An error occurred while writing to the file \"%s\": %s.", path,
+        message_box(MESSAGE_BOX_WARNING, nullptr, "Could not read filter file\n\"%s\": %s.", path,
                     g_strerror(saved_errno));
     g_free(path);
-    errno = saved_errno;
     return !failed;
 }
 

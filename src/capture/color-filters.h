@@ -30,8 +30,9 @@ color_filter_set color_filters_init();
 color_filter *color_filter_new(color_filter_set *set, const char *name, const char *filter_text);
 // Frees the filter and takes it out of the list; the set's count is the caller's business.
 void color_filter_delete(color_filter *filter);
-// Reads ".orvandel/colorfilters" under the home directory: FALSE when it cannot be opened
-// (a missing file means no colour filters and says nothing).
+// Reads ".orvandel/colorfilters" under the home directory: FALSE when it cannot be opened (a
+// missing file means no colour filters and says nothing) or read to its end (said in a warning;
+// the filters before the failure are kept).
 int color_filters_read(color_filter_set *set);
 // Writes the list to that file: FALSE when it cannot be opened.
 int color_filters_write();

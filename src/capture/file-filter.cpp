@@ -121,7 +121,7 @@ void file_refilter(capture_file_state *cf)
             packet_list_moveto(cf->current_row, 0.0, 0.0);
         if (cf->frame_selected)
             packet_list_select_row(cf->current_row);
-        selected_field = nullptr;
+        file_forget_main_selected_field(cf);
     }
     unreadable.report("not shown");
 }

@@ -81,6 +81,9 @@ void color_filter_match_cb(void *filter, void *match_state);
 
 // The item of the tree row selected last (main window or a packet window), or null.
 extern field_info *selected_field;
+// Forgets selected_field when it is an item of cf's selected tree (the main window's); a field of a
+// packet window's own tree stays selected.
+void file_forget_main_selected_field(capture_file_state *cf);
 
 // ---- Saving ----
 // Writes the open file's frames (all, or only those displayed) as file_type into name; a full

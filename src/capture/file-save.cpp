@@ -178,7 +178,8 @@ int file_save_as(const char *name, capture_file_state *cf, int displayed_only, i
 
     bool same_file = is_open_file(cf, name);
     int err;
-    if (!displayed_only && file_type == cf->file_type) {
+    // A copy would bring back the records the read filter dropped: then the writer saves what was read.
+    if (!displayed_only && file_type == cf->file_type && !cf->read_filter) {
         // Copying the open file onto itself would truncate it first; it already holds every byte.
         err = same_file ? 0 : copy_file(cf->file_name, name);
     } else if (same_file) {

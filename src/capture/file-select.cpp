@@ -11,7 +11,7 @@ namespace {
 void release_selected_tree(capture_file_state *cf)
 {
     file_clear_views();
-    selected_field = nullptr;
+    file_forget_main_selected_field(cf);
     if (cf->selected_tree) {
         proto_tree_release(cf->selected_tree);
         cf->selected_tree = nullptr;
@@ -82,4 +82,11 @@ void file_clear_views()
     // The tree first: clearing it unselects its row, which draws the byte view again.
     main_tree_view_clear();
     main_byte_view_clear();
+}
+
+void file_forget_main_selected_field(capture_file_state *cf)
+{
+    if (selected_field && cf->selected_tree &&
+        g_node_find(cf->selected_tree, G_PRE_ORDER, G_TRAVERSE_ALL, selected_field))
+        selected_field = nullptr;
 }

@@ -2,16 +2,17 @@
 #include "filters.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "file-ops.h"
+#include "ui-calls.h"
 #include "util.h"
 
 GList *named_filter_list = nullptr;
 
 namespace {
-
-const size_t max_line = 2047;
 
 std::string filters_path()
 {
@@ -52,22 +53,13 @@ void filters_read()
     FILE *file = std::fopen(path.c_str(), "r");
     if (!file)
         return;
-    char buf[max_line + 1];
+    // Lines of any length: every filter the dialog can save reads back whole.
+    std::string line;
     int line_number = 0;
-    while (std::fgets(buf, sizeof buf, file)) {
+    while (util_read_line(file, line)) {
         line_number++;
-        size_t len = std::strlen(buf);
-        bool complete = len > 0 && buf[len - 1] == '\n';
-        if (complete)
-            buf[--len] = '\0';
-        // The rest of an overlong line is dropped rather than read as a line of its own.
-        if (!complete && len == max_line) {
-            int c;
-            while ((c = std::fgetc(file)) != EOF && c != '\n') {
-            }
-        }
         named_filter filter;
-        switch (parse_line(std::string(buf, len), &filter)) {
+        switch (parse_line(line, &filter)) {
         case line_kind::none:
             break;
         case line_kind::malformed:
@@ -81,17 +73,38 @@ void filters_read()
     std::fclose(file);
 }
 
-void filters_write()
+int filters_write()
 {
     util_make_user_dir();
-    FILE *file = std::fopen(filters_path().c_str(), "w");
-    if (!file)
-        return;
+    std::string path = filters_path();
+    FILE *file = std::fopen(path.c_str(), "w");
+    if (!file) {
+        message_box(MESSAGE_BOX_WARNING, nullptr, "Could not open\n%s\nfor writing: %s.", path.c_str(),
+                    g_strerror(errno));
+        return FALSE;
+    }
     for (GList *item = named_filter_list; item; item = item->next) {
         auto *filter = static_cast<named_filter *>(item->data);
         std::fprintf(file, "\"%s\" %s\n", filter->name.c_str(), filter->text.c_str());
     }
-    std::fclose(file);
+    // A full disk must not pass for saved filters.
+    int err = std::fflush(file) != 0 || std::ferror(file) ? (errno ? errno : EIO) : 0;
+    if (std::fclose(file) != 0 && err == 0)
+        err = errno;
+    if (err != 0) {
+        file_error_message_box(file_write_error_text(err), path.c_str());
+        return FALSE;
+    }
+    return TRUE;
+}
+
+const char *named_filter_refusal(const char *name, const char *text)
+{
+    if (std::strchr(name, '"'))
+        return "Filter names must not use the '\"' character.";
+    if (std::strpbrk(name, "\r\n") || std::strpbrk(text, "\r\n"))
+        return "Filter names and strings must not use line breaks.";
+    return nullptr;
 }
 
 void named_filter_delete(named_filter *filter)

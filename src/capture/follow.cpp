@@ -28,6 +28,7 @@ void follow_end(void)
     follow_stream_file = nullptr;
 }
 int follow_incomplete = FALSE;
+int follow_write_error = 0;
 
 namespace {
 
@@ -46,6 +47,12 @@ uint8_t follow_slot_addr[2][4];
 uint32_t follow_slot_port[2];
 uint32_t follow_next_seq[2];
 held_segment *follow_held[2];
+
+// Sequence numbers wrap at 2^32: a is before b when b lies less than 2^31 ahead of it.
+bool seq_before(uint32_t a, uint32_t b)
+{
+    return static_cast<int32_t>(a - b) < 0;
+}
 
 bool slot_free(int slot)
 {
@@ -100,16 +107,16 @@ void flush_held(int slot, const follow_record_header &base)
         for (held_segment **link = &follow_held[slot]; *link != nullptr; link = &(*link)->next) {
             held_segment *h = *link;
             uint32_t next = follow_next_seq[slot];
-            if (h->sequence > next)
+            if (seq_before(next, h->sequence))
                 continue;
-            uint64_t end = static_cast<uint64_t>(h->sequence) + h->segment_length;
-            if (end > next) {
+            uint32_t end = h->sequence + h->segment_length;
+            if (seq_before(next, end)) {
                 uint32_t skip = next - h->sequence;
                 if (h->data_length > skip)
                     write_segment(base, h->data.get() + skip, h->data_length - skip);
                 else
                     follow_incomplete = TRUE;
-                follow_next_seq[slot] = static_cast<uint32_t>(end);
+                follow_next_seq[slot] = end;
             }
             *link = h->next;
             delete h;
@@ -133,6 +140,7 @@ void free_held(int slot)
 void follow_reset(void)
 {
     follow_incomplete = FALSE;
+    follow_write_error = 0;
     for (int i = 0; i < 2; i++) {
         memset(follow_slot_addr[i], 0, 4);
         follow_slot_port[i] = 0;
@@ -176,10 +184,13 @@ void follow_record(const follow_record_header *header, const uint8_t *data)
     put_le32(raw + 8, header->data_length);
     // A stream that lost bytes is shown as incomplete rather than as the whole connection.
     bool written = fwrite(raw, 1, sizeof raw, follow_stream_file) == sizeof raw;
-    if (header->data_length > 0 && data != nullptr)
-        written = fwrite(data, 1, header->data_length, follow_stream_file) == header->data_length && written;
-    if (!written)
+    if (written && header->data_length > 0 && data != nullptr)
+        written = fwrite(data, 1, header->data_length, follow_stream_file) == header->data_length;
+    if (!written) {
         follow_incomplete = TRUE;
+        if (follow_write_error == 0)
+            follow_write_error = errno ? errno : EIO;
+    }
 }
 
 void reassemble_tcp(uint32_t sequence, uint32_t segment_length, const uint8_t *data, uint32_t data_length, int syn,
@@ -227,9 +238,9 @@ void reassemble_tcp(uint32_t sequence, uint32_t segment_length, const uint8_t *d
 
     uint32_t &next = follow_next_seq[slot];
     bool all_cut = false;
-    if (sequence < next) {
-        uint64_t end = static_cast<uint64_t>(sequence) + segment_length;
-        if (end <= next)
+    if (seq_before(sequence, next)) {
+        uint32_t end = sequence + segment_length;
+        if (!seq_before(next, end))
             return;  // nothing past what was written
         uint32_t overlap = next - sequence;
         if (data_length > overlap) {
@@ -241,7 +252,7 @@ void reassemble_tcp(uint32_t sequence, uint32_t segment_length, const uint8_t *d
             follow_incomplete = TRUE;
         }
         sequence = next;
-        segment_length = static_cast<uint32_t>(end - next);
+        segment_length = end - next;
     }
 
     if (sequence == next) {

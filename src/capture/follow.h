@@ -24,6 +24,8 @@ void follow_begin(FILE *stream);
 void follow_end(void);
 // Some of the connection's payload was not captured, or not written to the follow file.
 extern int follow_incomplete;
+// The error of the first record that could not be written to the follow file, or 0.
+extern int follow_write_error;
 
 // Forgets the followed connection and every held segment.
 void follow_reset(void);
@@ -34,7 +36,7 @@ char *follow_filter_text(const decode_state *state);
 void reassemble_tcp(uint32_t sequence, uint32_t segment_length, const uint8_t *data, uint32_t data_length, int syn,
                     const net_address *net_src, const net_address *net_dst, uint32_t src_port, uint32_t dst_port);
 // Writes one record (header and header.data_length bytes) to follow_stream_file; a failed write
-// sets follow_incomplete.
+// sets follow_incomplete and, the first time, follow_write_error.
 void follow_record(const follow_record_header *header, const uint8_t *data);
 
 enum { FOLLOW_MODE_ASCII = 0, FOLLOW_MODE_EBCDIC = 1, FOLLOW_MODE_HEXDUMP = 2 };

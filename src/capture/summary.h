@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "packet.h"
 
@@ -26,3 +28,11 @@ struct capture_summary {
 void summary_collect(capture_summary *summary);
 double summary_time_seconds(uint32_t seconds, uint32_t microseconds);
 void summary_tally_frame(const frame_data *frame, capture_summary *summary);
+
+// One framed group of the summary window: its title and its lines, each cut to 1,023 characters.
+struct summary_group {
+    const char *title;
+    std::vector<std::string> lines;
+};
+// The window's three groups, "File", "Data" and "Capture", for the record.
+std::vector<summary_group> summary_lines(const capture_summary *summary);

@@ -167,7 +167,7 @@ void time_text(const frame_data *fd, int kind, char *buf, size_t size)
 }
 
 // The text of an address, resolved or plain; false leaves the column as it is.
-bool address_text(const net_address *a, bool resolved, char *buf, size_t size)
+bool packet_fill_address_column(const net_address *a, bool resolved, char *buf, size_t size)
 {
     const uint8_t *b = a->address_bytes;
     const char *text = nullptr;
@@ -249,7 +249,8 @@ const net_address *format_address(int format, bool *resolved)
     return nullptr;
 }
 
-bool port_text(int format, char *buf, size_t size)
+// The text of a port column; false leaves the column as it is (a port kind other than TCP or UDP).
+bool packet_fill_port_column(int format, char *buf, size_t size)
 {
     if (dstate.port_kind != PORT_TCP && dstate.port_kind != PORT_UDP)
         return false;
@@ -531,7 +532,7 @@ void packet_fill_columns(frame_data *fd)
         case COLFMT_DEF_DST_PORT:
         case COLFMT_RES_DST_PORT:
         case COLFMT_UNRES_DST_PORT:
-            port_text(format, buf, COL_MAX_LEN);
+            packet_fill_port_column(format, buf, COL_MAX_LEN);
             break;
         case COLFMT_LENGTH:
             snprintf(buf, COL_MAX_LEN, "%u", fd->wire_length);
@@ -542,7 +543,7 @@ void packet_fill_columns(frame_data *fd)
         default:
             if (const net_address *a = format_address(format, &resolved)) {
                 char text[COL_MAX_LEN];
-                if (address_text(a, resolved, text, sizeof text))
+                if (packet_fill_address_column(a, resolved, text, sizeof text))
                     g_strlcpy(buf, text, COL_MAX_LEN);
             }
             break;

@@ -8,9 +8,14 @@
 
 namespace {
 
+// An address whose bytes the key owns.
+struct owned_address {
+    int kind;
+    std::vector<uint8_t> bytes;
+};
+
 struct conversation_key {
-    int src_kind, dst_kind;
-    std::vector<uint8_t> src, dst; // owned copies of the address bytes
+    owned_address src, dst;
     int port_kind;
     uint32_t src_port, dst_port;
 };
@@ -22,84 +27,99 @@ struct key_view {
     uint32_t src_port, dst_port;
 };
 
-uint32_t byte_sum(const uint8_t *p, size_t n)
-{
-    uint32_t sum = 0;
-    for (size_t i = 0; i < n; i++)
-        sum += p[i];
-    return sum;
-}
-
 size_t address_length(const net_address *a)
 {
     return a->address_bytes && a->length > 0 ? static_cast<size_t>(a->length) : 0;
 }
 
-bool address_equal(int kind, const std::vector<uint8_t> &bytes, const net_address *b)
+owned_address net_address_copy(const net_address *a)
 {
-    size_t n = address_length(b);
-    return kind == b->kind && bytes.size() == n && (n == 0 || memcmp(bytes.data(), b->address_bytes, n) == 0);
+    size_t n = address_length(a);
+    return {a->kind, n ? std::vector<uint8_t>(a->address_bytes, a->address_bytes + n) : std::vector<uint8_t>{}};
+}
+
+net_address address_of(const owned_address &a)
+{
+    net_address view;
+    net_address_set(&view, a.kind, static_cast<int>(a.bytes.size()), a.bytes.data());
+    return view;
+}
+
+key_view view_of(const conversation_key &k, net_address &src, net_address &dst)
+{
+    src = address_of(k.src);
+    dst = address_of(k.dst);
+    return {&src, &dst, k.port_kind, k.src_port, k.dst_port};
+}
+
+uint32_t byte_sum(const net_address *a)
+{
+    uint32_t sum = 0;
+    for (size_t i = 0; i < address_length(a); i++)
+        sum += a->address_bytes[i];
+    return sum;
+}
+
+bool address_equal(const net_address *a, const net_address *b)
+{
+    size_t n = address_length(a);
+    return a->kind == b->kind && n == address_length(b) && (n == 0 || memcmp(a->address_bytes, b->address_bytes, n) == 0);
+}
+
+// The byte sums of both addresses and both ports: the same either way round.
+uint32_t conversation_key_hash(const key_view &k)
+{
+    return byte_sum(k.src) + byte_sum(k.dst) + k.src_port + k.dst_port;
+}
+
+// Equal in the same direction or with both ends swapped.
+bool conversation_key_equal(const key_view &a, const key_view &b)
+{
+    if (a.port_kind != b.port_kind)
+        return false;
+    if (a.src_port == b.src_port && a.dst_port == b.dst_port && address_equal(a.src, b.src) &&
+        address_equal(a.dst, b.dst))
+        return true;
+    return a.src_port == b.dst_port && a.dst_port == b.src_port && address_equal(a.src, b.dst) &&
+           address_equal(a.dst, b.src);
 }
 
 struct key_hash {
     using is_transparent = void;
     size_t operator()(const conversation_key &k) const
     {
-        return byte_sum(k.src.data(), k.src.size()) + byte_sum(k.dst.data(), k.dst.size()) + k.src_port +
-               k.dst_port;
+        net_address s, d;
+        return conversation_key_hash(view_of(k, s, d));
     }
-    size_t operator()(const key_view &k) const
-    {
-        uint32_t sum = byte_sum(k.src->address_bytes, address_length(k.src)) +
-                       byte_sum(k.dst->address_bytes, address_length(k.dst)) + k.src_port + k.dst_port;
-        return sum;
-    }
+    size_t operator()(const key_view &k) const { return conversation_key_hash(k); }
 };
-
-bool view_equal(const conversation_key &a, const key_view &b)
-{
-    if (a.port_kind != b.port_kind)
-        return false;
-    if (a.src_port == b.src_port && a.dst_port == b.dst_port && address_equal(a.src_kind, a.src, b.src) &&
-        address_equal(a.dst_kind, a.dst, b.dst))
-        return true;
-    return a.src_port == b.dst_port && a.dst_port == b.src_port && address_equal(a.src_kind, a.src, b.dst) &&
-           address_equal(a.dst_kind, a.dst, b.src);
-}
 
 struct key_equal {
     using is_transparent = void;
-    static key_view view(const conversation_key &k, net_address &s, net_address &d)
-    {
-        net_address_set(&s, k.src_kind, static_cast<int>(k.src.size()), k.src.data());
-        net_address_set(&d, k.dst_kind, static_cast<int>(k.dst.size()), k.dst.data());
-        return {&s, &d, k.port_kind, k.src_port, k.dst_port};
-    }
     bool operator()(const conversation_key &a, const conversation_key &b) const
     {
-        net_address s, d;
-        return view_equal(a, view(b, s, d));
+        net_address as, ad, bs, bd;
+        return conversation_key_equal(view_of(a, as, ad), view_of(b, bs, bd));
     }
-    bool operator()(const conversation_key &a, const key_view &b) const { return view_equal(a, b); }
-    bool operator()(const key_view &a, const conversation_key &b) const { return view_equal(b, a); }
+    bool operator()(const conversation_key &a, const key_view &b) const
+    {
+        net_address s, d;
+        return conversation_key_equal(view_of(a, s, d), b);
+    }
+    bool operator()(const key_view &a, const conversation_key &b) const { return (*this)(b, a); }
 };
 
+// The keys own their address copies, so no chain of keys is kept to free them at a reset.
 struct conversation_table {
     std::unordered_map<conversation_key, conversation *, key_hash, key_equal> by_key;
     std::vector<std::unique_ptr<conversation>> all; // every conversation made since the reset
-    uint32_t next_index = 0;
+    uint32_t conversation_next_index = 0;
 };
 
 conversation_table &table()
 {
     static conversation_table t;
     return t;
-}
-
-std::vector<uint8_t> copy_bytes(const net_address *a)
-{
-    size_t n = address_length(a);
-    return n ? std::vector<uint8_t>(a->address_bytes, a->address_bytes + n) : std::vector<uint8_t>{};
 }
 
 } // namespace
@@ -114,12 +134,12 @@ conversation *conversation_add(const net_address *src, const net_address *dst, i
 {
     conversation_table &t = table();
     auto conv = std::make_unique<conversation>();
-    conv->index = t.next_index++;
+    conv->index = t.conversation_next_index++;
     conv->data = data;
     conv->decoder = nullptr;
     conversation *result = conv.get();
     t.all.push_back(std::move(conv));
-    conversation_key key{src->kind, dst->kind, copy_bytes(src), copy_bytes(dst), port_kind, src_port, dst_port};
+    conversation_key key{net_address_copy(src), net_address_copy(dst), port_kind, src_port, dst_port};
     t.by_key.insert_or_assign(std::move(key), result);
     return result;
 }

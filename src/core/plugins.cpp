@@ -12,6 +12,7 @@
 
 #include "../dfilter/dfilter.h"
 #include "column.h"
+#include "frame-bytes.h"
 #include "util.h"
 
 #ifndef ORVANDEL_PLUGIN_DIR
@@ -436,10 +437,14 @@ decoder_fn plugins_payload_decoder(const char *protocol, proto_node *tree, const
 {
     if (plugins_enabled_count == 0 || !tree)
         return nullptr;
+    // The filter sees the whole frame, as every other filter does, not the datagram dstate is
+    // narrowed to (Ethernet padding lies past it).
+    int frame_length = frame_bytes_current_length();
+    uint32_t length = static_cast<uint32_t>(frame_length >= 0 ? frame_length : dstate.captured_length);
     for (plugin_entry *e = plugin_entries; e; e = e->next) {
         if (!e->enabled || strcmp(e->protocol, protocol) != 0 || !e->filter)
             continue;
-        if (dfilter_matches(e->filter, tree, pd, static_cast<uint32_t>(dstate.captured_length)))
+        if (dfilter_matches(e->filter, tree, pd, length))
             return e->decoder;
     }
     return nullptr;

@@ -200,7 +200,8 @@ std::optional<std::string> ethers_name_of(const uint8_t *addr)
     return found ? std::optional<std::string>(result) : std::nullopt;
 }
 
-void load_manuf()
+// The vendor prefixes of the manuf file, read once, at the first MAC look-up.
+void resolv_ether_init()
 {
     caches &c = cache();
     if (c.manuf_loaded)
@@ -216,7 +217,7 @@ void load_manuf()
 
 const ether_name &ether_record(const uint8_t *addr)
 {
-    load_manuf();
+    resolv_ether_init();
     caches &c = cache();
     uint64_t key = ether_key(addr);
     auto it = c.ethers.find(key);
@@ -289,7 +290,8 @@ bool timed_out_recently()
 
 using port_texts = text_ring<3, 12>;
 
-const char *service_name(unsigned port, const char *protocol, std::unordered_map<unsigned, std::string> &services)
+// The port's service name, looked up once and kept either way.
+const char *resolv_serv_name(unsigned port, const char *protocol, std::unordered_map<unsigned, std::string> &services)
 {
     auto it = services.find(port);
     if (it != services.end())
@@ -309,7 +311,7 @@ const char *port_name(unsigned port, const char *protocol, std::unordered_map<un
                       port_texts &numbers)
 {
     if (name_resolution)
-        return service_name(port, protocol, services);
+        return resolv_serv_name(port, protocol, services);
     char *buf = numbers.next();
     snprintf(buf, numbers.size, "%u", port);
     return buf;
@@ -412,7 +414,7 @@ const char *resolv_manuf_name(const uint8_t *addr)
 {
     static text_ring<3, 16> ring;
     if (name_resolution) {
-        load_manuf();
+        resolv_ether_init();
         auto it = cache().vendors.find((uint32_t(addr[0]) << 16) | (uint32_t(addr[1]) << 8) | addr[2]);
         if (it != cache().vendors.end())
             return it->second.c_str();

@@ -65,7 +65,7 @@ dfilter_node *new_single_byte_string(parser &p, const std::string &text)
     return dfilter_make_bytes_value(p.program, &string);
 }
 
-bool range_width_ok(const dfilter_node *range)
+bool dfilter_check_range_width(const dfilter_node *range)
 {
     int width = dfilter_node_field_width(range);
     if (width <= 0)
@@ -96,7 +96,7 @@ dfilter_node *parse_bytes_relation(parser &p, dfilter_node *left)
         uint32_t supplied = dfilter_node_bytes_length(right);
         if (dfilter_node_range_length(left) == 0)
             dfilter_node_set_range_length(left, supplied);
-        if (!range_width_ok(left))
+        if (!dfilter_check_range_width(left))
             return nullptr;
         uint32_t compared = dfilter_node_range_length(left);
         if (compared != supplied) {
@@ -113,7 +113,7 @@ dfilter_node *parse_bytes_relation(parser &p, dfilter_node *left)
     if (p.take() != TOK_RANGE)
         return nullptr;
     dfilter_node *right = dfilter_make_bytes_variable(p.program, field_id, p.value.range_offset, p.value.range_length);
-    if (!range_width_ok(left) || !range_width_ok(right))
+    if (!dfilter_check_range_width(left) || !dfilter_check_range_width(right))
         return nullptr;
     uint32_t left_length = dfilter_node_range_length(left);
     uint32_t right_length = dfilter_node_range_length(right);

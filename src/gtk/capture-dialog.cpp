@@ -19,6 +19,7 @@
 #include "util.h"
 
 GtkWidget *cap_open_w = nullptr;
+void (*capture_dialog_start)(char *save_file) = capture_start;
 
 namespace {
 
@@ -113,7 +114,8 @@ void capture_start_menu_cb(GtkWidget *, gpointer, guint)
     gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(count_cb), "0 (Infinite)");
     if (cf.count != 0)
         gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(count_cb), std::to_string(cf.count).c_str());
-    gtk_combo_box_set_active(GTK_COMBO_BOX(count_cb), 0);
+    // The entry shows the limit in force, so that OK keeps it.
+    gtk_combo_box_set_active(GTK_COMBO_BOX(count_cb), cf.count != 0 ? 1 : 0);
     gtk_box_pack_start(GTK_BOX(count_hb), count_cb, FALSE, FALSE, 0);
     g_object_set_data(G_OBJECT(window), "cap_count", count_cb);
 
@@ -198,7 +200,7 @@ void capture_dialog_ok_cb(GtkWidget *, gpointer window)
     name_resolution = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget_of(window, "cap_resolve")));
 
     gtk_widget_destroy(GTK_WIDGET(window));
-    capture_start(save_file);
+    capture_dialog_start(save_file);
 }
 
 void capture_dialog_cancel_cb(GtkWidget *, gpointer window)

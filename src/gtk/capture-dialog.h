@@ -5,6 +5,9 @@
 
 // The open dialog, null while there is none.
 extern GtkWidget *cap_open_w;
+// What OK starts the capture with, capture_start (which takes the name over); tests put a
+// recorder here.
+extern void (*capture_dialog_start)(char *save_file);
 
 void capture_start_menu_cb(GtkWidget *item, gpointer data, guint action);
 void capture_dialog_ok_cb(GtkWidget *ok_button, gpointer window);

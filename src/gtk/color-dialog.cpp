@@ -16,6 +16,7 @@
 #include "ui-calls.h"
 
 GtkWidget *color_dialog_w = nullptr;
+int (*color_dialog_alloc)(ui_color *color) = color_alloc;
 
 namespace {
 
@@ -32,6 +33,7 @@ const char sel_parent_key[] = "color_selection_parent";
 // The edit window's working colours, until its OK.
 const char working_fg_key[] = "color_working_fg";
 const char working_bg_key[] = "color_working_bg";
+const char entry_css_key[] = "color_entry_css";
 
 color_filter_set *filter_set()
 {
@@ -68,16 +70,27 @@ GtkWidget *dialog_list()
     return color_dialog_w ? data_widget(color_dialog_w, list_key) : nullptr;
 }
 
+// Each entry has a style provider of its own holding the working colours; above the user's style
+// sheet, as they are the filter's colours being chosen.
 void apply_entry_colors(GtkWidget *edit, const ui_color *fg, const ui_color *bg)
 {
     GdkRGBA f = packet_list_rgba(fg), b = packet_list_rgba(bg);
+    char *fg_text = gdk_rgba_to_string(&f), *bg_text = gdk_rgba_to_string(&b);
+    char *css = g_strdup_printf("entry { color: %s; background-color: %s; background-image: none; }", fg_text, bg_text);
     for (const char *key : {name_entry_key, text_entry_key}) {
         GtkWidget *entry = data_widget(edit, key);
-        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-        gtk_widget_override_color(entry, GTK_STATE_FLAG_NORMAL, &f);
-        gtk_widget_override_background_color(entry, GTK_STATE_FLAG_NORMAL, &b);
-        G_GNUC_END_IGNORE_DEPRECATIONS
+        auto *provider = static_cast<GtkCssProvider *>(g_object_get_data(G_OBJECT(entry), entry_css_key));
+        if (!provider) {
+            provider = gtk_css_provider_new();
+            gtk_style_context_add_provider(gtk_widget_get_style_context(entry), GTK_STYLE_PROVIDER(provider),
+                                           GTK_STYLE_PROVIDER_PRIORITY_USER + 1);
+            g_object_set_data_full(G_OBJECT(entry), entry_css_key, provider, g_object_unref);
+        }
+        gtk_css_provider_load_from_data(provider, css, -1, nullptr);
     }
+    g_free(css);
+    g_free(fg_text);
+    g_free(bg_text);
 }
 
 ui_color *working_color(GtkWidget *edit, bool foreground)
@@ -129,7 +142,7 @@ void color_sel_ok_cb(GtkWidget *, gpointer selection_p)
     G_GNUC_END_IGNORE_DEPRECATIONS
     ui_color color = {0, static_cast<uint16_t>(rgba.red * 65535), static_cast<uint16_t>(rgba.green * 65535),
                       static_cast<uint16_t>(rgba.blue * 65535)};
-    if (!color_alloc(&color)) {
+    if (!color_dialog_alloc(&color)) {
         message_box(MESSAGE_BOX_WARNING, nullptr, "Could not allocate color.  Try again.");
         return;
     }

@@ -2,6 +2,7 @@
 #include "file-browse.h"
 
 #include "dialog-utils.h"
+#include "file-dialogs.h"
 #include "gui-text.h"
 #include "menus.h"
 
@@ -47,7 +48,7 @@ void file_browse_open(const file_browse_member &member, GtkWidget *button, GtkWi
 void file_browse_take_name(const file_browse_member &member, gpointer selection)
 {
     GtkWidget *entry = widget_data(selection, member.entry_key);
-    char *name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(selection));
+    char *name = file_selection_filename(GTK_WIDGET(selection));
     if (name && entry)
         gtk_entry_set_text(GTK_ENTRY(entry), gui_text(name).c_str());
     g_free(name);

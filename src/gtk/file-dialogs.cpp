@@ -26,6 +26,17 @@ GtkWidget *save_as_displayed_button = nullptr;
 
 namespace {
 
+char *chooser_filename(GtkWidget *selection)
+{
+    return gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(selection));
+}
+
+} // namespace
+
+char *(*file_selection_filename)(GtkWidget *selection) = chooser_filename;
+
+namespace {
+
 // The types behind the items of the type menu, in their order.
 std::vector<int> type_menu_types;
 gulong type_menu_changed_id = 0;
@@ -48,7 +59,7 @@ GtkWidget *ok_button(GtkWidget *selection)
 // The selected name, "" when none.
 std::string selection_name(GtkWidget *selection)
 {
-    char *name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(selection));
+    char *name = file_selection_filename(selection);
     std::string result = name ? name : "";
     g_free(name);
     return result;
@@ -276,14 +287,12 @@ void file_save_as_destroy_cb(GtkWidget *, gpointer)
     type_menu_types.clear();
 }
 
-void file_reload_menu_cb(GtkWidget *item, gpointer, guint)
+void file_reload_menu_cb(GtkWidget *, gpointer, guint)
 {
     if (!cf.file_name)
         return;
-    auto *entry = item ? static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(item), "display_filter_entry")) : nullptr;
-    g_free(cf.display_filter_text);
-    cf.display_filter_text = g_strdup(entry ? gtk_entry_get_text(GTK_ENTRY(entry)) : "");
-
+    // The reading applies the display filter compiled last, so cf keeps that filter's text: the
+    // entry may hold text typed since and never applied.
     char *name = g_strdup(cf.file_name);
     int is_temporary = cf.is_temporary;
     // Closing the old file inside file_open must not delete the temporary file about to be reopened.

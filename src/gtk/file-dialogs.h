@@ -12,6 +12,10 @@ extern int save_as_file_type;
 extern GtkWidget *save_as_type_menu;
 extern GtkWidget *save_as_displayed_button;
 
+// The file name chosen in a file selection, a new string (g_free it) or null for none. The chooser
+// settles a name only once its folder has loaded, so tests put a name of their own here.
+extern char *(*file_selection_filename)(GtkWidget *selection);
+
 void file_open_menu_cb(GtkWidget *item, gpointer data, guint action);
 void file_open_ok_cb(GtkWidget *button, gpointer selection);
 void file_open_destroy_cb(GtkWidget *selection, gpointer data);

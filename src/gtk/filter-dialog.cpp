@@ -6,6 +6,7 @@
 #include "gui-text.h"
 #include "menus.h"
 #include "orv-assert.h"
+#include "ui-calls.h"
 
 namespace {
 
@@ -65,6 +66,15 @@ void filter_sel_changed_cb(GtkListBox *list, GtkListBoxRow *, gpointer window)
         gtk_widget_set_sensitive(button, filter != nullptr);
 }
 
+// A name or text the filters file could not hold is refused with a warning.
+bool refused(const char *name, const char *text)
+{
+    const char *why = named_filter_refusal(name, text);
+    if (why)
+        message_box(MESSAGE_BOX_WARNING, nullptr, "%s", why);
+    return why != nullptr;
+}
+
 void append_and_select(filter_dialog_parts *parts, named_filter *filter)
 {
     named_filter_list = g_list_append(named_filter_list, filter);
@@ -76,7 +86,7 @@ void filter_new_cb(GtkWidget *, gpointer window)
     filter_dialog_parts *parts = parts_of(window);
     const char *name = gtk_entry_get_text(GTK_ENTRY(parts->name_entry));
     const char *text = gtk_entry_get_text(GTK_ENTRY(parts->text_entry));
-    if (!*name || !*text)
+    if (!*name || !*text || refused(name, text))
         return;
     append_and_select(parts, new named_filter{name, text});
 }
@@ -87,12 +97,12 @@ void filter_change_cb(GtkWidget *, gpointer window)
     named_filter *filter = selected_filter(parts);
     const char *name = gtk_entry_get_text(GTK_ENTRY(parts->name_entry));
     const char *text = gtk_entry_get_text(GTK_ENTRY(parts->text_entry));
-    if (!filter || !*name || !*text)
+    if (!filter || !*name || !*text || refused(name, text))
         return;
     filter->name = name;
     filter->text = text;
     GtkListBoxRow *row = gtk_list_box_get_selected_row(GTK_LIST_BOX(parts->list));
-    gtk_label_set_text(GTK_LABEL(g_object_get_data(G_OBJECT(row), "filter_label")), name);
+    gtk_label_set_text(GTK_LABEL(g_object_get_data(G_OBJECT(row), "filter_label")), gui_text(name).c_str());
 }
 
 void filter_copy_cb(GtkWidget *, gpointer window)

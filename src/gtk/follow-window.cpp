@@ -17,6 +17,7 @@
 #include "menus.h"
 #include "orv-assert.h"
 #include "prefs.h"
+#include "print-dialog.h"
 #include "print.h"
 #include "ui-calls.h"
 #include "util.h"
@@ -40,10 +41,17 @@ void follow_window_insert_chunk(const char *bytes, size_t count, int is_server, 
                                              is_server ? "server" : "client", nullptr);
 }
 
-// The printing sink: the piece unchanged.
+// The printing sink: the piece unchanged, and the error of the first write that failed.
+struct print_sink {
+    FILE *out;
+    int err;
+};
+
 void follow_print_chunk(const char *bytes, size_t count, int, void *datum)
 {
-    fwrite(bytes, 1, count, static_cast<FILE *>(datum));
+    auto *sink = static_cast<print_sink *>(datum);
+    if (fwrite(bytes, 1, count, sink->out) != count && sink->err == 0)
+        sink->err = errno ? errno : EIO;
 }
 
 GtkWidget *window_data(GtkWidget *w, const char *key)
@@ -76,23 +84,15 @@ void follow_window_print_cb(GtkWidget *, gpointer data)
     GtkWidget *window = GTK_WIDGET(data);
     int to_file;
     const char *destination;
-    if (user_prefs.print_destination == 0) {
-        to_file = FALSE;
-        destination = user_prefs.print_command;
-    } else if (user_prefs.print_destination == 1) {
-        to_file = TRUE;
-        destination = user_prefs.print_file;
-    } else {
+    if (!print_prefs_destination(&to_file, &destination)) {
         message_box(MESSAGE_BOX_WARNING, nullptr,
                     "Couldn't figure out where to send the print job. Check your preferences.");
         return;
     }
-    FILE *out = print_open(to_file, destination ? destination : "");
+    errno = 0;
+    FILE *out = print_open(to_file, destination);
     if (out == nullptr) {
-        if (to_file)
-            file_error_message_box(file_write_error_text(errno), destination ? destination : "");
-        else
-            message_box(MESSAGE_BOX_WARNING, nullptr, "Couldn't run print command %s.", destination ? destination : "");
+        print_failure_message_box(to_file, destination, errno);
         return;
     }
     GtkWidget *b_ascii = window_data(window, "follow_ascii_key");
@@ -109,15 +109,14 @@ void follow_window_print_cb(GtkWidget *, gpointer data)
         return;
     }
     // A stream is always printed as plain text.
+    print_sink sink = {out, 0};
     print_begin(out, PRINT_FORMAT_TEXT);
-    follow_file_read(filename, mode, follow_print_chunk, out);
+    follow_file_read(filename, mode, follow_print_chunk, &sink);
     print_end(out, PRINT_FORMAT_TEXT);
-    if (!print_close(to_file, out)) {
-        if (to_file)
-            file_error_message_box(file_write_error_text(errno), destination ? destination : "");
-        else
-            message_box(MESSAGE_BOX_WARNING, nullptr, "Couldn't run print command %s.", destination ? destination : "");
-    }
+    errno = 0;
+    int closed = print_close(to_file, out);
+    if (!closed || sink.err != 0)
+        print_failure_message_box(to_file, destination, sink.err != 0 ? sink.err : errno);
 }
 
 void follow_window_destroy_cb(GtkWidget *window, gpointer data)
@@ -201,9 +200,25 @@ void follow_window_fill(GtkWidget *text, const char *filename, int mode)
     follow_file_read(filename, mode, follow_window_insert_chunk, buffer);
 }
 
+namespace {
+
+// The decode state describes the frame decoded last, which after a print or a re-filter need not
+// be the selected one: decode the selected frame again. FALSE when there is none to decode.
+bool decode_selected_frame()
+{
+    int err;
+    // While a file is read its reader owns the stream a re-read would move.
+    if (cf.reader || !cf.current_frame || !cf.frame_selected || !file_reread_frame(&cf, cf.current_frame, &err))
+        return false;
+    packet_decode_frame(cf.packet_bytes, cf.current_frame, nullptr);
+    return true;
+}
+
+}  // namespace
+
 void follow_tcp_stream_menu_cb(GtkWidget *item, gpointer, guint)
 {
-    if (dstate.ip_protocol != 6) {
+    if (!decode_selected_frame() || dstate.ip_protocol != 6) {
         message_box(MESSAGE_BOX_WARNING, nullptr,
                     "Error following stream.  Please make\nsure you have a TCP packet selected.");
         return;
@@ -242,9 +257,14 @@ void follow_tcp_stream_menu_cb(GtkWidget *item, gpointer, guint)
     if (entry)
         gtk_entry_set_text(GTK_ENTRY(entry), filter);
     file_set_display_filter(&cf, filter);
-    if (fclose(stream) != 0)
-        follow_incomplete = TRUE;  // the last buffered records never reached the file
+    // The last buffered records reach the file only now.
+    if (fclose(stream) != 0 && follow_write_error == 0)
+        follow_write_error = errno ? errno : EIO;
     follow_end();
+    if (follow_write_error != 0) {
+        follow_incomplete = TRUE;
+        file_error_message_box(file_write_error_text(follow_write_error), name);
+    }
 
     GtkWidget *window = follow_window_new(g_strdup(name));
     follow_window_fill(window_data(window, "follow_text_key"), name, FOLLOW_MODE_ASCII);

@@ -148,3 +148,12 @@ int font_text_width(GtkWidget *widget, const PangoFontDescription *font, const c
     g_object_unref(layout);
     return width;
 }
+
+int font_line_height(GtkWidget *widget, const PangoFontDescription *font)
+{
+    PangoFontMetrics *metrics =
+        pango_context_get_metrics(gtk_widget_get_pango_context(widget), font, nullptr);
+    int height = PANGO_PIXELS(pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics));
+    pango_font_metrics_unref(metrics);
+    return height;
+}

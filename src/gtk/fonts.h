@@ -17,3 +17,5 @@ char *font_xlfd_to_description(const char *xlfd);
 
 // Width in pixels of the text in the font, as the widget's Pango context lays it out.
 int font_text_width(GtkWidget *widget, const PangoFontDescription *font, const char *text);
+// Height in pixels of one line of the font (its ascent plus its descent).
+int font_line_height(GtkWidget *widget, const PangoFontDescription *font);

@@ -275,7 +275,7 @@ void tree_view_select_cb(GtkWidget *tree, GtkTreeIter *node)
 
 void tree_view_unselect_cb(GtkWidget *)
 {
-    selected_field = nullptr;
+    file_forget_main_selected_field(&cf);
     if (cf.current_frame)
         byte_view_draw(byte_view_widget, cf.packet_bytes, cf.current_frame->captured_length, -1, -1,
                        frame_encoding(cf.current_frame));

@@ -350,11 +350,17 @@ void orvandel_exit(int status)
     packet_shutdown();
     g_free(style_sheet_path);
     style_sheet_path = nullptr;
+    gui_destroy_exit_windows();
+    exit(status);
+}
+
+void gui_destroy_exit_windows()
+{
+    // Each window's weak pointer clears its entry when it goes.
     for (GtkWidget *window : exit_windows) {
         if (window)
             gtk_widget_destroy(window);
     }
-    exit(status);
 }
 
 void ui_exit_program(int status)

@@ -51,3 +51,5 @@ void quit_menu_cb(GtkWidget *item, gpointer data, guint action);
 
 // Windows still open when the main loop ends are destroyed before the program exits.
 void gui_destroy_at_exit(GtkWidget *window);
+// Destroys those of them still open (the program's end does it).
+void gui_destroy_exit_windows();

@@ -140,8 +140,9 @@ void packet_window_tree_select_cb(GtkWidget *tree, GtkTreeIter *row, packet_wind
 
 void packet_window_tree_unselect_cb(packet_window *record)
 {
+    if (selected_field == record->selected)
+        selected_field = nullptr;
     record->selected = nullptr;
-    selected_field = nullptr;
     redraw_bytes(record, -1, -1);
 }
 

@@ -235,7 +235,7 @@ void plugins_save_status_cb(GtkWidget *, gpointer)
         message_box(MESSAGE_BOX_WARNING, nullptr, "Can't open ~/.orvandel/plugins.status\nfor writing");
 }
 
-void plugins_filter_cb(GtkWidget *, gpointer)
+void plugins_filter_cb(GtkWidget *button, gpointer)
 {
     if (selected.row < 0)
         return;
@@ -249,6 +249,10 @@ void plugins_filter_cb(GtkWidget *, gpointer)
     GtkWidget *dialog = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(dialog), "Orvandel: Plugin Filter");
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    // Kept above the plug-ins window it was opened from.
+    GtkWidget *parent = button ? gtk_widget_get_toplevel(button) : nullptr;
+    if (parent && GTK_IS_WINDOW(parent))
+        gtk_window_set_transient_for(GTK_WINDOW(dialog), GTK_WINDOW(parent));
     g_object_set_data_full(G_OBJECT(dialog), "plugins_filter_target",
                            new filter_target{selected.name, selected.version, enabled},
                            [](gpointer p) { delete static_cast<filter_target *>(p); });

@@ -48,21 +48,6 @@ bool is_active(GtkWidget *toggle)
     return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(toggle));
 }
 
-// An output that could not be opened, or did not take everything.
-void report_print_failure(int to_file, const char *destination, int err)
-{
-    if (to_file)
-        file_error_message_box(file_write_error_text(err), destination);
-    else
-        message_box(MESSAGE_BOX_WARNING, nullptr, "Couldn't run print command %s.", destination);
-}
-
-// The error of an output that failed without one: an empty file name is no file at all.
-int failure_errno(int err)
-{
-    return err != 0 ? err : ENOENT;
-}
-
 GtkWidget *right_aligned_label(const char *text)
 {
     GtkWidget *label = gtk_label_new(text);
@@ -234,7 +219,7 @@ void print_dialog_ok_cb(GtkWidget *ok_button, gpointer window)
 
     errno = 0;
     if (!file_print(&cf, &options))
-        report_print_failure(options.to_file, options.destination, failure_errno(errno));
+        print_failure_message_box(options.to_file, options.destination, errno);
 }
 
 void print_dialog_cancel_cb(GtkWidget *, gpointer window)
@@ -278,23 +263,13 @@ void print_packet_menu_cb(GtkWidget *, gpointer, guint)
         return;
     int to_file;
     const char *destination;
-    switch (user_prefs.print_destination) {
-    case 0:
-        to_file = FALSE;
-        destination = user_prefs.print_command;
-        break;
-    case 1:
-        to_file = TRUE;
-        destination = user_prefs.print_file;
-        break;
-    default:
+    if (!print_prefs_destination(&to_file, &destination))
         return;
-    }
-    std::string name = destination ? destination : "";
+    std::string name = destination;
     errno = 0;
     FILE *stream = print_open(to_file, name.c_str());
     if (!stream) {
-        report_print_failure(to_file, name.c_str(), failure_errno(errno));
+        print_failure_message_box(to_file, name.c_str(), errno);
         return;
     }
     print_options options = {};
@@ -310,5 +285,31 @@ void print_packet_menu_cb(GtkWidget *, gpointer, guint)
     // A full disk or a command that fails is as much a failure as one that never started.
     errno = 0;
     if (!print_close(to_file, stream))
-        report_print_failure(to_file, name.c_str(), failure_errno(errno));
+        print_failure_message_box(to_file, name.c_str(), errno);
+}
+
+int print_prefs_destination(int *to_file, const char **destination)
+{
+    const char *name;
+    switch (user_prefs.print_destination) {
+    case 0:
+        name = user_prefs.print_command;
+        break;
+    case 1:
+        name = user_prefs.print_file;
+        break;
+    default:
+        return FALSE;
+    }
+    *to_file = user_prefs.print_destination == 1;
+    *destination = name ? name : "";
+    return TRUE;
+}
+
+void print_failure_message_box(int to_file, const char *destination, int err)
+{
+    if (to_file)
+        file_error_message_box(file_write_error_text(err != 0 ? err : ENOENT), destination);
+    else
+        message_box(MESSAGE_BOX_WARNING, nullptr, "Couldn't run print command %s.", destination);
 }

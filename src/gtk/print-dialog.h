@@ -22,3 +22,10 @@ void print_file_browse_destroy_cb(GtkWidget *selection, gpointer data);
 
 // Prints the selected packet's tree, fully expanded, with the destination and format of the preferences.
 void print_packet_menu_cb(GtkWidget *item, gpointer data, guint action);
+
+// The destination of the preferences ("print.destination" 0 a command, 1 a file): FALSE for any
+// other value.
+int print_prefs_destination(int *to_file, const char **destination);
+// The warning for an output that could not be opened or did not take everything: for a file the
+// write error err (0, no error known, is a missing file), for a command that it could not run.
+void print_failure_message_box(int to_file, const char *destination, int err);

@@ -1,6 +1,7 @@
 // The TCP Streams preference page: choose one of four colours, edit it, see it on a two-line sample.
 #include "stream-prefs.h"
 
+#include "fonts.h"
 #include "prefs-dialog.h"
 #include "prefs.h"
 
@@ -80,13 +81,11 @@ GtkWidget *stream_prefs_page_new()
     gtk_text_view_set_editable(GTK_TEXT_VIEW(text), FALSE);
     gtk_text_view_set_cursor_visible(GTK_TEXT_VIEW(text), FALSE);
     GtkTextBuffer *buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(text));
-    gtk_text_buffer_create_tag(buffer, "client", nullptr);
-    gtk_text_buffer_create_tag(buffer, "server", nullptr);
-    PangoLayout *layout = gtk_widget_create_pango_layout(text, "Sample server text");
-    int width = 0, height = 0;
-    pango_layout_get_pixel_size(layout, &width, &height);
-    g_object_unref(layout);
-    gtk_widget_set_size_request(text, width, 2 * height);
+    // The sample shows the stream's own font, as the stream window does.
+    gtk_text_buffer_create_tag(buffer, "client", "font-desc", medium_font, nullptr);
+    gtk_text_buffer_create_tag(buffer, "server", "font-desc", medium_font, nullptr);
+    gtk_widget_set_size_request(text, font_text_width(text, medium_font, "Sample server text"),
+                                2 * font_line_height(text, medium_font));
     gtk_grid_attach(GTK_GRID(grid), text, 2, 0, 1, 2);
     update_sample(text);
 

@@ -139,7 +139,7 @@ void tree_view_collapse_cb(GtkTreeView *view, GtkTreeIter *iter, GtkTreePath *, 
     set_subtree_expanded(finfo, 0);
 }
 
-void fill_node(GtkTreeStore *store, proto_node *node, GtkTreeIter *parent)
+void tree_view_fill_node(GtkTreeStore *store, proto_node *node, GtkTreeIter *parent)
 {
     field_info *finfo = proto_item_info(node);
     // A hidden item, or one decoded while labels were not wanted, is left out with its subtree.
@@ -156,7 +156,7 @@ void fill_node(GtkTreeStore *store, proto_node *node, GtkTreeIter *parent)
     gtk_tree_store_insert_with_values(store, &iter, parent, -1, TREE_VIEW_COL_LABEL, gui_text(label).c_str(),
                                       TREE_VIEW_COL_FIELD, finfo, -1);
     for (proto_node *child = node->children; child; child = child->next)
-        fill_node(store, child, &iter);
+        tree_view_fill_node(store, child, &iter);
 }
 
 // Shows expanded the top-level branches whose kind of subtree is marked; the expand notification
@@ -257,7 +257,7 @@ void proto_tree_view_fill(proto_node *tree, GtkWidget *tree_view)
     g_object_ref(store);
     gtk_tree_view_set_model(GTK_TREE_VIEW(tree_view), nullptr);
     for (proto_node *child = tree->children; child; child = child->next)
-        fill_node(store, child, nullptr);
+        tree_view_fill_node(store, child, nullptr);
     gtk_tree_view_set_model(GTK_TREE_VIEW(tree_view), GTK_TREE_MODEL(store));
     g_object_unref(store);
     expand_marked_rows(tree_view);

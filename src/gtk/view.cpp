@@ -80,15 +80,53 @@ GtkWidget *display_filter_entry_of(GtkWidget *item)
     return entry;
 }
 
-GtkSelectionMode browse_mode(int browse)
+bool is_cursor_key(guint keyval)
 {
-    return browse ? GTK_SELECTION_SINGLE : GTK_SELECTION_BROWSE;
+    switch (keyval) {
+    case GDK_KEY_Up:
+    case GDK_KEY_Down:
+    case GDK_KEY_Page_Up:
+    case GDK_KEY_Page_Down:
+    case GDK_KEY_Home:
+    case GDK_KEY_End:
+    case GDK_KEY_KP_Up:
+    case GDK_KEY_KP_Down:
+    case GDK_KEY_KP_Page_Up:
+    case GDK_KEY_KP_Page_Down:
+    case GDK_KEY_KP_Home:
+    case GDK_KEY_KP_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// "Browses": the cursor keys move the bar without selecting; a click or the space bar selects.
+gboolean refuse_cursor_moves_cb(GtkTreeSelection *, GtkTreeModel *, GtkTreePath *, gboolean, gpointer)
+{
+    GdkEvent *event = gtk_get_current_event();
+    if (!event)
+        return TRUE;
+    guint keyval = 0;
+    bool cursor_move = event->type == GDK_KEY_PRESS && gdk_event_get_keyval(event, &keyval) && is_cursor_key(keyval);
+    gdk_event_free(event);
+    return !cursor_move;
+}
+
+// TRUE browses (single selection, the bar moving freely), FALSE selects (the selection follows the bar).
+void set_selection_behaviour(GtkWidget *tree, int browse)
+{
+    GtkTreeSelection *selection = selection_of(tree);
+    gtk_tree_selection_set_mode(selection, browse ? GTK_SELECTION_SINGLE : GTK_SELECTION_BROWSE);
+    gtk_tree_selection_set_select_function(selection, browse ? refuse_cursor_moves_cb : nullptr, nullptr, nullptr);
 }
 
 } // namespace
 
 void scrolled_window_place_scrollbar(GtkWidget *scrolled_window, int on_right)
 {
+    // An overlay scrollbar floats over the content, on no side of it.
+    gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(scrolled_window), FALSE);
     gtk_scrolled_window_set_placement(GTK_SCROLLED_WINDOW(scrolled_window),
                                       on_right ? GTK_CORNER_TOP_LEFT : GTK_CORNER_TOP_RIGHT);
 }
@@ -113,15 +151,20 @@ void scrolled_windows_place_all(int on_right)
 
 void packet_list_set_browse(int browse)
 {
-    if (selected_field)
-        file_unselect(&cf);
+    bool field_selected = selected_field != nullptr;
     if (pkt_list_widget)
-        gtk_tree_selection_set_mode(selection_of(pkt_list_widget), browse_mode(browse));
+        set_selection_behaviour(pkt_list_widget, browse);
+    // A new mode makes GTK select the list's anchor row again, so the packet is unselected after it.
+    if (field_selected) {
+        if (pkt_list_widget)
+            gtk_tree_selection_unselect_all(selection_of(pkt_list_widget));
+        file_unselect(&cf);
+    }
 }
 
 void tree_view_set_browse(GtkWidget *tree, int browse)
 {
-    gtk_tree_selection_set_mode(selection_of(tree), browse_mode(browse));
+    set_selection_behaviour(tree, browse);
 }
 
 void tree_views_set_browse_all(int browse)

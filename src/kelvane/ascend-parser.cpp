@@ -124,7 +124,6 @@ struct ascend_scanner {
 
     rule_match state_rule();
     void apply(const rule_match &m);
-    int next_token();
 };
 
 rule_match ascend_scanner::state_rule()
@@ -256,49 +255,58 @@ void ascend_scanner::apply(const rule_match &m)
     }
 }
 
-int ascend_scanner::next_token()
+// Restarts the scanner on the stream, in its first state.
+void kvn_ascend_reset_scanner(ascend_scanner *scanner, FILE *stream)
 {
+    scanner->in.stream = stream;
+    scanner->state = ASC_START;
+}
+
+// The scanner proper: the next token's code, its value left in the scanner.
+int kvn_ascend_next_token(ascend_scanner *scanner)
+{
+    ascend_scanner &s = *scanner;
     for (;;) {
-        const int c = in.peek(0);
+        const int c = s.in.peek(0);
         if (c == EOF) {
-            if (ferror(in.stream)) {
-                const int e = kvn_stream_error(in.stream);
-                error = e > 0 ? e : KVN_ERR_READ_FAILED;
+            if (ferror(s.in.stream)) {
+                const int e = kvn_stream_error(s.in.stream);
+                s.error = e > 0 ? e : KVN_ERR_READ_FAILED;
                 return TOK_ERROR;
             }
             return 0;
         }
 
-        const rule_match own = state_rule();
+        const rule_match own = s.state_rule();
         rule_match chosen = own;
-        if (state == ASC_CALLED_NUMBER) {
+        if (s.state == ASC_CALLED_NUMBER) {
             // Only the number itself counts here; blanks and line ends are dropped.
             if (own.len == 0) {
-                in.consume(1);
+                s.in.consume(1);
                 continue;
             }
         } else {
             rule_match common;
-            if (starts_with("octets"))
-                common = {6, TOK_KEYWORD, state, ACT_NONE};
-            else if (starts_with("task:") || starts_with("time:"))
-                common = {5, TOK_KEYWORD, state, ACT_NONE};
+            if (s.starts_with("octets"))
+                common = {6, TOK_KEYWORD, s.state, ACT_NONE};
+            else if (s.starts_with("task:") || s.starts_with("time:"))
+                common = {5, TOK_KEYWORD, s.state, ACT_NONE};
             else if (is_hex(c))
-                common = {run(is_hex), TOK_HEXNUM, state, ACT_NONE};
+                common = {s.run(is_hex), TOK_HEXNUM, s.state, ACT_NONE};
             else
-                common = {1, 0, state, ACT_NONE};
+                common = {1, 0, s.state, ACT_NONE};
             // The longest text wins; on a tie the state's own rule does.
             if (own.len == 0 || common.len > own.len)
                 chosen = common;
         }
 
         if (chosen.len > KVN_ASCEND_MAX_TOKEN) {
-            error = KVN_ERR_INVALID_RECORD;
+            s.error = KVN_ERR_INVALID_RECORD;
             return TOK_ERROR;
         }
-        apply(chosen);
-        in.consume(chosen.len);
-        state = chosen.next_state;
+        s.apply(chosen);
+        s.in.consume(chosen.len);
+        s.state = chosen.next_state;
         if (chosen.token != 0)
             return chosen.token;
     }
@@ -334,8 +342,8 @@ struct header_values {
     uint64_t slot[SLOT_CHUNK + 1] = {};
 };
 
-// The code for a token where the grammar wanted another.
-int unexpected(const ascend_scanner &scanner, int token)
+// The parser's error routine: the code for a token where the grammar wanted another.
+int kvn_ascend_parse_error(const ascend_scanner &scanner, int token)
 {
     if (token == TOK_ERROR)
         return scanner.error;
@@ -347,9 +355,9 @@ bool parse_header(ascend_scanner *scanner, const header_step *steps, size_t coun
                   header_values *values, int *err)
 {
     for (size_t i = 0; i < count; i++) {
-        const int token = i == 0 ? first_token : scanner->next_token();
+        const int token = i == 0 ? first_token : kvn_ascend_next_token(scanner);
         if (token != steps[i].token) {
-            *err = unexpected(*scanner, token);
+            *err = kvn_ascend_parse_error(*scanner, token);
             return false;
         }
         if (steps[i].slot != SLOT_NONE) {
@@ -369,9 +377,9 @@ int kvn_ascend_parse_record(FILE *stream, uint8_t *dest, kvn_pseudo_header *pseu
                             int length_asked, int64_t *consumed, int *err)
 {
     ascend_scanner scanner;
-    scanner.in.stream = stream;
+    kvn_ascend_reset_scanner(&scanner, stream);
 
-    const int first = scanner.next_token();
+    const int first = kvn_ascend_next_token(&scanner);
     header_values v;
     bool dialout;
     if (first == TOK_DIRECTION) {
@@ -384,7 +392,7 @@ int kvn_ascend_parse_record(FILE *stream, uint8_t *dest, kvn_pseudo_header *pseu
             return FALSE;
     } else {
         // Nothing at all is no record either.
-        *err = unexpected(scanner, first);
+        *err = kvn_ascend_parse_error(scanner, first);
         return FALSE;
     }
 
@@ -418,16 +426,16 @@ int kvn_ascend_parse_record(FILE *stream, uint8_t *dest, kvn_pseudo_header *pseu
         a.task = static_cast<uint32_t>(v.slot[SLOT_TASK]);
     }
 
-    int token = scanner.next_token();
+    int token = kvn_ascend_next_token(&scanner);
     if (token != TOK_DUMP_OFFSET) {
-        *err = unexpected(scanner, token);
+        *err = kvn_ascend_parse_error(scanner, token);
         return FALSE;
     }
     uint32_t count = 0;
     int lines = 1;
     int line_bytes = 0;
     for (;;) {
-        token = scanner.next_token();
+        token = kvn_ascend_next_token(&scanner);
         if (token == TOK_BYTE) {
             if (line_bytes == DUMP_LINE_BYTES) {
                 *err = KVN_ERR_INVALID_RECORD;
@@ -442,7 +450,7 @@ int kvn_ascend_parse_record(FILE *stream, uint8_t *dest, kvn_pseudo_header *pseu
             lines++;
             line_bytes = 0;
         } else {
-            *err = unexpected(scanner, token);
+            *err = kvn_ascend_parse_error(scanner, token);
             return FALSE;
         }
     }

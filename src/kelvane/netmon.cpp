@@ -76,7 +76,7 @@ int64_t floor_div(int64_t a, int64_t b)
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-int64_t netmon_read(kvn_reader *reader, int *err)
+int64_t kvn_netmon_read(kvn_reader *reader, int *err)
 {
     auto *state = static_cast<netmon_state *>(reader->priv);
     if (state->next_entry >= state->entries) {
@@ -131,7 +131,7 @@ int64_t netmon_read(kvn_reader *reader, int *err)
     return data_offset;
 }
 
-void netmon_close(kvn_reader *reader)
+void kvn_netmon_close(kvn_reader *reader)
 {
     auto *state = static_cast<netmon_state *>(reader->priv);
     g_free(state->frame_table);
@@ -139,7 +139,7 @@ void netmon_close(kvn_reader *reader)
     reader->priv = nullptr;
 }
 
-int netmon_write(kvn_writer *writer, const kvn_packet_header *header, const uint8_t *data, int *err)
+int kvn_netmon_write(kvn_writer *writer, const kvn_packet_header *header, const uint8_t *data, int *err)
 {
     auto *state = static_cast<netmon_writer_state *>(writer->priv);
     // The frame table holds 32-bit offsets.
@@ -183,7 +183,7 @@ int netmon_write(kvn_writer *writer, const kvn_packet_header *header, const uint
     return TRUE;
 }
 
-int netmon_writer_close(kvn_writer *writer, int *err)
+int kvn_netmon_writer_close(kvn_writer *writer, int *err)
 {
     auto *state = static_cast<netmon_writer_state *>(writer->priv);
     int result = FALSE;
@@ -325,8 +325,8 @@ int kvn_netmon_probe(kvn_reader *reader, int *err)
     state->start_usecs = uint64_t(kvn_hdr_le16<22>(h)) * 1000;
 
     reader->file_type = file_type;
-    reader->read = netmon_read;
-    reader->close = netmon_close;
+    reader->read = kvn_netmon_read;
+    reader->close = kvn_netmon_close;
     reader->encapsulation = encapsulation;
     reader->snapshot_length = netmon_snapshot_length;
     reader->priv = state;
@@ -351,7 +351,7 @@ int kvn_netmon_writer_open(kvn_writer *writer, int *err)
     auto *state = g_new0(netmon_writer_state, 1);
     state->offset = first_record_offset;
     writer->priv = state;
-    writer->write = netmon_write;
-    writer->close = netmon_writer_close;
+    writer->write = kvn_netmon_write;
+    writer->close = kvn_netmon_writer_close;
     return TRUE;
 }

@@ -41,7 +41,7 @@ struct netxray_writer_state {
     uint32_t end_offset;
 };
 
-int64_t netxray_read(kvn_reader *reader, int *err)
+int64_t kvn_netxray_read(kvn_reader *reader, int *err)
 {
     auto *state = static_cast<netxray_state *>(reader->priv);
     std::array<uint8_t, max_record_header_size> record;
@@ -117,7 +117,7 @@ int written_network_type(int encapsulation)
     }
 }
 
-int netxray_write(kvn_writer *writer, const kvn_packet_header *header, const uint8_t *data, int *err)
+int kvn_netxray_write(kvn_writer *writer, const kvn_packet_header *header, const uint8_t *data, int *err)
 {
     auto *state = static_cast<netxray_writer_state *>(writer->priv);
     uint32_t captured = header->captured_length;
@@ -155,7 +155,7 @@ int netxray_write(kvn_writer *writer, const kvn_packet_header *header, const uin
     return TRUE;
 }
 
-int netxray_writer_close(kvn_writer *writer, int *err)
+int kvn_netxray_writer_close(kvn_writer *writer, int *err)
 {
     auto *state = static_cast<netxray_writer_state *>(writer->priv);
     std::array<uint8_t, file_header_size> header = {};
@@ -224,7 +224,7 @@ int kvn_netxray_probe(kvn_reader *reader, int *err)
     reader->priv = state;
     reader->file_type = version->file_type;
     reader->snapshot_length = 16384;
-    reader->read = netxray_read;
+    reader->read = kvn_netxray_read;
     reader->close = kvn_close_priv;
     reader->encapsulation = network_encapsulations[network];
     reader->data_offset = first_offset;
@@ -251,7 +251,7 @@ int kvn_netxray_writer_open(kvn_writer *writer, int *err)
     state->first_record = true;
     state->end_offset = file_header_size;
     writer->priv = state;
-    writer->write = netxray_write;
-    writer->close = netxray_writer_close;
+    writer->write = kvn_netxray_write;
+    writer->close = kvn_netxray_writer_close;
     return TRUE;
 }

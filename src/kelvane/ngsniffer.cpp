@@ -68,7 +68,7 @@ int64_t dos_date_midnight(uint16_t date)
     return int64_t(mktime(&tm));
 }
 
-int64_t ngsniffer_read(kvn_reader *reader, int *err)
+int64_t kvn_ngsniffer_read(kvn_reader *reader, int *err)
 {
     auto *state = static_cast<ngsniffer_state *>(reader->priv);
     std::array<uint8_t, record_header_size> record;
@@ -202,7 +202,7 @@ bool first_record_start(int32_t seconds, uint16_t *date, int64_t *start_time)
     return true;
 }
 
-int ngsniffer_write(kvn_writer *writer, const kvn_packet_header *header, const uint8_t *data, int *err)
+int kvn_ngsniffer_write(kvn_writer *writer, const kvn_packet_header *header, const uint8_t *data, int *err)
 {
     auto *state = static_cast<ngsniffer_writer_state *>(writer->priv);
     uint32_t captured = header->captured_length;
@@ -253,7 +253,7 @@ int ngsniffer_write(kvn_writer *writer, const kvn_packet_header *header, const u
            kvn_write_exact(writer->stream, data, captured, err);
 }
 
-int ngsniffer_writer_close(kvn_writer *writer, int *err)
+int kvn_ngsniffer_writer_close(kvn_writer *writer, int *err)
 {
     auto *state = static_cast<ngsniffer_writer_state *>(writer->priv);
     // Without a record there is no date to take; 1980-01-01 keeps the file readable.
@@ -334,7 +334,7 @@ int kvn_ngsniffer_probe(kvn_reader *reader, int *err)
     reader->priv = state;
     reader->file_type = KVN_FILE_NGSNIFFER;
     reader->snapshot_length = 16384;
-    reader->read = ngsniffer_read;
+    reader->read = kvn_ngsniffer_read;
     reader->close = kvn_close_priv;
     reader->encapsulation = row->network == network_decided_by_first_frame ? KVN_ENCAP_UNKNOWN
                                                                            : row->encapsulation;
@@ -363,7 +363,7 @@ int kvn_ngsniffer_writer_open(kvn_writer *writer, int *err)
     auto *state = g_new0(ngsniffer_writer_state, 1);
     state->first_record = true;
     writer->priv = state;
-    writer->write = ngsniffer_write;
-    writer->close = ngsniffer_writer_close;
+    writer->write = kvn_ngsniffer_write;
+    writer->close = kvn_ngsniffer_writer_close;
     return TRUE;
 }

@@ -39,7 +39,7 @@ int datalink_of_encapsulation(int encapsulation, uint32_t *datalink)
     return FALSE;
 }
 
-int64_t snoop_read(kvn_reader *reader, int *err)
+int64_t kvn_snoop_read(kvn_reader *reader, int *err)
 {
     std::array<uint8_t, record_header_size> record;
     int got = kvn_hook_read(reader->stream, record.data(), record.size(), err, true);
@@ -110,7 +110,7 @@ int64_t snoop_read(kvn_reader *reader, int *err)
     return data_offset;
 }
 
-int snoop_write(kvn_writer *writer, const kvn_packet_header *header, const uint8_t *data, int *err)
+int kvn_snoop_write(kvn_writer *writer, const kvn_packet_header *header, const uint8_t *data, int *err)
 {
     uint32_t captured_length = header->captured_length; // at most 65,535: the core passes no more
     uint32_t record_length = (captured_length + uint32_t(record_header_size) + 3) & ~uint32_t(3);
@@ -167,7 +167,7 @@ int kvn_snoop_probe(kvn_reader *reader, int *err)
     }
 
     reader->file_type = KVN_FILE_SNOOP;
-    reader->read = snoop_read;
+    reader->read = kvn_snoop_read;
     reader->encapsulation = encapsulation;
     reader->snapshot_length = snoop_snapshot_length;
     reader->data_offset = int64_t(sizeof magic + h.size());
@@ -197,6 +197,6 @@ int kvn_snoop_writer_open(kvn_writer *writer, int *err)
     kvn_hdr_set_be32<12>(file_header, datalink);
     if (!kvn_write_exact(writer->stream, file_header.data(), file_header.size(), err))
         return FALSE;
-    writer->write = snoop_write;
+    writer->write = kvn_snoop_write;
     return TRUE;
 }

@@ -312,15 +312,11 @@ int kvn_toshiba_probe(kvn_reader *reader, int *err)
     return 1;
 }
 
-int kvn_toshiba_reread(FILE *stream, int64_t data_offset, uint8_t *dest, int length, int *err)
+namespace {
+
+// The record at the stream's position, after the seek: its header must give the length asked for.
+int kvn_toshiba_reread_record(FILE *stream, uint8_t *dest, int length, int *err)
 {
-    if (data_offset < 1 || length < 0) {
-        *err = KVN_ERR_INVALID_RECORD;
-        return FALSE;
-    }
-    std::clearerr(stream);
-    if (!kvn_seek(stream, data_offset - 1, SEEK_SET, err))
-        return FALSE;
     const int record_length = kvn_toshiba_parse_header(nullptr, stream, err);
     if (record_length < 0)
         return FALSE;
@@ -334,4 +330,18 @@ int kvn_toshiba_reread(FILE *stream, int64_t data_offset, uint8_t *dest, int len
         placed += count;
     };
     return kvn_toshiba_parse_dump(stream, length, copy, err) ? TRUE : FALSE;
+}
+
+} // namespace
+
+int kvn_toshiba_reread(FILE *stream, int64_t data_offset, uint8_t *dest, int length, int *err)
+{
+    if (data_offset < 1 || length < 0) {
+        *err = KVN_ERR_INVALID_RECORD;
+        return FALSE;
+    }
+    std::clearerr(stream);
+    if (!kvn_seek(stream, data_offset - 1, SEEK_SET, err))
+        return FALSE;
+    return kvn_toshiba_reread_record(stream, dest, length, err);
 }

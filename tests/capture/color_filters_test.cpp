@@ -223,4 +223,17 @@ TEST_F(ColorFilterTest, FullDiskIsReportedOnWrite)
     g_remove(path.c_str());
 }
 
+// A file that opens but cannot be read is a failure to read, named with the system's error.
+TEST_F(ColorFilterTest, FileThatCannotBeReadIsReportedAsSuch)
+{
+    std::string path = colorfilters_path();
+    ASSERT_EQ(g_mkdir(path.c_str(), 0700), 0);
+    color_filter_set set = {0, -1};
+    EXPECT_FALSE(color_filters_read(&set));
+    g_rmdir(path.c_str());
+    EXPECT_EQ(set.count, 0);
+    EXPECT_EQ(ui_record_messages(),
+              (std::vector<std::string>{"Could not read filter file\n\"" + path + "\": " + g_strerror(EISDIR) + "."}));
+}
+
 } // namespace

@@ -21,6 +21,7 @@ struct read_back_record {
     uint32_t captured_length, wire_length;
     int encapsulation;
     std::vector<uint8_t> bytes;
+    kvn_pseudo_header pseudo_header;
 };
 
 struct read_back {
@@ -33,7 +34,7 @@ void collect_cb(void *user_data, const kvn_packet_header *h, int64_t, const uint
 {
     auto *out = static_cast<read_back *>(user_data);
     out->records.push_back({h->seconds, h->microseconds, h->captured_length, h->wire_length, h->encapsulation,
-                            std::vector<uint8_t>(data, data + h->captured_length)});
+                            std::vector<uint8_t>(data, data + h->captured_length), h->pseudo_header});
 }
 
 read_back read_with_library(const std::string &path)
@@ -207,6 +208,15 @@ TEST_F(SaveTest, FailuresOfTheTargetAreReportedOnce)
         EXPECT_EQ(messages(), (std::vector<std::string>{"The file \"/dev/full\" could not be saved because there "
                                                         "is no space left on the file system."}));
 
+        // A file even root may not write: sysfs refuses it.
+        const char unwritable[] = "/sys/kernel/uevent_seqnum";
+        if (g_file_test(unwritable, G_FILE_TEST_EXISTS)) {
+            ui_record_reset();
+            EXPECT_EQ(file_save_as(unwritable, &cf, c.displayed_only, c.file_type), EACCES);
+            EXPECT_EQ(messages(), (std::vector<std::string>{"You do not have permission to create or write to the "
+                                                            "file \"/sys/kernel/uevent_seqnum\"."}));
+        }
+
         std::string missing = tmp_.path("no-such-dir/x.pcap");
         ui_record_reset();
         EXPECT_EQ(file_save_as(missing.c_str(), &cf, c.displayed_only, c.file_type), ENOENT);
@@ -265,6 +275,88 @@ TEST_F(SaveTest, SavingOverTheOpenFileKeepsItsFrames)
         entries++;
     g_dir_close(dir);
     EXPECT_EQ(entries, 1);
+}
+
+// The open file reached under another name (a hard link) is the open file all the same; and a
+// temporary capture saved under its own name stays, as the saved file.
+TEST_F(SaveTest, SavingOverAnotherNameOfTheOpenFileKeepsItsFrames)
+{
+    std::string source = open_five();
+    std::string before = read_text_file(source);
+    std::string link = tmp_.path("link.pcap");
+    ASSERT_EQ(::link(source.c_str(), link.c_str()), 0);
+    ASSERT_EQ(file_save_as(link.c_str(), &cf, FALSE, KVN_FILE_LIBPCAP), 0);
+    EXPECT_EQ(read_text_file(link), before);
+    EXPECT_EQ(cf.count, 5u);
+    ASSERT_EQ(file_save_as(source.c_str(), &cf, FALSE, KVN_FILE_SNOOP), 0);
+    EXPECT_EQ(read_with_library(source).records.size(), 5u);
+    EXPECT_EQ(cf.count, 5u);
+
+    std::string temp = capture("orvanTEMP01", spaced_records(3, {60}));
+    ASSERT_EQ(file_open(temp.c_str(), TRUE, &cf), 0);
+    ASSERT_EQ(file_read_all(&cf), 0);
+    for (int type : {static_cast<int>(KVN_FILE_LIBPCAP), static_cast<int>(KVN_FILE_SNOOP)}) {
+        SCOPED_TRACE(type);
+        ASSERT_EQ(file_save_as(temp.c_str(), &cf, FALSE, type), 0);
+        EXPECT_EQ(read_with_library(temp).records.size(), 3u);
+        EXPECT_FALSE(cf.is_temporary);
+        EXPECT_TRUE(cf.user_saved);
+        EXPECT_EQ(cf.count, 3u);
+        EXPECT_EQ(ui_record_title(), "orvanTEMP01 - Orvandel");
+    }
+    file_close(&cf);
+    EXPECT_TRUE(g_file_test(temp.c_str(), G_FILE_TEST_EXISTS));
+}
+
+// With a read filter in force, the saved file holds the frames that were read, not the file's bytes.
+TEST_F(SaveTest, SavingWithAReadFilterKeepsOnlyTheFramesRead)
+{
+    std::string source = capture("five.pcap", spaced_records(5, {60, 100, 200}));
+    ASSERT_EQ(open_and_read(source, "frame.pkt_len > 60"), 0);
+    ASSERT_EQ(cf.count, 3u);
+    std::string target = tmp_.path("read.pcap");
+    ASSERT_EQ(file_save_as(target.c_str(), &cf, FALSE, KVN_FILE_LIBPCAP), 0);
+    read_back back = read_with_library(target);
+    EXPECT_EQ(back.file_type, KVN_FILE_LIBPCAP);
+    std::vector<uint32_t> lengths;
+    for (const auto &r : back.records)
+        lengths.push_back(r.captured_length);
+    EXPECT_EQ(lengths, (std::vector<uint32_t>{100, 200, 100}));
+    EXPECT_EQ(cf.file_name, target);
+    EXPECT_EQ(cf.count, 3u);
+    EXPECT_EQ(cf.read_filter, nullptr);
+}
+
+// The writer path keeps each record's pseudo-header: here the direction of LAPB frames.
+TEST_F(SaveTest, PseudoHeadersSurviveTheWriter)
+{
+    std::string source = tmp_.path("lapb.sniffer");
+    int err = 0;
+    kvn_writer *w = kvn_writer_open(source.c_str(), KVN_FILE_NGSNIFFER, KVN_ENCAP_LAPB, 65535, &err);
+    ASSERT_NE(w, nullptr) << err;
+    const uint8_t flags[] = {0x00, 0x80, 0x80, 0x00};
+    for (size_t i = 0; i < sizeof flags; i++) {
+        std::vector<uint8_t> frame = {0x01, 0x3f, static_cast<uint8_t>(i)};
+        kvn_packet_header h{};
+        h.seconds = static_cast<int32_t>(1000000000 + i);
+        h.captured_length = h.wire_length = static_cast<uint32_t>(frame.size());
+        h.encapsulation = KVN_ENCAP_LAPB;
+        kvn_pseudo_set_lapb_flags(&h.pseudo_header, flags[i]);
+        ASSERT_TRUE(kvn_write_record(w, &h, frame.data(), &err));
+    }
+    ASSERT_TRUE(kvn_writer_close(w, &err));
+    ASSERT_EQ(open_and_read(source), 0);
+    ASSERT_EQ(cf.count, 4u);
+
+    std::string target = tmp_.path("out.sniffer");
+    ASSERT_EQ(file_save_as(target.c_str(), &cf, TRUE, KVN_FILE_NGSNIFFER), 0);
+    read_back back = read_with_library(target);
+    ASSERT_EQ(back.records.size(), sizeof flags);
+    for (size_t i = 0; i < sizeof flags; i++) {
+        EXPECT_EQ(back.records[i].encapsulation, KVN_ENCAP_LAPB) << i;
+        EXPECT_EQ(kvn_pseudo_lapb_flags(&back.records[i].pseudo_header), flags[i]) << i;
+        EXPECT_EQ(back.records[i].bytes[2], i) << i;
+    }
 }
 
 } // namespace

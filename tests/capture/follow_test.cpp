@@ -1,6 +1,7 @@
 // Following a TCP connection: the filter it sets, the follow file written during the re-filter, and reading it back.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -161,6 +162,16 @@ std::vector<stream_case> stream_cases()
          client_record("a") + record_bytes(client_ip, 80, "b"), false},
         {"HeldSegmentThatNeverBecomesDueIsNotWritten",
          {from_client(100, "a"), from_client(200, "late")}, client_record("a"), false},
+        // Sequence numbers run on across 2^32.
+        {"ConnectionAcrossTheWrapOfTheSequenceNumbers",
+         {from_client(0xfffffffc, "abcd"), from_client(0, "efgh"), from_client(4, "ij")},
+         client_record("abcd") + client_record("efgh") + client_record("ij"), false},
+        {"SegmentHeldAcrossTheWrapIsWrittenWhenDue",
+         {from_client(0xfffffffa, "ab"), from_client(2, "gh"), from_client(0xfffffffc, "cdef"), from_client(0, "xy")},
+         client_record("ab") + client_record("cdef") + client_record("xy") + client_record("gh"), false},
+        {"RetransmissionFromBeforeTheWrapWritesOnlyItsNewBytes",
+         {from_client(0xfffffffe, "ab"), from_client(0xfffffffe, "abcd")},
+         client_record("ab") + client_record("cd"), false},
     };
 }
 
@@ -203,6 +214,9 @@ TEST_F(FollowTest, FailedWriteMarksTheStreamIncomplete)
     fclose(follow_stream_file);
     follow_stream_file = nullptr;
     EXPECT_TRUE(follow_incomplete);
+    EXPECT_EQ(follow_write_error, ENOSPC);
+    follow_reset();
+    EXPECT_EQ(follow_write_error, 0);
 }
 
 TEST_F(FollowTest, NoFilterForAPacketThatIsNotTcpOverIpv4)

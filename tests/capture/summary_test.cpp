@@ -89,4 +89,68 @@ TEST_F(SummaryTest, BytesBeyondThirtyTwoBitsAreNotLost)
     EXPECT_EQ(summary_time_seconds(3, 250000), 3.25);
 }
 
+std::vector<std::string> group_lines(const std::vector<summary_group> &groups, const char *title)
+{
+    for (const summary_group &g : groups)
+        if (std::string(g.title) == title)
+            return g.lines;
+    return {"<no group " + std::string(title) + ">"};
+}
+
+// A file that was read, whose frames share one time stamp: no averages, and the capture's lines
+// say what is not known.
+TEST_F(SummaryTest, LinesOfAReadFileWithoutASpan)
+{
+    std::vector<test_record> records = spaced_records(3, {60, 1514});
+    for (auto &r : records)
+        r.usecs = 0;
+    records[1].wire_length = 4000;  // captured short
+    std::string path = capture("same-time.pcap", records);
+    ASSERT_EQ(open_and_read(path), 0);
+    capture_summary s;
+    summary_collect(&s);
+    std::vector<summary_group> groups = summary_lines(&s);
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_STREQ(groups[0].title, "File");
+    EXPECT_STREQ(groups[1].title, "Data");
+    EXPECT_STREQ(groups[2].title, "Capture");
+    EXPECT_EQ(group_lines(groups, "File")[0], "Name: " + path);
+    EXPECT_EQ(group_lines(groups, "Data"),
+              (std::vector<std::string>{"Elapsed time: 0.000 seconds", "Between first and last packet: 0.000 seconds",
+                                        "Packet count: 3", "Filtered packet count: 3", "Dropped packets: 0",
+                                        "Bytes of traffic: 4120"}));
+    EXPECT_EQ(group_lines(groups, "Capture"),
+              (std::vector<std::string>{"Interface: unknown", "Display filter: none", "Capture filter: none"}));
+}
+
+// Sizes past 2^31 and byte counts past 2^32 are shown whole, with averages to match.
+TEST(SummaryLines, BigFiguresInFull)
+{
+    capture_summary s{};
+    s.file_name = "big.pcap";
+    s.file_size = 3000000000;
+    s.file_type = KVN_FILE_LIBPCAP;
+    s.start_time = 10.0;
+    s.stop_time = 20.0;
+    s.packet_count = 5;
+    s.displayed_count = 5;
+    s.total_bytes = 10000000000ull;
+    s.interface = "eth0";
+    s.display_filter = "tcp";
+    s.capture_filter = "";
+    std::vector<summary_group> groups = summary_lines(&s);
+    EXPECT_EQ(group_lines(groups, "File")[1], "Length: 3000000000");
+    std::vector<std::string> data = group_lines(groups, "Data");
+    ASSERT_EQ(data.size(), 8u);
+    EXPECT_EQ(data[4], "Avg. packets/sec: 0.500");
+    EXPECT_EQ(data[6], "Bytes of traffic: 10000000000");
+    EXPECT_EQ(data[7], "Avg. bytes/sec: 1000000000.000");
+    EXPECT_EQ(group_lines(groups, "Capture"),
+              (std::vector<std::string>{"Interface: eth0", "Display filter: tcp", "Capture filter: none"}));
+    // A type without a name is an empty text, never a null one.
+    s.file_type = 0;
+    ASSERT_EQ(kvn_file_type_name(0), nullptr);
+    EXPECT_EQ(summary_lines(&s)[0].lines[2], "Format: ");
+}
+
 } // namespace

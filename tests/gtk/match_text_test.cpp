@@ -27,7 +27,9 @@ TEST(MatchText, IntegersAndByteComparisons)
     frame[25] = 0x2c;
     const text_case cases[] = {
         {FT_UINT8, DISPLAY_HEX, 0x5, 0, 1, "x.f == 0x05"},
+        {FT_UINT16, DISPLAY_HEX, 0x50, 0, 2, "x.f == 0x0050"},
         {FT_UINT24, DISPLAY_HEX, 0xabc, 0, 3, "x.f == 0x000abc"},
+        {FT_UINT32, DISPLAY_HEX, 0xabc, 0, 4, "x.f == 0x00000abc"},
         {FT_UINT32, 4, 7, 0, 4, "x.f == 7"},
         {FT_INT16, DISPLAY_DECIMAL, static_cast<uint32_t>(-3), 0, 2, "x.f == -3"},
         // A signed field shown in hex: its bits, as wide as its type.
@@ -62,6 +64,14 @@ TEST(MatchText, RegistryFaultsAreFatal)
     EXPECT_DEATH(match_selected_filter_text(&field, frame, 2), "should not be reached");
     field.hfinfo = nullptr;
     EXPECT_DEATH(match_selected_filter_text(&field, frame, 2), "assertion failed: \\(hfinfo\\)");
+}
+
+TEST(ViewStyles, StylesOutsideTheirRangeAreFatal)
+{
+    EXPECT_DEATH(tree_view_set_line_style(nullptr, 4),
+                 "assertion failed: \\(style >= GTK_CTREE_LINES_NONE && style <= GTK_CTREE_LINES_TABBED\\)");
+    EXPECT_DEATH(tree_view_set_expander_style(nullptr, -1),
+                 "assertion failed: \\(style >= GTK_CTREE_EXPANDER_NONE && style <= GTK_CTREE_EXPANDER_CIRCULAR\\)");
 }
 
 } // namespace

@@ -282,4 +282,95 @@ TEST(CaptureDialog, OkStoresTheSettingsAndTheCaptureFailsOnAnUnknownInterface)
     }
 }
 
+// What OK hands to the capture, recorded instead of capturing.
+struct started_capture {
+    int calls = 0;
+    bool named = false;
+    std::string save_file;
+};
+started_capture started;
+
+void record_start(char *save_file)
+{
+    started.calls++;
+    started.named = save_file != nullptr;
+    started.save_file = save_file ? save_file : "";
+    g_free(save_file);
+}
+
+struct RecordedStart {
+    RecordedStart()
+    {
+        started = {};
+        capture_dialog_start = record_start;
+    }
+    ~RecordedStart() { capture_dialog_start = saved; }
+    void (*saved)(char *) = capture_dialog_start;
+};
+
+// A limit given with -c is what the count entry shows, so OK keeps it; the other entries go to the
+// capture as the table of the dialog says.
+TEST(CaptureDialog, OkKeepsALimitAndHandsTheSettingsToTheCapture)
+{
+    RecordedStart recorder;
+    findalldevs_mode = "ok";
+    set_text(&cf.interface, nullptr);
+    cf.count = 25;
+    cf.snapshot_length = 1514;
+    GtkWidget *window = open_dialog();
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(gtk_entry_get_text(combo_entry(window, "cap_count")), "25");
+    press(window, "OK");
+    EXPECT_EQ(gui_take_warning(), "");
+    EXPECT_EQ(started.calls, 1);
+    EXPECT_FALSE(started.named);  // an empty save-file entry: a temporary file
+    EXPECT_EQ(cf.count, 25u);
+    EXPECT_STREQ(cf.interface, "orvfake0");
+    EXPECT_EQ(cf.snapshot_length, 1514u);
+
+    struct count_case {
+        const char *count_text;
+        uint32_t count;
+        int snap;  // asked of the spin button, which keeps 68..65535
+        uint32_t snapshot_length;
+    };
+    const count_case cases[] = {
+        {"25abc", 25, 10, 68},
+        {"abc", 0, 70000, 65535},
+        {"0 (Infinite)", 0, 68, 68},
+        {"", 0, 65535, 65535},
+    };
+    for (const count_case &c : cases) {
+        SCOPED_TRACE(c.count_text);
+        window = open_dialog();
+        ASSERT_NE(window, nullptr);
+        gtk_entry_set_text(combo_entry(window, "cap_count"), c.count_text);
+        gtk_spin_button_set_value(GTK_SPIN_BUTTON(gui_data_widget(window, "cap_snap")), c.snap);
+        const std::string save_file = gui_home() + "/named.pcap";
+        gtk_entry_set_text(GTK_ENTRY(gui_data_widget(window, "cap_file_te")), save_file.c_str());
+        press(window, "OK");
+        EXPECT_EQ(cf.count, c.count);
+        EXPECT_EQ(cf.snapshot_length, c.snapshot_length);
+        EXPECT_TRUE(started.named);
+        EXPECT_EQ(started.save_file, save_file);
+    }
+    EXPECT_EQ(started.calls, 5);
+    cf.count = 0;
+}
+
+TEST(CaptureDialog, ClosingTheDialogClosesItsFilterDialog)
+{
+    findalldevs_mode = "ok";
+    GtkWidget *window = open_dialog();
+    ASSERT_NE(window, nullptr);
+    press(window, "Filter:");
+    GtkWidget *filters = gui_only_window("Orvandel: Filters");
+    ASSERT_NE(filters, nullptr);
+    EXPECT_EQ(gui_data_widget(window, "filter_dialog_ptr"), filters);
+    gtk_widget_destroy(window);
+    gui_process_events();
+    EXPECT_TRUE(gui_windows_titled("Orvandel: Filters").empty());
+    EXPECT_EQ(cap_open_w, nullptr);
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "color-dialog.h"
 #include "color-filters.h"
 #include "dfilter.h"
+#include "file-ops.h"
 #include "file.h"
 #include "gui-fixture.h"
 #include "main-window.h"
@@ -341,6 +342,149 @@ TEST(ColorDialog, TwoEditWindowsEachUpdateTheirOwnFilter)
     EXPECT_EQ(dialog_rows(dialog), (std::vector<std::string>{"arp/arp", "tcp/tcp"}));
     EXPECT_EQ(filter_rows(), dialog_rows(dialog));
     click(dialog, "color_cancel");
+}
+
+void delete_every_filter()
+{
+    while (color_filter_list)
+        color_filter_delete(static_cast<color_filter *>(color_filter_list->data));
+    cf.color_filters.count = 0;
+}
+
+GdkRGBA entry_color(GtkWidget *edit, const char *key, const char *property)
+{
+    GtkStyleContext *context = gtk_widget_get_style_context(gui_data_widget(edit, key));
+    GdkRGBA *color = nullptr;
+    gtk_style_context_get(context, gtk_style_context_get_state(context), property, &color, nullptr);
+    GdkRGBA result = color ? *color : GdkRGBA{-1, -1, -1, -1};
+    if (color)
+        gdk_rgba_free(color);
+    return result;
+}
+
+// The entry's style takes a new style sheet at the next frame.
+GdkRGBA settled_entry_color(GtkWidget *edit, const char *key, const char *property, const GdkRGBA &expected)
+{
+    GdkRGBA shown = entry_color(edit, key, property);
+    for (int i = 0; i < 500 && !gdk_rgba_equal(&shown, &expected); i++) {
+        g_usleep(2000);
+        gui_process_events();
+        shown = entry_color(edit, key, property);
+    }
+    return shown;
+}
+
+int refuse_every_color(ui_color *)
+{
+    return FALSE;
+}
+
+// The edit window's entries show the working colours; a chosen component is stored times 65535,
+// cut toward zero; a colour the display refuses leaves the selection open.
+TEST(ColorDialog, ChosenColoursAreWorkingCopiesUntilOk)
+{
+    delete_every_filter();
+    GtkWidget *dialog = open_dialog();
+    ASSERT_NE(dialog, nullptr);
+    click(dialog, "color_new");
+    GtkWidget *edit = gui_only_window(edit_title);
+    ASSERT_NE(edit, nullptr);
+    for (const char *key : {"*colorize_filter_name", "*colorize_filter_text"}) {
+        GdkRGBA fg = entry_color(edit, key, "color"), bg = entry_color(edit, key, "background-color");
+        EXPECT_TRUE(fg.red == 0 && fg.green == 0 && fg.blue == 0) << key;  // black on white
+        EXPECT_TRUE(bg.red == 1 && bg.green == 1 && bg.blue == 1) << key;
+    }
+    choose_color(edit, false, "name", GdkRGBA{0.5, 1.0, 0.0, 1});
+    choose_color(edit, true, "name", GdkRGBA{0.0, 0.0, 1.0, 1});
+    for (const char *key : {"*colorize_filter_name", "*colorize_filter_text"}) {
+        GdkRGBA fg = settled_entry_color(edit, key, "color", GdkRGBA{0, 0, 1, 1});
+        // The style sheet holds 8-bit components.
+        GdkRGBA bg = settled_entry_color(edit, key, "background-color", GdkRGBA{127 / 255.0, 1, 0, 1});
+        EXPECT_TRUE(fg.red == 0 && fg.green == 0 && fg.blue == 1) << key;
+        EXPECT_NEAR(bg.red, 0.5, 1.0 / 255) << key;
+        EXPECT_EQ(bg.green, 1.0) << key;
+    }
+    auto *filter = static_cast<color_filter *>(color_filter_list->data);
+    EXPECT_EQ(filter->bg_color.red, 65535);  // the filter keeps its colours until OK
+    set_entries(edit, "half", "frame");
+    click(edit, "edit_color_filter_ok");
+    EXPECT_EQ(filter->bg_color.red, 32767);
+    EXPECT_EQ(filter->bg_color.green, 65535);
+    EXPECT_EQ(filter->bg_color.blue, 0);
+    EXPECT_EQ(filter->fg_color.blue, 65535);
+
+    click(dialog, "color_edit");
+    edit = gui_only_window(edit_title);
+    ASSERT_NE(edit, nullptr);
+    click(edit, "colorize_filter_fg");
+    GtkWidget *selection = gui_only_window("Choose foreground color for \"half\"");
+    ASSERT_NE(selection, nullptr);
+    int (*saved)(ui_color *) = color_dialog_alloc;
+    color_dialog_alloc = refuse_every_color;
+    GtkWidget *ok = nullptr;
+    g_object_get(selection, "ok-button", &ok, nullptr);
+    gtk_button_clicked(GTK_BUTTON(ok));
+    color_dialog_alloc = saved;
+    EXPECT_EQ(gui_take_warning(), "Could not allocate color.  Try again.");
+    EXPECT_EQ(gui_only_window("Choose foreground color for \"half\""), selection);
+    EXPECT_EQ(gui_data_widget(edit, "color_selection_fg"), selection);
+    // Closing the edit window closes its selection.
+    click(edit, "edit_color_filter_cancel");
+    EXPECT_TRUE(gui_windows_titled("Choose foreground color for \"half\"").empty());
+    click(dialog, "color_cancel");
+}
+
+// The buttons at the edges of what they can do, and what Cancel leaves and Save and OK make of it.
+TEST(ColorDialog, EdgesOfTheButtonsAndWhatCancelKeeps)
+{
+    delete_every_filter();
+    GtkWidget *dialog = open_dialog();
+    ASSERT_NE(dialog, nullptr);
+    // Kept as designed, though New appends.
+    char *tooltip = gtk_widget_get_tooltip_text(gui_data_widget(dialog, "color_new"));
+    EXPECT_STREQ(tooltip, "Create a new colorization filter after selected filter");
+    g_free(tooltip);
+    add_filter(dialog, "arp", "arp", GdkRGBA{0, 0, 1, 1}, GdkRGBA{1, 1, 1, 1});
+    // One filter: Up and Down change nothing.
+    click(dialog, "color_filter_up");
+    click(dialog, "color_filter_down");
+    EXPECT_EQ(cf.color_filters.row_selected, 0);
+    // New, then Cancel in its edit window: "name" and "filter", saved as such.
+    click(dialog, "color_new");
+    click(gui_only_window(edit_title), "edit_color_filter_cancel");
+    click(dialog, "color_save");
+    EXPECT_EQ(gui_take_warning(), "");
+    EXPECT_EQ(colorfilters_file(), std::string(header) + "@arp@arp@[0,0,65535][65535,65535,65535]\n" +
+                                       "@name@filter@[65535,65535,65535][0,0,0]\n");
+
+    // Delete with no row selected changes nothing.
+    gtk_tree_selection_unselect_all(
+        gtk_tree_view_get_selection(GTK_TREE_VIEW(gui_data_widget(dialog, "color_filters_cl"))));
+    cf.color_filters.row_selected = -1;
+    click(dialog, "color_delete");
+    EXPECT_EQ(filter_rows(), (std::vector<std::string>{"arp/arp", "name/filter"}));
+
+    // A new order and a deletion stay after Cancel.
+    select_dialog_row(dialog, 1);
+    click(dialog, "color_filter_up");
+    click(dialog, "color_new");
+    click(gui_only_window(edit_title), "edit_color_filter_cancel");
+    click(dialog, "color_delete");
+    click(dialog, "color_cancel");
+    EXPECT_EQ(filter_rows(), (std::vector<std::string>{"name/filter", "arp/arp"}));
+    dialog = open_dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog_rows(dialog), filter_rows());
+
+    // OK re-filters: ARP rows take their colour.
+    const int bg = packet_list_background_column();
+    ASSERT_TRUE(file_set_display_filter(&cf, nullptr));
+    click(dialog, "color_ok");
+    EXPECT_TRUE(gui_windows_titled(list_title).empty());
+    EXPECT_EQ(list_color(0, bg).blue, 1.0);
+    EXPECT_EQ(list_color(0, bg).red, 0.0);
+    delete_every_filter();
+    file_refilter(&cf);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "file-dialogs.h"
 #include "file-ops.h"
 #include "gui-fixture.h"
+#include "dfilter.h"
 #include "kelvane.h"
 #include "main-window.h"
 #include "main.h"
@@ -332,6 +333,116 @@ TEST(FileDialogs, SaveActsOnlyOnAnUnsavedTemporaryCapture)
     EXPECT_EQ(cf.count, 2u);
     file_close(&cf);
     EXPECT_FALSE(g_file_test(temp.c_str(), G_FILE_TEST_EXISTS));
+}
+
+// The name OK takes, as the chooser would report it once its folder has loaded.
+std::string chosen_name;
+char *chosen_filename(GtkWidget *)
+{
+    return chosen_name.empty() ? nullptr : g_strdup(chosen_name.c_str());
+}
+
+struct ChosenName {
+    explicit ChosenName(const std::string &name)
+    {
+        chosen_name = name;
+        file_selection_filename = chosen_filename;
+    }
+    ~ChosenName() { file_selection_filename = saved; }
+    char *(*saved)(GtkWidget *) = file_selection_filename;
+};
+
+GtkWidget *display_filter_entry()
+{
+    return static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(menus_bar_item("/File/Open...")), "display_filter_entry"));
+}
+
+// A name without a directory is taken in the working directory and forgets the remembered one; a
+// read filter that does not compile shows the compiler's own words.
+TEST(FileDialogs, ARelativeNameForgetsTheRememberedDirectory)
+{
+    std::string path = write_capture("relative.pcap", {60, 100});
+    ASSERT_EQ(chdir(work_dir().c_str()), 0);
+    g_free(last_open_dir);
+    last_open_dir = g_strdup("/");
+    ChosenName chosen("relative.pcap");
+    GtkWidget *selection = open_dialog();
+    ASSERT_NE(selection, nullptr);
+    // Opening the dialog went to the remembered directory: come back for the relative name.
+    ASSERT_EQ(chdir(work_dir().c_str()), 0);
+    GtkWidget *ok = ok_of(selection);
+    auto *filter_entry = static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(ok), "read_filter_te"));
+    gtk_entry_set_text(GTK_ENTRY(filter_entry), "frame.pkt_len ==");
+    gtk_button_clicked(GTK_BUTTON(ok));
+    dfilter_program *program = nullptr;
+    ASSERT_NE(dfilter_build("frame.pkt_len ==", &program), 0);
+    EXPECT_EQ(warnings(), (std::vector<std::string>{dfilter_error_text}));
+    EXPECT_EQ(file_open_selection, selection);
+
+    gtk_entry_set_text(GTK_ENTRY(filter_entry), "");
+    gtk_button_clicked(GTK_BUTTON(ok));
+    gui_process_events();
+    EXPECT_EQ(file_open_selection, nullptr);
+    ASSERT_NE(cf.file_name, nullptr);
+    EXPECT_STREQ(cf.file_name, "relative.pcap");
+    EXPECT_EQ(cf.count, 2u);
+    EXPECT_EQ(last_open_dir, nullptr);
+    file_close(&cf);
+}
+
+// Reload reads the file again under the display filter in force, and cf keeps that filter's text,
+// not text typed into the entry since.
+TEST(FileDialogs, ReloadKeepsTheTextOfTheFilterInForce)
+{
+    std::string path = write_capture("reload.pcap", {60, 100, 100});
+    ASSERT_EQ(file_open(path.c_str(), FALSE, &cf), 0);
+    ASSERT_EQ(file_read_all(&cf), 0);
+    GtkWidget *entry = display_filter_entry();
+    gtk_entry_set_text(GTK_ENTRY(entry), "frame.pkt_len == 100");
+    g_signal_emit_by_name(entry, "activate");
+    gui_process_events();
+    ASSERT_STREQ(cf.display_filter_text, "frame.pkt_len == 100");
+    gtk_entry_set_text(GTK_ENTRY(entry), "frame.pkt_len == 60");
+    file_reload_menu_cb(menus_bar_item("/File/Reload"), nullptr, 0);
+    gui_process_events();
+    EXPECT_STREQ(cf.display_filter_text, "frame.pkt_len == 100");
+    EXPECT_EQ(cf.count, 3u);
+    EXPECT_EQ(gtk_tree_model_iter_n_children(gtk_tree_view_get_model(GTK_TREE_VIEW(pkt_list_widget)), nullptr), 2);
+    gtk_entry_set_text(GTK_ENTRY(entry), "");
+    g_signal_emit_by_name(entry, "activate");
+    file_close(&cf);
+}
+
+// Save As's OK hands the chosen name, the check button and the type menu's choice to the save.
+TEST(FileDialogs, SaveAsOkSavesOnlyTheDisplayedFramesWhenAsked)
+{
+    std::string path = write_capture("shown.pcap", {60, 100, 100});
+    ASSERT_EQ(file_open(path.c_str(), FALSE, &cf), 0);
+    ASSERT_EQ(file_read_all(&cf), 0);
+    ASSERT_TRUE(file_set_display_filter(&cf, g_strdup("frame.pkt_len == 100")));
+    std::string target = work_dir() + "/shown.snoop";
+    ChosenName chosen(target);
+    file_save_as_menu_cb(nullptr, nullptr, 0);
+    ASSERT_NE(file_save_as_selection, nullptr);
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(save_as_displayed_button), TRUE);
+    select_type(KVN_FILE_SNOOP);
+    gtk_button_clicked(GTK_BUTTON(ok_of(file_save_as_selection)));
+    gui_process_events();
+    EXPECT_EQ(file_save_as_selection, nullptr);
+    EXPECT_TRUE(warnings().empty());
+    // Only displayed frames: the open file stays the one it was.
+    EXPECT_EQ(std::string(cf.file_name), path);
+    int err = 0;
+    kvn_reader *reader = kvn_reader_open(target.c_str(), &err);
+    ASSERT_NE(reader, nullptr) << err;
+    EXPECT_EQ(kvn_reader_file_type(reader), KVN_FILE_SNOOP);
+    int records = 0;
+    kvn_reader_for_each(reader, 0, [](void *n, const kvn_packet_header *, int64_t, const uint8_t *) { ++*static_cast<int *>(n); },
+                        &records, &err);
+    kvn_reader_close(reader);
+    EXPECT_EQ(records, 2);
+    ASSERT_TRUE(file_set_display_filter(&cf, nullptr));
+    file_close(&cf);
 }
 
 } // namespace

@@ -165,4 +165,84 @@ TEST(FilterDialog, ApplyFromTheFilterBarActivatesItsEntryAndOkOnlyFillsIt)
     g_signal_handler_disconnect(bar_entry, handler);
 }
 
+GtkWidget *list_of(GtkWidget *dialog)
+{
+    return static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(dialog), "filter_widget"));
+}
+
+void select_item(GtkWidget *dialog, int row)
+{
+    gtk_list_box_select_row(GTK_LIST_BOX(list_of(dialog)), gtk_list_box_get_row_at_index(GTK_LIST_BOX(list_of(dialog)), row));
+    gui_process_events();
+}
+
+// Two dialogs share the list: one deletes a filter, and the other no longer uses the filter it shows.
+TEST(FilterDialog, AFilterDeletedInOneDialogIsNotUsedByAnother)
+{
+    GtkWidget *find = open_find_frame("");
+    ASSERT_NE(find, nullptr);
+    GtkWidget *find_entry = entries(find).at(0);
+    click(find, "Filter:");
+    GtkWidget *from_find = only_filter_dialog();
+    ASSERT_NE(from_find, nullptr);
+    gtk_menu_item_activate(GTK_MENU_ITEM(menus_bar_item("/Edit/Filters...")));
+    gui_process_events();
+    std::vector<GtkWidget *> dialogs = gui_windows_titled(filters_title);
+    ASSERT_EQ(dialogs.size(), 2u);
+    GtkWidget *from_menu = dialogs[0] == from_find ? dialogs[1] : dialogs[0];
+
+    guint before = g_list_length(named_filter_list);
+    select_item(from_find, 0);
+    auto *first = static_cast<named_filter *>(named_filter_list->data);
+    std::string first_text = first->text;
+    select_item(from_menu, 0);
+    click(from_menu, "Delete");
+    EXPECT_EQ(g_list_length(named_filter_list), before - 1);
+
+    // Change, Copy and Apply find no filter to act on; the stale item goes.
+    auto fields = name_and_string(from_find);
+    gtk_entry_set_text(GTK_ENTRY(fields[0]), "Renamed");
+    click(from_find, "Change");
+    click(from_find, "Copy");
+    click(from_find, "Apply");
+    EXPECT_EQ(g_list_length(named_filter_list), before - 1);
+    for (GList *l = named_filter_list; l; l = l->next)
+        EXPECT_NE(static_cast<named_filter *>(l->data)->name, "Renamed");
+    EXPECT_STRNE(text_of(find_entry).c_str(), first_text.c_str());
+    EXPECT_EQ(gtk_list_box_get_row_at_index(GTK_LIST_BOX(list_of(from_find)), static_cast<int>(before - 1)), nullptr);
+
+    click(from_menu, "Cancel");
+    click(from_find, "Cancel");
+    gui_destroy_windows_titled("Orvandel: Find Frame");
+    gui_process_events();
+}
+
+// A name the filters file could not read back is refused, by New and by Change.
+TEST(FilterDialog, ANameWithADoubleQuoteIsRefused)
+{
+    gtk_menu_item_activate(GTK_MENU_ITEM(menus_bar_item("/Edit/Filters...")));
+    gui_process_events();
+    GtkWidget *dialog = only_filter_dialog();
+    ASSERT_NE(dialog, nullptr);
+    auto fields = name_and_string(dialog);
+    guint before = g_list_length(named_filter_list);
+    gtk_entry_set_text(GTK_ENTRY(fields[0]), "say \"hi\"");
+    gtk_entry_set_text(GTK_ENTRY(fields[1]), "tcp");
+    click(dialog, "New");
+    EXPECT_EQ(gui_take_warning(), "Filter names must not use the '\"' character.");
+    EXPECT_EQ(g_list_length(named_filter_list), before);
+
+    select_item(dialog, 0);
+    std::string name = static_cast<named_filter *>(named_filter_list->data)->name;
+    // Each row carries its label and its filter.
+    GtkListBoxRow *row = gtk_list_box_get_row_at_index(GTK_LIST_BOX(list_of(dialog)), 0);
+    EXPECT_EQ(g_object_get_data(G_OBJECT(row), "filter_name"), named_filter_list->data);
+    EXPECT_EQ(gtk_label_get_text(GTK_LABEL(g_object_get_data(G_OBJECT(row), "filter_label"))), name);
+    gtk_entry_set_text(GTK_ENTRY(fields[0]), "a\"b");
+    click(dialog, "Change");
+    EXPECT_EQ(gui_take_warning(), "Filter names must not use the '\"' character.");
+    EXPECT_EQ(static_cast<named_filter *>(named_filter_list->data)->name, name);
+    click(dialog, "Cancel");
+}
+
 } // namespace

@@ -223,4 +223,145 @@ TEST(PacketWindow, ClosingTheFileClosesEveryWindow)
         EXPECT_TRUE(gui_windows_titled(title.c_str()).empty()) << title;
 }
 
+// The sample again after a test that closed it.
+void reopen_sample()
+{
+    if (cf.file_name)
+        return;
+    ASSERT_EQ(file_open(ORVANDEL_SOURCE_DIR "/samples/sample.pcap", FALSE, &cf), 0);
+    ASSERT_EQ(file_read_all(&cf), 0);
+    gui_process_events();
+}
+
+// A field selected in a packet window stays the selected field while the main window selects other
+// packets: it belongs to the window's own tree, which lives on.
+TEST(PacketWindow, ItsSelectedFieldOutlivesSelectionsInTheMainWindow)
+{
+    reopen_sample();
+    open_window_on_row(2);
+    ASSERT_EQ(packet_windows.size(), 1u);
+    packet_window *record = packet_windows[0];
+    select_tree_row(record->tree_view, "Internet Protocol");
+    field_info *field = selected_field;
+    ASSERT_NE(field, nullptr);
+    click_row(0);
+    click_row(4);
+    EXPECT_EQ(selected_field, field);
+    // A field of the main window's tree goes with that tree.
+    select_tree_row(proto_tree_widget, "Internet Protocol");
+    ASSERT_NE(selected_field, field);
+    click_row(3);
+    EXPECT_EQ(selected_field, nullptr);
+    // Unselecting in the packet window forgets only the window's own field.
+    select_tree_row(record->tree_view, "Internet Protocol");
+    select_tree_row(proto_tree_widget, "Internet Protocol");
+    field_info *main_field = selected_field;
+    gtk_tree_selection_unselect_all(gtk_tree_view_get_selection(GTK_TREE_VIEW(record->tree_view)));
+    gui_process_events();
+    EXPECT_EQ(selected_field, main_field);
+    packet_windows_destroy_all();
+}
+
+// The scrollbar side reaches the packet windows opened before the change, and no scrollbar floats
+// over the content, where it would have no side.
+TEST(PacketWindow, ScrollbarSideReachesOpenWindows)
+{
+    reopen_sample();
+    open_window_on_row(0);
+    ASSERT_EQ(packet_windows.size(), 1u);
+    packet_window *record = packet_windows[0];
+    for (int on_right : {0, 1}) {
+        scrolled_windows_place_all(on_right);
+        GtkCornerType corner = on_right ? GTK_CORNER_TOP_LEFT : GTK_CORNER_TOP_RIGHT;
+        for (GtkWidget *w : {record->tree_scrolled_window, record->byte_scrolled_window,
+                             gtk_widget_get_parent(proto_tree_widget), gtk_widget_get_parent(byte_view_widget),
+                             gtk_widget_get_parent(pkt_list_widget)}) {
+            EXPECT_EQ(gtk_scrolled_window_get_placement(GTK_SCROLLED_WINDOW(w)), corner) << on_right;
+            EXPECT_FALSE(gtk_scrolled_window_get_overlay_scrolling(GTK_SCROLLED_WINDOW(w)));
+        }
+    }
+    // Once closed, its scrolled windows are no longer in the list.
+    GtkWidget *tree_window = record->tree_scrolled_window;
+    g_object_ref(tree_window);
+    packet_windows_destroy_all();
+    scrolled_windows_place_all(0);
+    EXPECT_EQ(gtk_scrolled_window_get_placement(GTK_SCROLLED_WINDOW(tree_window)), GTK_CORNER_TOP_LEFT);
+    g_object_unref(tree_window);
+    scrolled_windows_place_all(1);
+}
+
+// "Browses": the cursor keys move the bar and select nothing; "Selects": the selection follows.
+TEST(PacketWindow, BrowsingMovesTheBarWithoutSelecting)
+{
+    reopen_sample();
+    open_window_on_row(0);
+    GtkWidget *tree = packet_windows[0]->tree_view;
+    GtkTreeSelection *selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(tree));
+    auto selected_row = [&] {
+        GtkTreeModel *model = nullptr;
+        GtkTreeIter iter;
+        if (!gtk_tree_selection_get_selected(selection, &model, &iter))
+            return std::string("<none>");
+        return label_of(model, &iter);
+    };
+    auto cursor_row = [&] {
+        GtkTreePath *path = nullptr;
+        gtk_tree_view_get_cursor(GTK_TREE_VIEW(tree), &path, nullptr);
+        GtkTreeIter iter;
+        GtkTreeModel *model = gtk_tree_view_get_model(GTK_TREE_VIEW(tree));
+        std::string label = path && gtk_tree_model_get_iter(model, &iter, path) ? label_of(model, &iter) : "<none>";
+        gtk_tree_path_free(path);
+        return label;
+    };
+    gtk_window_present(GTK_WINDOW(packet_windows[0]->window));
+    gtk_widget_grab_focus(tree);
+    gui_process_events();
+
+    tree_views_set_browse_all(TRUE);
+    gtk_tree_view_collapse_all(GTK_TREE_VIEW(tree));
+    GtkTreePath *first = gtk_tree_path_new_first();
+    gtk_tree_view_set_cursor(GTK_TREE_VIEW(tree), first, nullptr, FALSE);
+    gtk_tree_path_free(first);
+    gui_process_events();
+    gui_send_key(packet_windows[0]->window, GDK_KEY_Down);
+    gui_process_events();
+    EXPECT_EQ(cursor_row(), "Ethernet II");
+    EXPECT_EQ(selected_row().rfind("Frame 1 ", 0), 0u) << selected_row();
+    // The space bar selects the row under the bar.
+    gui_send_key(packet_windows[0]->window, GDK_KEY_space);
+    gui_process_events();
+    EXPECT_EQ(selected_row(), "Ethernet II");
+
+    tree_views_set_browse_all(FALSE);
+    gui_send_key(packet_windows[0]->window, GDK_KEY_Down);
+    gui_process_events();
+    EXPECT_EQ(selected_row().rfind("Address Resolution Protocol", 0), 0u) << selected_row();
+    tree_views_set_browse_all(TRUE);
+    packet_windows_destroy_all();
+}
+
+// The title takes whole cell texts while they fit below 999 characters, and passes over one that
+// does not fit for the next.
+TEST(PacketWindow, TitlesAreCutBelow999CharactersAtWholeCells)
+{
+    reopen_sample();
+    const int columns = packet_list_model_text_columns(packet_list_model());
+    ASSERT_GE(columns, 3);
+    const std::string wide(900, 'w'), wider(990, 'x');
+    packet_list_set_text(0, columns - 2, wide.c_str());
+    packet_list_set_text(0, columns - 1, wider.c_str());
+    open_window_on_row(0);
+    ASSERT_EQ(packet_windows.size(), 1u);
+    std::string title = gtk_window_get_title(GTK_WINDOW(packet_windows[0]->window));
+    EXPECT_LT(title.size(), 999u);
+    EXPECT_NE(title.find(wide + " "), std::string::npos);
+    EXPECT_EQ(title.find('x'), std::string::npos);
+    EXPECT_EQ(title.back(), ' ');
+    std::string expected;
+    for (int column = 0; column < columns - 1; column++)
+        expected += std::string(packet_list_model_text(packet_list_model(), 0, column)) + " ";
+    EXPECT_EQ(title, expected);
+    packet_windows_destroy_all();
+}
+
 } // namespace

@@ -206,6 +206,9 @@ TEST_F(PluginsWindow, FilterDialogCompilesStoresAndKeepsTheOldFilterOnError)
     GtkWidget *dialog = filter_dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(dialog)));
+    // Modal: it holds the grab and stays above the plug-ins window.
+    EXPECT_EQ(gtk_grab_get_current(), dialog);
+    EXPECT_EQ(GTK_WIDGET(gtk_window_get_transient_for(GTK_WINDOW(dialog))), window);
     EXPECT_EQ(std::string(gtk_entry_get_text(GTK_ENTRY(filter_entry(dialog)))), test_plugin()->filter_text);
     EXPECT_TRUE(gtk_editable_get_editable(GTK_EDITABLE(filter_entry(dialog))));
     EXPECT_EQ(gui_button_labels(dialog), (std::vector<std::string>{"Ok", "Cancel", "Default"}));

@@ -214,4 +214,27 @@ TEST_F(ViewCommands, CollapseAndExpandAll)
     EXPECT_EQ(gtk_tree_model_iter_n_children(gtk_tree_view_get_model(GTK_TREE_VIEW(proto_tree_widget)), nullptr), 0);
 }
 
+// A field of no length gives "frame[%d] == " alone, which the compiler refuses: its message is
+// shown and the filter in force stays.
+TEST_F(ViewCommands, AFieldOfNoLengthIsRefusedAndTheFilterStays)
+{
+    gtk_entry_set_text(GTK_ENTRY(filter_entry()), "ip");
+    g_signal_emit_by_name(filter_entry(), "activate");
+    gui_process_events();
+    std::vector<std::string> shown = shown_frames();
+    click_row(2);
+    select_tree_row(proto_tree_widget, "Internet Protocol");
+    ASSERT_NE(selected_field, nullptr);
+    int length = selected_field->length;
+    selected_field->length = 0;
+    activate(menus_bar_item("/Display/Match Selected"));
+    selected_field->length = length;
+    std::string warning = gui_take_warning();
+    EXPECT_FALSE(warning.empty());
+    EXPECT_EQ(warning.find("Error determining selected bytes"), std::string::npos) << warning;
+    EXPECT_EQ(filter_text(), "frame[14] == ");
+    EXPECT_STREQ(cf.display_filter_text, "ip");
+    EXPECT_EQ(shown_frames(), shown);
+}
+
 } // namespace

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <glib/gstdio.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "filters.h"
 #include "home-fixture.h"
+#include "ui-record.h"
 
 namespace {
 
@@ -110,16 +113,55 @@ TEST_F(FiltersFile, SaveWritesEveryFilterAndReadsBackTheSame)
     EXPECT_EQ(list_contents(), before);
 }
 
-TEST_F(FiltersFile, AnOverlongLineIsCutAndItsRestDropped)
+// A line of any length is read whole, so every filter the dialog saves reads back.
+TEST_F(FiltersFile, AnOverlongLineIsReadWhole)
 {
     std::string long_text(3000, 'a');
     write_text_file(path_, "\"Long\" " + long_text + " \"Bad\n\"Next\" ip\n");
     filters_read();
     auto contents = list_contents();
     ASSERT_EQ(contents.size(), 2u);
-    EXPECT_EQ(contents[0].second.size(), 2047u - 7u);
+    EXPECT_EQ(contents[0], std::make_pair(std::string("Long"), long_text + " \"Bad"));
     EXPECT_EQ(contents[1], std::make_pair(std::string("Next"), std::string("ip")));
     EXPECT_TRUE(warnings.empty());
+
+    filters_write();
+    clear_list();
+    filters_read();
+    EXPECT_EQ(list_contents(), contents);
+}
+
+// A Save that cannot write says so, with the file and the system's error.
+TEST_F(FiltersFile, ASaveThatCannotWriteWarns)
+{
+    named_filter_list = g_list_append(named_filter_list, new named_filter{"Telnet", "tcp.port eq 23"});
+    ASSERT_EQ(g_mkdir(path_.c_str(), 0700), 0);
+    ui_record_reset();
+    EXPECT_FALSE(filters_write());
+    g_rmdir(path_.c_str());
+    EXPECT_EQ(ui_record_messages(),
+              (std::vector<std::string>{"Could not open\n" + path_ + "\nfor writing: " + g_strerror(EISDIR) + "."}));
+
+    // A full disk shows only when the buffered lines are written out.
+    ASSERT_EQ(symlink("/dev/full", path_.c_str()), 0);
+    ui_record_reset();
+    EXPECT_FALSE(filters_write());
+    EXPECT_EQ(ui_record_messages(), (std::vector<std::string>{"The file \"" + path_ +
+                                                              "\" could not be saved because there is no space "
+                                                              "left on the file system."}));
+    ui_record_reset();
+    g_remove(path_.c_str());
+    EXPECT_TRUE(filters_write());
+    EXPECT_TRUE(ui_record_messages().empty());
+}
+
+TEST(NamedFilter, WhatTheFileCannotHoldIsRefused)
+{
+    EXPECT_EQ(named_filter_refusal("Telnet", "tcp.port eq 23"), nullptr);
+    EXPECT_EQ(named_filter_refusal("Web", "http contains \"GET\""), nullptr);
+    EXPECT_STREQ(named_filter_refusal("a\"b", "ip"), "Filter names must not use the '\"' character.");
+    EXPECT_STREQ(named_filter_refusal("a\nb", "ip"), "Filter names and strings must not use line breaks.");
+    EXPECT_STREQ(named_filter_refusal("ab", "ip\r"), "Filter names and strings must not use line breaks.");
 }
 
 } // namespace

@@ -201,6 +201,31 @@ TEST_F(LoadedPlugin, DecodesAUdpPayloadThroughTheUdpHandOff)
     proto_tree_release(tree);
 }
 
+// The plug-in's filter sees the whole frame, Ethernet padding past the IP datagram included.
+TEST_F(LoadedPlugin, ItsFilterSeesTheWholeFrame)
+{
+    std::vector<uint8_t> bytes = {
+        0x00, 0xa0, 0xc9, 0x14, 0xc8, 0x29, 0x08, 0x00, 0x20, 0x01, 0x02, 0x03, 0x08, 0x00,  // Ethernet II, IPv4
+        0x45, 0x00, 0x00, 0x20, 0x12, 0x34, 0x40, 0x00, 0x40, 0x11, 0x00, 0x00,              // IPv4 of 32 bytes, UDP
+        10, 0, 0, 1, 10, 0, 0, 2,                                                             // 10.0.0.1 -> 10.0.0.2
+        0x04, 0x00, 0x9c, 0x40, 0x00, 0x0c, 0x00, 0x00,                                      // UDP 1024 -> 40000
+        0x01, 0x00, 0x04, 0x00};                                                              // the test protocol
+    bytes.resize(60, 0xab);                                                                   // padding
+    dfilter_program *program = nullptr;
+    ASSERT_EQ(dfilter_build("frame[59] == 0xab", &program), 0);
+    plugins_set_filter("orvtest.so", "0.1", "frame[59] == 0xab", program);
+    test_columns columns({{"Protocol", "%p"}, {"Info", "%i"}});
+    frame_data fd = test_frame(bytes.size(), KVN_ENCAP_ETHER, 0, &columns.table);
+    proto_labels_wanted = TRUE;
+    proto_node *tree = proto_tree_new();
+    packet_decode_frame(bytes.data(), &fd, tree);
+    proto_tree_release(tree);
+    EXPECT_STREQ(columns.table.texts[0], "ORVTEST");
+    dfilter_program *previous = nullptr;
+    ASSERT_EQ(dfilter_build("frame.pkt_len > 10", &previous), 0);
+    plugins_set_filter("orvtest.so", "0.1", "frame.pkt_len > 10", previous);
+}
+
 TEST_F(LoadedPlugin, APayloadThatFailsItsFilterIsNotOffered)
 {
     udp_like_frame frame({1, 0});

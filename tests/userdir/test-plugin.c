@@ -18,6 +18,8 @@ static int proto_orvtest = -1;
 static int hf_type = -1, hf_length = -1, hf_urgent = -1, hf_text = -1;
 static int ett_orvtest = 0;
 
+/* A second build leaves its registration out, for the loader and the window to cope without it. */
+#ifndef TEST_PLUGIN_NO_INIT
 static const value_name type_names[] = {
     {1, "Hello"},
     {2, "Goodbye"},
@@ -44,6 +46,7 @@ void plugin_init(plugin_api_table *table)
         api->dfilter_setup();
     }
 }
+#endif
 
 /* A 4-byte header {type, 16-bit length, flags} and text. */
 void dissector(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
