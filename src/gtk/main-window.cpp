@@ -246,7 +246,9 @@ void main_window_create(int packet_list_height, int tree_view_height, int byte_v
 gboolean main_window_delete_cb(GtkWidget *, GdkEvent *, gpointer)
 {
     quit_menu_cb(nullptr, nullptr, 0);
-    return FALSE;
+    // An operation that ran the events still ends and updates the window: the window goes when
+    // the program ends.
+    return file_is_busy();
 }
 
 void packet_list_select_cb(GtkWidget *, int row)

@@ -417,4 +417,42 @@ TEST(Reading, RetimeRewritesTheTimeColumn)
     EXPECT_EQ(list_cell(2, 1), "0.001662");
 }
 
+// What the menus allow while a re-filter runs: Close and the filter bar (both wait for its end), not
+// the commands that would open, save, print, find in or capture over the file meanwhile.
+struct busy_look {
+    std::vector<std::string> insensitive;
+    bool ran = false;
+};
+
+gboolean look_while_busy(gpointer data)
+{
+    auto *look = static_cast<busy_look *>(data);
+    look->ran = true;
+    for (const char *path : {"/File/Open...", "/File/Close", "/File/Save As...", "/File/Reload", "/File/Print...",
+                             "/Edit/Find Frame...", "/Capture/Start...", "/File/Quit"})
+        if (!gtk_widget_get_sensitive(menus_bar_item(path)))
+            look->insensitive.push_back(path);
+    // Enter pressed again meanwhile.
+    g_signal_emit_by_name(filter_entry(), "activate");
+    return G_SOURCE_REMOVE;
+}
+
+TEST(Reading, CommandsThatWouldReplaceTheFileWaitForARefilter)
+{
+    enter_filter("tcp");
+    std::vector<std::string> tcp_rows = list_column(0);
+    reset_filter();
+    busy_look look;
+    g_idle_add(look_while_busy, &look);
+    enter_filter("tcp");
+    ASSERT_TRUE(look.ran);
+    EXPECT_EQ(look.insensitive, (std::vector<std::string>{"/File/Open...", "/File/Save As...", "/File/Reload",
+                                                          "/File/Print...", "/Edit/Find Frame...",
+                                                          "/Capture/Start..."}));
+    EXPECT_EQ(list_column(0), tcp_rows);
+    for (const char *path : {"/File/Open...", "/File/Print...", "/Edit/Find Frame...", "/Capture/Start..."})
+        EXPECT_TRUE(gtk_widget_get_sensitive(menus_bar_item(path))) << path;
+    reset_filter();
+}
+
 } // namespace
