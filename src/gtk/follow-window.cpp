@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "dialog-utils.h"
 #include "file-ops.h"
 #include "file.h"
 #include "follow.h"
@@ -139,6 +140,7 @@ void close_clicked_cb(GtkWidget *, gpointer data)
 GtkWidget *follow_window_new(char *filename)
 {
     GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    window_stands_alone(window);
     gtk_widget_set_name(window, "TCP stream window");
     gtk_window_set_title(GTK_WINDOW(window),
                          follow_incomplete ? "Contents of TCP stream (incomplete)" : "Contents of TCP stream");

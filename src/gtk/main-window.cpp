@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "column.h"
+#include "dialog-utils.h"
 #include "file-ops.h"
 #include "filter-dialog.h"
 #include "fonts.h"
@@ -196,6 +197,7 @@ void main_window_create(int packet_list_height, int tree_view_height, int byte_v
 {
     GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     main_window_widget = window;
+    dialogs_follow_their_openers(window);
     gtk_widget_set_name(window, "main window");
     gtk_window_set_title(GTK_WINDOW(window), "The Orvandel Network Analyzer");
     gtk_widget_set_size_request(window, 750, -1);
