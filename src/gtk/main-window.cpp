@@ -112,7 +112,7 @@ GtkWidget *packet_list_create(const preferences *prefs)
         // Address columns keep the width of their widest sample; the others follow their contents.
         if (column_resize_class(format) == 2) {
             gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
-            gtk_tree_view_column_set_fixed_width(column, cf.columns.widths[i] + 2 * packet_list_cell_padding);
+            gtk_tree_view_column_set_fixed_width(column, packet_list_column_width_for(list, cf.columns.widths[i]));
         } else {
             gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_AUTOSIZE);
         }

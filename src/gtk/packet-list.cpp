@@ -55,6 +55,13 @@ void select_quietly(int row)
     packet_list_selection_known(row);
 }
 
+// Pixel width of the column's longest text in the list's font, 0 when it has none.
+int longest_text_width(int i)
+{
+    const char *longest = list_model ? packet_list_model_longest_text(list_model, i) : nullptr;
+    return longest && medium_font ? font_text_width(pkt_list_widget, medium_font, longest) : 0;
+}
+
 // Fits a column following its texts to its title and its longest text.
 void fit_to_texts(int i)
 {
@@ -64,9 +71,7 @@ void fit_to_texts(int i)
     int width = 0;
     if (GtkWidget *button = gtk_tree_view_column_get_button(c))
         gtk_widget_get_preferred_width(button, nullptr, &width);
-    const char *longest = packet_list_model_longest_text(list_model, i);
-    if (longest && medium_font)
-        width = std::max(width, font_text_width(pkt_list_widget, medium_font, longest) + 2 * packet_list_cell_padding);
+    width = std::max(width, packet_list_column_width_for(pkt_list_widget, longest_text_width(i)));
     gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_FIXED);
     gtk_tree_view_column_set_fixed_width(c, std::max(width, 1));
 }
@@ -175,8 +180,18 @@ void packet_list_set_column_width(int i, int width)
     if (static_cast<size_t>(i) < follows_texts.size())
         follows_texts[static_cast<size_t>(i)] = false;
     gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_FIXED);
-    int padded = width + 2 * packet_list_cell_padding;
+    // The width of the widest sample, and never so narrow that a text of the column is cut (an
+    // IPv6 address is wider than the sample of an address column).
+    int padded = packet_list_column_width_for(pkt_list_widget, std::max(width, longest_text_width(i)));
     gtk_tree_view_column_set_fixed_width(c, padded > 0 ? padded : 1);
+}
+
+int packet_list_column_width_for(GtkWidget *list, int text_width)
+{
+    int separator = 0;
+    if (list)
+        gtk_widget_style_get(list, "horizontal-separator", &separator, nullptr);
+    return text_width + 2 * packet_list_cell_padding + separator;
 }
 
 int packet_list_text_width(const char *text)

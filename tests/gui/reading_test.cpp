@@ -2,6 +2,7 @@
 // bytes, field highlighting, remembered expansion, and display filters from the filter bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "menus.h"
 #include "packet-list.h"
 #include "tree-view.h"
+#include "ui-calls.h"
 
 namespace {
 
@@ -227,15 +229,17 @@ TEST(Reading, RowsColumnsAndColours)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->number, 4u);
 
-    // After the read the address columns keep the widths of their widest samples, and the others
-    // are as wide as their longest text, so that no row needs measuring.
+    // After the read the address columns keep the widths of their widest samples (wider where a
+    // text needs it), and the others are as wide as their longest text, so that no row needs
+    // measuring.
     for (int i = 0; i < cf.columns.count; i++) {
         GtkTreeViewColumn *c = gtk_tree_view_get_column(GTK_TREE_VIEW(pkt_list_widget), i);
         EXPECT_EQ(gtk_tree_view_column_get_sizing(c), GTK_TREE_VIEW_COLUMN_FIXED) << i;
         EXPECT_TRUE(gtk_tree_view_column_get_resizable(c)) << i;
     }
     GtkTreeViewColumn *source = gtk_tree_view_get_column(GTK_TREE_VIEW(pkt_list_widget), 2);
-    EXPECT_EQ(gtk_tree_view_column_get_fixed_width(source), cf.columns.widths[2] + 2 * packet_list_cell_padding);
+    EXPECT_GE(gtk_tree_view_column_get_fixed_width(source),
+              packet_list_column_width_for(pkt_list_widget, cf.columns.widths[2]));
     GtkTreeViewColumn *info = gtk_tree_view_get_column(GTK_TREE_VIEW(pkt_list_widget), 5);
     EXPECT_GE(gtk_tree_view_column_get_fixed_width(info),
               font_text_width(pkt_list_widget, medium_font, "10 > 1026 [FIN, PSH, ACK] Seq=5001 Ack=1094"));
@@ -415,6 +419,50 @@ TEST(Reading, RetimeRewritesTheTimeColumn)
     time_display = TIME_RELATIVE;
     file_retime(&cf);
     EXPECT_EQ(list_cell(2, 1), "0.001662");
+}
+
+// Every column is at least as wide as GTK's own measure of its longest cell, with the separator the
+// tree view puts between columns: no text is cut.
+void expect_cells_fit(const char *what)
+{
+    gui_process_events();
+    GtkTreeView *view = GTK_TREE_VIEW(pkt_list_widget);
+    int separator = 0;
+    gtk_widget_style_get(pkt_list_widget, "horizontal-separator", &separator, nullptr);
+    for (int i = 0; i < cf.columns.count; i++) {
+        GtkTreeViewColumn *c = gtk_tree_view_get_column(view, i);
+        int needed = 0;
+        GtkTreeIter iter;
+        for (bool more = gtk_tree_model_get_iter_first(list_model(), &iter); more;
+             more = gtk_tree_model_iter_next(list_model(), &iter)) {
+            gtk_tree_view_column_cell_set_cell_data(c, list_model(), &iter, FALSE, FALSE);
+            int width = 0;
+            gtk_tree_view_column_cell_get_size(c, nullptr, nullptr, nullptr, &width, nullptr);
+            needed = std::max(needed, width);
+        }
+        EXPECT_GE(gtk_tree_view_column_get_fixed_width(c), needed + separator) << what << ", column " << i;
+    }
+}
+
+TEST(Reading, ColumnsFitTheirLongestTexts)
+{
+    // The sample holds IPv6 addresses, longer than an address column's widest sample.
+    expect_cells_fit("sample");
+    time_display = TIME_ABSOLUTE;
+    file_retime(&cf);
+    expect_cells_fit("absolute times");
+    time_display = TIME_RELATIVE;
+    file_retime(&cf);
+
+    // A capture's millionth frame, and the longest texts of the other columns.
+    packet_list_freeze(&cf);
+    const char *texts[] = {"1000000", "1234567.123456", "2001:db8:1234:5678:9abc:def0:1234:5678",
+                           "2001:db8:1234:5678:9abc:def0:1234:5679", "ICMPv6", "Echo request"};
+    ui_color white = {0, 65535, 65535, 65535}, black = {0, 0, 0, 0};
+    packet_list_append(const_cast<char *const *>(texts), &white, &black, cf.last_frame);
+    packet_list_thaw(&cf);
+    expect_cells_fit("a millionth frame");
+    reset_filter();
 }
 
 // What the menus allow while a re-filter runs: Close and the filter bar (both wait for its end), not
