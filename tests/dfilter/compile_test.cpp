@@ -278,7 +278,9 @@ TEST_F(FilterCompile, LongMessagesAreCutToTheBuffer)
     dfilter_program *program = nullptr;
     ASSERT_NE(dfilter_build(text.c_str(), &program), 0);
     ASSERT_NE(dfilter_error_text, nullptr);
-    EXPECT_EQ(std::string(dfilter_error_text), ("\"" + text.substr(13) + "\" is not a valid number.").substr(0, 1023));
+    std::string expected = "\"";
+    expected.append(text, 13, std::string::npos).append("\" is not a valid number.");
+    EXPECT_EQ(std::string(dfilter_error_text), expected.substr(0, 1023));
 }
 
 } // namespace

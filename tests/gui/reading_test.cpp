@@ -2,6 +2,8 @@
 // bytes, field highlighting, remembered expansion, and display filters from the filter bar.
 #include <gtest/gtest.h>
 
+#include <glib/gstdio.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -501,6 +503,62 @@ TEST(Reading, CommandsThatWouldReplaceTheFileWaitForARefilter)
     for (const char *path : {"/File/Open...", "/File/Print...", "/Edit/Find Frame...", "/Capture/Start..."})
         EXPECT_TRUE(gtk_widget_get_sensitive(menus_bar_item(path))) << path;
     reset_filter();
+}
+
+// Runs events for a while: a scroll waits for the list's layout, which runs at the next frames.
+void settle()
+{
+    for (int i = 0; i < 20; i++) {
+        g_usleep(10000);
+        gui_process_events();
+    }
+}
+
+// The first and last rows in view.
+std::pair<int, int> rows_in_view()
+{
+    GtkTreePath *start = nullptr, *end = nullptr;
+    if (!gtk_tree_view_get_visible_range(GTK_TREE_VIEW(pkt_list_widget), &start, &end))
+        return {-1, -1};
+    std::pair<int, int> range = {gtk_tree_path_get_indices(start)[0], gtk_tree_path_get_indices(end)[0]};
+    gtk_tree_path_free(start);
+    gtk_tree_path_free(end);
+    return range;
+}
+
+// It reads a capture of its own, and the sample again at its end. A re-filter leaves a selected row that is in view where it
+// is; one that is not in view is scrolled to the top.
+TEST(Reading, RefilterScrollsOnlyWhenTheSelectedRowIsOutOfView)
+{
+    std::string path = gui_home() + "/many.pcap";
+    ASSERT_EQ(system((ORVANDEL_BUILD_DIR "/orvandel-gen-capture mixed 400 " + path).c_str()), 0);
+    ASSERT_EQ(file_open(path.c_str(), FALSE, &cf), 0);
+    file_read_all(&cf);
+    settle();
+    packet_list_moveto(100, 0.0, 0.0);
+    settle();
+    std::pair<int, int> before = rows_in_view();
+    ASSERT_GE(before.first, 90);
+    int selected = before.first + 3;
+    click_row(selected);
+    enter_filter("frame");
+    settle();
+    EXPECT_EQ(rows_in_view().first, before.first);
+    EXPECT_EQ(selected_list_row(), selected);
+
+    // Out of view: then to the top.
+    packet_list_moveto(300, 0.0, 0.0);
+    settle();
+    enter_filter("");
+    settle();
+    // At the top (the first row in view may be shown in part).
+    std::pair<int, int> after = rows_in_view();
+    EXPECT_TRUE(after.first == selected || after.first + 1 == selected) << after.first;
+    g_remove(path.c_str());
+    // The tests that follow look at the sample again.
+    ASSERT_EQ(file_open(ORVANDEL_SOURCE_DIR "/samples/sample.pcap", FALSE, &cf), 0);
+    file_read_all(&cf);
+    gui_process_events();
 }
 
 } // namespace
