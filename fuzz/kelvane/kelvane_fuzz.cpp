@@ -30,18 +30,20 @@ void collect_cb(void *user_data, const kvn_packet_header *header, int64_t data_o
 }
 
 // One scratch file for every input, rewritten each time.
+// The name is never destroyed: a static string's destructor, registered once the string is made,
+// would run before the exit handler registered while it was being made, which needs the name.
 const std::string &scratch_file()
 {
-    static std::string path = [] {
-        std::string p = std::string(g_get_tmp_dir()) + "/kelvane-fuzz-XXXXXX";
-        int fd = mkstemp(p.data());
+    static const std::string *path = [] {
+        auto *p = new std::string(std::string(g_get_tmp_dir()) + "/kelvane-fuzz-XXXXXX");
+        int fd = mkstemp(p->data());
         if (fd < 0)
             std::abort();
         close(fd);
         std::atexit([] { unlink(scratch_file().c_str()); });
         return p;
     }();
-    return path;
+    return *path;
 }
 
 bool write_input(const uint8_t *data, size_t size)

@@ -475,7 +475,10 @@ int capture_run()
     else
         show_window(&state);
 
+    // The loop runs the window's events: a close or re-filter asked for meanwhile waits for its end.
+    file_busy_begin(&cf);
     capture_loop(&state, handle);
+    file_busy_end(&cf);
 
     int close_err = 0;
     int close_ok = kvn_writer_close(state.writer, &close_err);
@@ -491,6 +494,11 @@ int capture_run()
 
 void capture_start(char *save_file)
 {
+    // A capture closes and replaces the file a running operation walks.
+    if (file_refuse_while_busy()) {
+        g_free(save_file);
+        return;
+    }
     // Real-time updates are not built: refuse before anything is created or closed.
     if (capture_sync_mode) {
         g_free(save_file);

@@ -195,6 +195,8 @@ int color_filters_read(color_filter_set *set)
 
 int color_filters_write()
 {
+    // On a new account the directory is not there yet.
+    util_make_user_dir();
     char *path = color_filters_path();
     FILE *f = fopen(path, "w");
     if (!f) {

@@ -60,7 +60,8 @@ const char *file_open_error_text(int code, int for_writing)
     case KVN_ERR_UNKNOWN_FORMAT:
         return "The file \"%s\" is not a capture file in a format Orvandel understands.";
     case KVN_ERR_NOT_PLAIN_FILE:
-        return "The file \"%s\" is invalid.";
+        // A directory or a FIFO: "invalid" would not say what is wrong with it.
+        return "The file \"%s\" isn't a plain file.";
     default:
         return with_library_text(buffer, "The file \"%s\" could not be opened: ", code, ".");
     }

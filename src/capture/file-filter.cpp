@@ -85,6 +85,10 @@ int file_set_display_filter(capture_file_state *cf, char *text)
 
 void file_refilter(capture_file_state *cf)
 {
+    // A read, or another re-filter, is walking the frames: re-filter once it has ended.
+    if (file_defer_while_busy(FALSE))
+        return;
+    file_busy_begin(cf);
     conversation_table_reset();
     packet_run_init_routines();
     progress_bar_set_fraction(0);
@@ -100,6 +104,8 @@ void file_refilter(capture_file_state *cf)
     uint32_t i = 0;
     for (frame_data *fd = cf->first_frame; fd; fd = fd->next, i++) {
         progress.at(i);
+        if (file_close_pending())
+            break;
         int err;
         if (!file_reread_frame(cf, fd, &err)) {
             // No row rather than one decoded from another frame's bytes.
@@ -113,6 +119,10 @@ void file_refilter(capture_file_state *cf)
 
     // The toolkit's list takes a selection only once it is attached again.
     packet_list_widget_thaw();
+    if (file_close_pending()) {
+        file_busy_end(cf);
+        return;
+    }
     if (cf->current_row == -1) {
         file_unselect(cf);
         cf->current_frame = cf->first_displayed;
@@ -124,6 +134,7 @@ void file_refilter(capture_file_state *cf)
         file_forget_main_selected_field(cf);
     }
     unreadable.report("not shown");
+    file_busy_end(cf);
 }
 
 void color_filter_match_cb(void *filter_data, void *state_data)
@@ -138,9 +149,12 @@ void color_filter_match_cb(void *filter_data, void *state_data)
 
 int file_find_next(capture_file_state *cf, const dfilter_program *program)
 {
+    if (file_refuse_while_busy())
+        return FALSE;
     frame_data *start = cf->current_frame;
     if (!start)
         return FALSE;
+    file_busy_begin(cf);
     progress_bar_set_fraction(0);
     proto_labels_wanted = FALSE;
     frame_progress progress(cf->count);
@@ -149,6 +163,8 @@ int file_find_next(capture_file_state *cf, const dfilter_program *program)
     frame_data *fd = start;
     for (uint32_t i = 0;; i++) {
         progress.at(i);
+        if (file_close_pending())
+            break;
         if (cf->find_backward)
             fd = fd->prev ? fd->prev : cf->last_frame;
         else
@@ -173,7 +189,12 @@ int file_find_next(capture_file_state *cf, const dfilter_program *program)
             break;
     }
     progress_bar_set_fraction(0);
+    if (file_close_pending()) {
+        file_busy_end(cf);
+        return FALSE;
+    }
     unreadable.report("not searched");
+    file_busy_end(cf);
     if (!found)
         return FALSE;
     int row = packet_list_find_row(found);
@@ -201,6 +222,9 @@ int file_goto_frame(capture_file_state *cf, uint32_t number)
 
 void file_retime(capture_file_state *cf)
 {
+    // The rows are being built: the re-filter that follows the running operation formats the times.
+    if (file_defer_while_busy(FALSE))
+        return;
     column_table *ct = &cf->columns;
     packet_list_freeze(cf);
     // Rows hold the displayed frames in list order.

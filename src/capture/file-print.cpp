@@ -56,9 +56,12 @@ std::vector<int> summary_widths(const column_table *ct)
 
 int file_print(capture_file_state *cf, const print_options *options)
 {
+    if (file_refuse_while_busy())
+        return FALSE;
     cf->print_stream = print_open(options->to_file, options->destination);
     if (!cf->print_stream)
         return FALSE;
+    file_busy_begin(cf);
     FILE *out = cf->print_stream;
     int format = options->format;
     print_begin(out, format);
@@ -83,6 +86,9 @@ int file_print(capture_file_state *cf, const print_options *options)
             next_step += quantum;
             ui_run_pending_events();
         }
+        // The file is to be closed: what was printed so far is ended properly.
+        if (file_close_pending())
+            break;
         if (!frame_passed_display_filter(fd))
             continue;
         int err;
@@ -120,6 +126,7 @@ int file_print(capture_file_state *cf, const print_options *options)
     int complete = print_close(options->to_file, out);
     progress_bar_set_fraction(0);
     cf->print_stream = nullptr;
+    file_busy_end(cf);
     if (unreadable > 0)
         message_box(MESSAGE_BOX_WARNING, nullptr, "%u frame%s could not be read again and %s not printed: %s",
                     unreadable, unreadable == 1 ? "" : "s", unreadable == 1 ? "was" : "were",

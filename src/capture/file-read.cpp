@@ -24,11 +24,6 @@ bool prev_displayed_time_set = false;
 
 namespace {
 
-// Set while file_read_all or a growing-file step reads records: the events pumped at each
-// progress step may ask for the file to be closed, which then waits for the read to stop.
-bool reading = false;
-bool close_requested = false;
-
 void set_menus_closed()
 {
     menus_set_file_open(FALSE);
@@ -43,26 +38,24 @@ void set_menus_closed()
 int read_records(capture_file_state *cf, int count)
 {
     int err = 0;
-    reading = true;
     for (int delivered = 0; count <= 0 || delivered < count; delivered++) {
         int64_t offset = kvn_reader_next(cf->reader, &err);
         if (offset <= 0)
             break;
         file_read_packet_cb(cf, kvn_reader_header(cf->reader), offset, kvn_reader_data(cf->reader));
-        if (close_requested)
+        if (file_close_pending())
             break;
     }
-    reading = false;
     return err;
 }
 
-// A close asked for while records were read happens now: TRUE when it did.
-bool finish_requested_close(capture_file_state *cf)
+// A close asked for while records were read happens now, as the read ends: TRUE when it did.
+bool end_read_if_closing(capture_file_state *cf)
 {
-    if (!close_requested)
+    if (!file_close_pending())
         return false;
-    close_requested = false;
-    file_close(cf);
+    progress_bar_set_fraction(0);
+    file_busy_end(cf);
     return true;
 }
 
@@ -143,6 +136,9 @@ const char *file_read_failure_text(int code)
 
 int file_open(const char *name, int is_temporary, capture_file_state *cf)
 {
+    // Replacing cf under a running loop would free what it walks.
+    if (file_refuse_while_busy())
+        return KVN_ERR_OPEN_FAILED;
     int err = 0;
     kvn_reader *reader = kvn_reader_open(name, &err);
     if (!reader) {
@@ -186,10 +182,8 @@ int file_open(const char *name, int is_temporary, capture_file_state *cf)
 
 void file_close(capture_file_state *cf)
 {
-    if (reading) {
-        close_requested = true;
+    if (file_defer_while_busy(TRUE))
         return;
-    }
     packet_windows_destroy_all();
     // While records are read the stream is the reader's own.
     if (cf->reader) {
@@ -233,7 +227,8 @@ void file_close(capture_file_state *cf)
 
 int file_read_all(capture_file_state *cf)
 {
-    if (!cf->reader)
+    // Only the read that file_open began; never a second one inside a running operation.
+    if (!cf->reader || file_is_busy())
         return KVN_ERR_READ_FAILED;
     std::string loading = std::string(" Loading: ") + util_base_name(cf->file_name) + "...";
     status_bar_push(STATUS_CONTEXT_FILE, loading.c_str());
@@ -243,8 +238,9 @@ int file_read_all(capture_file_state *cf)
     packet_list_freeze(cf);
     proto_labels_wanted = FALSE;
 
+    file_busy_begin(cf);
     int err = read_records(cf, 0);
-    if (finish_requested_close(cf))
+    if (end_read_if_closing(cf))
         return 0;
 
     cf->encapsulation = kvn_reader_encapsulation(cf->reader);
@@ -267,6 +263,8 @@ int file_read_all(capture_file_state *cf)
         packet_list_select_row(0);
     if (err != 0)
         message_box(MESSAGE_BOX_WARNING, nullptr, "%s", file_read_failure_text(err));
+    // A display filter changed meanwhile is applied now.
+    file_busy_end(cf);
     return err;
 }
 
@@ -410,11 +408,13 @@ int file_continue_tail(capture_file_state *cf, int count)
         return KVN_ERR_READ_FAILED;
     packet_list_widget_freeze();
     proto_labels_wanted = FALSE;
+    file_busy_begin(cf);
     int err = read_records(cf, count <= 0 ? 1 : count);
-    if (finish_requested_close(cf))
+    if (end_read_if_closing(cf))
         return err;
     packet_list_widget_thaw();
     scroll_to_last_row();
+    file_busy_end(cf);
     return err;
 }
 
@@ -424,8 +424,9 @@ int file_finish_tail(capture_file_state *cf)
         return KVN_ERR_READ_FAILED;
     packet_list_widget_freeze();
     proto_labels_wanted = FALSE;
+    file_busy_begin(cf);
     int err = read_records(cf, 0);
-    if (finish_requested_close(cf))
+    if (end_read_if_closing(cf))
         return err;
     packet_list_thaw(cf);
     scroll_to_last_row();
@@ -437,5 +438,6 @@ int file_finish_tail(capture_file_state *cf)
     menus_set_capturing(FALSE);
     menus_set_file_open(TRUE);
     menus_set_file_unsaved(!cf->user_saved);
+    file_busy_end(cf);
     return err;
 }

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,8 @@ int write_all(int fd, const uint8_t *bytes, size_t length)
     return 0;
 }
 
-int copy_file(const char *source, const char *target)
+// Copies the bytes of source into target, named shown_name in messages: 0 or the error code.
+int copy_file(const char *source, const char *target, const char *shown_name)
 {
     int from = open(source, O_RDONLY);
     if (from < 0) {
@@ -60,7 +62,7 @@ int copy_file(const char *source, const char *target)
     if (to < 0) {
         int err = errno;
         close(from);
-        file_error_message_box(file_open_error_text(err, TRUE), target);
+        file_error_message_box(file_open_error_text(err, TRUE), shown_name);
         return err;
     }
     std::vector<uint8_t> buffer(65536);
@@ -81,14 +83,14 @@ int copy_file(const char *source, const char *target)
         if (err != 0) {
             close(from);
             close(to);
-            file_error_message_box(file_write_error_text(err), target);
+            file_error_message_box(file_write_error_text(err), shown_name);
             return err;
         }
     }
     close(from);
     if (close(to) != 0) {
         int err = errno;
-        file_error_message_box(file_close_error_text(err), target);
+        file_error_message_box(file_close_error_text(err), shown_name);
         return err;
     }
     return 0;
@@ -138,24 +140,50 @@ int write_frames(capture_file_state *cf, const char *file_name, const char *show
     return 0;
 }
 
-// Writing over the open file itself goes to a new file beside it, renamed over it at the end, so
-// the frames are still there to be read while they are written.
-int write_frames_over_open_file(capture_file_state *cf, const char *name, int displayed_only, int file_type)
+// How the new file is made: copied from the open file, or written frame by frame.
+struct save_job {
+    capture_file_state *cf;
+    int copy;
+    int displayed_only;
+    int file_type;
+};
+
+int run_save_job(const save_job &job, const char *file_name, const char *shown_name)
 {
-    std::string temp = std::string(name) + ".XXXXXX";
+    if (job.copy)
+        return copy_file(job.cf->file_name, file_name, shown_name);
+    return write_frames(job.cf, file_name, shown_name, job.displayed_only, job.file_type);
+}
+
+// The new file is written beside the target and renamed over it only once it is complete and
+// closed: until then the old file (perhaps the open file itself, whose frames are being written)
+// stays whole, and a failure leaves no partial file. A target that exists and is no plain file (a
+// device, a FIFO) is written directly: it cannot be replaced.
+int save_to(const save_job &job, const char *name)
+{
+    struct stat st;
+    bool exists = stat(name, &st) == 0;
+    if (exists && !S_ISREG(st.st_mode))
+        return run_save_job(job, name, name);
+    // A link is followed, so that the file it names is replaced and the link stays.
+    char *resolved = exists ? realpath(name, nullptr) : nullptr;
+    std::string temp = std::string(resolved ? resolved : name) + ".XXXXXX";
+    std::string final_name = resolved ? resolved : name;
+    free(resolved);
     int fd = g_mkstemp(temp.data());
     if (fd < 0) {
         int err = errno;
         file_error_message_box(file_open_error_text(err, TRUE), name);
         return err;
     }
-    // The new file takes the place of the old one, so it keeps the old one's permissions.
-    struct stat st;
-    if (stat(name, &st) == 0)
-        fchmod(fd, st.st_mode & 07777);
+    // The new file takes the place of the old one, so it keeps the old one's permissions; a new
+    // one gets the usual 0644 less the umask.
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, exists ? st.st_mode & 07777 : 0644 & ~mask);
     close(fd);
-    int err = write_frames(cf, temp.c_str(), name, displayed_only, file_type);
-    if (err == 0 && rename(temp.c_str(), name) != 0) {
+    int err = run_save_job(job, temp.c_str(), name);
+    if (err == 0 && rename(temp.c_str(), final_name.c_str()) != 0) {
         err = errno;
         file_error_message_box(file_write_error_text(err), name);
     }
@@ -168,6 +196,8 @@ int write_frames_over_open_file(capture_file_state *cf, const char *name, int di
 
 int file_save_as(const char *name, capture_file_state *cf, int displayed_only, int file_type)
 {
+    if (file_refuse_while_busy())
+        return KVN_ERR_OPEN_FAILED;
     if (!cf->file_name || cf->reader) {
         // Nothing to save yet: no file, or one still being read.
         file_error_message_box(file_open_error_text(KVN_ERR_OPEN_FAILED, FALSE), cf->file_name);
@@ -177,17 +207,14 @@ int file_save_as(const char *name, capture_file_state *cf, int displayed_only, i
     status_bar_push(STATUS_CONTEXT_FILE, saving.c_str());
 
     bool same_file = is_open_file(cf, name);
-    int err;
     // A copy would bring back the records the read filter dropped: then the writer saves what was read.
-    if (!displayed_only && file_type == cf->file_type && !cf->read_filter) {
-        // Copying the open file onto itself would truncate it first; it already holds every byte.
-        err = same_file ? 0 : copy_file(cf->file_name, name);
-    } else if (same_file) {
-        err = write_frames_over_open_file(cf, name, displayed_only, file_type);
-    } else {
-        err = write_frames(cf, name, name, displayed_only, file_type);
-    }
+    save_job job = {cf, !displayed_only && file_type == cf->file_type && !cf->read_filter, displayed_only, file_type};
+    file_busy_begin(cf);
+    // The open file already holds every byte of its own copy.
+    int err = job.copy && same_file ? 0 : save_to(job, name);
     status_bar_pop(STATUS_CONTEXT_FILE);
+    // Only once the writing is over may the new file replace the open one.
+    file_busy_end(cf);
 
     if (err == 0 && !displayed_only) {
         cf->user_saved = TRUE;

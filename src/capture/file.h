@@ -98,3 +98,19 @@ int file_set_display_filter(capture_file_state *cf, char *text);
 // Selects the frame of a packet-list row: re-reads it, decodes it with labels, fills both views.
 void file_select_row(capture_file_state *cf, int row);
 void file_unselect(capture_file_state *cf);
+
+// Long operations on cf (reading, re-filtering, finding, printing, saving, capturing) run the
+// pending events as they go, so any command may be given meanwhile. Each brackets its work with
+// begin and end (they nest). While one runs, file_close and file_refilter wait: the outermost end
+// closes the file, or else re-filters it, when that was asked for. The commands that would replace
+// or re-read cf otherwise (open, save, print, find, capture) are refused, and their menu items are
+// insensitive.
+void file_busy_begin(capture_file_state *cf);
+void file_busy_end(capture_file_state *cf);
+int file_is_busy(void);
+// A close is waiting: a running loop stops at its next step and leaves cf to it.
+int file_close_pending(void);
+// While busy: remembers a close (close TRUE) or a re-filter for the end, and returns TRUE.
+int file_defer_while_busy(int close);
+// While busy: shows that the command must wait and returns TRUE.
+int file_refuse_while_busy(void);

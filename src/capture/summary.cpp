@@ -33,11 +33,12 @@ void summary_collect(capture_summary *summary)
     summary->displayed_count = 0;
     summary->start_time = 0.0;
     summary->stop_time = 0.0;
+    // The frames there are: with no file open cf's count is the packet limit of the next capture.
+    uint32_t frames = 0;
     if (cf.first_frame) {
         summary->start_time = summary->stop_time =
             summary_time_seconds(cf.first_frame->abs_secs, cf.first_frame->abs_usecs);
-        uint32_t i = 0;
-        for (const frame_data *fd = cf.first_frame; fd && i < cf.count; fd = fd->next, i++)
+        for (const frame_data *fd = cf.first_frame; fd; fd = fd->next, frames++)
             summary_tally_frame(fd, summary);
     }
     summary->file_name = cf.file_name;
@@ -45,7 +46,7 @@ void summary_collect(capture_summary *summary)
     summary->file_type = cf.file_type;
     summary->snapshot_length = cf.snapshot_length;
     summary->elapsed_time = summary_time_seconds(cf.elapsed_secs, cf.elapsed_usecs);
-    summary->packet_count = cf.count;
+    summary->packet_count = frames;
     summary->drops = cf.drops;
     summary->interface = cf.interface;
     summary->display_filter = cf.display_filter_text;

@@ -18,6 +18,9 @@ void menus_set_file_unsaved(int on);
 void menus_set_capturing(int on);
 void menus_set_have_packets(int on);
 void menus_set_packet_selected(int on);
+// While a long operation runs, the items of the commands it refuses (open, save, reload, print,
+// find, capture) are insensitive whatever their groups say.
+void menus_set_busy(int on);
 
 // Title of the main window.
 void main_window_set_title(const char *title);

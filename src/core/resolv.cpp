@@ -33,9 +33,10 @@ std::string system_manuf = "/usr/local/etc/manuf";
 std::string system_ipxnets = "/etc/ipxnets";
 
 int lookup_timeout_ms = 3000;
-// After a look-up ran out of time the resolver is given this long before it is asked again;
-// meanwhile answers are numeric and not cached, so that they can still be named later.
-constexpr auto resolver_rest = std::chrono::seconds(30);
+// After a look-up ran out of time the resolver is given ten times as long before it is asked again
+// (30 s); meanwhile other addresses answer numerically without being cached, so that each can
+// still be asked once later. The address that timed out keeps its numeric answer.
+constexpr int resolver_rest_timeouts = 10;
 std::chrono::steady_clock::time_point resolver_resting_until;
 
 struct ether_name {
@@ -271,7 +272,8 @@ bool bounded_lookup(Call call, std::string *name, uint32_t *address)
     }).detach();
     std::unique_lock<std::mutex> guard(result->lock);
     if (!result->done_cv.wait_for(guard, std::chrono::milliseconds(lookup_timeout_ms), [&] { return result->done; })) {
-        resolver_resting_until = std::chrono::steady_clock::now() + resolver_rest;
+        resolver_resting_until =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(lookup_timeout_ms) * resolver_rest_timeouts;
         return false;
     }
     if (name)
@@ -343,7 +345,8 @@ const char *resolv_host_name(uint32_t addr_net)
                       return true;
                   },
                   &name, nullptr);
-    if (!ok && (skipped || timed_out_recently()))
+    // Each address is asked once: a failure, a time-out too, is kept as its answer.
+    if (skipped)
         return packet_ipv4_text(bytes);
     std::string answer = ok && !name.empty() ? cut(name) : packet_ipv4_text(bytes);
     return c.hosts.emplace(addr_net, std::move(answer)).first->second.c_str();

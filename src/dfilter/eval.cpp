@@ -2,26 +2,11 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "dfilter-int.h"
 
 namespace {
-
-gboolean dfilter_eval_node(const dfilter_node *node, proto_node *tree, const uint8_t *bytes,
-                           uint32_t captured_length);
-
-gboolean dfilter_eval_logical(int op, const dfilter_node *left, const dfilter_node *right, proto_node *tree,
-                              const uint8_t *bytes, uint32_t captured_length)
-{
-    gboolean a = dfilter_eval_node(left, tree, bytes, captured_length);
-    switch (op) {
-    case TOK_AND: return a && dfilter_eval_node(right, tree, bytes, captured_length);
-    case TOK_OR: return a || dfilter_eval_node(right, tree, bytes, captured_length);
-    case TOK_XOR: return a != dfilter_eval_node(right, tree, bytes, captured_length);
-    case TOK_NOT: return !a;
-    default: ORV_NOT_REACHED();
-    }
-}
 
 void gather_item(proto_node *node, proto_walk_state *walk)
 {
@@ -75,18 +60,67 @@ gboolean dfilter_eval_existence(const dfilter_node *node, proto_node *tree)
     return tree && proto_tree_has_field(tree, node->value.field_id);
 }
 
-gboolean dfilter_eval_node(const dfilter_node *node, proto_node *tree, const uint8_t *bytes,
-                           uint32_t captured_length)
+gboolean dfilter_eval_test(const dfilter_node *node, proto_node *tree, const uint8_t *bytes, uint32_t captured_length)
 {
     switch (node->ntype) {
     case relation:
         return dfilter_eval_relation(node->value.op, node->left, node->right, tree, bytes, captured_length);
-    case logical:
-        return dfilter_eval_logical(node->value.op, node->left, node->right, tree, bytes, captured_length);
     case existence:
         return dfilter_eval_existence(node, tree);
     default:
         ORV_NOT_REACHED();
+    }
+}
+
+// A logical node on the way down: whether its right operand is being evaluated, and its left's result.
+struct pending_logical {
+    const dfilter_node *node;
+    bool right_started;
+    gboolean left_result;
+};
+
+// Logical nodes are evaluated with a stack of their own, not by recursion: a chain of and, or and xor
+// groups from the left, so a long chain makes a tree as deep as it is long. The order is the
+// recursive one: left before right, and and or skip the right operand when the left decides.
+gboolean dfilter_eval_node(const dfilter_node *root, proto_node *tree, const uint8_t *bytes, uint32_t captured_length)
+{
+    // Kept between calls so that a packet costs no allocation; nothing in here calls back into filters.
+    static std::vector<pending_logical> pending;
+    pending.clear();
+    const dfilter_node *node = root;
+    for (;;) {
+        while (node->ntype == logical) {
+            pending.push_back({node, false, FALSE});
+            node = node->left;
+        }
+        gboolean result = dfilter_eval_test(node, tree, bytes, captured_length);
+        for (;;) {
+            if (pending.empty())
+                return result;
+            pending_logical &top = pending.back();
+            int op = top.node->value.op;
+            if (top.right_started) {
+                if (op == TOK_XOR)
+                    result = top.left_result != result;
+                pending.pop_back();
+                continue;
+            }
+            if (op == TOK_NOT) {
+                result = !result;
+                pending.pop_back();
+                continue;
+            }
+            if (op == TOK_AND ? !result : op == TOK_OR ? result : false) {
+                pending.pop_back();
+                continue;
+            }
+            if (op != TOK_AND && op != TOK_OR && op != TOK_XOR)
+                ORV_NOT_REACHED();
+            top.right_started = true;
+            top.left_result = result;
+            node = top.node->right;
+            break;
+        }
     }
 }
 

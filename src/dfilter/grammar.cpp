@@ -70,14 +70,20 @@ bool dfilter_check_range_width(const dfilter_node *range)
     int width = dfilter_node_field_width(range);
     if (width <= 0)
         return true;
-    int64_t offset = dfilter_node_range_offset(range);
-    if (offset < 0)
-        offset += width;
+    int64_t written = dfilter_node_range_offset(range);
+    int64_t offset = written < 0 ? written + width : written;
     uint32_t length = dfilter_node_range_length(range);
-    if (offset + length <= width)
+    if (offset >= 0 && offset + length <= width)
         return true;
-    dfilter_set_error("The \"%s\" field is only %u byte%s wide, but %u byte%s %s supplied.", dfilter_node_abbrev(range),
-                      static_cast<unsigned>(width), plural(width), length, plural(length), was_were(length));
+    if (written == 0)
+        dfilter_set_error("The \"%s\" field is only %u byte%s wide, but %u byte%s %s supplied.",
+                          dfilter_node_abbrev(range), static_cast<unsigned>(width), plural(width), length,
+                          plural(length), was_were(length));
+    else
+        // The offset is what goes past the field, or helps to: say so.
+        dfilter_set_error("The \"%s\" field is only %u byte%s wide, but %u byte%s at offset %lld %s asked for.",
+                          dfilter_node_abbrev(range), static_cast<unsigned>(width), plural(width), length,
+                          plural(length), static_cast<long long>(written), was_were(length));
     return false;
 }
 

@@ -176,8 +176,8 @@ bool is_digit_dot_colon(unsigned char ch) { return is_digit(ch) || ch == '.' || 
 
 size_t match_digits(const cursor &c, size_t i) { return c.run(i, is_digit_dot_colon); }
 
-// Signed or unsigned decimal inside a range, saturated to 32 bits.
-int64_t range_number(const char *s, size_t *pos)
+// Signed or unsigned decimal inside a range; FALSE when it does not fit in [lowest, highest].
+bool range_number(const char *s, size_t *pos, int64_t lowest, int64_t highest, int64_t *number)
 {
     while (is_blank(static_cast<unsigned char>(s[*pos])))
         (*pos)++;
@@ -186,26 +186,33 @@ int64_t range_number(const char *s, size_t *pos)
         (*pos)++;
     int64_t value = 0;
     while (is_digit(static_cast<unsigned char>(s[*pos]))) {
-        if (value <= UINT32_MAX)
+        // Past 2^33 the number is out of every range; it stops growing there.
+        if (value <= (int64_t(1) << 33))
             value = value * 10 + (s[*pos] - '0');
         (*pos)++;
     }
     while (is_blank(static_cast<unsigned char>(s[*pos])))
         (*pos)++;
-    return negative ? -value : value;
+    *number = negative ? -value : value;
+    return *number >= lowest && *number <= highest;
 }
 
-void scan_range(const char *text, dfilter_token_value *value)
+// The offset (signed) and length (unsigned) of a range, each of 32 bits: FALSE when one does not fit.
+bool scan_range(const char *text, dfilter_token_value *value)
 {
     size_t pos = 1;
-    int64_t offset = range_number(text, &pos);
-    value->range_offset = static_cast<int32_t>(offset < INT32_MIN ? INT32_MIN : offset > INT32_MAX ? INT32_MAX : offset);
+    int64_t offset = 0, length = 0;
+    if (!range_number(text, &pos, INT32_MIN, INT32_MAX, &offset))
+        return false;
+    value->range_offset = static_cast<int32_t>(offset);
     value->range_length = 0;
     if (text[pos] == ':') {
         pos++;
-        int64_t length = range_number(text, &pos);
-        value->range_length = static_cast<uint32_t>(length > UINT32_MAX ? UINT32_MAX : length);
+        if (!range_number(text, &pos, 0, UINT32_MAX, &length))
+            return false;
+        value->range_length = static_cast<uint32_t>(length);
     }
+    return true;
 }
 
 int field_token(int field_id)
@@ -302,7 +309,9 @@ int dfilter_lex(dfilter_scanner *scanner, dfilter_token_value *value)
         switch (chosen) {
         case RULE_RANGE_WITH_LENGTH:
         case RULE_RANGE:
-            scan_range(matched.c_str(), value);
+            // A number that does not fit is a syntax error: the bracket is no range then.
+            if (!scan_range(matched.c_str(), value))
+                return '[';
             return TOK_RANGE;
         case RULE_BYTES:
             value->text = std::move(matched);

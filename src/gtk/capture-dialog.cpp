@@ -155,7 +155,9 @@ void capture_start_menu_cb(GtkWidget *, gpointer, guint)
 
     GtkWidget *sync_cb = dialog_check_button_mnemonic("_Update list of packets in real time", accel_group);
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(sync_cb), capture_sync_mode);
-    gtk_widget_set_sensitive(sync_cb, FALSE);
+    // Real-time updates are not built: the button only shows the option, except that the -S of the
+    // command line, which every capture refuses, can be cleared here.
+    gtk_widget_set_sensitive(sync_cb, capture_sync_mode);
     gtk_box_pack_start(GTK_BOX(main_vb), sync_cb, FALSE, FALSE, 0);
     g_object_set_data(G_OBJECT(window), "cap_sync", sync_cb);
 

@@ -123,3 +123,52 @@ GtkWidget *dialog_add_button(GtkWidget *bbox, const char *label, GCallback click
     gtk_box_pack_start(GTK_BOX(bbox), button, TRUE, TRUE, 0);
     return button;
 }
+
+namespace {
+
+const char stands_alone_key[] = "window_stands_alone";
+GtkWidget *opener_of_last_resort = nullptr;
+
+GtkWindow *active_window_other_than(GtkWindow *window)
+{
+    GtkWindow *active = nullptr;
+    GList *toplevels = gtk_window_list_toplevels();
+    for (GList *l = toplevels; l && !active; l = l->next) {
+        auto *candidate = GTK_WINDOW(l->data);
+        if (candidate != window && gtk_window_is_active(candidate) && gtk_widget_get_visible(GTK_WIDGET(candidate)))
+            active = candidate;
+    }
+    g_list_free(toplevels);
+    return active;
+}
+
+gboolean window_shown_hook(GSignalInvocationHint *, guint, const GValue *values, gpointer)
+{
+    auto *widget = static_cast<GtkWidget *>(g_value_get_object(&values[0]));
+    if (!GTK_IS_WINDOW(widget) || widget == opener_of_last_resort || !opener_of_last_resort)
+        return TRUE;
+    GtkWindow *window = GTK_WINDOW(widget);
+    if (gtk_window_get_window_type(window) != GTK_WINDOW_TOPLEVEL || gtk_window_get_transient_for(window) ||
+        g_object_get_data(G_OBJECT(widget), stands_alone_key))
+        return TRUE;
+    GtkWindow *opener = active_window_other_than(window);
+    gtk_window_set_transient_for(window, opener ? opener : GTK_WINDOW(opener_of_last_resort));
+    return TRUE;
+}
+
+} // namespace
+
+void dialogs_follow_their_openers(GtkWidget *main_window)
+{
+    if (!opener_of_last_resort) {
+        // Before a window is shown, so that the window manager knows its place when it maps it.
+        g_signal_add_emission_hook(g_signal_lookup("show", GTK_TYPE_WIDGET), 0, window_shown_hook, nullptr, nullptr);
+        g_object_add_weak_pointer(G_OBJECT(main_window), reinterpret_cast<gpointer *>(&opener_of_last_resort));
+    }
+    opener_of_last_resort = main_window;
+}
+
+void window_stands_alone(GtkWidget *window)
+{
+    g_object_set_data(G_OBJECT(window), stands_alone_key, GINT_TO_POINTER(TRUE));
+}

@@ -20,3 +20,10 @@ GtkWidget *dialog_add_button(GtkWidget *bbox, const char *label, GCallback click
 GtkWidget *dialog_radio_button_mnemonic(GSList *group, const char *label_text, GtkAccelGroup *accel_group);
 // The same for a check button.
 GtkWidget *dialog_check_button_mnemonic(const char *label_text, GtkAccelGroup *accel_group);
+
+// Every toplevel window shown from now on that is not transient for another becomes transient for
+// the window it was opened from (the active one, else the main window), so that the window manager
+// places it over that window; main_window itself and the windows that stand alone are left as they are.
+void dialogs_follow_their_openers(GtkWidget *main_window);
+// A window of its own (a packet window, a stream window), not a dialog of the one it came from.
+void window_stands_alone(GtkWidget *window);

@@ -65,6 +65,31 @@ std::string selection_name(GtkWidget *selection)
     return result;
 }
 
+// The chooser lets an accept through at once for a name chosen in its list; for a typed one it holds
+// the accept back, looks the name up, and then presses OK once more. The first press acts (a name
+// that cannot be looked up never gets the second); the chooser's own repeat of it is dropped, so
+// that a failure is reported once.
+const char accept_seen_key[] = "accept_seen";
+const char unaccepted_name_key[] = "unaccepted_name";
+
+void open_response_cb(GtkDialog *selection, gint response, gpointer)
+{
+    if (response == GTK_RESPONSE_ACCEPT)
+        g_object_set_data(G_OBJECT(selection), accept_seen_key, GINT_TO_POINTER(TRUE));
+}
+
+// Whether this press of OK only repeats the last one, for the same name.
+bool repeated_press(GtkWidget *selection, const std::string &name)
+{
+    bool accepted = g_object_get_data(G_OBJECT(selection), accept_seen_key) != nullptr;
+    g_object_set_data(G_OBJECT(selection), accept_seen_key, nullptr);
+    auto *unaccepted = static_cast<const char *>(g_object_get_data(G_OBJECT(selection), unaccepted_name_key));
+    bool repeat = accepted && unaccepted && name == unaccepted;
+    g_object_set_data_full(G_OBJECT(selection), unaccepted_name_key, accepted ? nullptr : g_strdup(name.c_str()),
+                           g_free);
+    return repeat;
+}
+
 void type_menu_changed_cb(GtkComboBox *combo, gpointer)
 {
     int index = gtk_combo_box_get_active(combo);
@@ -104,6 +129,7 @@ void file_open_menu_cb(GtkWidget *item, gpointer, guint)
     g_object_set_data(G_OBJECT(ok), "read_filter_te", filter_entry);
     gpointer display_entry = item ? g_object_get_data(G_OBJECT(item), "display_filter_entry") : nullptr;
     g_object_set_data(G_OBJECT(ok), "display_filter_entry", display_entry);
+    g_signal_connect(selection, "response", G_CALLBACK(open_response_cb), nullptr);
     g_signal_connect(ok, "clicked", G_CALLBACK(file_open_ok_cb), selection);
     gtk_widget_show(selection);
 }
@@ -112,6 +138,8 @@ void file_open_ok_cb(GtkWidget *button, gpointer selection_ptr)
 {
     GtkWidget *selection = GTK_WIDGET(selection_ptr);
     std::string name = selection_name(selection);
+    if (repeated_press(selection, name))
+        return;
 
     auto *filter_entry = static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(button), "read_filter_te"));
     const char *filter_text = filter_entry ? gtk_entry_get_text(GTK_ENTRY(filter_entry)) : "";

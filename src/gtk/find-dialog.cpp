@@ -73,6 +73,9 @@ void find_frame_menu_cb(GtkWidget *, gpointer, guint)
 
 void find_frame_ok_cb(GtkWidget *, gpointer window)
 {
+    // The dialog stays for another try once the running operation is over.
+    if (file_refuse_while_busy())
+        return;
     auto *entry = static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(window), entry_key));
     auto *backward = static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(window), backward_key));
     const char *text = gtk_entry_get_text(GTK_ENTRY(entry));

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "dialog-utils.h"
 #include "file-ops.h"
 #include "file.h"
 #include "follow.h"
@@ -138,6 +139,7 @@ void close_clicked_cb(GtkWidget *, gpointer data)
 GtkWidget *follow_window_new(char *filename)
 {
     GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    window_stands_alone(window);
     gtk_widget_set_name(window, "TCP stream window");
     gtk_window_set_title(GTK_WINDOW(window),
                          follow_incomplete ? "Contents of TCP stream (incomplete)" : "Contents of TCP stream");
@@ -148,14 +150,16 @@ GtkWidget *follow_window_new(char *filename)
     gtk_container_add(GTK_CONTAINER(window), box);
 
     GtkWidget *scrolled = gtk_scrolled_window_new(nullptr, nullptr);
-    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_ALWAYS);
+    // Lines are not wrapped: Pango marks a break inside a run of letters with a hyphen, which the
+    // stream does not hold. Long lines scroll sideways instead.
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_AUTOMATIC, GTK_POLICY_ALWAYS);
     scrolled_window_place_scrollbar(scrolled, user_prefs.gui_scrollbar_on_right);
     scrolled_windows_add(scrolled);
     gtk_box_pack_start(GTK_BOX(box), scrolled, TRUE, TRUE, 0);
 
     GtkWidget *text = gtk_text_view_new();
     gtk_text_view_set_editable(GTK_TEXT_VIEW(text), FALSE);
-    gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(text), GTK_WRAP_CHAR);
+    gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(text), GTK_WRAP_NONE);
     gtk_container_add(GTK_CONTAINER(scrolled), text);
     GtkTextBuffer *buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(text));
     GdkRGBA client_fg = rgba_of(user_prefs.stream_client_fg), client_bg = rgba_of(user_prefs.stream_client_bg);

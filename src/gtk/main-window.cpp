@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "column.h"
+#include "dialog-utils.h"
 #include "file-ops.h"
 #include "filter-dialog.h"
 #include "fonts.h"
@@ -111,7 +112,7 @@ GtkWidget *packet_list_create(const preferences *prefs)
         // Address columns keep the width of their widest sample; the others follow their contents.
         if (column_resize_class(format) == 2) {
             gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
-            gtk_tree_view_column_set_fixed_width(column, cf.columns.widths[i] + 2 * packet_list_cell_padding);
+            gtk_tree_view_column_set_fixed_width(column, packet_list_column_width_for(list, cf.columns.widths[i]));
         } else {
             gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_AUTOSIZE);
         }
@@ -196,6 +197,7 @@ void main_window_create(int packet_list_height, int tree_view_height, int byte_v
 {
     GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     main_window_widget = window;
+    dialogs_follow_their_openers(window);
     gtk_widget_set_name(window, "main window");
     gtk_window_set_title(GTK_WINDOW(window), "The Orvandel Network Analyzer");
     gtk_widget_set_size_request(window, 750, -1);
@@ -246,7 +248,9 @@ void main_window_create(int packet_list_height, int tree_view_height, int byte_v
 gboolean main_window_delete_cb(GtkWidget *, GdkEvent *, gpointer)
 {
     quit_menu_cb(nullptr, nullptr, 0);
-    return FALSE;
+    // An operation that ran the events still ends and updates the window: the window goes when
+    // the program ends.
+    return file_is_busy();
 }
 
 void packet_list_select_cb(GtkWidget *, int row)

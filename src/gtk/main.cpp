@@ -41,6 +41,8 @@ namespace {
 const char option_string[] = "+:b:B:c:Df:hi:km:nP:Qr:R:Ss:t:T:w:W:v";
 
 char *style_sheet_path = nullptr;
+// Quit was given before the main loop runs (during the start-up read, say): start-up ends there.
+bool quit_requested = false;
 std::forward_list<GtkWidget *> exit_windows;  // cleared by GTK when a window goes away earlier
 
 const char *program_name()
@@ -324,6 +326,8 @@ void orvandel_start(int argc, char *argv[])
     cf.color_filters = color_filters_init();
     if (settings.read_file)
         open_command_line_file(settings);
+    if (quit_requested)
+        orvandel_exit(0);
     if (prefs_error_path)
         message_box(MESSAGE_BOX_WARNING, nullptr, "Could not open preferences file\n\"%s\": %s.", prefs_error_path,
                     g_strerror(prefs_error));
@@ -336,6 +340,8 @@ void orvandel_start(int argc, char *argv[])
         capture_start(settings.save_file);  // takes the name over
     else
         g_free(settings.save_file);
+    if (quit_requested)
+        orvandel_exit(0);
 }
 
 void orvandel_main(int argc, char *argv[])
@@ -370,7 +376,9 @@ void ui_exit_program(int status)
 
 void quit_menu_cb(GtkWidget *, gpointer, guint)
 {
+    // A running operation stops at its next step and closes the file as it ends.
     file_close(&cf);
+    quit_requested = true;
     if (gtk_main_level() > 0)
         gtk_main_quit();
 }

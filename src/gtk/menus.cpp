@@ -101,6 +101,15 @@ menu_factory popup_factories[2];  // packet list, tree view
 GtkWidget *popup_owner = nullptr;
 bool first_build = true;
 
+// The items of the commands a long operation refuses, with the sensitivity their groups gave them
+// last: while busy they are insensitive, and get that sensitivity back afterwards.
+std::unordered_map<std::string, bool> refused_while_busy = {
+    {"/File/Open...", true},       {"/File/Save", true},         {"/File/Save As...", true},
+    {"/File/Reload", true},        {"/File/Print...", true},     {"/Edit/Find Frame...", true},
+    {"/Capture/Start...", true},
+};
+bool menus_busy = false;
+
 std::string without_underscores(const std::string &path)
 {
     std::string key;
@@ -240,6 +249,11 @@ void menus_create(GtkWidget **menubar, GtkAccelGroup **table)
 
 void menus_set_sensitive(const char *path, int sensitive)
 {
+    auto refused = refused_while_busy.find(without_underscores(path));
+    if (refused != refused_while_busy.end()) {
+        refused->second = sensitive != 0;
+        sensitive = sensitive && !menus_busy;
+    }
     for_each_item(path, [sensitive](GtkWidget *item) { gtk_widget_set_sensitive(item, sensitive); });
 }
 
@@ -315,6 +329,13 @@ void menus_set_have_packets(int on)
     menus_set_sensitive("/Display/Match Selected", on);
     menus_set_sensitive("/Display/Colorize Display...", on);
     menus_set_sensitive("/Tools/Summary", on);
+}
+
+void menus_set_busy(int on)
+{
+    menus_busy = on != 0;
+    for (const auto &[path, sensitive] : refused_while_busy)
+        menus_set_sensitive(path.c_str(), sensitive);
 }
 
 void menus_set_packet_selected(int on)

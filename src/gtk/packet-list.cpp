@@ -19,6 +19,11 @@ bool frozen = false;
 std::vector<bool> follows_texts;
 // The row selected when the list was frozen, selected again when it thaws (-1: none).
 int row_to_restore = -1;
+// Detaching the model scrolls the list back to its top. The rows in view when it was frozen are put
+// back in view at the thaw, and until the list has laid itself out again they are what counts as
+// visible (first row, row count; first -1: none).
+int view_first_row = -1, view_row_count = 0;
+bool view_restore_pending = false;
 
 GtkTreeView *view()
 {
@@ -55,6 +60,20 @@ void select_quietly(int row)
     packet_list_selection_known(row);
 }
 
+// Pixel width of the column's longest text in the list's font, 0 when it has none.
+int longest_text_width(int i)
+{
+    const char *longest = list_model ? packet_list_model_longest_text(list_model, i) : nullptr;
+    return longest && medium_font ? font_text_width(pkt_list_widget, medium_font, longest) : 0;
+}
+
+// Drawn, the list shows its own rows in view again.
+gboolean list_drawn_cb(GtkWidget *, cairo_t *, gpointer)
+{
+    view_restore_pending = false;
+    return FALSE;
+}
+
 // Fits a column following its texts to its title and its longest text.
 void fit_to_texts(int i)
 {
@@ -64,9 +83,7 @@ void fit_to_texts(int i)
     int width = 0;
     if (GtkWidget *button = gtk_tree_view_column_get_button(c))
         gtk_widget_get_preferred_width(button, nullptr, &width);
-    const char *longest = packet_list_model_longest_text(list_model, i);
-    if (longest && medium_font)
-        width = std::max(width, font_text_width(pkt_list_widget, medium_font, longest) + 2 * packet_list_cell_padding);
+    width = std::max(width, packet_list_column_width_for(pkt_list_widget, longest_text_width(i)));
     gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_FIXED);
     gtk_tree_view_column_set_fixed_width(c, std::max(width, 1));
 }
@@ -107,6 +124,16 @@ void packet_list_widget_freeze(void)
     if (frozen || !view() || !list_model)
         return;
     row_to_restore = selected_row();
+    if (!view_restore_pending) {
+        GtkTreePath *start = nullptr, *end = nullptr;
+        view_first_row = -1;
+        if (gtk_tree_view_get_visible_range(view(), &start, &end)) {
+            view_first_row = gtk_tree_path_get_indices(start)[0];
+            view_row_count = gtk_tree_path_get_indices(end)[0] - view_first_row + 1;
+            gtk_tree_path_free(start);
+            gtk_tree_path_free(end);
+        }
+    }
     // A detached model costs nothing per row; the view is rebuilt once at the thaw.
     packet_list_suspend_selection(TRUE);
     gtk_tree_view_set_model(view(), nullptr);
@@ -138,6 +165,18 @@ void packet_list_widget_thaw(void)
     if (row_to_restore >= 0)
         select_quietly(row_to_restore);
     row_to_restore = -1;
+    if (view_first_row >= 0 && view_first_row < packet_list_model_rows(list_model)) {
+        // Done once the rows are laid out again, before they are drawn.
+        GtkTreePath *path = gtk_tree_path_new_from_indices(view_first_row, -1);
+        gtk_tree_view_scroll_to_cell(view(), path, nullptr, TRUE, 0.0f, 0.0f);
+        gtk_tree_path_free(path);
+        view_restore_pending = true;
+        static bool watching = false;
+        if (!watching) {
+            g_signal_connect_after(pkt_list_widget, "draw", G_CALLBACK(list_drawn_cb), nullptr);
+            watching = true;
+        }
+    }
 }
 
 void packet_list_widget_clear(void)
@@ -175,8 +214,18 @@ void packet_list_set_column_width(int i, int width)
     if (static_cast<size_t>(i) < follows_texts.size())
         follows_texts[static_cast<size_t>(i)] = false;
     gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_FIXED);
-    int padded = width + 2 * packet_list_cell_padding;
+    // The width of the widest sample, and never so narrow that a text of the column is cut (an
+    // IPv6 address is wider than the sample of an address column).
+    int padded = packet_list_column_width_for(pkt_list_widget, std::max(width, longest_text_width(i)));
     gtk_tree_view_column_set_fixed_width(c, padded > 0 ? padded : 1);
+}
+
+int packet_list_column_width_for(GtkWidget *list, int text_width)
+{
+    int separator = 0;
+    if (list)
+        gtk_widget_style_get(list, "horizontal-separator", &separator, nullptr);
+    return text_width + 2 * packet_list_cell_padding + separator;
 }
 
 int packet_list_text_width(const char *text)
@@ -219,6 +268,8 @@ int packet_list_find_row(const frame_data *frame)
 
 int packet_list_row_is_visible(int row)
 {
+    if (view_restore_pending && !frozen)
+        return row >= view_first_row && row < view_first_row + view_row_count;
     GtkTreePath *start = nullptr, *end = nullptr;
     if (frozen || !view() || !gtk_tree_view_get_visible_range(view(), &start, &end))
         return FALSE;
@@ -233,6 +284,7 @@ void packet_list_moveto(int row, double row_align, double column_align)
 {
     if (frozen || !view() || row < 0 || row >= packet_list_row_count())
         return;
+    view_restore_pending = false;
     GtkTreePath *path = gtk_tree_path_new_from_indices(row, -1);
     gtk_tree_view_scroll_to_cell(view(), path, nullptr, TRUE, static_cast<gfloat>(row_align),
                                  static_cast<gfloat>(column_align));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "dialog-utils.h"
 #include "file-ops.h"
 #include "file.h"
 #include "gui-text.h"
@@ -89,6 +90,7 @@ void packet_window_create(const char *title, int tree_view_height, int byte_view
         return;
 
     GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    window_stands_alone(window);
     gtk_window_set_title(GTK_WINDOW(window), gui_text(title).c_str());
     gtk_window_set_default_size(GTK_WINDOW(window), default_width, -1);
     GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 1);

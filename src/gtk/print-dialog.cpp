@@ -202,6 +202,9 @@ void print_detail_toggled_cb(GtkWidget *detail_radio, gpointer)
 
 void print_dialog_ok_cb(GtkWidget *ok_button, gpointer window)
 {
+    // The dialog stays for another try once the running operation is over.
+    if (file_refuse_while_busy())
+        return;
     print_options options = {};
     print_dialog_to_file = is_active(widget_data(ok_button, destination_key)) ? 1 : 0;
     options.to_file = print_dialog_to_file;

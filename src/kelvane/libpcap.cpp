@@ -1,7 +1,10 @@
 // libpcap capture files: standard, modified (24-byte record headers) and Red Hat 6.1, both byte orders.
 #include "record-read.h"
 
+#include <sys/stat.h>
+
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,7 +43,7 @@ const int link_type_encapsulations[20] = {
     KVN_ENCAP_ARCNET,        // 7 ARCNET
     KVN_ENCAP_SLIP,          // 8 SLIP
     KVN_ENCAP_PPP,           // 9 PPP
-    KVN_ENCAP_FDDI_SWAPPED,  // 10 FDDI, addresses bit-swapped
+    KVN_ENCAP_FDDI,          // 10 FDDI (libpcap stores the addresses in canonical order)
     KVN_ENCAP_ATM_RFC1483,   // 11 RFC 1483 ATM
     KVN_ENCAP_RAWIP,         // 12 raw IP
     KVN_ENCAP_UNKNOWN,       // 13
@@ -60,7 +63,7 @@ const int encapsulation_link_types[14] = {
     8,  // KVN_ENCAP_SLIP
     9,  // KVN_ENCAP_PPP
     10, // KVN_ENCAP_FDDI
-    10, // KVN_ENCAP_FDDI_SWAPPED
+    10, // KVN_ENCAP_FDDI_SWAPPED, its addresses put in canonical order
     12, // KVN_ENCAP_RAWIP
     7,  // KVN_ENCAP_ARCNET
     11, // KVN_ENCAP_ATM_RFC1483
@@ -142,8 +145,11 @@ int64_t kvn_libpcap_read(kvn_reader *reader, int *err)
 
 // Red Hat Linux 6.1 wrote 24-byte record headers under the standard magic.
 // Read as 16-byte headers, the second record's "captured length" then falls
-// on its time stamp, far above any real length. Returns -1 only for an
-// input error; a file too short to tell stays standard.
+// on its time stamp, far above any real length. A file of one record tells
+// by its size: it ends exactly where the first record ends in one layout or
+// the other (a standard file cut 8 bytes into a second header is taken as
+// Red Hat's). Returns -1 only for an input error; a file without records, or
+// too short to tell, stays standard.
 int detect_red_hat(kvn_reader *reader, int *err)
 {
     uint8_t bytes[RECORD_HEADER_SIZE];
@@ -154,7 +160,19 @@ int detect_red_hat(kvn_reader *reader, int *err)
     kvn_libpcap_adjust_header(reader, &first);
     if (first.captured_length > KVN_MAX_PACKET_SIZE)
         return 0;
-    if (!kvn_seek(reader->stream, FILE_HEADER_SIZE + RECORD_HEADER_SIZE + first.captured_length, SEEK_SET, err))
+    int64_t standard_end = static_cast<int64_t>(FILE_HEADER_SIZE + RECORD_HEADER_SIZE + first.captured_length);
+    struct stat st;
+    if (fstat(fileno(reader->stream), &st) == 0 && S_ISREG(st.st_mode)) {
+        int64_t size = static_cast<int64_t>(st.st_size);
+        if (size == standard_end)
+            return 0;
+        if (size == standard_end + static_cast<int64_t>(LONG_RECORD_HEADER_SIZE - RECORD_HEADER_SIZE)) {
+            reader->file_type = KVN_FILE_RH6_1LIBPCAP;
+            static_cast<pcap_state *>(reader->priv)->long_records = true;
+            return 0;
+        }
+    }
+    if (!kvn_seek(reader->stream, standard_end, SEEK_SET, err))
         return -1;
     got = kvn_probe_read(reader->stream, bytes, sizeof bytes, err);
     if (got <= 0)
@@ -168,6 +186,20 @@ int detect_red_hat(kvn_reader *reader, int *err)
     return 0;
 }
 
+// A bit-swapped FDDI frame's two addresses (after the frame-control byte) in canonical order, as a
+// libpcap file holds them.
+std::vector<uint8_t> fddi_canonical_addresses(const uint8_t *data, uint32_t length)
+{
+    std::vector<uint8_t> frame(data, data + length);
+    for (size_t i = 1; i < frame.size() && i < 13; i++) {
+        uint8_t b = frame[i], r = 0;
+        for (int bit = 0; bit < 8; bit++)
+            r = static_cast<uint8_t>(r | ((b >> bit) & 1) << (7 - bit));
+        frame[i] = r;
+    }
+    return frame;
+}
+
 int kvn_libpcap_write(kvn_writer *writer, const kvn_packet_header *header, const uint8_t *data, int *err)
 {
     uint8_t bytes[LONG_RECORD_HEADER_SIZE] = {};
@@ -178,6 +210,10 @@ int kvn_libpcap_write(kvn_writer *writer, const kvn_packet_header *header, const
     size_t header_size = writer->file_type == KVN_FILE_LIBPCAP ? RECORD_HEADER_SIZE : LONG_RECORD_HEADER_SIZE;
     if (!kvn_write_exact(writer->stream, bytes, header_size, err))
         return FALSE;
+    if (writer->encapsulation == KVN_ENCAP_FDDI_SWAPPED) {
+        std::vector<uint8_t> frame = fddi_canonical_addresses(data, header->captured_length);
+        return kvn_write_exact(writer->stream, frame.data(), frame.size(), err);
+    }
     return kvn_write_exact(writer->stream, data, header->captured_length, err);
 }
 

@@ -145,7 +145,7 @@ int walk_header(kvn_reader *reader, int *encapsulation, int *err)
         *encapsulation = KVN_ENCAP_ETHER;
         tail = ETHER_TAIL;
     } else {
-        g_message("pcap: network type \"%s\" unknown", kvn_printable(link_type, sizeof link_type).c_str());
+        g_message("radcom: network type \"%s\" unknown", kvn_printable(link_type, sizeof link_type).c_str());
         *err = KVN_ERR_NETWORK_TYPE;
         return -1;
     }

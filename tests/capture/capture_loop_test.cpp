@@ -20,8 +20,11 @@ namespace {
 
 std::vector<uint8_t> ethernet(uint16_t type, size_t payload_length)
 {
-    std::vector<uint8_t> f = {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2, uint8_t(type >> 8), uint8_t(type)};
-    f.resize(f.size() + payload_length, 0);
+    std::vector<uint8_t> f(14 + payload_length, 0);
+    f[5] = 1;
+    f[11] = 2;
+    f[12] = uint8_t(type >> 8);
+    f[13] = uint8_t(type);
     return f;
 }
 

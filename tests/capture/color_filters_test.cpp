@@ -1,8 +1,10 @@
 // The colour-filter file: reading, writing, damaged lines, long lines and colours the display refuses.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "file-fixture.h"
 #include "test-files.h"
 #include "ui-record.h"
+#include "util.h"
 
 namespace {
 
@@ -234,6 +237,32 @@ TEST_F(ColorFilterTest, FileThatCannotBeReadIsReportedAsSuch)
     EXPECT_EQ(set.count, 0);
     EXPECT_EQ(ui_record_messages(),
               (std::vector<std::string>{"Could not read filter file\n\"" + path + "\": " + g_strerror(EISDIR) + "."}));
+}
+
+// On a new account Save makes the personal directory, readable by the user alone, as the other
+// writers of the user's files do.
+TEST_F(ColorFilterTest, SaveMakesThePersonalDirectory)
+{
+    char *user_dir = util_user_file_path("");
+    std::string dir(user_dir, strlen(user_dir) - 1); // without the closing "/"
+    g_free(user_dir);
+    std::string aside = dir + "-aside";
+    ASSERT_EQ(rename(dir.c_str(), aside.c_str()), 0);
+    color_filter_set set = {0, -1};
+    color_filter_new(&set, "web", "tcp.port == 80");
+    bool written = color_filters_write();
+    struct stat st;
+    bool made = stat(dir.c_str(), &st) == 0;
+    std::string contents = read_text_file(colorfilters_path());
+    g_remove(colorfilters_path().c_str());
+    g_rmdir(dir.c_str());
+    ASSERT_EQ(rename(aside.c_str(), dir.c_str()), 0);
+
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(ui_record_messages().empty());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_NE(contents.find("@web@tcp.port == 80@"), std::string::npos) << contents;
 }
 
 } // namespace

@@ -38,7 +38,7 @@ TEST(FileErrorText, OpenForReadingAndWriting)
          "The file \"f\" could not be created for some unknown reason."},
         {KVN_ERR_UNSUPPORTED_DATA, "The file \"f\" is not a capture file in a format Orvandel understands.", nullptr},
         {KVN_ERR_UNKNOWN_FORMAT, "The file \"f\" is not a capture file in a format Orvandel understands.", nullptr},
-        {KVN_ERR_NOT_PLAIN_FILE, "The file \"f\" is invalid.", nullptr},
+        {KVN_ERR_NOT_PLAIN_FILE, "The file \"f\" isn't a plain file.", nullptr},
         {EISDIR, nullptr, nullptr},
     };
     for (const auto &c : cases) {

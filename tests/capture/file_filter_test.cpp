@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <fstream>
+
 #include <glib.h>
 
 #include "color-filters.h"
@@ -231,6 +233,34 @@ TEST_F(FilterTest, RowsTakeTheColoursOfTheFirstMatchingColourFilter)
     EXPECT_EQ(rows[2].background.red, 65535);
     EXPECT_EQ(rows[2].background.green, 0);
     EXPECT_EQ(rows[2].foreground.blue, 65535);
+}
+
+// A chain of 100,000 terms, as a read filter, a display filter and a colour filter from the file.
+TEST_F(FilterTest, LongChainsWorkFromEverySource)
+{
+    std::string chain = "frame";
+    for (int i = 1; i < 100000; i++)
+        chain += i % 2 ? " && frame" : " and frame";
+    std::string hundred = chain + " and frame.pkt_len == 100";
+
+    ASSERT_TRUE(apply(hundred.c_str()));
+    EXPECT_EQ(row_numbers(), (std::vector<uint32_t>{2, 5}));
+    ASSERT_TRUE(apply(nullptr));
+
+    ASSERT_EQ(open_and_read(path_, hundred.c_str()), 0);
+    EXPECT_EQ(cf.count, 2u);
+    EXPECT_EQ(row_numbers(), (std::vector<uint32_t>{1, 2}));
+
+    std::ofstream(colorfilters_path()) << "@long@" << hundred << "@[0,65535,0][0,0,0]\n";
+    ui_record_reset();
+    cf.color_filters = color_filters_init();
+    ASSERT_EQ(cf.color_filters.count, 1);
+    EXPECT_TRUE(ui_record_messages().empty());
+    ASSERT_EQ(open_and_read(path_), 0);
+    const auto &rows = ui_record_rows();
+    ASSERT_EQ(rows.size(), 6u);
+    for (size_t i = 0; i < rows.size(); i++)
+        EXPECT_EQ(rows[i].background.red, i % 3 == 1 ? 0 : 65535) << i;
 }
 
 TEST_F(FilterTest, FramesThatCannotBeReadAgainAreReportedNotDecodedFromStaleBytes)

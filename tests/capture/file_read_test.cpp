@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <glib/gstdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -83,6 +84,8 @@ TEST_F(ReadTest, FilesThatCannotBeOpenedKeepTheCurrentFile)
     std::string good = capture("good.pcap", spaced_records(3, {60}));
     ASSERT_EQ(open_and_read(good), 0);
     std::string junk = tmp_.path("junk.txt");
+    std::string fifo = tmp_.path("fifo.pcap");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     {
         std::ofstream(junk) << "this is not a capture file at all, just some text\n";
     }
@@ -94,7 +97,8 @@ TEST_F(ReadTest, FilesThatCannotBeOpenedKeepTheCurrentFile)
         {tmp_.path("missing.pcap"), ENOENT, "The file \"" + tmp_.path("missing.pcap") + "\" does not exist."},
         {junk, KVN_ERR_UNKNOWN_FORMAT,
          "The file \"" + junk + "\" is not a capture file in a format Orvandel understands."},
-        {tmp_.dir, KVN_ERR_NOT_PLAIN_FILE, "The file \"" + tmp_.dir + "\" is invalid."},
+        {tmp_.dir, KVN_ERR_NOT_PLAIN_FILE, "The file \"" + tmp_.dir + "\" isn't a plain file."},
+        {fifo, KVN_ERR_NOT_PLAIN_FILE, "The file \"" + fifo + "\" isn't a plain file."},
     };
     for (const auto &f : failures) {
         ui_record_reset();

@@ -3,10 +3,13 @@
 
 #include <glib.h>
 #include <glib/gstdio.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 
 #include "file-fixture.h"
@@ -226,6 +229,73 @@ TEST_F(SaveTest, FailuresOfTheTargetAreReportedOnce)
         EXPECT_EQ(cf.file_name, source);
         EXPECT_EQ(cf.count, 5u);
     }
+}
+
+// Files may grow only so far while it lives, as on a disk that fills up.
+struct file_size_limit {
+    rlimit saved{};
+    void (*saved_handler)(int) = nullptr;
+
+    explicit file_size_limit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        saved_handler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~file_size_limit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, saved_handler);
+    }
+};
+
+std::vector<std::string> directory_entries(const std::string &dir)
+{
+    std::vector<std::string> names;
+    GDir *d = g_dir_open(dir.c_str(), 0, nullptr);
+    while (const char *name = d ? g_dir_read_name(d) : nullptr)
+        names.push_back(name);
+    if (d)
+        g_dir_close(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A save that fails part way (the disk full) leaves the file it was to replace whole, and no part
+// of the new one, whichever way it writes.
+TEST_F(SaveTest, FailedSaveKeepsTheOldFileAndLeavesNoPartOfTheNew)
+{
+    std::string source = capture("big.pcap", spaced_records(100, {1000}));
+    ASSERT_EQ(open_and_read(source), 0);
+    std::string precious = tmp_.path("precious.pcap");
+    std::string fresh = tmp_.path("fresh.pcap");
+    for (const auto &c : {failure_case{"copy", FALSE, KVN_FILE_LIBPCAP}, failure_case{"writer", FALSE, KVN_FILE_SNOOP},
+                          failure_case{"displayed", TRUE, KVN_FILE_LIBPCAP}}) {
+        SCOPED_TRACE(c.name);
+        write_text(precious, "keep me");
+        for (const std::string &target : {precious, fresh}) {
+            ui_record_reset();
+            {
+                file_size_limit limit(20000);
+                EXPECT_EQ(file_save_as(target.c_str(), &cf, c.displayed_only, c.file_type), EFBIG);
+            }
+            ASSERT_EQ(messages().size(), 1u);
+            EXPECT_NE(messages()[0].find("\"" + target + "\""), std::string::npos) << messages()[0];
+        }
+        EXPECT_EQ(read_text_file(precious), "keep me");
+        EXPECT_EQ(directory_entries(tmp_.dir), (std::vector<std::string>{"big.pcap", "precious.pcap"}));
+        EXPECT_EQ(cf.file_name, source);
+        EXPECT_EQ(cf.count, 100u);
+    }
+    // Without the limit the same saves replace the old file, keeping its permissions.
+    ASSERT_EQ(chmod(precious.c_str(), 0600), 0);
+    ASSERT_EQ(file_save_as(precious.c_str(), &cf, TRUE, KVN_FILE_SNOOP), 0);
+    EXPECT_EQ(read_with_library(precious).records.size(), 100u);
+    struct stat st;
+    ASSERT_EQ(stat(precious.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 // Frames that can no longer be read whole are not written as whatever the buffer held.

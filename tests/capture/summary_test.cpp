@@ -15,6 +15,8 @@ class SummaryTest : public FileTest {};
 
 TEST_F(SummaryTest, NoFileGivesZeroes)
 {
+    // With no file open the count holds the packet limit of -c, which is no frame.
+    cf.count = 25;
     capture_summary s;
     summary_collect(&s);
     EXPECT_EQ(s.total_bytes, 0u);
@@ -28,6 +30,7 @@ TEST_F(SummaryTest, NoFileGivesZeroes)
     EXPECT_EQ(s.interface, nullptr);
     EXPECT_EQ(s.display_filter, nullptr);
     EXPECT_STREQ(s.capture_filter, "");
+    cf.count = 0;
 }
 
 TEST_F(SummaryTest, FileFiguresAndTimesOutOfOrder)

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "byte-order.h"
 #include "platform.h"
@@ -234,7 +235,15 @@ TEST_F(ResolvTest, AHangingLookUpDoesNotHoldTheProgram)
         fake.hang = false;
     }
     fake.released_cv.notify_all();
-    // The numeric answer was not cached: once the resolver is asked again, the name comes.
+    // Once the resolver has rested (ten time-outs), the address that timed out is not asked again:
+    // a capture freezes at most once for it. The one skipped meanwhile is asked now, once.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_STREQ(resolv_host_name(addr(10, 0, 0, 9)), "10.0.0.9");
+    EXPECT_EQ(fake.reverse_calls, 1);
+    EXPECT_STREQ(resolv_host_name(addr(10, 0, 0, 10)), "10.0.0.10");
+    EXPECT_STREQ(resolv_host_name(addr(10, 0, 0, 10)), "10.0.0.10");
+    EXPECT_EQ(fake.reverse_calls, 2);
+    // A new cache asks again, and the name comes.
     resolv_reset_caches();
     resolv_set_lookup_timeout_ms(3000);
     EXPECT_STREQ(resolv_host_name(addr(10, 0, 0, 9)), "slow.example");

@@ -53,8 +53,9 @@ TEST_F(TreeRecords, ReusedRecordsStartClean)
             } else {
                 EXPECT_STREQ(fi->value.string, "text");
             }
-            if (child->next)
+            if (child->next) {
                 EXPECT_EQ(child->next->prev, child);
+            }
         }
         EXPECT_EQ(g_node_last_child(top), top->children ? g_node_nth_child(top, static_cast<guint>(20 + round))
                                                         : nullptr);

@@ -198,11 +198,13 @@ TEST(Interfaces, ListOrErrorKind)
 
 TEST(HomeDir, FromHomeAndTheUserDirectory)
 {
-    temp_dir made("orvandel-home");
-    const std::string &home = made.dir;
-    // The home directory is computed once, so this runs in a child process that sets HOME first.
+    // The home directory is computed once per process, perhaps by a test before this one: the
+    // child is a fresh run of this test alone, which sets HOME before anything asks.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            temp_dir made("orvandel-home");
+            const std::string &home = made.dir;
             setenv("HOME", home.c_str(), 1);
             bool ok = std::string(util_home_dir()) == home;
             char *path = util_user_file_path("preferences");
@@ -211,6 +213,7 @@ TEST(HomeDir, FromHomeAndTheUserDirectory)
             ok = ok && util_make_user_dir() == 0 && util_make_user_dir() == 0;
             struct stat st;
             ok = ok && stat((home + "/.orvandel").c_str(), &st) == 0 && (st.st_mode & 0777) == 0700;
+            remove_tree(home); // exit does not run the destructor
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

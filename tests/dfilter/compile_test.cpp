@@ -158,9 +158,18 @@ const compile_case compile_cases[] = {
     {"frame[0:1] eq 01:02", "Field \"frame\" has 1 byte being compared, but 2 bytes were supplied."},
     {"frame[0:2] eq 0x01", "Field \"frame\" has 2 bytes being compared, but 1 byte was supplied."},
     {"xip.src[0:5] eq 01:02:03:04:05", "The \"xip.src\" field is only 4 bytes wide, but 5 bytes were supplied."},
-    {"xip.ttl[1] eq 01", "The \"xip.ttl\" field is only 1 byte wide, but 1 byte was supplied."},
-    {"xip.src[-1:2] eq 01:02", "The \"xip.src\" field is only 4 bytes wide, but 2 bytes were supplied."},
-    {"xeth.src[0:2] eq xip.src[3:2]", "The \"xip.src\" field is only 4 bytes wide, but 2 bytes were supplied."},
+    {"xip.ttl[1] eq 01", "The \"xip.ttl\" field is only 1 byte wide, but 1 byte at offset 1 was asked for."},
+    {"xip.src[-1:2] eq 01:02",
+     "The \"xip.src\" field is only 4 bytes wide, but 2 bytes at offset -1 were asked for."},
+    {"xip.src[-5:1] eq 01", "The \"xip.src\" field is only 4 bytes wide, but 1 byte at offset -5 was asked for."},
+    {"xeth.src[0:2] eq xip.src[3:2]",
+     "The \"xip.src\" field is only 4 bytes wide, but 2 bytes at offset 3 were asked for."},
+    {"xip.src[2147483647:1] eq 01",
+     "The \"xip.src\" field is only 4 bytes wide, but 1 byte at offset 2147483647 was asked for."},
+    // Numbers in ranges that do not fit are syntax errors.
+    {"frame[99999999999999999999:1] eq 01", "Unable to parse filter string \"frame[99999999999999999999:1] eq 01\"."},
+    {"xip.src[4294967295:1] eq 01", "Unable to parse filter string \"xip.src[4294967295:1] eq 01\"."},
+    {"frame[0:4294967296] eq 01", "Unable to parse filter string \"frame[0:4294967296] eq 01\"."},
     {"frame[0:2] eq xip.src[0:4]",
      "Fields \"frame\" and \"xip.src\" are being compared with disparate lengths of 2 bytes and 4 bytes."},
     {"frame[0:1] eq frame[3]",
@@ -269,7 +278,9 @@ TEST_F(FilterCompile, LongMessagesAreCutToTheBuffer)
     dfilter_program *program = nullptr;
     ASSERT_NE(dfilter_build(text.c_str(), &program), 0);
     ASSERT_NE(dfilter_error_text, nullptr);
-    EXPECT_EQ(std::string(dfilter_error_text), ("\"" + text.substr(13) + "\" is not a valid number.").substr(0, 1023));
+    std::string expected = "\"";
+    expected.append(text, 13, std::string::npos).append("\" is not a valid number.");
+    EXPECT_EQ(std::string(dfilter_error_text), expected.substr(0, 1023));
 }
 
 } // namespace

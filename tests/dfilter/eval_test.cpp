@@ -313,6 +313,38 @@ TEST_F(FilterMatch, DeepNegationEvaluates)
     EXPECT_FALSE(matches(text + "not xtcp", packet));
 }
 
+// Chains of any length, of one operator or mixed, evaluate without running out of stack; so does a
+// right operand nested as deep as the parser takes.
+TEST_F(FilterMatch, ChainsOfAnyLengthEvaluate)
+{
+    test_packet packet = make_tcp_packet();
+    const size_t terms = 100000;
+    auto chain = [&](const char *first, const std::vector<const char *> &operators, const char *term) {
+        std::string text = first;
+        for (size_t i = 1; i < terms; i++)
+            text.append(operators[i % operators.size()]).append(term);
+        return text;
+    };
+    const struct {
+        std::string text;
+        bool expected;
+    } cases[] = {
+        {chain("xtcp", {" and "}, "xtcp"), true},
+        {chain("xudp", {" or "}, "xudp") + " or xtcp", true}, // only the last term is true
+        {chain("xtcp", {" xor "}, "xtcp"), false},            // an even number of true terms
+        // Or and xor bind more tightly than and: (t ^^ t) && ((t || t) ^^ t) && ...
+        {chain("xtcp", {"||", "^^", "&&"}, "xtcp"), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(matches(c.text, packet), c.expected) << c.text.substr(0, 40);
+
+    std::string nested;
+    for (int i = 0; i < 4999; i++)
+        nested += "xtcp and (";
+    nested += "xip" + std::string(4999, ')');
+    EXPECT_TRUE(matches(nested, packet));
+}
+
 TEST_F(FilterMatch, OneProgramServesManyPackets)
 {
     dfilter_program *program = nullptr;

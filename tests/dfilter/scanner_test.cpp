@@ -81,6 +81,13 @@ TEST(FilterScanner, LongestMatchThenEarlierRule)
         {"[1:-2]", {"[", "WORD:1:-2", "]"}},
         {"[1:2:3]", {"[", "BYTES:1:2:3", "]"}},
         {"[ ]", {"[", "]"}},
+        // Offsets are signed 32-bit numbers and lengths unsigned ones: whatever does not fit is no
+        // range, only its bracket.
+        {"[-2147483648:4294967295]", {"RANGE:-2147483648,4294967295"}},
+        {"[2147483648]", {"["}},
+        {"[-2147483649:1]", {"["}},
+        {"[0:4294967296]", {"["}},
+        {"[99999999999999999999:1]", {"["}},
         {"10.0.0.0/8", {"BYTES:10.0.0.0", "/", "WORD:8"}},
         {"x \"y\" , = &", {"x", "\"", "y", "\"", ",", "=", "&"}},
         {" \t\n xtcp \n", {"FIELD:xtcp"}},

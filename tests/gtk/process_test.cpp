@@ -54,10 +54,15 @@ protected:
         EXPECT_EQ(system(command.c_str()), 0);
     }
     // Runs build/<program> with the arguments in the private home; without a display unless asked.
+    // With a time limit, a program still running then is ended and the status is timeout's 124.
     run_result run(const std::vector<std::string> &args, bool with_display = false,
-                   const char *program = "orvandel") const
+                   const char *program = "orvandel", const std::vector<std::pair<std::string, std::string>> &env = {},
+                   int time_limit_seconds = 0) const
     {
-        std::vector<std::string> argv_storage = {std::string(ORVANDEL_BUILD_DIR "/") + program};
+        std::vector<std::string> argv_storage;
+        if (time_limit_seconds > 0)
+            argv_storage = {"timeout", std::to_string(time_limit_seconds)};
+        argv_storage.push_back(std::string(ORVANDEL_BUILD_DIR "/") + program);
         argv_storage.insert(argv_storage.end(), args.begin(), args.end());
         std::vector<char *> argv;
         for (std::string &arg : argv_storage)
@@ -66,6 +71,8 @@ protected:
 
         char **envp = g_get_environ();
         envp = g_environ_setenv(envp, "HOME", home.c_str(), TRUE);
+        for (const auto &[name, value] : env)
+            envp = g_environ_setenv(envp, name.c_str(), value.c_str(), TRUE);
         if (!with_display) {
             envp = g_environ_unsetenv(envp, "DISPLAY");
             envp = g_environ_unsetenv(envp, "WAYLAND_DISPLAY");
@@ -74,7 +81,7 @@ protected:
         char *out = nullptr, *err = nullptr;
         int status = 0;
         GError *error = nullptr;
-        if (g_spawn_sync(nullptr, argv.data(), envp, G_SPAWN_DEFAULT, nullptr, nullptr, &out, &err, &status, &error)) {
+        if (g_spawn_sync(nullptr, argv.data(), envp, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &out, &err, &status, &error)) {
             result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             result.out = out;
             result.err = err;
@@ -210,6 +217,21 @@ TEST_F(Process, StyleSheetErrorsAreWarnings)
     EXPECT_NE(r.err.find("WARNING"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(dir + "/gtk.css line 2: "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("orvandel: Error font NoSuchFamilyAtAll not found (use -m option)\n"), std::string::npos);
+}
+
+// Closing the main window while the file of -r loads ends the program, with status 0.
+TEST_F(Process, ClosingTheWindowDuringTheStartUpLoadEnds)
+{
+    if (!have_display())
+        GTEST_SKIP() << "needs a display";
+    std::string capture = home + "/large.pcap";
+    std::string generate = std::string(ORVANDEL_BUILD_DIR "/orvandel-gen-capture mixed 30000 ") + capture;
+    ASSERT_EQ(system(generate.c_str()), 0);
+    run_result r = run({"-n", "-r", capture}, true, "orvandel",
+                       {{"GTK_MODULES", ORVANDEL_BUILD_DIR "/close_window_module.so"}}, 120);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("closed while loading\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("CRITICAL"), std::string::npos) << r.err;
 }
 
 } // namespace

@@ -373,4 +373,22 @@ TEST(CaptureDialog, ClosingTheDialogClosesItsFilterDialog)
     EXPECT_EQ(cap_open_w, nullptr);
 }
 
+// With -S every capture is refused; the dialog lets the option be cleared, so a capture can start.
+TEST(CaptureDialog, RealTimeUpdatesRefusedCanBeClearedHere)
+{
+    findalldevs_mode = "ok";
+    capture_sync_mode = TRUE;
+    GtkWidget *window = open_dialog();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(check_active(window, "cap_sync"));
+    ASSERT_TRUE(gtk_widget_get_sensitive(gui_data_widget(window, "cap_sync")));
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(gui_data_widget(window, "cap_sync")), FALSE);
+    gtk_entry_set_text(combo_entry(window, "cap_iface"), "orvnosuch3");
+    press(window, "OK");
+    EXPECT_FALSE(capture_sync_mode);
+    // The capture was tried (on an interface that is not there), not refused.
+    std::string warning = gui_take_warning();
+    EXPECT_EQ(warning.rfind("The capture session could not be initiated (", 0), 0u) << warning;
+}
+
 } // namespace

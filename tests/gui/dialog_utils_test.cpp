@@ -6,6 +6,8 @@
 
 #include "dialog-utils.h"
 #include "gui-fixture.h"
+#include "main-window.h"
+#include "ui-calls.h"
 
 namespace {
 
@@ -158,6 +160,39 @@ TEST(DialogUtils, BareLettersAreTextInAnEntry)
     gui_send_key(d.window, GDK_KEY_b, GDK_MOD1_MASK);
     EXPECT_TRUE(d.active(d.backward));
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(d.entry)), "bh");
+}
+
+// Dialogs are transient for the window they were opened from, so that the window manager puts them
+// over it; a window that stands alone is not.
+TEST(DialogUtils, DialogsAreTransientForTheWindowTheyCameFrom)
+{
+    const struct {
+        const char *path, *title;
+    } dialogs[] = {
+        {"/Edit/Preferences...", "Orvandel: Preferences"},
+        {"/Display/Options...", "Orvandel: Display Options"},
+        {"/Edit/Filters...", "Orvandel: Filters"},
+        {"/File/Open...", "Orvandel: Open Capture File"},
+    };
+    for (const auto &d : dialogs) {
+        SCOPED_TRACE(d.path);
+        GtkWidget *window = gui_open_from_menu(d.path, d.title);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(window)), GTK_WINDOW(main_window_widget));
+        gtk_widget_destroy(window);
+        gui_process_events();
+    }
+    message_box(MESSAGE_BOX_WARNING, nullptr, "%s", "over the main window");
+    GtkWidget *box = gui_only_window("Orvandel: Warning");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(box)), GTK_WINDOW(main_window_widget));
+    gtk_widget_destroy(box);
+
+    GtkWidget *alone = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    window_stands_alone(alone);
+    gtk_widget_show(alone);
+    EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(alone)), nullptr);
+    gtk_widget_destroy(alone);
 }
 
 } // namespace

@@ -236,6 +236,43 @@ TEST(FileDialogs, OpenOfAMissingFileKeepsTheLoadedOne)
     file_close(&cf);
 }
 
+// A name typed into the chooser's location bar: the chooser checks it before it lets OK through,
+// and the failure to open it is shown once, as for a name chosen in the list.
+TEST(FileDialogs, OpenOfATypedNameReportsAFailureOnce)
+{
+    std::string junk = work_dir() + "/typed.txt";
+    ASSERT_TRUE(g_file_set_contents(junk.c_str(), "not a capture file at all\n", -1, nullptr));
+    GtkWidget *selection = open_dialog();
+    ASSERT_NE(selection, nullptr);
+    gui_process_events();
+    // Ctrl+L shows the location bar, as it does for a user.
+    gui_send_key(selection, GDK_KEY_l, GDK_CONTROL_MASK);
+    gui_process_events();
+    GtkWidget *location = nullptr;
+    for (GtkWidget *entry : gui_find_all(selection, GTK_TYPE_ENTRY))
+        if (gtk_widget_get_mapped(entry) && gtk_widget_has_focus(entry))
+            location = entry;
+    ASSERT_NE(location, nullptr);
+    gtk_entry_set_text(GTK_ENTRY(location), junk.c_str());
+    gui_process_events();
+    gtk_button_clicked(GTK_BUTTON(ok_of(selection)));
+    // The chooser looks the name up in the background: wait for the first warning, then a while
+    // longer for a second one.
+    for (int i = 0; i < 500 && gui_windows_titled("Orvandel: Warning").empty(); i++) {
+        g_usleep(10000);
+        gui_process_events();
+    }
+    for (int i = 0; i < 50; i++) {
+        g_usleep(10000);
+        gui_process_events();
+    }
+    EXPECT_EQ(warnings(),
+              (std::vector<std::string>{"The file \"" + junk + "\" is not a capture file in a format Orvandel understands."}));
+    EXPECT_EQ(file_open_selection, selection);
+    gtk_widget_destroy(selection);
+    g_remove(junk.c_str());
+}
+
 TEST(FileDialogs, SaveAsTypeMenuFollowsTheWritersAndTheCheckButton)
 {
     std::string path = write_capture("types.pcap", {60, 100});

@@ -211,6 +211,34 @@ TEST_F(FollowWindow, NonTcpPacketIsAWarning)
     EXPECT_EQ(gui_label_texts(boxes[0]).at(0), "Error following stream.  Please make\nsure you have a TCP packet selected.");
 }
 
+// A long run of letters in a narrow window: the text is the data, and it is shown as one line that
+// scrolls sideways, so no hyphen or other mark is ever drawn into it.
+TEST_F(FollowWindow, LongLinesAreShownWithoutMarks)
+{
+    GtkWidget *window = follow_row(syn_row);
+    ASSERT_NE(window, nullptr);
+    gtk_window_resize(GTK_WINDOW(window), 200, 300);
+    std::string letters;
+    for (int i = 0; i < 2000; i++)
+        letters += static_cast<char>('a' + i % 26);
+    std::string path = filename(window);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        const char header[12] = {10, 0, 0, 80, 80, 0, 0, 0, static_cast<char>(2000 & 0xff), 2000 >> 8, 0, 0};
+        out.write(header, sizeof header);
+        out << letters;
+    }
+    GtkWidget *text = data(window, "follow_text_key");
+    follow_window_fill(text, path.c_str(), 0);
+    gui_process_events();
+    EXPECT_EQ(shown(window), letters);
+    GtkTextBuffer *buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(text));
+    GtkTextIter at;
+    gtk_text_buffer_get_start_iter(buffer, &at);
+    gtk_text_view_forward_display_line_end(GTK_TEXT_VIEW(text), &at);
+    EXPECT_EQ(gtk_text_iter_get_offset(&at), 2000);
+}
+
 }  // namespace
 
 namespace {

@@ -2,6 +2,9 @@
 // bytes, field highlighting, remembered expansion, and display filters from the filter bar.
 #include <gtest/gtest.h>
 
+#include <glib/gstdio.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "menus.h"
 #include "packet-list.h"
 #include "tree-view.h"
+#include "ui-calls.h"
 
 namespace {
 
@@ -227,15 +231,17 @@ TEST(Reading, RowsColumnsAndColours)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->number, 4u);
 
-    // After the read the address columns keep the widths of their widest samples, and the others
-    // are as wide as their longest text, so that no row needs measuring.
+    // After the read the address columns keep the widths of their widest samples (wider where a
+    // text needs it), and the others are as wide as their longest text, so that no row needs
+    // measuring.
     for (int i = 0; i < cf.columns.count; i++) {
         GtkTreeViewColumn *c = gtk_tree_view_get_column(GTK_TREE_VIEW(pkt_list_widget), i);
         EXPECT_EQ(gtk_tree_view_column_get_sizing(c), GTK_TREE_VIEW_COLUMN_FIXED) << i;
         EXPECT_TRUE(gtk_tree_view_column_get_resizable(c)) << i;
     }
     GtkTreeViewColumn *source = gtk_tree_view_get_column(GTK_TREE_VIEW(pkt_list_widget), 2);
-    EXPECT_EQ(gtk_tree_view_column_get_fixed_width(source), cf.columns.widths[2] + 2 * packet_list_cell_padding);
+    EXPECT_GE(gtk_tree_view_column_get_fixed_width(source),
+              packet_list_column_width_for(pkt_list_widget, cf.columns.widths[2]));
     GtkTreeViewColumn *info = gtk_tree_view_get_column(GTK_TREE_VIEW(pkt_list_widget), 5);
     EXPECT_GE(gtk_tree_view_column_get_fixed_width(info),
               font_text_width(pkt_list_widget, medium_font, "10 > 1026 [FIN, PSH, ACK] Seq=5001 Ack=1094"));
@@ -415,6 +421,144 @@ TEST(Reading, RetimeRewritesTheTimeColumn)
     time_display = TIME_RELATIVE;
     file_retime(&cf);
     EXPECT_EQ(list_cell(2, 1), "0.001662");
+}
+
+// Every column is at least as wide as GTK's own measure of its longest cell, with the separator the
+// tree view puts between columns: no text is cut.
+void expect_cells_fit(const char *what)
+{
+    gui_process_events();
+    GtkTreeView *view = GTK_TREE_VIEW(pkt_list_widget);
+    int separator = 0;
+    gtk_widget_style_get(pkt_list_widget, "horizontal-separator", &separator, nullptr);
+    for (int i = 0; i < cf.columns.count; i++) {
+        GtkTreeViewColumn *c = gtk_tree_view_get_column(view, i);
+        int needed = 0;
+        GtkTreeIter iter;
+        for (bool more = gtk_tree_model_get_iter_first(list_model(), &iter); more;
+             more = gtk_tree_model_iter_next(list_model(), &iter)) {
+            gtk_tree_view_column_cell_set_cell_data(c, list_model(), &iter, FALSE, FALSE);
+            int width = 0;
+            gtk_tree_view_column_cell_get_size(c, nullptr, nullptr, nullptr, &width, nullptr);
+            needed = std::max(needed, width);
+        }
+        EXPECT_GE(gtk_tree_view_column_get_fixed_width(c), needed + separator) << what << ", column " << i;
+    }
+}
+
+TEST(Reading, ColumnsFitTheirLongestTexts)
+{
+    // The sample holds IPv6 addresses, longer than an address column's widest sample.
+    expect_cells_fit("sample");
+    time_display = TIME_ABSOLUTE;
+    file_retime(&cf);
+    expect_cells_fit("absolute times");
+    time_display = TIME_RELATIVE;
+    file_retime(&cf);
+
+    // A capture's millionth frame, and the longest texts of the other columns.
+    packet_list_freeze(&cf);
+    const char *texts[] = {"1000000", "1234567.123456", "2001:db8:1234:5678:9abc:def0:1234:5678",
+                           "2001:db8:1234:5678:9abc:def0:1234:5679", "ICMPv6", "Echo request"};
+    ui_color white = {0, 65535, 65535, 65535}, black = {0, 0, 0, 0};
+    packet_list_append(const_cast<char *const *>(texts), &white, &black, cf.last_frame);
+    packet_list_thaw(&cf);
+    expect_cells_fit("a millionth frame");
+    reset_filter();
+}
+
+// What the menus allow while a re-filter runs: Close and the filter bar (both wait for its end), not
+// the commands that would open, save, print, find in or capture over the file meanwhile.
+struct busy_look {
+    std::vector<std::string> insensitive;
+    bool ran = false;
+};
+
+gboolean look_while_busy(gpointer data)
+{
+    auto *look = static_cast<busy_look *>(data);
+    look->ran = true;
+    for (const char *path : {"/File/Open...", "/File/Close", "/File/Save As...", "/File/Reload", "/File/Print...",
+                             "/Edit/Find Frame...", "/Capture/Start...", "/File/Quit"})
+        if (!gtk_widget_get_sensitive(menus_bar_item(path)))
+            look->insensitive.push_back(path);
+    // Enter pressed again meanwhile.
+    g_signal_emit_by_name(filter_entry(), "activate");
+    return G_SOURCE_REMOVE;
+}
+
+TEST(Reading, CommandsThatWouldReplaceTheFileWaitForARefilter)
+{
+    enter_filter("tcp");
+    std::vector<std::string> tcp_rows = list_column(0);
+    reset_filter();
+    busy_look look;
+    g_idle_add(look_while_busy, &look);
+    enter_filter("tcp");
+    ASSERT_TRUE(look.ran);
+    EXPECT_EQ(look.insensitive, (std::vector<std::string>{"/File/Open...", "/File/Save As...", "/File/Reload",
+                                                          "/File/Print...", "/Edit/Find Frame...",
+                                                          "/Capture/Start..."}));
+    EXPECT_EQ(list_column(0), tcp_rows);
+    for (const char *path : {"/File/Open...", "/File/Print...", "/Edit/Find Frame...", "/Capture/Start..."})
+        EXPECT_TRUE(gtk_widget_get_sensitive(menus_bar_item(path))) << path;
+    reset_filter();
+}
+
+// Runs events for a while: a scroll waits for the list's layout, which runs at the next frames.
+void settle()
+{
+    for (int i = 0; i < 20; i++) {
+        g_usleep(10000);
+        gui_process_events();
+    }
+}
+
+// The first and last rows in view.
+std::pair<int, int> rows_in_view()
+{
+    GtkTreePath *start = nullptr, *end = nullptr;
+    if (!gtk_tree_view_get_visible_range(GTK_TREE_VIEW(pkt_list_widget), &start, &end))
+        return {-1, -1};
+    std::pair<int, int> range = {gtk_tree_path_get_indices(start)[0], gtk_tree_path_get_indices(end)[0]};
+    gtk_tree_path_free(start);
+    gtk_tree_path_free(end);
+    return range;
+}
+
+// It reads a capture of its own, and the sample again at its end. A re-filter leaves a selected row that is in view where it
+// is; one that is not in view is scrolled to the top.
+TEST(Reading, RefilterScrollsOnlyWhenTheSelectedRowIsOutOfView)
+{
+    std::string path = gui_home() + "/many.pcap";
+    ASSERT_EQ(system((ORVANDEL_BUILD_DIR "/orvandel-gen-capture mixed 400 " + path).c_str()), 0);
+    ASSERT_EQ(file_open(path.c_str(), FALSE, &cf), 0);
+    file_read_all(&cf);
+    settle();
+    packet_list_moveto(100, 0.0, 0.0);
+    settle();
+    std::pair<int, int> before = rows_in_view();
+    ASSERT_GE(before.first, 90);
+    int selected = before.first + 3;
+    click_row(selected);
+    enter_filter("frame");
+    settle();
+    EXPECT_EQ(rows_in_view().first, before.first);
+    EXPECT_EQ(selected_list_row(), selected);
+
+    // Out of view: then to the top.
+    packet_list_moveto(300, 0.0, 0.0);
+    settle();
+    enter_filter("");
+    settle();
+    // At the top (the first row in view may be shown in part).
+    std::pair<int, int> after = rows_in_view();
+    EXPECT_TRUE(after.first == selected || after.first + 1 == selected) << after.first;
+    g_remove(path.c_str());
+    // The tests that follow look at the sample again.
+    ASSERT_EQ(file_open(ORVANDEL_SOURCE_DIR "/samples/sample.pcap", FALSE, &cf), 0);
+    file_read_all(&cf);
+    gui_process_events();
 }
 
 } // namespace

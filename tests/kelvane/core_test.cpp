@@ -432,4 +432,46 @@ TEST(KelvaneCore, FullDiskIsReportedByTheWrite)
     EXPECT_FALSE(kvn_writer_close(writer, &err));
 }
 
+// Every writer's file reads back as written, however few records it holds. A file without records
+// cannot tell Red Hat's layout from the standard one, and reads as the standard one.
+TEST(KelvaneCore, EveryWriterRoundTripsNoneOneAndTwoRecords)
+{
+    TempDir dir;
+    for (int type = 0; type < KVN_NUM_FILE_TYPES; type++) {
+        if (!kvn_can_write_file_type(type))
+            continue;
+        for (size_t n : {0u, 1u, 2u}) {
+            SCOPED_TRACE(testing::Message() << kvn_file_type_name(type) << ", " << n << " records");
+            std::string path = dir.file("round.trip");
+            int err = 0;
+            kvn_writer *writer = kvn_writer_open(path.c_str(), type, KVN_ENCAP_ETHER, 65535, &err);
+            ASSERT_NE(writer, nullptr) << kvn_error_text(err);
+            std::vector<std::vector<uint8_t>> frames;
+            for (size_t i = 0; i < n; i++) {
+                frames.push_back(pattern(60 + 40 * i, static_cast<uint8_t>(i + 1)));
+                kvn_packet_header h{};
+                h.seconds = static_cast<int32_t>(1000000000 + i);
+                h.microseconds = static_cast<int32_t>(250000 * (i + 1));
+                h.captured_length = static_cast<uint32_t>(frames.back().size());
+                h.wire_length = h.captured_length;
+                h.encapsulation = KVN_ENCAP_ETHER;
+                ASSERT_TRUE(kvn_write_record(writer, &h, frames.back().data(), &err)) << kvn_error_text(err);
+            }
+            ASSERT_TRUE(kvn_writer_close(writer, &err)) << kvn_error_text(err);
+
+            ReadResult got = read_all(path);
+            ASSERT_TRUE(got.opened) << kvn_error_text(got.open_err);
+            EXPECT_TRUE(got.for_each_ok) << kvn_error_text(got.read_err);
+            EXPECT_EQ(got.file_type, n == 0 && type == KVN_FILE_RH6_1LIBPCAP ? KVN_FILE_LIBPCAP : type);
+            ASSERT_EQ(got.records.size(), n);
+            for (size_t i = 0; i < n; i++) {
+                EXPECT_EQ(got.records[i].header.seconds, static_cast<int32_t>(1000000000 + i));
+                EXPECT_EQ(got.records[i].header.captured_length, frames[i].size());
+                EXPECT_EQ(got.records[i].header.encapsulation, KVN_ENCAP_ETHER);
+                EXPECT_EQ(got.records[i].data, frames[i]);
+            }
+        }
+    }
+}
+
 } // namespace

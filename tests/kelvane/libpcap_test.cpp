@@ -123,7 +123,7 @@ TEST(Libpcap, LinkTypesMapToEncapsulations)
     const Case cases[] = {
         {0, KVN_ENCAP_NULL},          {1, KVN_ENCAP_ETHER},        {2, KVN_ENCAP_UNKNOWN},
         {6, KVN_ENCAP_TR},            {7, KVN_ENCAP_ARCNET},       {8, KVN_ENCAP_SLIP},
-        {9, KVN_ENCAP_PPP},           {10, KVN_ENCAP_FDDI_SWAPPED}, {11, KVN_ENCAP_ATM_RFC1483},
+        {9, KVN_ENCAP_PPP},           {10, KVN_ENCAP_FDDI},        {11, KVN_ENCAP_ATM_RFC1483},
         {12, KVN_ENCAP_RAWIP},        {19, KVN_ENCAP_LINUX_ATM_CLIP}, {20, KVN_ENCAP_UNKNOWN},
         {100, KVN_ENCAP_ATM_RFC1483}, {101, KVN_ENCAP_RAWIP},      {106, KVN_ENCAP_LINUX_ATM_CLIP},
         {113, KVN_ENCAP_UNKNOWN},     {-1, KVN_ENCAP_UNKNOWN},
@@ -312,15 +312,15 @@ TEST(Libpcap, EncapsulationsAreWrittenAsTheirLinkTypes)
     struct Case {
         int encapsulation;
         uint32_t link_type;
-        int read_back; // FDDI comes back as the bit-swapped kind link type 10 means
+        int read_back; // both FDDI kinds come back as the canonical kind link type 10 means
     };
     const Case cases[] = {
         {KVN_ENCAP_ETHER, 1, KVN_ENCAP_ETHER},
         {KVN_ENCAP_TR, 6, KVN_ENCAP_TR},
         {KVN_ENCAP_SLIP, 8, KVN_ENCAP_SLIP},
         {KVN_ENCAP_PPP, 9, KVN_ENCAP_PPP},
-        {KVN_ENCAP_FDDI, 10, KVN_ENCAP_FDDI_SWAPPED},
-        {KVN_ENCAP_FDDI_SWAPPED, 10, KVN_ENCAP_FDDI_SWAPPED},
+        {KVN_ENCAP_FDDI, 10, KVN_ENCAP_FDDI},
+        {KVN_ENCAP_FDDI_SWAPPED, 10, KVN_ENCAP_FDDI},
         {KVN_ENCAP_RAWIP, 12, KVN_ENCAP_RAWIP},
         {KVN_ENCAP_ARCNET, 7, KVN_ENCAP_ARCNET},
         {KVN_ENCAP_ATM_RFC1483, 11, KVN_ENCAP_ATM_RFC1483},
@@ -339,6 +339,41 @@ TEST(Libpcap, EncapsulationsAreWrittenAsTheirLinkTypes)
         ReadResult got = read_all(path);
         EXPECT_TRUE(got.opened);
         EXPECT_EQ(got.encapsulation, c.read_back);
+    }
+}
+
+// libpcap files hold FDDI addresses in canonical order: a plain FDDI frame is stored as it is, a
+// bit-swapped one with its two addresses turned round, so that both read back with the same
+// addresses as before; the rest of the frame is never touched.
+TEST(Libpcap, FddiAddressesAreStoredInCanonicalOrder)
+{
+    std::vector<uint8_t> frame = {0x50, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x80, 0x40, 0x20,
+                                  0x10, 0x08, 0x04, 0xAA, 0x01, 0x80};
+    std::vector<uint8_t> canonical = {0x50, 0x80, 0x40, 0xC0, 0x20, 0xA0, 0x60, 0x01, 0x02, 0x04,
+                                      0x08, 0x10, 0x20, 0xAA, 0x01, 0x80};
+    std::vector<uint8_t> short_frame = {0x50, 0x01, 0x02};
+    std::vector<uint8_t> short_canonical = {0x50, 0x80, 0x40};
+    struct Case {
+        int encapsulation;
+        std::vector<uint8_t> written, stored;
+    };
+    const Case cases[] = {
+        {KVN_ENCAP_FDDI, frame, frame},
+        {KVN_ENCAP_FDDI_SWAPPED, frame, canonical},
+        {KVN_ENCAP_FDDI_SWAPPED, short_frame, short_canonical},
+    };
+    TempDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.encapsulation);
+        std::string path = dir.file("fddi.pcap");
+        RawRecord r = {1, 2, static_cast<uint32_t>(c.written.size()), static_cast<uint32_t>(c.written.size()),
+                       c.written};
+        write_records(path, KVN_FILE_LIBPCAP, c.encapsulation, {r});
+        ReadResult got = read_all(path);
+        ASSERT_TRUE(got.opened);
+        EXPECT_EQ(got.encapsulation, KVN_ENCAP_FDDI);
+        ASSERT_EQ(got.records.size(), 1u);
+        EXPECT_EQ(got.records[0].data, c.stored);
     }
 }
 

@@ -127,10 +127,10 @@ TEST_F(Radcom, UnknownLinkTypeIsRefused)
         std::string link_type;
         const char *logged;
     } cases[] = {
-        {"Toke", "pcap: network type \"Toke\" unknown"},
+        {"Toke", "radcom: network type \"Toke\" unknown"},
         // File bytes quoted in the log are escaped.
-        {std::string("T\x01\"\n", 4), "pcap: network type \"T\\001\\\"\\n\" unknown"},
-        {std::string("E\0th", 4), "pcap: network type \"E\" unknown"},
+        {std::string("T\x01\"\n", 4), "radcom: network type \"T\\001\\\"\\n\" unknown"},
+        {std::string("E\0th", 4), "radcom: network type \"E\" unknown"},
     };
     for (const auto &c : cases) {
         TempFile f(file_header(c.link_type));

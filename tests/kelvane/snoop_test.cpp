@@ -1,6 +1,7 @@
 // Tests of the snoop reader (with ATM snoop) and writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -36,8 +37,12 @@ size_t snoop_record(bytes &b, uint32_t wire_length, const std::vector<uint8_t> &
 
 std::vector<uint8_t> atm_data(uint8_t flags, uint8_t vpi, uint16_t vci, const std::vector<uint8_t> &payload)
 {
-    std::vector<uint8_t> d = {flags, vpi, uint8_t(vci >> 8), uint8_t(vci)};
-    d.insert(d.end(), payload.begin(), payload.end());
+    std::vector<uint8_t> d(4 + payload.size());
+    d[0] = flags;
+    d[1] = vpi;
+    d[2] = uint8_t(vci >> 8);
+    d[3] = uint8_t(vci);
+    std::copy(payload.begin(), payload.end(), d.begin() + 4);
     return d;
 }
 

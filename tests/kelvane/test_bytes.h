@@ -24,14 +24,17 @@ struct bytes : std::vector<uint8_t> {
     bytes &le64(uint64_t v) { return le32(static_cast<uint32_t>(v)).le32(static_cast<uint32_t>(v >> 32)); }
     bytes &be16(unsigned v) { return u8(v >> 8).u8(v); }
     bytes &be32(uint32_t v) { return be16(v >> 16).be16(v & 0xFFFF); }
+    // Byte by byte: GCC 12 at -O2 takes a range insert here for an access out of bounds.
     bytes &raw(const std::string &s)
     {
-        insert(end(), s.begin(), s.end());
+        for (char c : s)
+            push_back(static_cast<uint8_t>(c));
         return *this;
     }
     bytes &raw(const std::vector<uint8_t> &v)
     {
-        insert(end(), v.begin(), v.end());
+        for (uint8_t b : v)
+            push_back(b);
         return *this;
     }
     bytes &zeros(size_t n)

@@ -101,7 +101,7 @@ class TempFile {
 
 struct ReadRecord {
     kvn_packet_header header;
-    int64_t data_offset;
+    int64_t data_offset = 0;
     std::vector<uint8_t> data;
 };
 

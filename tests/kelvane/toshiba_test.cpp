@@ -162,8 +162,10 @@ TEST(Toshiba, ShortDumpLinePadsWithZerosAndStoresOnlyTheRecord)
     ReadResult r = read_text(text);
     ASSERT_TRUE(r.for_each_ok) << kvn_error_text(r.read_err);
     ASSERT_EQ(r.records.size(), 2u);
-    std::vector<uint8_t> first(16, 0xFF);
-    first.insert(first.end(), {0x12, 0x34, 0x00, 0x00});
+    std::vector<uint8_t> first(20, 0xFF);
+    first[16] = 0x12;
+    first[17] = 0x34;
+    first[18] = first[19] = 0x00;
     EXPECT_EQ(r.records[0].data, first);
     EXPECT_EQ(r.records[1].data, hex("ABCDEF"));
 

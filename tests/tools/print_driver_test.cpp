@@ -225,4 +225,31 @@ TEST_F(PrintDriver, ColourFiltersOfTheHomeDirectoryAreRead)
     EXPECT_EQ(r.err.rfind("Could not compile color filter bad from saved filters.\n", 0), 0u);
 }
 
+// Long chains: as options (as long as one argument may be) and in the colour-filter file.
+TEST_F(PrintDriver, LongChainsDoNotExhaustTheStack)
+{
+    auto chain = [](int terms, const char *op) {
+        std::string text = "ip";
+        for (int i = 1; i < terms; i++)
+            text.append(op).append("ip");
+        return text;
+    };
+    for (const char *op : {"&&", "||", "^^"}) {
+        SCOPED_TRACE(op);
+        std::string text = chain(30000, op);
+        run_result r = run({"-q", "-R", text, "-d", text, sample});
+        EXPECT_EQ(r.status, 0) << r.err.substr(0, 200);
+        // 14 of the sample's frames are IP; an even number of xor terms is never true.
+        EXPECT_EQ(r.out, std::string(op) == "^^" ? "0 frames, 0 displayed\n" : "14 frames, 14 displayed\n");
+    }
+    std::string dot = home_ + "/.orvandel";
+    g_mkdir(dot.c_str(), 0700);
+    std::string filters = "@long@" + chain(100000, "||") + "@[1,2,3][4,5,6]\n";
+    ASSERT_TRUE(g_file_set_contents((dot + "/colorfilters").c_str(), filters.c_str(), -1, nullptr));
+    run_result r = run({"-q", sample});
+    EXPECT_EQ(r.status, 0) << r.err.substr(0, 200);
+    EXPECT_EQ(r.out, "22 frames, 22 displayed\n");
+    EXPECT_EQ(r.err, "");
+}
+
 } // namespace

@@ -18,6 +18,7 @@ struct recorder {
     std::vector<std::string> messages;
     int progress_updates = 0;
     int pending_event_runs = 0;
+    bool busy = false;
     double progress_fraction = 0;
     bool tree_view_filled = false;
     bool byte_view_drawn = false;
@@ -104,6 +105,9 @@ void menus_set_file_unsaved(int on) { record_flag("menus_set_file_unsaved", on);
 void menus_set_capturing(int on) { record_flag("menus_set_capturing", on); }
 void menus_set_have_packets(int on) { record_flag("menus_set_have_packets", on); }
 void menus_set_packet_selected(int on) { record_flag("menus_set_packet_selected", on); }
+// Set and cleared by every long operation: kept, not recorded.
+void menus_set_busy(int on) { rec().busy = on != 0; }
+bool ui_record_busy() { return rec().busy; }
 
 void main_window_set_title(const char *title)
 {

@@ -26,6 +26,8 @@ int ui_record_pending_event_runs();
 double ui_record_progress_fraction();
 bool ui_record_tree_view_filled(); // a tree is shown in the tree view
 bool ui_record_byte_view_drawn();
+// The commands a long operation refuses are insensitive now (menus_set_busy, kept but not recorded).
+bool ui_record_busy();
 
 // The capture statistics window: the labels it shows now (empty before the first capture), whether
 // it is open, and the data its Stop button hands to capture_stop_cb (null while it is closed).

@@ -4,20 +4,38 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
-const std::string &test_home()
-{
-    static const std::string home = [] {
+namespace {
+
+// Removed with everything in it when the test program ends; a forked child that exits leaves it.
+struct private_home {
+    std::string path;
+    pid_t owner = getpid();
+
+    private_home()
+    {
         char *dir = g_dir_make_tmp("orvandel-home-XXXXXX", nullptr);
-        std::string path = dir ? dir : "/nonexistent";
+        path = dir ? dir : "/nonexistent";
         g_free(dir);
         setenv("HOME", path.c_str(), 1);
         g_mkdir((path + "/.orvandel").c_str(), 0700);
-        return path;
-    }();
-    return home;
+    }
+    ~private_home()
+    {
+        if (getpid() == owner)
+            remove_tree(path);
+    }
+};
+
+} // namespace
+
+const std::string &test_home()
+{
+    static const private_home home;
+    return home.path;
 }
 
 std::string test_user_dir()
