@@ -161,8 +161,9 @@ decoded_frame decode_frame(const std::vector<uint8_t> &bytes, int encapsulation,
     packet_fill_columns(&fd);
     column_texts(without_tree);
 
+    // The same frame record again, as selecting a row decodes the frame that reading decoded: what a
+    // decoder keeps from a frame's first decode shows again.
     decoded_frame out;
-    fd = frame();
     column_table_clear_texts(columns);
     proto_labels_wanted = TRUE;
     last_tree.reset(proto_tree_new());
