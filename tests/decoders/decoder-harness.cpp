@@ -11,6 +11,7 @@
 
 #include "attributes.h"
 #include "column.h"
+#include "conversation.h"
 #include "frame-bytes.h"
 #include "decoder-entries.h"
 #include "packet.h"
@@ -342,6 +343,11 @@ void PrintTo(const tree_case &c, std::ostream *out)
 TEST_P(DecodedFrames, PrintsTreeAndColumns)
 {
     const tree_case &c = GetParam();
+    decoders_startup();
+    conversation_table_reset();
+    packet_run_init_routines();
+    for (const std::vector<uint8_t> &earlier : c.earlier_frames)
+        decode_frame(earlier, c.encapsulation, 0, &c.pseudo_header);
     decoded_frame out = decode_frame(c.frame, c.encapsulation, c.wire_length, &c.pseudo_header);
     if (!c.tree.empty()) {
         EXPECT_EQ(tree_from(out.tree, first_line(c.tree).c_str()), c.tree);
