@@ -195,6 +195,40 @@ std::vector<tree_case> rpc_cases()
 
 const int samples_added = add_samples("rpc", rpc_cases());
 
+// Calls followed by their replies, numbered in order, so that the every-prefix test and the fuzz
+// seeds (run in name order) reach reply matching over UDP and TCP.
+int add_exchanges()
+{
+    const std::vector<uint8_t> getport_reply = udp_reply(rpc_reply(0x60, 0, xdr_words({834})));
+    const std::vector<uint8_t> tcp_getport = rpc_call(0x61, portmap, 2, getport, xdr_words({ypserv, 2, 6, 0}));
+    const std::vector<uint8_t> match_arguments = xdr_string("orv") + xdr_string("hosts") + xdr_string("alpha");
+    const std::vector<std::pair<const char *, std::vector<std::vector<uint8_t>>>> exchanges = {
+        {"UdpGetport", {getport_call(0x60), getport_reply, getport_reply}},
+        {"TcpGetport", {tcp_call(tcp_getport), tcp_reply(rpc_reply(0x61, 0, xdr_words({834})))}},
+        {"PortmapDump",
+         {udp_call(rpc_call(0x62, portmap, 2, 4)),
+          udp_reply(rpc_reply(0x62, 0, xdr_words({1, portmap, 2, 6, 111, 1, ypserv, 2, 17, 834, 0})))}},
+        {"RpcbindDump",
+         {tcp_call(rpc_call(0x63, portmap, 3, 4)),
+          tcp_reply(rpc_reply(0x63, 0,
+                              xdr_words({1, portmap, 4}) + xdr_string("tcp") + xdr_string("0.0.0.0.0.111") +
+                                  xdr_string("superuser") + xdr_words({0})))}},
+        {"VersionMismatch", {getport_call(0x64), udp_reply(rpc_reply(0x64, 2, xdr_words({2, 4})))}},
+        {"Denied", {getport_call(0x65), udp_reply(xdr_words({0x65, 1, 1, 0, 2, 2}))}},
+        {"YpservMatch",
+         {udp_call(rpc_call(0x66, ypserv, 2, 3, match_arguments)),
+          udp_reply(rpc_reply(0x66, 0, xdr_words({1}) + xdr_string("10.0.0.7 alpha")))}},
+        {"BootparamsWhoami",
+         {udp_call(rpc_call(0x67, 100026, 1, 1, xdr_words({1, 10, 0, 0, 9}))),
+          udp_reply(rpc_reply(0x67, 0, xdr_string("client") + xdr_string("lab") + xdr_words({1, 10, 0, 0, 254})))}},
+    };
+    for (const auto &[name, frames] : exchanges)
+        for (size_t i = 0; i < frames.size(); i++)
+            add_sample(std::string("rpc.") + name + "." + std::to_string(i + 1), KVN_ENCAP_ETHER, frames[i]);
+    return TRUE;
+}
+const int exchanges_added = add_exchanges();
+
 INSTANTIATE_TEST_SUITE_P(Rpc, DecodedFrames, testing::ValuesIn(rpc_cases()), case_name());
 
 // Decodes frames in order as one capture; returns the last one's decode.
