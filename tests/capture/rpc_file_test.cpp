@@ -108,4 +108,42 @@ TEST_F(RpcFileTest, ReadFilterDroppingTheCallKeepsTheReplyMatched)
     EXPECT_EQ(column(COL_INFO), (std::vector<std::string>{"V2 GETPORT Reply XID 0x77"}));
 }
 
+// The capture made by tests/fixtures/rpc/make-capture.sh from rpcinfo, ypmatch and ypcat talking to
+// rpcbind and ypserv.
+TEST_F(FileTest, GenuineRpcCaptureDecodes)
+{
+    ASSERT_EQ(open_and_read(ORVANDEL_SOURCE_DIR "/tests/fixtures/rpc/rpc.pcap"), 0);
+    const auto &rows = ui_record_rows();
+    std::vector<std::string> trees;
+    int rpc_rows = 0;
+    for (size_t row = 0; row < rows.size(); row++) {
+        std::string protocol = cell(row, COL_PROTOCOL);
+        std::string info = cell(row, COL_INFO);
+        if (protocol != "PORTMAP" && protocol != "YPSERV")
+            continue;
+        rpc_rows++;
+        EXPECT_EQ(info.find("dup"), std::string::npos) << info;
+        file_select_row(&cf, static_cast<int>(row));
+        trees.push_back(info + "\n" + tree_text(cf.selected_tree));
+    }
+    EXPECT_EQ(rpc_rows, 38);
+    auto shown = [&](const char *info, const char *text) {
+        for (const std::string &tree : trees)
+            if (tree.find(info) == 0 && tree.find(text) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(shown("V2 DUMP Reply", "    Map Entry: PORTMAP (100000) V2\n"));
+    EXPECT_TRUE(shown("V3 DUMP Reply", "        Network Id: tcp6\n"));
+    EXPECT_TRUE(shown("V4 GETADDR Reply", "    Universal Address: 127.0.0.1.0.111\n"));
+    EXPECT_TRUE(shown("V2 NULL Reply", "    Accept State: RPC executed successfully (0)\n"));
+    EXPECT_TRUE(shown("V7 proc-0 Reply", "    Accept State: remote can't support version # (2)\n"
+                                         "    Program Version (Minimum): 2\n"
+                                         "    Program Version (Maximum): 4\n"));
+    EXPECT_TRUE(shown("V2 MATCH Call", "    Key: alpha\n"));
+    EXPECT_TRUE(shown("V2 MATCH Reply", "    Status: Ok\n    Value: 10.0.0.7 alpha\n"));
+    EXPECT_TRUE(shown("V2 MATCH Reply", "    Status: Failed\n"));
+    EXPECT_TRUE(shown("V2 DOMAIN Reply", "    Serves Domain: Yes\n"));
+}
+
 }  // namespace
