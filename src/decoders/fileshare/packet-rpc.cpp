@@ -128,7 +128,8 @@ struct rpc_frame_result {
 };
 std::deque<rpc_frame_result> frame_results;
 
-// Both kinds of net_address the conversations of RPC use in place of the server's address.
+// The address that stands for the server in RPC's conversations, so that a reply is matched whichever
+// server sent it.
 const net_address empty_address = {ADDR_NONE, 0, nullptr};
 
 int has_bytes(int offset, int64_t length)
@@ -285,6 +286,19 @@ void set_info(frame_data *fd, uint32_t version, const char *name, uint32_t msg_t
                              packet_value_name(msg_type, rpc_msg_type_names), xid);
 }
 
+// Credentials or a verifier at *offset, moving past them. When they were not all captured the header
+// ends there, cut short: what is left is data, not the program's arguments or a reply's states.
+int take_auth(const uint8_t *pd, int *offset, frame_data *fd, proto_node *rpc_tree, rpc_decoder add)
+{
+    int next = add(pd, *offset, fd, rpc_tree);
+    if (next == *offset) {
+        dissect_data(pd, *offset, fd, rpc_tree);
+        return FALSE;
+    }
+    *offset = next;
+    return TRUE;
+}
+
 rpc_header decode_call(const uint8_t *pd, int msg, frame_data *fd, proto_node *rpc_tree, uint32_t xid,
                        const rpc_frame_result &result)
 {
@@ -315,8 +329,10 @@ rpc_header decode_call(const uint8_t *pd, int msg, frame_data *fd, proto_node *r
     set_info(fd, h.version, h.procedure_name, RPC_CALL, xid);
     if (result.repeated)
         add_duplicate(rpc_tree, fd, xid, hf_rpc_call_dup);
-    h.end = rpc_add_credentials(pd, msg + 24, fd, rpc_tree);
-    h.end = rpc_add_verifier(pd, h.end, fd, rpc_tree);
+    h.end = msg + 24;
+    if (!take_auth(pd, &h.end, fd, rpc_tree, rpc_add_credentials) ||
+        !take_auth(pd, &h.end, fd, rpc_tree, rpc_add_verifier))
+        return h;
     h.is_whole = TRUE;
     return h;
 }
@@ -348,7 +364,8 @@ rpc_header decode_reply(const uint8_t *pd, int msg, frame_data *fd, proto_node *
     proto_tree_add_item(rpc_tree, hf_rpc_replystat, msg + 8, 4, *state);
     int at = msg + 12;
     if (*state == 0) {
-        at = rpc_add_verifier(pd, at, fd, rpc_tree);
+        if (!take_auth(pd, &at, fd, rpc_tree, rpc_add_verifier))
+            return h;
         auto accept = xdr_word(pd, at);
         if (!accept)
             return h;

@@ -73,11 +73,9 @@ std::vector<tree_case> rpc_cases()
          lines({"    Credentials", "        Flavor: AUTH_SHORT (2)", "        Length: 6", "        opaque data",
                 "    Verifier", "        Flavor: AUTH_NULL (0)", "        Length: 0", "Portmap",
                 "    Program Version: 2", "    Procedure: NULL (0)"})},
-        // Credentials longer than the packet are left out, and the program's part starts where they would have.
-        {"CredentialsCutShortAreLeftOut", udp_call(rpc_call(0x13, portmap, 2, 0, {}, xdr_words({1, 400, 0}))),
-         "PORTMAP", "V2 NULL Call XID 0x13",
-         lines({"    Procedure: NULL (0)", "Portmap", "    Program Version: 2", "    Procedure: NULL (0)",
-                "    " + raw_data_line(20)})},
+        // Credentials longer than the packet end the header: the rest is data, not the program's arguments.
+        {"CredentialsCutShortEndTheHeader", udp_call(rpc_call(0x13, portmap, 2, 0, {}, xdr_words({1, 400, 0}))),
+         "PORTMAP", "V2 NULL Call XID 0x13", lines({"    Procedure: NULL (0)", "    " + raw_data_line(20)})},
         {"UnknownProcedureIsNamedByNumber", udp_call(rpc_call(0x14, portmap, 2, 9, xdr_words({7}))), "PORTMAP",
          "V2 proc-9 Call XID 0x14",
          lines({"Portmap", "    Program Version: 2", "    Procedure: proc-9 (9)", "    " + raw_data_line(4)})},
@@ -141,6 +139,11 @@ std::vector<tree_case> rpc_cases()
         {"VersionRangeCutShort", udp_reply(rpc_reply(0x29, 2, xdr_words({2}))), "PORTMAP", "V2 GETPORT Reply XID 0x29",
          joined({"    XID: 0x29 (41)"}, reply_header({"    Accept State: remote can't support version # (2)"}), {}),
          KVN_ENCAP_ETHER, {}, 0, {getport_call(0x29)}},
+        // A verifier cut short: its words are not taken for the accept state.
+        {"VerifierCutShortEndsTheHeader", udp_reply(xdr_words({0x2c, 1, 0, 1, 400})), "PORTMAP",
+         "V2 GETPORT Reply XID 0x2c",
+         lines({"    Procedure: GETPORT (3)", "    Reply State: accepted (0)", "    " + raw_data_line(8)}),
+         KVN_ENCAP_ETHER, {}, 0, {getport_call(0x2c)}},
         {"DeniedForRpcVersion", udp_reply(xdr_words({0x2a, 1, 1, 0, 2, 2})), "PORTMAP", "V2 GETPORT Reply XID 0x2a",
          lines({"    Reply State: denied (1)", "    Reject State: RPC_MISMATCH (0)", "    RPC Version (Minimum): 2",
                 "    RPC Version (Maximum): 2", "Portmap", "    Program Version: 2", "    Procedure: GETPORT (3)"}),
