@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "attributes.h"
 #include "packet.h"
@@ -59,6 +60,39 @@ inline int xdlc_control_length(int control, int is_extended)
 {
     return is_extended && !xdlc_is_u_frame(control) ? 2 : 1;
 }
+
+struct conversation;
+
+// An ONC RPC procedure's call or reply decoder: it decodes the arguments or results at offset and
+// returns the offset after them (offset itself when it decoded nothing).
+typedef int (*rpc_decoder)(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree);
+
+// One row of an RPC program version's procedure table; the table ends with a row whose name is null.
+// A row without decoders gives the procedure its name only.
+struct rpc_procedure_row {
+    uint32_t procedure;
+    const char *name;
+    rpc_decoder call;
+    rpc_decoder reply;
+};
+
+// A procedure as the RPC decoder knows it.
+struct rpc_procedure_entry {
+    const char *name;
+    rpc_decoder call;
+    rpc_decoder reply;
+};
+
+// A remembered RPC call: a reply is matched to it by xid and the client's conversation.
+struct rpc_call_record {
+    uint32_t xid;
+    const conversation *conv;
+    uint32_t reply_count;
+    uint32_t program;
+    uint32_t version;
+    uint32_t procedure;
+    const rpc_procedure_entry *entry;  // null for a procedure the program did not name
+};
 
 // ---- The entry points
 

@@ -11,6 +11,7 @@
 
 #include "attributes.h"
 #include "column.h"
+#include "conversation.h"
 #include "frame-bytes.h"
 #include "decoder-entries.h"
 #include "packet.h"
@@ -161,8 +162,9 @@ decoded_frame decode_frame(const std::vector<uint8_t> &bytes, int encapsulation,
     packet_fill_columns(&fd);
     column_texts(without_tree);
 
+    // The same frame record again, as selecting a row decodes the frame that reading decoded: what a
+    // decoder keeps from a frame's first decode shows again.
     decoded_frame out;
-    fd = frame();
     column_table_clear_texts(columns);
     proto_labels_wanted = TRUE;
     last_tree.reset(proto_tree_new());
@@ -341,6 +343,11 @@ void PrintTo(const tree_case &c, std::ostream *out)
 TEST_P(DecodedFrames, PrintsTreeAndColumns)
 {
     const tree_case &c = GetParam();
+    decoders_startup();
+    conversation_table_reset();
+    packet_run_init_routines();
+    for (const std::vector<uint8_t> &earlier : c.earlier_frames)
+        decode_frame(earlier, c.encapsulation, 0, &c.pseudo_header);
     decoded_frame out = decode_frame(c.frame, c.encapsulation, c.wire_length, &c.pseudo_header);
     if (!c.tree.empty()) {
         EXPECT_EQ(tree_from(out.tree, first_line(c.tree).c_str()), c.tree);

@@ -99,6 +99,8 @@ struct tree_case {
     int encapsulation = KVN_ENCAP_ETHER;
     kvn_pseudo_header pseudo_header{};
     uint32_t wire_length = 0;
+    // Frames of the same capture decoded before this one, in order (the calls a reply answers).
+    std::vector<std::vector<uint8_t>> earlier_frames = {};
 };
 // The raw-data line that stands for n bytes a decoder could not decode: what is left after a
 // field cut short or an impossible length.
@@ -116,6 +118,8 @@ struct case_name {
 void PrintTo(const tree_case &c, std::ostream *out);
 // The test of a decoder's case table, which its test file instantiates: the printed tree from the
 // case's first line on (not checked for a case without a tree), and the Protocol and Info columns.
+// Each case is a capture of its own: conversations and what the decoders remember start empty, and
+// its earlier frames are decoded first.
 class DecodedFrames : public testing::TestWithParam<tree_case> {};
 
 // An IPv6 header from 2001:db8::1 to 2001:db8::2 (hop limit 64) with the next header and the

@@ -67,9 +67,9 @@ void PrintTo(const transport &t, std::ostream *out)
 const transport tcp = {"tcp", 6, PORT_TCP, "tcp.port"};
 const transport udp = {"udp", 17, PORT_UDP, "udp.port"};
 
-std::vector<uint8_t> payload_frame(const transport &t, uint16_t src_port, uint16_t dst_port)
+std::vector<uint8_t> payload_frame(const transport &t, uint16_t src_port, uint16_t dst_port,
+                                   const std::vector<uint8_t> &payload = hex("61626364"))
 {
-    std::vector<uint8_t> payload = hex("61626364");
     if (t.port_kind == PORT_TCP) {
         tcp_segment_fields fields;
         fields.src_port = src_port;
@@ -78,6 +78,14 @@ std::vector<uint8_t> payload_frame(const transport &t, uint16_t src_port, uint16
         return ipv4_frame(t.ip_protocol, tcp_header(fields) + payload);
     }
     return ipv4_frame(t.ip_protocol, udp_header(src_port, dst_port, payload.size()) + payload);
+}
+
+// A portmap NULL call of the given RPC version (only 2 is RPC), with the record mark on TCP.
+std::vector<uint8_t> rpc_frame(const transport &t, uint8_t rpc_version)
+{
+    std::vector<uint8_t> call = hex("00000001 00000000 000000") + std::vector<uint8_t>{rpc_version} +
+                                hex("000186a0 00000002 00000000 00000000 00000000 00000000 00000000");
+    return payload_frame(t, 40001, 40002, t.port_kind == PORT_TCP ? hex("80000028") + call : call);
 }
 
 // The same frame from 10.0.0.2 back to 10.0.0.1 (swapping the addresses keeps the checksum).
@@ -173,6 +181,13 @@ TEST_P(TransportHandoff, FirstTakerInOrder)
     EXPECT_EQ(takers_of(reply_frame(t)), (list{"conversation", "conversation"})) << "the other direction";
 
     conversation_table_reset();
+    // An ONC RPC call to a registered program comes next, on any port; a payload that is not RPC
+    // (this one, or a call of RPC version 3) goes on unchanged.
+    std::string tree;
+    EXPECT_EQ(takers_of(rpc_frame(t, 2), &tree), list{});
+    EXPECT_NE(tree.find("\nRemote Procedure Call\n"), std::string::npos) << tree;
+    EXPECT_EQ(takers_of(rpc_frame(t, 3)), (list{"source port", "plug-in"}));
+
     // A plug-in is tried only while a tree is built; without one the port table decides.
     EXPECT_EQ(takers_of(frame), (list{"source port", "plug-in"}));
 
@@ -183,7 +198,6 @@ TEST_P(TransportHandoff, FirstTakerInOrder)
     EXPECT_EQ(takers_of(frame), (list{"destination port", "destination port"}));
 
     dispatch_table_remove(t.table, 40002);
-    std::string tree;
     if (t.port_kind == PORT_TCP) {
         EXPECT_EQ(takers_of(frame), (list{"heuristic", "heuristic"}));
         heuristic_takes = false;
