@@ -74,7 +74,7 @@ inline int transport_try_first_takers(const char *transport, int port_kind, cons
     decoder_fn attached = conversation_find_decoder(&dstate.src, &dstate.dst, port_kind, src_port, dst_port);
     if (transport_call(attached, pd, offset, fd, tree))
         return TRUE;
-    if (dissect_rpc && dissect_rpc(pd, offset, fd, tree))
+    if (dissect_rpc(pd, offset, fd, tree))
         return TRUE;
     return transport_call(plugins_payload_decoder(transport, tree, pd), pd, offset, fd, tree);
 }
