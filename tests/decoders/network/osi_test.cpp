@@ -55,6 +55,7 @@ TEST(Osi, DispatchRecordsTheNlpid)
     EXPECT_EQ(dispatch_table_lookup(osinl, 0x81), dispatch_table_lookup(osinl, 0x00));
     EXPECT_NE(dispatch_table_lookup(osinl, 0x82), nullptr);
     EXPECT_EQ(dispatch_table_lookup(osinl, 0x85), nullptr);
+    EXPECT_NE(heuristic_list_find("cotp_is"), nullptr);
 }
 
 TEST(Osi, NlpidNames)
