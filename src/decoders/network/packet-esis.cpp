@@ -28,7 +28,7 @@ int hf_esis_type = -1;
 int hf_esis_holdtime = -1;
 int hf_esis_checksum = -1;
 int ett_esis = 0;
-int ett_esis_area_addr = 0;
+int ett_esis_source_addresses = 0;
 
 const value_name esis_pdu_type_names[] = {
     {TYPE_ES_HELLO, "ES HELLO"},
@@ -67,7 +67,7 @@ void esis_dissect_esh(int variable_length, const uint8_t *pd, int offset, frame_
         return;
     proto_node *item = esis_add_bounded_text(at, frame_bytes_left(at), tree,
                                              "Number of Source Addresses (SA, Format: NSAP) : %u", *count);
-    proto_node *list = proto_item_make_subtree(item, ett_esis_area_addr);
+    proto_node *list = proto_item_make_subtree(item, ett_esis_source_addresses);
     variable_length--;
     at++;
     for (unsigned i = 0; i < *count; i++) {
@@ -215,7 +215,7 @@ void register_esis()
         {&hf_esis_holdtime, {"Holding Time  ", "esis.htime", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, " s"}},
         {&hf_esis_checksum, {"Checksum      ", "esis.chksum", FT_UINT16, DISPLAY_HEX}},
     };
-    static int *subtrees[] = {&ett_esis, &ett_esis_area_addr};
+    static int *subtrees[] = {&ett_esis, &ett_esis_source_addresses};
     proto_esis = proto_declare_protocol("ISO 9542 ESIS Routeing Information Exchange Protocol", "esis");
     proto_declare_fields(proto_esis, fields, array_length(fields));
     proto_declare_subtrees(subtrees, array_length(subtrees));
