@@ -170,4 +170,50 @@ TEST(Registry, RpcAndItsProgramsInRegistrationOrder)
               }));
 }
 
+// The OSI decoders' fields keep the trailing blanks of their names.
+TEST(Registry, OsiDecodersInRegistrationOrder)
+{
+    EXPECT_EQ(dump_of({"clnp", "cotp", "esis", "h1"}),
+              lines({
+                  "P\tISO 9542 ESIS Routeing Information Exchange Protocol\tesis",
+                  "F\tNetwork Layer Protocol Identifier\tesis.nlpi\tFT_UINT8\tesis",
+                  "F\tPDU Length    \tesis.length\tFT_UINT8\tesis",
+                  "F\tVersion (==1) \tesis.ver\tFT_UINT8\tesis",
+                  "F\tReserved(==0) \tesis.res\tFT_UINT8\tesis",
+                  "F\tPDU Type      \tesis.type\tFT_UINT8\tesis",
+                  "F\tHolding Time  \tesis.htime\tFT_UINT16\tesis",
+                  "F\tChecksum      \tesis.chksum\tFT_UINT16\tesis",
+                  "P\tSinec H1 Protocol\th1",
+                  "F\tH1-Header\th1.header\tFT_UINT16\th1",
+                  "F\tLength indicator\th1.len\tFT_UINT16\th1",
+                  "F\tOperation identifier\th1.opfield\tFT_UINT8\th1",
+                  "F\tOperation length\th1.oplen\tFT_UINT8\th1",
+                  "F\tOpcode\th1.opcode\tFT_UINT8\th1",
+                  "F\tRequest identifier\th1.request\tFT_UINT8\th1",
+                  "F\tRequest length\th1.reqlen\tFT_UINT8\th1",
+                  "F\tMemory type\th1.org\tFT_UINT8\th1",
+                  "F\tMemory block number\th1.dbnr\tFT_UINT8\th1",
+                  "F\tAddress within memory block\th1.dwnr\tFT_UINT16\th1",
+                  "F\tLength in words\th1.dlen\tFT_INT16\th1",
+                  "F\tResponse identifier\th1.response\tFT_UINT8\th1",
+                  "F\tResponse length\th1.reslen\tFT_UINT8\th1",
+                  "F\tResponse value\th1.resvalue\tFT_UINT8\th1",
+                  "F\tEmpty field\th1.empty\tFT_UINT8\th1",
+                  "F\tEmpty field length\th1.empty_len\tFT_UINT8\th1",
+                  "P\tISO 8473 CLNP ConnectionLess Network Protocol\tclnp",
+                  "F\tNetwork Layer Protocol Identifier\tclnp.nlpi\tFT_UINT8\tclnp",
+                  "F\tHDR Length   \tclnp.len\tFT_UINT8\tclnp",
+                  "F\tVersion      \tclnp.version\tFT_UINT8\tclnp",
+                  "F\tHolding Time \tclnp.ttl\tFT_UINT8\tclnp",
+                  "F\tPDU Type     \tclnp.type\tFT_UINT8\tclnp",
+                  "F\tPDU length   \tclnp.pdu.len\tFT_UINT16\tclnp",
+                  "F\tChecksum     \tclnp.checksum\tFT_UINT16\tclnp",
+                  "F\tDAL \tclnp.dsap.len\tFT_UINT8\tclnp",
+                  "F\t DA \tclnp.dsap\tFT_BYTES\tclnp",
+                  "F\tSAL \tclnp.ssap.len\tFT_UINT8\tclnp",
+                  "F\t SA \tclnp.ssap\tFT_BYTES\tclnp",
+                  "P\tISO 8073 COTP Connection-Oriented Transport Protocol\tcotp",
+              }));
+}
+
 }  // namespace
