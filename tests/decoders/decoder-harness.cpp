@@ -13,6 +13,7 @@
 #include "column.h"
 #include "frame-bytes.h"
 #include "decoder-entries.h"
+#include "ipproto.h"
 #include "packet.h"
 #include "print.h"
 #include "resolv.h"
@@ -294,6 +295,34 @@ std::vector<uint8_t> ipv4_header(uint8_t protocol, size_t payload_length, const 
     h[10] = static_cast<uint8_t>(~sum >> 8);
     h[11] = static_cast<uint8_t>(~sum);
     return h;
+}
+
+std::string ipv4_header_lines(uint8_t protocol, size_t payload_length)
+{
+    std::vector<uint8_t> h = ipv4_header(protocol, payload_length);
+    char protocol_line[80], checksum_line[64], total_line[32];
+    g_snprintf(protocol_line, sizeof protocol_line, "    Protocol: %s (0x%02x)", ipproto_name(protocol), protocol);
+    g_snprintf(checksum_line, sizeof checksum_line, "    Header checksum: 0x%02x%02x (correct)", h[10], h[11]);
+    g_snprintf(total_line, sizeof total_line, "    Total Length: %zu", 20 + payload_length);
+    return lines({
+        "Internet Protocol",
+        "    Version: 4",
+        "    Header length: 20 bytes",
+        "    Differentiated Services Field: 0x00 (DSCP 0x00: Default)",
+        "        0000 00.. = Differentiated Services Codepoint: Default (0x00)",
+        "        .... ..00 = Currently Unused: 0",
+        total_line,
+        "    Identification: 0x1234",
+        "    Flags: 0x04",
+        "        .1.. = Don't fragment: Set",
+        "        ..0. = More fragments: Not set",
+        "    Fragment offset: 0",
+        "    Time to live: 64",
+        protocol_line,
+        checksum_line,
+        "    Source: 10.0.0.1 (10.0.0.1)",
+        "    Destination: 10.0.0.2 (10.0.0.2)",
+    });
 }
 
 std::vector<uint8_t> ipv4_frame(uint8_t protocol, const std::vector<uint8_t> &payload,

@@ -78,6 +78,9 @@ std::vector<uint8_t> ieee8023_header(uint16_t length);
 // An IPv4 header from 10.0.0.1 to 10.0.0.2 (TTL 64, id 0x1234, DF) with a correct checksum, for a
 // payload of payload_length bytes; options must be a multiple of 4 bytes long.
 std::vector<uint8_t> ipv4_header(uint8_t protocol, size_t payload_length, const std::vector<uint8_t> &options = {});
+// The tree lines of an ipv4_header without options, as the IPv4 decoder prints them at the top level
+// (the payload's lines not included).
+std::string ipv4_header_lines(uint8_t protocol, size_t payload_length);
 // The two together with the payload: an Ethernet frame carrying one IPv4 datagram.
 std::vector<uint8_t> ipv4_frame(uint8_t protocol, const std::vector<uint8_t> &payload,
                                 const std::vector<uint8_t> &options = {});
