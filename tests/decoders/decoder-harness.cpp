@@ -325,6 +325,18 @@ std::string ipv4_header_lines(uint8_t protocol, size_t payload_length)
     });
 }
 
+const char *const ipv4_probe_info = "Unknown (0xfd)";
+
+std::vector<uint8_t> ipv4_probe()
+{
+    return ipv4_header(253, 4) + hex("01020304");
+}
+
+std::string ipv4_probe_lines()
+{
+    return ipv4_header_lines(253, 4) + raw_data_line(4) + "\n";
+}
+
 std::vector<uint8_t> ipv4_frame(uint8_t protocol, const std::vector<uint8_t> &payload,
                                 const std::vector<uint8_t> &options)
 {
@@ -376,6 +388,20 @@ TEST_P(DecodedFrames, PrintsTreeAndColumns)
     }
     EXPECT_EQ(out.protocol, c.protocol);
     EXPECT_EQ(out.info, c.info);
+}
+
+void PrintTo(const tally_case &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+TEST_P(CountedFrames, CountsOnceInItsFamily)
+{
+    const tally_case &c = GetParam();
+    capture_tally tally{};
+    ASSERT_TRUE(count_frame(c.frame, c.encapsulation, &tally));
+    EXPECT_EQ(tally.*c.counter, 1u);
+    EXPECT_EQ(capture_tally_total(tally), 1u);
 }
 
 std::vector<uint8_t> ipv6_header(uint8_t next_header, size_t payload_length)

@@ -81,6 +81,12 @@ std::vector<uint8_t> ipv4_header(uint8_t protocol, size_t payload_length, const 
 // The tree lines of an ipv4_header without options, as the IPv4 decoder prints them at the top level
 // (the payload's lines not included).
 std::string ipv4_header_lines(uint8_t protocol, size_t payload_length);
+// An IPv4 datagram of protocol 253 (experimental, so no decoder takes its payload) with four bytes
+// of payload; its printed lines, right only when a decoder found the datagram where it starts; and
+// the Info column it leaves.
+std::vector<uint8_t> ipv4_probe();
+std::string ipv4_probe_lines();
+extern const char *const ipv4_probe_info;
 // The two together with the payload: an Ethernet frame carrying one IPv4 datagram.
 std::vector<uint8_t> ipv4_frame(uint8_t protocol, const std::vector<uint8_t> &payload,
                                 const std::vector<uint8_t> &options = {});
@@ -120,6 +126,18 @@ void PrintTo(const tree_case &c, std::ostream *out);
 // The test of a decoder's case table, which its test file instantiates: the printed tree from the
 // case's first line on (not checked for a case without a tree), and the Protocol and Info columns.
 class DecodedFrames : public testing::TestWithParam<tree_case> {};
+
+// One frame of a counter's case table: counted as a captured frame of its encapsulation, it adds
+// one to the counter named and to no other.
+struct tally_case {
+    std::string name;
+    std::vector<uint8_t> frame;
+    uint32_t capture_tally::*counter;
+    int encapsulation = KVN_ENCAP_ETHER;
+};
+void PrintTo(const tally_case &c, std::ostream *out);
+// The test of a counter's case table, which its test file instantiates.
+class CountedFrames : public testing::TestWithParam<tally_case> {};
 
 // An IPv6 header from 2001:db8::1 to 2001:db8::2 (hop limit 64) with the next header and the
 // payload length (everything after the 40 bytes).

@@ -9,20 +9,6 @@
 
 namespace {
 
-// An IPv4 datagram of protocol 253 (experimental, so no decoder) with four bytes of payload, and
-// its lines: right only when the datagram was found where it starts.
-std::vector<uint8_t> ip_packet()
-{
-    return ipv4_header(253, 4) + hex("01020304");
-}
-
-std::string ip_lines()
-{
-    return ipv4_header_lines(253, 4) + lines({raw_data_line(4)});
-}
-
-const char *const ip_info = "Unknown (0xfd)";
-
 // The PPP header lines of an FF 03 frame with the given protocol line.
 std::string ppp_lines(const char *protocol_line)
 {
@@ -63,12 +49,12 @@ std::string lcp_header(const char *code, const char *identifier, int length)
 std::vector<tree_case> ppp_cases()
 {
     return {
-        ppp("AddressAndControlThenIp", hex("ff03 0021") + ip_packet(), "IP", ip_info,
-            ppp_lines("    Protocol: IP (0x0021)") + ip_lines()),
-        ppp("NoAddressAndControl", hex("0021") + ip_packet(), "IP", ip_info,
-            lines({"Point-to-Point Protocol", "    Protocol: IP (0x0021)"}) + ip_lines()),
-        ppp("CompressedProtocolField", hex("21") + ip_packet(), "IP", ip_info,
-            lines({"Point-to-Point Protocol", "    Protocol: IP (0x0021)"}) + ip_lines()),
+        ppp("AddressAndControlThenIp", hex("ff03 0021") + ipv4_probe(), "IP", ipv4_probe_info,
+            ppp_lines("    Protocol: IP (0x0021)") + ipv4_probe_lines()),
+        ppp("NoAddressAndControl", hex("0021") + ipv4_probe(), "IP", ipv4_probe_info,
+            lines({"Point-to-Point Protocol", "    Protocol: IP (0x0021)"}) + ipv4_probe_lines()),
+        ppp("CompressedProtocolField", hex("21") + ipv4_probe(), "IP", ipv4_probe_info,
+            lines({"Point-to-Point Protocol", "    Protocol: IP (0x0021)"}) + ipv4_probe_lines()),
         ppp("UnknownProtocolIsData", hex("ff03 1235 0102"), "0x1235", "PPP Unknown (0x1235)",
             ppp_lines("    Protocol: Unknown (0x1235)") + lines({raw_data_line(2)})),
         ppp("NamedProtocolWithoutDecoder", hex("ff03 80fd 0102"), "0x80fd",
@@ -220,12 +206,12 @@ std::vector<tree_case> ppp_cases()
             ppp_lines(ipcp_protocol) + lines({"IP Control Protocol", "    Code: Unknown (0x09)", "    Identifier: 0x01",
                                               "    Length: 8", "    Magic number: 0x01020304"})),
 
-        ppp("MultilinkFirstAndLast", hex("ff03 003d c0 000001 0021") + ip_packet(), "IP", ip_info,
+        ppp("MultilinkFirstAndLast", hex("ff03 003d c0 000001 0021") + ipv4_probe(), "IP", ipv4_probe_info,
             ppp_lines("    Protocol: Multilink (0x003d)") +
                 lines({"PPP Multilink Protocol", "    Fragment: 0xC0 (First, Last)", "        1... .... = first",
                        "        .1.. .... = last", "        ..00 0000 = reserved", "    Sequence number: 1",
                        "Point-to-Point Protocol", "    Protocol: IP (0x0021)"}) +
-                ip_lines()),
+                ipv4_probe_lines()),
         ppp("MultilinkLastFragment", hex("ff03 003d 40 123456 c021 0101 0004"), "PPP", "LCP Configuration Request",
             ppp_lines("    Protocol: Multilink (0x003d)") +
                 lines({"PPP Multilink Protocol", "    Fragment: 0x40 (Last)", "        0... .... = not first",
@@ -301,18 +287,7 @@ TEST(PppNesting, MultilinkInsideMultilinkEndsInDataAtTheLimit)
     EXPECT_EQ(out.info, "PPP Multilink");
 }
 
-struct ppp_count_case {
-    const char *name;
-    std::vector<uint8_t> frame;
-    uint32_t capture_tally::*counter;
-};
-
-void PrintTo(const ppp_count_case &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
-std::vector<ppp_count_case> ppp_count_cases()
+std::vector<tally_case> ppp_count_cases()
 {
     std::vector<uint8_t> tcp = ipv4_header(6, 20) + filler(20);
     std::vector<uint8_t> udp = ipv4_header(17, 8) + filler(8);
@@ -320,33 +295,19 @@ std::vector<ppp_count_case> ppp_count_cases()
     uint32_t capture_tally::*vines = vines_count_packet ? &capture_tally::vines : &capture_tally::other;
     uint32_t capture_tally::*ipx = ipx_count_packet ? &capture_tally::ipx : &capture_tally::other;
     return {
-        {"AddressAndControlTcp", hex("ff03 0021") + tcp, &capture_tally::tcp},
-        {"NoAddressAndControlUdp", hex("0021") + udp, &capture_tally::udp},
-        {"CompressedProtocolTcp", hex("21") + tcp, &capture_tally::tcp},
-        {"IpHeaderCutShort", hex("ff03 0021") + filler(19, 0x45), &capture_tally::other},
-        {"Vines", hex("ff03 0035") + filler(20), vines},
-        {"Ipx", hex("ff03 002b") + filler(30), ipx},
-        {"Lcp", lcp("0101", hex("0104 05dc")), &capture_tally::other},
-        {"ProtocolCutShort", hex("ff03 00"), &capture_tally::other},
-        {"AddressAlone", hex("ff"), &capture_tally::other},
-        {"Empty", {}, &capture_tally::other},
+        {"AddressAndControlTcp", hex("ff03 0021") + tcp, &capture_tally::tcp, KVN_ENCAP_PPP},
+        {"NoAddressAndControlUdp", hex("0021") + udp, &capture_tally::udp, KVN_ENCAP_PPP},
+        {"CompressedProtocolTcp", hex("21") + tcp, &capture_tally::tcp, KVN_ENCAP_PPP},
+        {"IpHeaderCutShort", hex("ff03 0021") + filler(19, 0x45), &capture_tally::other, KVN_ENCAP_PPP},
+        {"Vines", hex("ff03 0035") + filler(20), vines, KVN_ENCAP_PPP},
+        {"Ipx", hex("ff03 002b") + filler(30), ipx, KVN_ENCAP_PPP},
+        {"Lcp", lcp("0101", hex("0104 05dc")), &capture_tally::other, KVN_ENCAP_PPP},
+        {"ProtocolCutShort", hex("ff03 00"), &capture_tally::other, KVN_ENCAP_PPP},
+        {"AddressAlone", hex("ff"), &capture_tally::other, KVN_ENCAP_PPP},
+        {"Empty", {}, &capture_tally::other, KVN_ENCAP_PPP},
     };
 }
 
-class PppCount : public testing::TestWithParam<ppp_count_case> {};
-
-TEST_P(PppCount, CountsOnceInItsFamily)
-{
-    const ppp_count_case &c = GetParam();
-    capture_tally tally{};
-    ASSERT_TRUE(count_frame(c.frame, KVN_ENCAP_PPP, &tally));
-    EXPECT_EQ(tally.*c.counter, 1u);
-    EXPECT_EQ(capture_tally_total(tally), 1u);
-}
-
-INSTANTIATE_TEST_SUITE_P(Ppp, PppCount, testing::ValuesIn(ppp_count_cases()),
-                         [](const testing::TestParamInfo<ppp_count_case> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Ppp, CountedFrames, testing::ValuesIn(ppp_count_cases()), case_name());
 
 }  // namespace
