@@ -12,6 +12,7 @@
 #include "attributes.h"
 #include "column.h"
 #include "frame-bytes.h"
+#include "decode-limits.h"
 #include "decoder-entries.h"
 #include "ipproto.h"
 #include "packet.h"
@@ -388,6 +389,19 @@ TEST_P(DecodedFrames, PrintsTreeAndColumns)
     }
     EXPECT_EQ(out.protocol, c.protocol);
     EXPECT_EQ(out.info, c.info);
+}
+
+void expect_nesting_ends_in_data(const decoded_frame &out, const char *layer_line)
+{
+    std::string wanted = "\n" + std::string(layer_line) + "\n";
+    size_t layers = 0;
+    for (size_t at = out.tree.find(wanted); at != std::string::npos; at = out.tree.find(wanted, at + 1))
+        layers++;
+    EXPECT_GT(layers, 0u) << layer_line;
+    EXPECT_LE(layers, static_cast<size_t>(nesting_guard::max_depth)) << layer_line;
+    size_t last = out.tree.size() > 1 ? out.tree.rfind('\n', out.tree.size() - 2) : std::string::npos;
+    std::string last_line = out.tree.substr(last == std::string::npos ? 0 : last + 1);
+    EXPECT_EQ(last_line.rfind("Data (", 0), 0u) << last_line;
 }
 
 void PrintTo(const tally_case &c, std::ostream *out)

@@ -127,6 +127,10 @@ void PrintTo(const tree_case &c, std::ostream *out);
 // case's first line on (not checked for a case without a tree), and the Protocol and Info columns.
 class DecodedFrames : public testing::TestWithParam<tree_case> {};
 
+// For a frame of one layer nested in itself without end: the layer's top-level line (layer_line)
+// stands at least once and at most as deep as nesting may go, and the tree ends in raw data.
+void expect_nesting_ends_in_data(const decoded_frame &out, const char *layer_line);
+
 // One frame of a counter's case table: counted as a captured frame of its encapsulation, it adds
 // one to the counter named and to no other.
 struct tally_case {

@@ -4,7 +4,6 @@
 
 #include "decoder-entries.h"
 #include "decoder-harness.h"
-#include "decode-limits.h"
 #include "dispatch.h"
 
 namespace {
@@ -272,18 +271,12 @@ TEST(PppNesting, MultilinkInsideMultilinkEndsInDataAtTheLimit)
 {
     // Each Multilink header carries another: the frame's 65,535 bytes would nest ten thousand deep.
     std::vector<uint8_t> frame = hex("ff03 003d");
-    while (frame.size() + 6 <= 65535)
-        frame = frame + hex("c0000001 003d");
+    std::vector<uint8_t> layer = hex("c0000001 003d");
+    while (frame.size() + layer.size() <= 65535)
+        frame.insert(frame.end(), layer.begin(), layer.end());
     frame.resize(65535, 0);
     decoded_frame out = decode_frame(frame, KVN_ENCAP_PPP);
-    size_t multilink = 0;
-    for (size_t at = out.tree.find("PPP Multilink Protocol\n"); at != std::string::npos;
-         at = out.tree.find("PPP Multilink Protocol\n", at + 1))
-        multilink++;
-    EXPECT_GT(multilink, 0u);
-    EXPECT_LE(multilink, static_cast<size_t>(nesting_guard::max_depth));
-    std::string last_line = out.tree.substr(out.tree.rfind('\n', out.tree.size() - 2) + 1);
-    EXPECT_EQ(last_line.rfind("Data (", 0), 0u) << last_line;
+    expect_nesting_ends_in_data(out, "PPP Multilink Protocol");
     EXPECT_EQ(out.info, "PPP Multilink");
 }
 

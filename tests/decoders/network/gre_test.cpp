@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "decoder-harness.h"
-#include "decode-limits.h"
 
 namespace {
 
@@ -116,19 +115,11 @@ TEST(GreNesting, NestedHeadersEndInDataAtTheLimit)
     const size_t frame_length = 65535;
     std::vector<uint8_t> frame = ether2_header(0x0800);
     while (frame.size() + 24 <= frame_length) {
-        size_t datagram = frame_length - frame.size();
-        frame = frame + ipv4_header(47, datagram - 20) + hex("0000 0800");
+        std::vector<uint8_t> layer = ipv4_header(47, frame_length - frame.size() - 20) + hex("0000 0800");
+        frame.insert(frame.end(), layer.begin(), layer.end());
     }
     frame.resize(frame_length, 0);
-    decoded_frame out = decode_frame(frame);
-    size_t gre = 0;
-    for (size_t at = out.tree.find("Generic Routing Encapsulation (IP)\n"); at != std::string::npos;
-         at = out.tree.find("Generic Routing Encapsulation (IP)\n", at + 1))
-        gre++;
-    EXPECT_GT(gre, 0u);
-    EXPECT_LE(gre, static_cast<size_t>(nesting_guard::max_depth));
-    std::string last_line = out.tree.substr(out.tree.rfind('\n', out.tree.size() - 2) + 1);
-    EXPECT_EQ(last_line.rfind("Data (", 0), 0u) << last_line;
+    expect_nesting_ends_in_data(decode_frame(frame), "Generic Routing Encapsulation (IP)");
 }
 
 }  // namespace
