@@ -127,7 +127,8 @@ TEST_F(PrintDriver, TunnelCapturesDecodeWithoutRawData)
             EXPECT_EQ(r.out.find("Data ("), std::string::npos) << name;
             std::string path = fixtures + "/tunnels/" + name + "-" + mode + ".txt";
             if (update) {
-                ASSERT_TRUE(g_file_set_contents(path.c_str(), r.out.data(), static_cast<gssize>(r.out.size()), nullptr));
+                ASSERT_TRUE(
+                    g_file_set_contents(path.c_str(), r.out.data(), static_cast<gssize>(r.out.size()), nullptr));
             }
             EXPECT_EQ(r.out, read_text(path)) << name << " " << mode;
         }

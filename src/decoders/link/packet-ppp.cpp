@@ -164,7 +164,8 @@ void ppp_option_mru(const ip_option_row *, const uint8_t *pd, int offset, int le
 
 void ppp_option_async_map(const ip_option_row *, const uint8_t *pd, int offset, int length, proto_node *tree)
 {
-    proto_tree_add_text(tree, offset, length, "Async characters to map: 0x%08x", *frame_reader(pd, offset + 2, 4).be32());
+    proto_tree_add_text(tree, offset, length, "Async characters to map: 0x%08x",
+                        *frame_reader(pd, offset + 2, 4).be32());
 }
 
 void ppp_option_magic_number(const ip_option_row *, const uint8_t *pd, int offset, int length, proto_node *tree)
@@ -474,6 +475,21 @@ void ppp_dissect_cp(const uint8_t *pd, int offset, const control_protocol &cp, f
 int ppp_dissect_protocol(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree, proto_node *ppp_tree,
                          int *unclaimed_protocol = nullptr);
 
+// The Multilink flags byte as a whole: only the three combinations of the two flags have a name.
+const char *fragment_text(uint8_t flags)
+{
+    switch (flags) {
+    case 0x40:
+        return "Last";
+    case 0x80:
+        return "First";
+    case 0xC0:
+        return "First, Last";
+    default:
+        return "Unknown";
+    }
+}
+
 // The Multilink header at offset, then the protocol it carries.
 void dissect_mp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
@@ -485,8 +501,8 @@ void dissect_mp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
         proto_node *item = proto_tree_add_item(tree, proto_mp, offset, MP_HEADER_LENGTH);
         proto_node *mp_tree = proto_item_make_subtree(item, ett_mp);
         uint8_t flags = *r.u8();  // inside the checked header
-        const char *fragment = flags == 0x40 ? "Last" : flags == 0x80 ? "First" : flags == 0xC0 ? "First, Last" : "Unknown";
-        proto_node *flags_item = proto_tree_add_text(mp_tree, offset, 1, "Fragment: 0x%2X (%s)", flags, fragment);
+        proto_node *flags_item =
+            proto_tree_add_text(mp_tree, offset, 1, "Fragment: 0x%2X (%s)", flags, fragment_text(flags));
         proto_node *flags_tree = proto_item_make_subtree(flags_item, ett_mp_flags);
         proto_tree_add_boolean_labelled(flags_tree, hf_mp_first, offset, 1, (flags & 0x80) != 0, "%s",
                                         packet_bits_bool_text(flags, 0x80, 8, "first", "not first"));

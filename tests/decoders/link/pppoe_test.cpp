@@ -31,8 +31,7 @@ std::vector<tree_case> pppoe_cases()
     return {
         {"PadiWithEmptyServiceName", discovery("1109 0000 0004 0101 0000"), "PPPoED",
          "Active Discovery Initiation (PADI)",
-         header_lines("PPPoE Discovery", padi, no_session, 4) +
-             lines({"    PPPoE Tags", "        Tag: Service-Name"})},
+         header_lines("PPPoE Discovery", padi, no_session, 4) + lines({"    PPPoE Tags", "        Tag: Service-Name"})},
         // Text tags are escaped; the list ends at End-Of-List whatever follows it.
         {"PadoTextAndBinaryTags",
          discovery("1107 0000 0024 0102 0006 69737001 6163  0103 0008 0102030405060708  0101 0000 0000 0000"
@@ -80,7 +79,8 @@ std::vector<tree_case> pppoe_cases()
          header_lines("PPPoE Session", "    Code: Session Data", "    Session ID: 0001", 4) +
              lines({"Point-to-Point Protocol", "    Protocol: Unknown (0x1235)", raw_data_line(2)})},
         {"SessionHeaderCutShort", session("1100 12"), "PPPoES", "Session Data",
-         lines({"PPPoE Session", "    Version: 1", "    Type: 1", "    Code: Session Data", "    " + raw_data_line(1)})},
+         lines(
+             {"PPPoE Session", "    Version: 1", "    Type: 1", "    Code: Session Data", "    " + raw_data_line(1)})},
     };
 }
 

@@ -48,8 +48,8 @@ std::vector<tree_case> gre_cases()
 {
     return {
         {"PlainIp", ipv4_frame(47, hex("0000 0800") + ipv4_probe()), "IP", ipv4_probe_info,
-         lines({"Generic Routing Encapsulation (IP)"}) + bare_flags() +
-             lines({"    Protocol Type: IP (0x0800)"}) + ipv4_probe_lines()},
+         lines({"Generic Routing Encapsulation (IP)"}) + bare_flags() + lines({"    Protocol Type: IP (0x0800)"}) +
+             ipv4_probe_lines()},
         {"ChecksumOnly", ipv4_frame(47, hex("8000 0800 1234 0000") + ipv4_probe()), "IP", ipv4_probe_info,
          lines({"Generic Routing Encapsulation (IP)"}) +
              plain_flags("0x8000", "        1... .... .... .... = Checksum", no_routing, no_key, no_sequence) +
@@ -59,7 +59,8 @@ std::vector<tree_case> gre_cases()
              plain_flags("0x3000", no_checksum, no_routing, "        ..1. .... .... .... = Key",
                          "        ...1 .... .... .... = Sequence number") +
              lines({"    Protocol Type: IP (0x0800)", "    Key: 42", "    Sequence number: 7"}) + ipv4_probe_lines()},
-        {"EnhancedToPpp", ipv4_frame(47, hex("3001 880b 001c 0005 00000007 ff03 0021") + ipv4_probe()), "IP", ipv4_probe_info,
+        {"EnhancedToPpp", ipv4_frame(47, hex("3001 880b 001c 0005 00000007 ff03 0021") + ipv4_probe()), "IP",
+         ipv4_probe_info,
          lines({"Generic Routing Encapsulation (PPP)"}) + enhanced_flags(false) +
              lines({"    Protocol Type: PPP (0x880b)", "    Payload length: 28", "    Call ID: 5",
                     "    Sequence number: 7"}) +
@@ -71,8 +72,8 @@ std::vector<tree_case> gre_cases()
                     "    Sequence number: 7", "    Acknowledgement number: 6"}) +
              ppp_ip_lines()},
         {"WccpWithoutRedirectHeader", ipv4_frame(47, hex("0000 883e") + ipv4_probe()), "IP", ipv4_probe_info,
-         lines({"Generic Routing Encapsulation (WCCP)"}) + bare_flags() +
-             lines({"    Protocol Type: WCCP (0x883e)"}) + ipv4_probe_lines()},
+         lines({"Generic Routing Encapsulation (WCCP)"}) + bare_flags() + lines({"    Protocol Type: WCCP (0x883e)"}) +
+             ipv4_probe_lines()},
         {"WccpRedirectHeader", ipv4_frame(47, hex("0000 883e 00000000") + ipv4_probe()), "IP", ipv4_probe_info,
          lines({"Generic Routing Encapsulation (WCCP)"}) + bare_flags() +
              lines({"    Protocol Type: WCCP (0x883e)", "    WCCPv2 Data"}) + ipv4_probe_lines()},

@@ -47,8 +47,10 @@ std::string header_lines(size_t length, const char *ids = "Tunnel Id=0 Session I
 // The header lines of one AVP, with its name as the table has it.
 std::string avp_lines(const char *name, int length, bool mandatory = true, bool hidden = false)
 {
-    return lines({std::string("    AVP Type  ") + name + "  ", mandatory ? "         Mandatory:True" : "         Mandatory:False",
-                  hidden ? "         Hidden:True" : "         Hidden:False", "         Length:" + std::to_string(length)});
+    return lines({std::string("    AVP Type  ") + name + "  ",
+                  mandatory ? "         Mandatory:True" : "         Mandatory:False",
+                  hidden ? "         Hidden:True" : "         Hidden:False",
+                  "         Length:" + std::to_string(length)});
 }
 
 std::vector<uint8_t> message_type(uint16_t type)
@@ -143,13 +145,14 @@ std::vector<tree_case> l2tp_cases()
         // Result codes by AVP length; a value the AVP is too short for is not read from the next one.
         {"ResultCodesAndShortValues", l2tp_frame(control(data_avps)), "L2TP",
          "Control Message (tunnel id=0, session id=0)",
-         header_lines(12 + data_avps.size()) + avp_lines("Result-Error Code ", 8) +
-             lines({"         Result code: 1"}) + avp_lines("Result-Error Code ", 12) +
+         header_lines(12 + data_avps.size()) + avp_lines("Result-Error Code ", 8) + lines({"         Result code: 1"}) +
+             avp_lines("Result-Error Code ", 12) +
              lines({"         Result code: 2", "         Error code: 6", "         Error Message: ab"}) +
              avp_lines("Assigned Tunnel ID ", 6) + avp_lines("Receive Window Size ", 8) +
              lines({"         Receive Window Size: 4"})},
         {"HiddenAvpShowsItsHeaderOnly",
-         l2tp_frame(control(message_type(6) + avp(MANDATORY | HIDDEN, 9, hex("1234")) + avp(MANDATORY, 10, hex("0004")))),
+         l2tp_frame(
+             control(message_type(6) + avp(MANDATORY | HIDDEN, 9, hex("1234")) + avp(MANDATORY, 10, hex("0004")))),
          "L2TP", "Control Message - Hello    (tunnel id=0, session id=0)",
          header_lines(36) + avp_lines("Control Message ", 8) +
              lines({"         Control Message Type: (6)  Hello                       "}) +
@@ -159,15 +162,16 @@ std::vector<tree_case> l2tp_cases()
         {"LongTextsAreCut", l2tp_frame(control(long_texts)), "L2TP",
          "Control Message - SCCRQ    (tunnel id=0, session id=0)",
          header_lines(12 + long_texts.size()) + avp_lines("Control Message ", 8) +
-             lines({"         Control Message Type: (1)  Start_Control_Request       "}) + avp_lines("Host Name ", 306) +
-             lines({"         Host Name: " + std::string(99, 'a')}) + avp_lines("Vendor Name ", 256, false) +
-             lines({"         Vendor Name: " + std::string(199, 'b')})},
+             lines({"         Control Message Type: (1)  Start_Control_Request       "}) +
+             avp_lines("Host Name ", 306) + lines({"         Host Name: " + std::string(99, 'a')}) +
+             avp_lines("Vendor Name ", 256, false) + lines({"         Vendor Name: " + std::string(199, 'b')})},
         {"AvpShorterThanItsHeaderEndsTheWalk", l2tp_frame(control(message_type(2) + hex("8003 0000 0000"))), "L2TP",
          "Control Message - SCCRP    (tunnel id=0, session id=0)",
          header_lines(26) + avp_lines("Control Message ", 8) +
              lines({"         Control Message Type: (2)  Start_Control_Reply         ", "    " + raw_data_line(6)})},
-        {"AvpPastTheMessage", l2tp_frame(hex("c802 0016 0000 0000 0000 0000") + message_type(3) + hex("8010 0000 0007 6162")),
-         "L2TP", "Control Message - SCCCN    (tunnel id=0, session id=0)",
+        {"AvpPastTheMessage",
+         l2tp_frame(hex("c802 0016 0000 0000 0000 0000") + message_type(3) + hex("8010 0000 0007 6162")), "L2TP",
+         "Control Message - SCCCN    (tunnel id=0, session id=0)",
          header_lines(22) + avp_lines("Control Message ", 8) +
              lines({"         Control Message Type: (3)  Start_Control_Connected     ", "    " + raw_data_line(2)})},
         {"AvpValueCutByTheCapture",
@@ -194,8 +198,8 @@ std::vector<tree_case> l2tp_cases()
         {"HeaderCutShort", l2tp_frame(hex("c802 00")), "L2TP", "Source port: 1701  Destination port: 1701",
          lines({"L2TP Protocol", "    " + raw_data_line(3)})},
         {"DataMessageThroughPpp", l2tp_frame(hex("0002 0001 0002") + lcp), "PPP", "LCP Configuration Request",
-         lines({"L2TP Protocol", "    Packet Type: Data    Message Tunnel Id=1 Session Id=2", "    Data: ",
-                "Point-to-Point Protocol", "    Address: ff", "    Control: 03",
+         lines({"L2TP Protocol", "    Packet Type: Data    Message Tunnel Id=1 Session Id=2",
+                "    Data: ", "Point-to-Point Protocol", "    Address: ff", "    Control: 03",
                 "    Protocol: Link Control Protocol (0xc021)", "Link Control Protocol",
                 "    Code: Configuration Request (0x01)", "    Identifier: 0x01", "    Length: 4"})},
         {"DataMessageWithOffsetIsNotDecoded", l2tp_frame(hex("0202 0001 0002 0000") + lcp), "L2TP",
