@@ -13,7 +13,9 @@
 #include "column.h"
 #include "conversation.h"
 #include "frame-bytes.h"
+#include "decode-limits.h"
 #include "decoder-entries.h"
+#include "ipproto.h"
 #include "packet.h"
 #include "print.h"
 #include "resolv.h"
@@ -298,6 +300,46 @@ std::vector<uint8_t> ipv4_header(uint8_t protocol, size_t payload_length, const 
     return h;
 }
 
+std::string ipv4_header_lines(uint8_t protocol, size_t payload_length)
+{
+    std::vector<uint8_t> h = ipv4_header(protocol, payload_length);
+    char protocol_line[80], checksum_line[64], total_line[32];
+    g_snprintf(protocol_line, sizeof protocol_line, "    Protocol: %s (0x%02x)", ipproto_name(protocol), protocol);
+    g_snprintf(checksum_line, sizeof checksum_line, "    Header checksum: 0x%02x%02x (correct)", h[10], h[11]);
+    g_snprintf(total_line, sizeof total_line, "    Total Length: %zu", 20 + payload_length);
+    return lines({
+        "Internet Protocol",
+        "    Version: 4",
+        "    Header length: 20 bytes",
+        "    Differentiated Services Field: 0x00 (DSCP 0x00: Default)",
+        "        0000 00.. = Differentiated Services Codepoint: Default (0x00)",
+        "        .... ..00 = Currently Unused: 0",
+        total_line,
+        "    Identification: 0x1234",
+        "    Flags: 0x04",
+        "        .1.. = Don't fragment: Set",
+        "        ..0. = More fragments: Not set",
+        "    Fragment offset: 0",
+        "    Time to live: 64",
+        protocol_line,
+        checksum_line,
+        "    Source: 10.0.0.1 (10.0.0.1)",
+        "    Destination: 10.0.0.2 (10.0.0.2)",
+    });
+}
+
+const char *const ipv4_probe_info = "Unknown (0xfd)";
+
+std::vector<uint8_t> ipv4_probe()
+{
+    return ipv4_header(253, 4) + hex("01020304");
+}
+
+std::string ipv4_probe_lines()
+{
+    return ipv4_header_lines(253, 4) + raw_data_line(4) + "\n";
+}
+
 std::vector<uint8_t> ipv4_frame(uint8_t protocol, const std::vector<uint8_t> &payload,
                                 const std::vector<uint8_t> &options)
 {
@@ -354,6 +396,33 @@ TEST_P(DecodedFrames, PrintsTreeAndColumns)
     }
     EXPECT_EQ(out.protocol, c.protocol);
     EXPECT_EQ(out.info, c.info);
+}
+
+void expect_nesting_ends_in_data(const decoded_frame &out, const char *layer_line)
+{
+    std::string wanted = "\n" + std::string(layer_line) + "\n";
+    size_t layers = 0;
+    for (size_t at = out.tree.find(wanted); at != std::string::npos; at = out.tree.find(wanted, at + 1))
+        layers++;
+    EXPECT_GT(layers, 0u) << layer_line;
+    EXPECT_LE(layers, static_cast<size_t>(nesting_guard::max_depth)) << layer_line;
+    size_t last = out.tree.size() > 1 ? out.tree.rfind('\n', out.tree.size() - 2) : std::string::npos;
+    std::string last_line = out.tree.substr(last == std::string::npos ? 0 : last + 1);
+    EXPECT_EQ(last_line.rfind("Data (", 0), 0u) << last_line;
+}
+
+void PrintTo(const tally_case &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+TEST_P(CountedFrames, CountsOnceInItsFamily)
+{
+    const tally_case &c = GetParam();
+    capture_tally tally{};
+    ASSERT_TRUE(count_frame(c.frame, c.encapsulation, &tally));
+    EXPECT_EQ(tally.*c.counter, 1u);
+    EXPECT_EQ(capture_tally_total(tally), 1u);
 }
 
 std::vector<uint8_t> ipv6_header(uint8_t next_header, size_t payload_length)

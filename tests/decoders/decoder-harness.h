@@ -78,6 +78,15 @@ std::vector<uint8_t> ieee8023_header(uint16_t length);
 // An IPv4 header from 10.0.0.1 to 10.0.0.2 (TTL 64, id 0x1234, DF) with a correct checksum, for a
 // payload of payload_length bytes; options must be a multiple of 4 bytes long.
 std::vector<uint8_t> ipv4_header(uint8_t protocol, size_t payload_length, const std::vector<uint8_t> &options = {});
+// The tree lines of an ipv4_header without options, as the IPv4 decoder prints them at the top level
+// (the payload's lines not included).
+std::string ipv4_header_lines(uint8_t protocol, size_t payload_length);
+// An IPv4 datagram of protocol 253 (experimental, so no decoder takes its payload) with four bytes
+// of payload; its printed lines, right only when a decoder found the datagram where it starts; and
+// the Info column it leaves.
+std::vector<uint8_t> ipv4_probe();
+std::string ipv4_probe_lines();
+extern const char *const ipv4_probe_info;
 // The two together with the payload: an Ethernet frame carrying one IPv4 datagram.
 std::vector<uint8_t> ipv4_frame(uint8_t protocol, const std::vector<uint8_t> &payload,
                                 const std::vector<uint8_t> &options = {});
@@ -121,6 +130,22 @@ void PrintTo(const tree_case &c, std::ostream *out);
 // Each case is a capture of its own: conversations and what the decoders remember start empty, and
 // its earlier frames are decoded first.
 class DecodedFrames : public testing::TestWithParam<tree_case> {};
+
+// For a frame of one layer nested in itself without end: the layer's top-level line (layer_line)
+// stands at least once and at most as deep as nesting may go, and the tree ends in raw data.
+void expect_nesting_ends_in_data(const decoded_frame &out, const char *layer_line);
+
+// One frame of a counter's case table: counted as a captured frame of its encapsulation, it adds
+// one to the counter named and to no other.
+struct tally_case {
+    std::string name;
+    std::vector<uint8_t> frame;
+    uint32_t capture_tally::*counter;
+    int encapsulation = KVN_ENCAP_ETHER;
+};
+void PrintTo(const tally_case &c, std::ostream *out);
+// The test of a counter's case table, which its test file instantiates.
+class CountedFrames : public testing::TestWithParam<tally_case> {};
 
 // An IPv6 header from 2001:db8::1 to 2001:db8::2 (hop limit 64) with the next header and the
 // payload length (everything after the 40 bytes).

@@ -74,8 +74,10 @@ std::vector<link_case> link_cases()
                 "    Traffic class: 0x00", "    Flowlabel: 0x00000", "    Payload length: 0",
                 "    Next header: IPv6 no next header (0x3b)", "    Hop limit: 64",
                 "    Source address: 2001:db8::1", "    Destination address: 2001:db8::2"})},
-        // A PPP frame sets none of the link columns here; while PPP is not built it is data.
-        {"NullPppFrame", KVN_ENCAP_NULL, hex("ff030021") + ip_packet(), "", "", lines({"Data (28 bytes)"})},
+        // A PPP frame has no null/loopback header: PPP decodes it from its first byte.
+        {"NullPppFrame", KVN_ENCAP_NULL, hex("ff030021") + ip_packet(), "IP", ip_info,
+         lines({"Point-to-Point Protocol", "    Address: ff", "    Control: 03", "    Protocol: IP (0x0021)"}) +
+             ip_lines()},
         {"NullWordCutShort", KVN_ENCAP_NULL, hex("020000"), "N/A", "Null/Loopback", lines({"Data (3 bytes)"})},
         {"NullEmpty", KVN_ENCAP_NULL, {}, "N/A", "Null/Loopback", ""},
         {"RawIp", KVN_ENCAP_RAWIP, ip_packet(), "IP", ip_info, raw_lines + ip_lines()},
@@ -160,7 +162,7 @@ std::vector<link_count_case> link_count_cases()
         {"NullEthertypeIp", KVN_ENCAP_NULL, hex("00000800") + tcp, &capture_tally::tcp},
         {"NullEthertypeArp", KVN_ENCAP_NULL, hex("00000806") + filler(28), &capture_tally::other},
         {"NullFamilyIpv6", KVN_ENCAP_NULL, hex("18000000") + ipv6_header(6, 20) + filler(20), &capture_tally::other},
-        {"NullPppWithoutCounter", KVN_ENCAP_NULL, hex("ff030021") + tcp, &capture_tally::other},
+        {"NullPppFrame", KVN_ENCAP_NULL, hex("ff030021") + tcp, &capture_tally::tcp},
         {"NullWordCutShort", KVN_ENCAP_NULL, hex("020000"), &capture_tally::other},
         {"NullIpCutShort", KVN_ENCAP_NULL, hex("02000000") + filler(19, 0x45), &capture_tally::other},
         {"RawIp", KVN_ENCAP_RAWIP, udp, &capture_tally::udp},

@@ -216,4 +216,23 @@ TEST(Registry, OsiDecodersInRegistrationOrder)
               }));
 }
 
+TEST(Registry, TunnelDecodersInRegistrationOrder)
+{
+    // PPPoE and PPTP register subtrees only, PPP no fields of its own.
+    EXPECT_EQ(dump_of({"gre", "l2tp", "ppp", "mp", "pppoe", "pptp"}),
+              lines({
+                  "P\tGeneric Routing Encapsulation\tgre",
+                  "F\tProtocol Type\tgre.proto\tFT_UINT16\tgre",
+                  "P\tL2TP Protocol\tl2tp",
+                  "F\tCode\tl2tp.code\tFT_UINT8\tl2tp",
+                  "F\tIdentifier\tl2tp.id\tFT_UINT8\tl2tp",
+                  "F\tLength\tl2tp.length\tFT_UINT16\tl2tp",
+                  "P\tPoint-to-Point Protocol\tppp",
+                  "P\tPPP Multilink Protocol\tmp",
+                  "F\tFirst fragment\tmp.first\tFT_BOOLEAN\tmp",
+                  "F\tLast fragment\tmp.last\tFT_BOOLEAN\tmp",
+                  "F\tSequence number\tmp.seq\tFT_UINT24\tmp",
+              }));
+}
+
 }  // namespace

@@ -113,10 +113,7 @@ void dissect_null(const uint8_t *pd, frame_data *fd, proto_node *tree)
 void null_count_packet(const uint8_t *pd, capture_tally *tally)
 {
     if (is_ppp_frame(pd)) {
-        if (ppp_count_packet)
-            ppp_count_packet(pd, tally);
-        else
-            tally->other++;
+        ppp_count_packet(pd, tally);
         return;
     }
     if (!frame_has_bytes(0, NULL_HEADER_LENGTH)) {
