@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ber-encode.h"
+#include "capture-decode.h"
 #include "decoder-entries.h"
 #include "decoder-harness.h"
 
@@ -262,6 +263,65 @@ TEST(Ldap, FiltersNestUpToTheLimit)
         text += "(!";
     text += "(cn=*)" + std::string(63, ')');
     EXPECT_EQ(filter[0]->value.string, text);
+}
+
+// Genuine traffic between the OpenLDAP tools and slapd (tests/fixtures/snmp-ldap/make-captures.sh):
+// one connection per tool, each a bind, the operation and an unbind.
+TEST(LdapCapture, EveryMessageDecodes)
+{
+    std::vector<decoded_frame> frames = decode_capture("snmp-ldap/ldap.pcap");
+    std::vector<std::string> infos;
+    for (const decoded_frame &f : frames) {
+        EXPECT_TRUE(f.protocol == "LDAP" || f.protocol == "TCP") << f.protocol;
+        EXPECT_EQ(f.tree.find("Invalid LDAP packet"), std::string::npos);
+        EXPECT_EQ(f.tree.find("Short message"), std::string::npos);
+        EXPECT_EQ(f.tree.find("Error parsing filter"), std::string::npos);
+        if (f.protocol == "LDAP")
+            infos.push_back(f.info.substr(0, f.info.find(' ')) + " " + f.info.substr(f.info.find("MsgType=") + 8));
+    }
+    auto operation = [](const std::vector<std::string> &exchange) {
+        std::vector<std::string> out = {"MsgId=1 Bind Request", "MsgId=1 Bind Result"};
+        out.insert(out.end(), exchange.begin(), exchange.end());
+        // The unbind takes the id after the operation's.
+        out.push_back("MsgId=" + std::string(1, static_cast<char>(exchange.back()[6] + 1)) + " Unbind Request");
+        return out;
+    };
+    std::vector<std::string> expected;
+    for (const auto &exchange : std::vector<std::vector<std::string>>{
+             {"MsgId=2 Add Request", "MsgId=2 Add Result", "MsgId=3 Add Request", "MsgId=3 Add Result",
+              "MsgId=4 Add Request", "MsgId=4 Add Result"},
+             {"MsgId=2 Search Request", "MsgId=2 Search Entry", "MsgId=2 Search Result"},
+             {"MsgId=2 Search Request", "MsgId=2 Search Entry", "MsgId=2 Search Result"},
+             {"MsgId=2 Modify Request", "MsgId=2 Modify Result"},
+             {"MsgId=2 Compare Request", "MsgId=2 Compare Result"},
+             {"MsgId=2 Delete Request", "MsgId=2 Delete Result"},
+             {"MsgId=2 Extended Request", "MsgId=2 Extended Response"},
+         }) {
+        std::vector<std::string> more = operation(exchange);
+        expected.insert(expected.end(), more.begin(), more.end());
+    }
+    EXPECT_EQ(infos, expected);
+
+    auto tree_with = [&](const std::string &text) {
+        for (const decoded_frame &f : frames)
+            if (f.tree.find(text) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(tree_with("        Auth Type: Simple (0x00)\n        Password: "));
+    EXPECT_TRUE(tree_with("        Filter: (&(objectClass=*)(cn=Ann Lee))\n        Attribute: cn\n"
+                          "        Attribute: mail\n"));
+    // The substring (cn=Ann*) is left out of the text.
+    EXPECT_TRUE(tree_with("        Filter: (&(objectClass=person)(!(sn=Smith))(|(telephoneNumber>=1000)"
+                          "(telephoneNumber<=9999))(mail=*))\n"));
+    EXPECT_TRUE(tree_with("        Attribute: objectClass\n            Value: inetOrgPerson\n"));
+    EXPECT_TRUE(tree_with("        Replace: mail\n            Value: bob@example.org\n"
+                          "        Add: description\n            Value: fixture\n"));
+    EXPECT_TRUE(tree_with("        Test: sn=Lee\n"));
+    EXPECT_TRUE(tree_with("        Result Code: Compare true (0x06)\n"));
+    EXPECT_TRUE(tree_with("    Message: Id=2  Delete Request\n        Message Length: 30\n"
+                          "        Distinguished Name: cn=Bob Smith,dc=example,dc=org\n"));
+    EXPECT_TRUE(tree_with("    Message: Id=2  Extended Response\n"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ber-encode.h"
+#include "capture-decode.h"
 #include "decoder-entries.h"
 #include "decoder-harness.h"
 
@@ -216,6 +217,41 @@ TEST(SnmpMessage, ReachedOnBothPortsAndOverEthernet)
         EXPECT_EQ(decode_frame(udp_frame(port, get_request)).protocol, "SNMP") << port;
     EXPECT_EQ(tree_from(decode_frame(ether2_header(0x814C) + get_request).tree, "Simple"),
               tree_from(decode_frame(udp_frame(161, get_request)).tree, "Simple"));
+}
+
+// Genuine traffic between the net-snmp tools and snmpd (tests/fixtures/snmp-ldap/make-captures.sh).
+TEST(SnmpCapture, EveryMessageDecodes)
+{
+    std::vector<decoded_frame> frames = decode_capture("snmp-ldap/snmp.pcap");
+    std::vector<std::string> infos;
+    for (const decoded_frame &f : frames) {
+        EXPECT_EQ(f.protocol, "SNMP");
+        infos.push_back(f.info);
+    }
+    std::vector<std::string> expected = {"GET", "RESPONSE", "GET-NEXT", "RESPONSE"};
+    for (int i = 0; i < 10; i++) {
+        expected.push_back("GETBULK");
+        expected.push_back("RESPONSE");
+    }
+    for (const char *info : {"GET", "RESPONSE", "SET", "RESPONSE", "SET", "RESPONSE", "TRAP-V1", "TRAP-V2"})
+        expected.push_back(info);
+    expected.insert(expected.end(), 4, "PDU for unknown version of SNMP");
+    EXPECT_EQ(infos, expected);
+    ASSERT_EQ(frames.size(), expected.size());
+
+    auto has = [&](size_t frame, const std::string &text) {
+        EXPECT_NE(frames[frame].tree.find(text), std::string::npos) << "frame " << frame + 1 << ":\n"
+                                                                     << frames[frame].tree;
+    };
+    has(1, "    Object identifier 1: 1.3.6.1.2.1.1.1.0\n    Value: OCTET STRING: Orvandel fixture agent\n");
+    has(4, "    Non-repeaters: 0\n    Max repetitions: 4\n    Object identifier 1: 1.3.6.1.2.1.1\n    Value: NULL\n");
+    has(25, "    Value: NOSUCHOBJECT: no such object\n");
+    has(29, "    Community: private\n    PDU type: RESPONSE\n");
+    has(29, "    Error Status: NOT WRITABLE\n    Error Index: 1\n");
+    has(30, "    PDU type: TRAP-V1\n    Enterprise: 1.3.6.1.4.1.8072.2.3\n    Agent address: 127.0.0.1\n"
+            "    Trap type: ENTERPRISE SPECIFIC\n    Specific trap type: 17 (0x11)\n    Timestamp: ");
+    has(31, "    Value: OBJECTID: 1.3.6.1.4.1.8072.2.3.0.1\n");
+    has(32, "Simple Network Management Protocol\n    Version: 3\nData (");
 }
 
 }  // namespace
