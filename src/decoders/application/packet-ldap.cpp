@@ -1,6 +1,6 @@
 // LDAP messages over TCP: each message's id and operation, the common operations' fields, and
 // search filters rendered as text.
-#include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -271,8 +271,7 @@ int ldap_add_message_length(ber_cursor *c, proto_node *tree, uint32_t *length)
 // Appends octets as "%.*s" would: up to the first NUL.
 void ldap_append_octets(std::string *text, const std::vector<uint8_t> &octets)
 {
-    const char *p = reinterpret_cast<const char *>(octets.data());
-    text->append(p, strnlen(p, octets.size()));
+    text->append(octets.begin(), std::find(octets.begin(), octets.end(), 0));
 }
 
 // Renders one filter element (and what it holds) onto text.

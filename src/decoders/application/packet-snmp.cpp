@@ -424,8 +424,8 @@ void snmp_dissect_message(const uint8_t *pd, int offset, frame_data *fd, proto_n
         snmp_report_error(m, offset, "community", code);
         return;
     }
-    proto_tree_add_text(m.snmp_tree, offset, used, "Community: %.*s", static_cast<int>(community.size()),
-                        reinterpret_cast<const char *>(community.data()));
+    std::string community_text(community.begin(), community.end());
+    proto_tree_add_text(m.snmp_tree, offset, used, "Community: %s", community_text.c_str());
 
     offset = c->pos;
     int ber_class, constructed, definite;

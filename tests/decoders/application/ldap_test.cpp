@@ -151,6 +151,9 @@ std::vector<tree_case> ldap_cases()
          search_tree("Filter: (&(uid>=5))", search_length(substring_filter.size()))},
         {"SearchFilterOrNot", to_server(search(or_not_filter)), "LDAP", "MsgId=2 MsgType=Search Request",
          search_tree("Filter: (|(!(a<=1))(b~=2))", search_length(or_not_filter.size()))},
+        {"SearchFilterOfEmptyStrings", to_server(search(ber(0xA0, equality("", "") + present("")))), "LDAP",
+         "MsgId=2 MsgType=Search Request", lines({"        Attributes Only: False", "        Filter: (&(=)(=*))", "        Attribute: cn",
+                "        Attribute: mail"})},
         {"SearchFilterPrimitiveAnd", to_server(search(hex("80 00"))), "LDAP", "MsgId=2 MsgType=Search Request",
          lines({"        Attributes Only: False", "        Error parsing filter (3)"})},
         // Nesting past the limit ends the rendering; the attribute list is not read.
