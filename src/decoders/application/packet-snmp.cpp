@@ -1,5 +1,6 @@
 // SNMP versions 1 and 2 over UDP and Ethernet, and the message decoder ILMI shares.
-#include <cctype>
+#include <glib.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -142,7 +143,7 @@ std::string snmp_octets_text(const std::vector<uint8_t> &octets)
 {
     bool printable = true;
     for (uint8_t b : octets)
-        if (!std::isprint(b) && !std::isspace(b))
+        if (!g_ascii_isprint(static_cast<char>(b)) && !g_ascii_isspace(static_cast<char>(b)))
             printable = false;
     if (printable)
         return std::string(octets.begin(), octets.end());
