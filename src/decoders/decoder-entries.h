@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include <vector>
+
 #include "attributes.h"
 #include "packet.h"
 #include "registration-functions.h"
@@ -93,6 +95,50 @@ struct rpc_call_record {
     uint32_t procedure;
     const rpc_procedure_entry *entry;  // null for a procedure the program did not name
 };
+
+// A reader of ASN.1 BER data over bytes of the frame being decoded (SNMP, LDAP). Positions are
+// offsets in the frame; reads stop at end and at the captured bytes.
+struct ber_cursor {
+    const uint8_t *pd;  // the frame
+    int pos;            // the next octet to read
+    int start;          // the first octet of the buffer
+    int end;            // one past the last octet the reader may read
+};
+
+// What every BER reading operation returns; ber_error_text gives the texts decoders show.
+enum {
+    BER_OK = 0,
+    BER_RAN_OUT_OF_DATA = 1,
+    BER_EOC_MISMATCH = 2,
+    BER_WRONG_TYPE = 3,
+    BER_LENGTH_INDEFINITE = 4,
+    BER_LENGTH_MISMATCH = 5,
+    BER_WRONG_LENGTH = 6
+};
+
+// Identifier classes.
+enum {
+    BER_CLASS_UNIVERSAL = 0,
+    BER_CLASS_APPLICATION = 1,
+    BER_CLASS_CONTEXT = 2,
+    BER_CLASS_PRIVATE = 3
+};
+
+// Universal tags the readers check for.
+enum {
+    BER_TAG_BOOLEAN = 1,
+    BER_TAG_INTEGER = 2,
+    BER_TAG_BIT_STRING = 3,
+    BER_TAG_OCTET_STRING = 4,
+    BER_TAG_NULL = 5,
+    BER_TAG_OID = 6,
+    BER_TAG_ENUMERATED = 10,
+    BER_TAG_SEQUENCE = 16,
+    BER_TAG_SET = 17
+};
+
+// The end given to the end-of-contents tests of an element of indefinite length.
+constexpr int BER_NO_END = -1;
 
 // ---- The entry points
 

@@ -235,4 +235,44 @@ TEST(Registry, TunnelDecodersInRegistrationOrder)
               }));
 }
 
+// SNMP registers no fields; LDAP its thirty.
+TEST(Registry, LdapAndSnmp)
+{
+    EXPECT_EQ(dump_of({"ldap", "snmp"}),
+              lines({
+                  "P\tLightweight Directory Access Protocol\tldap",
+                  "F\tLength\tldap.length\tFT_INT32\tldap",
+                  "F\tMessage Id\tldap.message_id\tFT_INT32\tldap",
+                  "F\tMessage Type\tldap.message_type\tFT_UINT8\tldap",
+                  "F\tMessage Length\tldap.message_length\tFT_INT32\tldap",
+                  "F\tResult Code\tldap.result.code\tFT_INT8\tldap",
+                  "F\tMatched DN\tldap.result.matcheddn\tFT_STRING\tldap",
+                  "F\tError Message\tldap.result.errormsg\tFT_STRING\tldap",
+                  "F\tReferral\tldap.result.referral\tFT_STRING\tldap",
+                  "F\tVersion\tldap.bind.version\tFT_INT32\tldap",
+                  "F\tDN\tldap.bind.dn\tFT_STRING\tldap",
+                  "F\tAuth Type\tldap.bind.auth_type\tFT_UINT8\tldap",
+                  "F\tPassword\tldap.bind.password\tFT_STRING\tldap",
+                  "F\tBase DN\tldap.search.basedn\tFT_STRING\tldap",
+                  "F\tScope\tldap.search.scope\tFT_UINT8\tldap",
+                  "F\tDereference\tldap.search.dereference\tFT_UINT8\tldap",
+                  "F\tSize Limit\tldap.search.sizelimit\tFT_INT32\tldap",
+                  "F\tTime Limit\tldap.search.timelimit\tFT_INT32\tldap",
+                  "F\tAttributes Only\tldap.search.typesonly\tFT_BOOLEAN\tldap",
+                  "F\tFilter\tldap.search.filter\tFT_STRING\tldap",
+                  "F\tDistinguished Name\tldap.dn\tFT_STRING\tldap",
+                  "F\tAttribute\tldap.attribute\tFT_STRING\tldap",
+                  "F\tValue\tldap.value\tFT_STRING\tldap",
+                  "F\tNew Name\tldap.modrdn.name\tFT_STRING\tldap",
+                  "F\tDelete Values\tldap.modrdn.delete\tFT_BOOLEAN\tldap",
+                  "F\tNew Location\tldap.modrdn.superior\tFT_STRING\tldap",
+                  "F\tTest\tldap.compare.test\tFT_STRING\tldap",
+                  "F\tAdd\tldap.modify.add\tFT_STRING\tldap",
+                  "F\tReplace\tldap.modify.replace\tFT_STRING\tldap",
+                  "F\tDelete\tldap.modify.delete\tFT_STRING\tldap",
+                  "F\tAbandon Msg Id\tldap.abandon.msgid\tFT_INT32\tldap",
+                  "P\tSimple Network Management Protocol\tsnmp",
+              }));
+}
+
 }  // namespace
