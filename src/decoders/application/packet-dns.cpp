@@ -295,11 +295,23 @@ private:
     proto_node *tree_;
 };
 
-// A bit-picture line whose text the caller words (the opcode and reply-code lines).
-void add_bits_line(proto_node *tree, int offset, uint16_t value, uint16_t mask, const char *text)
+// TRUE when the item shows a label: trees built for filtering have none, so their label texts
+// need not be made.
+int shows_label(proto_node *item)
 {
+    field_info *fi = proto_item_info(item);
+    return fi && fi->visible;
+}
+
+// One line of the header flags' bit picture, with the caller's text for the masked value.
+void add_flag_line(proto_node *tree, int offset, uint16_t flags, uint16_t mask, const char *text)
+{
+    if (!shows_label(tree)) {
+        proto_tree_add_empty_text(tree, offset, 2);
+        return;
+    }
     char picture[32];
-    packet_bit_picture(picture, value, mask, 16);
+    packet_bit_picture(picture, flags, mask, 16);
     proto_tree_add_text(tree, offset, 2, "%s%s", picture, text);
 }
 
@@ -509,20 +521,22 @@ int dns_dissect_rr(const uint8_t *pd, int offset, int message_start, frame_data 
     const char *short_name = dns_type_short_name(rr.type);
     append_info(info_fd, " %s", short_name);
 
-    proto_node *item = nullptr;
+    proto_node *record_item = nullptr;
     proto_node *rr_tree = nullptr;
     if (tree) {
-        item = proto_tree_add_empty_text(tree, offset, record_length);
+        record_item = proto_tree_add_empty_text(tree, offset, record_length);
         if (rr.type == T_OPT)
-            rr_tree = dns_add_opt_subtree(item, offset, rr, *ttl, *data_length);
+            rr_tree = dns_add_opt_subtree(record_item, offset, rr, *ttl, *data_length);
         else
-            rr_tree = dns_add_rr_subtree(item, ett_dns_rr, offset, rr.name, rr.name_length,
+            rr_tree = dns_add_rr_subtree(record_item, ett_dns_rr, offset, rr.name, rr.name_length,
                                          dns_type_description(rr.type), dns_class_text(rr.rr_class), *ttl,
                                          *data_length);
     }
-    // Every label opens with the name, the type and the class.
-    char head[DNS_MAX_NAME + 64];
-    g_snprintf(head, sizeof head, "%s: type %s, class %s", rr.name, short_name, dns_class_text(rr.rr_class));
+    // Every label opens with the name, the type and the class; item is null when none is shown.
+    proto_node *item = shows_label(record_item) ? record_item : nullptr;
+    char head[DNS_MAX_NAME + 64] = "";
+    if (item)
+        g_snprintf(head, sizeof head, "%s: type %s, class %s", rr.name, short_name, dns_class_text(rr.rr_class));
     rr_data d(pd, cur, *data_length, record_length, rr_tree);
     char name[DNS_MAX_NAME];
     int result = -1;
@@ -741,10 +755,10 @@ void dissect_dns(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         proto_node *flags_tree = proto_item_make_subtree(flags_item, ett_dns_flags);
         int at = r.last();
         auto bit = [&](uint16_t mask, const char *set, const char *clear) {
-            proto_tree_add_text(flags_tree, at, 2, "%s", packet_bits_bool_text(flags, mask, 16, set, clear));
+            add_flag_line(flags_tree, at, flags, mask, (flags & mask) ? set : clear);
         };
         bit(F_RESPONSE, "Response", "Query");
-        add_bits_line(flags_tree, at, flags, F_OPCODE, opcode_text(flags));
+        add_flag_line(flags_tree, at, flags, F_OPCODE, opcode_text(flags));
         if (response)
             bit(F_AUTHORITATIVE, "Server is an authority for domain", "Server isn't an authority for domain");
         bit(F_TRUNCATED, "Message is truncated", "Message is not truncated");
@@ -757,7 +771,7 @@ void dissect_dns(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
             bit(F_CHECKING_DISABLED, "Non-authenticated data is acceptable", "Non-authenticated data is unacceptable");
         }
         if (response)
-            add_bits_line(flags_tree, at, flags, F_RCODE, rcode_text(flags));
+            add_flag_line(flags_tree, at, flags, F_RCODE, rcode_text(flags));
         field_add(dns_tree, hf_dns_count_questions, r);
         field_add(dns_tree, hf_dns_count_answers, r);
         field_add(dns_tree, hf_dns_count_auth_rr, r);
