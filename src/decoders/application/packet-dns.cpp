@@ -2,7 +2,10 @@
 // of the common record types; the name, class and record routines are shared with NetBIOS.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "column.h"
 #include "decode-limits.h"
@@ -187,27 +190,26 @@ int dns_read_name_type_class(const uint8_t *pd, int offset, int message_start, n
     return out->name_length + 4;
 }
 
-void append_info(frame_data *info_fd, const char *format, ...) ORV_PRINTF(2, 3);
-void append_info(frame_data *info_fd, const char *format, ...)
+// The Info text is gathered here and set once the sections that add to it are read; null when the
+// column is not wanted or the section adds nothing. Each word goes after a blank.
+void append_info(std::string *info, std::initializer_list<std::string_view> words)
 {
-    if (!info_fd)
+    if (!info)
         return;
-    char text[DNS_MAX_NAME + 64];
-    va_list ap;
-    va_start(ap, format);
-    g_vsnprintf(text, sizeof text, format, ap);
-    va_end(ap);
-    packet_column_append_text(info_fd, COLFMT_INFO, text);
+    for (std::string_view word : words) {
+        *info += ' ';
+        *info += word;
+    }
 }
 
-int dns_dissect_query(const uint8_t *pd, int offset, int message_start, frame_data *info_fd, proto_node *tree)
+int dns_dissect_query(const uint8_t *pd, int offset, int message_start, std::string *info, proto_node *tree)
 {
     name_type_class q;
     int length = dns_read_name_type_class(pd, offset, message_start, &q);
     if (length < 0)
         return 0;
     const char *short_name = dns_type_short_name(q.type);
-    append_info(info_fd, " %s %s", short_name, q.name);
+    append_info(info, {short_name, q.name});
     if (tree) {
         proto_node *item = proto_tree_add_text(tree, offset, length, "%s: type %s, class %s", q.name, short_name,
                                                dns_class_text(q.rr_class));
@@ -505,7 +507,7 @@ const uint8_t *character_string(rr_data &d, int *length)
 }
 
 // One resource record; the bytes it uses, 0 to end the section.
-int dns_dissect_rr(const uint8_t *pd, int offset, int message_start, frame_data *info_fd, proto_node *tree)
+int dns_dissect_rr(const uint8_t *pd, int offset, int message_start, std::string *info, proto_node *tree)
 {
     name_type_class rr;
     int length = dns_read_name_type_class(pd, offset, message_start, &rr);
@@ -519,7 +521,7 @@ int dns_dissect_rr(const uint8_t *pd, int offset, int message_start, frame_data 
     const int cur = offset + length + 6;
     const int record_length = length + 6 + *data_length;
     const char *short_name = dns_type_short_name(rr.type);
-    append_info(info_fd, " %s", short_name);
+    append_info(info, {short_name});
 
     proto_node *record_item = nullptr;
     proto_node *rr_tree = nullptr;
@@ -555,7 +557,7 @@ int dns_dissect_rr(const uint8_t *pd, int offset, int message_start, frame_data 
             return d.fail(size);
         }
         const char *text = size == 16 ? packet_ipv6_text(addr) : packet_ipv4_text(addr);
-        append_info(info_fd, " %s", text);
+        append_info(info, {text});
         proto_item_set_label(item, "%s, addr %s", head, text);
         proto_tree_add_text(rr_tree, cur, size, "Addr: %s", text);
         if (rr.type == T_WKS && tree)
@@ -566,7 +568,7 @@ int dns_dissect_rr(const uint8_t *pd, int offset, int message_start, frame_data 
     case T_CNAME:
     case T_PTR: {
         int name_length = dns_expand_name(pd, cur, message_start, name, DNS_MAX_NAME);
-        append_info(info_fd, " %s", name);
+        append_info(info, {name});
         const char *word = rr.type == T_NS ? "ns" : rr.type == T_CNAME ? "cname" : "ptr";
         const char *what = rr.type == T_NS ? "Name server" : rr.type == T_CNAME ? "Primary name" : "Domain name";
         proto_item_set_label(item, "%s, %s %s", head, word, name);
@@ -575,7 +577,7 @@ int dns_dissect_rr(const uint8_t *pd, int offset, int message_start, frame_data 
     }
     case T_SOA: {
         int name_length = dns_expand_name(pd, cur, message_start, name, DNS_MAX_NAME);
-        append_info(info_fd, " %s", name);
+        append_info(info, {name});
         if (!tree)
             break;
         proto_item_set_label(item, "%s, mname %s", head, name);
@@ -621,7 +623,8 @@ int dns_dissect_rr(const uint8_t *pd, int offset, int message_start, frame_data 
             return d.fail(1 + os_length);
         }
         const char *os_text = reinterpret_cast<const char *>(os + 1);
-        append_info(info_fd, " %.*s %.*s", cpu_length, cpu_text, os_length, os_text);
+        append_info(info, {std::string_view(cpu_text, strnlen(cpu_text, cpu_length)),
+                          std::string_view(os_text, strnlen(os_text, os_length))});
         proto_item_set_label(item, "%s, CPU %.*s, OS %.*s", head, cpu_length, cpu_text, os_length, os_text);
         proto_tree_add_text(rr_tree, cur, 1 + cpu_length, "CPU: %.*s", cpu_length, cpu_text);
         proto_tree_add_text(rr_tree, cur + 1 + cpu_length, 1 + os_length, "OS: %.*s", os_length, os_text);
@@ -638,7 +641,7 @@ int dns_dissect_rr(const uint8_t *pd, int offset, int message_start, frame_data 
             return d.fail(2);
         }
         int name_length = dns_expand_name(pd, d.r.offset(), message_start, name, DNS_MAX_NAME);
-        append_info(info_fd, " %u %s", *preference, name);
+        append_info(info, {std::to_string(*preference), name});
         proto_item_set_label(item, "%s, preference %u, mx %s", head, *preference, name);
         proto_tree_add_text(rr_tree, cur, 2, "Preference: %u", *preference);
         proto_tree_add_text(rr_tree, d.r.offset(), name_length, "Mail exchange: %s", name);
@@ -646,7 +649,7 @@ int dns_dissect_rr(const uint8_t *pd, int offset, int message_start, frame_data 
     }
     case T_NXT: {
         int name_length = dns_expand_name(pd, cur, message_start, name, DNS_MAX_NAME);
-        append_info(info_fd, " %s", name);
+        append_info(info, {name});
         if (!tree)
             break;
         proto_item_set_label(item, "%s, next domain name %s", head, name);
@@ -687,7 +690,7 @@ int dns_dissect_rr(const uint8_t *pd, int offset, int message_start, frame_data 
 
 // A section: a title item over its entries, each decoded while the count lasts and it uses bytes.
 int dns_dissect_section(const uint8_t *pd, int offset, int message_start, int count, const char *title,
-                        int is_questions, frame_data *info_fd, proto_node *tree)
+                        int is_questions, std::string *info, proto_node *tree)
 {
     proto_node *title_item = nullptr;
     proto_node *section_tree = nullptr;
@@ -697,8 +700,8 @@ int dns_dissect_section(const uint8_t *pd, int offset, int message_start, int co
     }
     int used = 0;
     for (int i = 0; i < count; i++) {
-        int n = is_questions ? dns_dissect_query(pd, offset + used, message_start, info_fd, section_tree)
-                             : dns_dissect_rr(pd, offset + used, message_start, info_fd, section_tree);
+        int n = is_questions ? dns_dissect_query(pd, offset + used, message_start, info, section_tree)
+                             : dns_dissect_rr(pd, offset + used, message_start, info, section_tree);
         if (n <= 0)
             break;
         used += n;
@@ -723,17 +726,17 @@ void dissect_dns(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     const int response = (flags & F_RESPONSE) != 0;
     const int rcode = flags & F_RCODE;
 
-    frame_data *info_fd = packet_column_wanted(fd, COLFMT_INFO) ? fd : nullptr;
-    if (info_fd) {
-        std::string info = packet_value_name_or(flags & F_OPCODE, opcode_names, "Unknown operation (%x)");
+    std::string info_text;
+    std::string *info = packet_column_wanted(fd, COLFMT_INFO) ? &info_text : nullptr;
+    if (info) {
+        info_text = packet_value_name_or(flags & F_OPCODE, opcode_names, "Unknown operation (%x)");
         if (response) {
-            info += " response";
+            info_text += " response";
             if (rcode != 0) {
-                info += ", ";
-                info += packet_value_name_or(rcode, rcode_names, "Unknown error (%x)");
+                info_text += ", ";
+                info_text += packet_value_name_or(rcode, rcode_names, "Unknown error (%x)");
             }
         }
-        packet_column_set_text(fd, COLFMT_INFO, info.c_str());
     }
 
     proto_node *dns_tree = nullptr;
@@ -744,10 +747,13 @@ void dissect_dns(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         dns_tree = proto_item_make_subtree(item, ett_dns);
         proto_tree_add_hidden_item(dns_tree, response ? hf_dns_response : hf_dns_query, offset, 4, 1);
         field_add(dns_tree, hf_dns_transaction_id, r);
-        std::string flags_text = opcode_text(flags);
-        if (response) {
-            flags_text += " response, ";
-            flags_text += rcode_text(flags);
+        std::string flags_text;
+        if (shows_label(item)) {
+            flags_text = opcode_text(flags);
+            if (response) {
+                flags_text += " response, ";
+                flags_text += rcode_text(flags);
+            }
         }
         r.skip(2);  // the flags, read above
         proto_node *flags_item = proto_tree_add_uint_labelled(dns_tree, hf_dns_flags, r.last(), 2, flags,
@@ -780,11 +786,13 @@ void dissect_dns(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
 
     int cur = offset + DNS_HEADER_LENGTH;
     if (counts[0] != 0)
-        cur += dns_dissect_section(pd, cur, offset, counts[0], "Queries", TRUE, response ? nullptr : info_fd,
+        cur += dns_dissect_section(pd, cur, offset, counts[0], "Queries", TRUE, response ? nullptr : info,
                                    dns_tree);
     if (counts[1] != 0)
-        cur += dns_dissect_section(pd, cur, offset, counts[1], "Answers", FALSE, response ? info_fd : nullptr,
+        cur += dns_dissect_section(pd, cur, offset, counts[1], "Answers", FALSE, response ? info : nullptr,
                                    dns_tree);
+    if (info)
+        packet_column_set_text(fd, COLFMT_INFO, info_text.c_str());
     // The other two sections add nothing to the columns.
     if (!tree)
         return;
@@ -886,7 +894,7 @@ proto_node *dns_add_rr_subtree(proto_node *item, int subtree_id, int offset, con
     proto_tree_add_text(rr_tree, offset, name_length, "Name: %s", name);
     proto_tree_add_text(rr_tree, at, 2, "Type: %s", type_text);
     proto_tree_add_text(rr_tree, at + 2, 2, "Class: %s", class_text);
-    proto_tree_add_text(rr_tree, at + 4, 4, "Time to live: %s", packet_duration_text(ttl));
+    proto_tree_add_text(rr_tree, at + 4, 4, "Time to live: %s", shows_label(item) ? packet_duration_text(ttl) : "");
     proto_tree_add_text(rr_tree, at + 8, 2, "Data length: %u", data_length & 0xFFFF);
     return rr_tree;
 }
