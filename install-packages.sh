@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of debian-packages.txt (or of the package list given) that are missing.
+# Installs the missing Debian packages of a list: debian-packages.txt, or the list file given (a
+# fixture script's own, for instance).
 set -euo pipefail
-cd "$(dirname "$0")"
-list="${1:-debian-packages.txt}"
+list=$(realpath "${1:-$(dirname "$0")/debian-packages.txt}")
 mapfile -t wanted < <(grep -v '^\s*#' "$list" | sed '/^\s*$/d')
 missing=()
 for pkg in "${wanted[@]}"; do

@@ -15,18 +15,18 @@ std::string header_lines(const char *plen_line, const char *next_line)
                   "    Destination address: 2001:db8::2"});
 }
 
-const std::vector<uint8_t> udp_53 = udp_header(1024, 53, 4) + hex("01020304");
+const std::vector<uint8_t> udp_payload = udp_header(1024, 4242, 4) + hex("01020304");
 
 std::string udp_lines()
 {
-    return lines({"User Datagram Protocol", "    Source port: 1024 (1024)", "    Destination port: 53 (53)",
+    return lines({"User Datagram Protocol", "    Source port: 1024 (1024)", "    Destination port: 4242 (4242)",
                   "    Length: 12", "    Checksum: 0x0000", "Data (4 bytes)"});
 }
 
 std::vector<tree_case> ipv6_cases()
 {
     return {
-        {"UdpPayload", ipv6_frame(17, udp_53), "UDP", "Source port: 1024  Destination port: 53",
+        {"UdpPayload", ipv6_frame(17, udp_payload), "UDP", "Source port: 1024  Destination port: 4242",
          header_lines("    Payload length: 12", "    Next header: UDP (0x11)") + udp_lines()},
         {"HopByHopRouterAlertThenIcmpv6",
          ipv6_frame(0, hex("3a00 05020000 0100") + hex("8300 0000 0000 0000 ff020000000000000000000000000001")),
@@ -36,12 +36,12 @@ std::vector<tree_case> ipv6_cases()
                     "    Router alert: MLD (4 bytes)", "    PadN: 2 bytes", "Internet Control Message Protocol v6",
                     "    Type: 0x83 (Multicast listener report)", "    Checksum: 0x0000",
                     "    Maximum response delay: 0", "    Multicast Address: ff02::1"})},
-        {"LaterFragmentIsData", ipv6_frame(44, hex("1100 0009 0badcafe") + udp_53), "IPv6",
+        {"LaterFragmentIsData", ipv6_frame(44, hex("1100 0009 0badcafe") + udp_payload), "IPv6",
          "IPv6 fragment (nxt=UDP (0x11) off=0x0008 id=0xbadcafe)",
          header_lines("    Payload length: 20", "    Next header: IPv6 fragment (0x2c)") +
              lines({"Data (12 bytes)"})},
-        {"FirstFragmentDecodesTheUpperLayer", ipv6_frame(44, hex("1100 0001 0badcafe") + udp_53), "UDP",
-         "Source port: 1024  Destination port: 53",
+        {"FirstFragmentDecodesTheUpperLayer", ipv6_frame(44, hex("1100 0001 0badcafe") + udp_payload), "UDP",
+         "Source port: 1024  Destination port: 4242",
          header_lines("    Payload length: 20", "    Next header: IPv6 fragment (0x2c)") + udp_lines()},
         // PadN of 0 data bytes, then an option type without a decoder: the rest is not shown.
         {"UnknownOptionTypeEndsTheWalk", ipv6_frame(0, hex("3b01 0100 0702aaaa 0100 01020000 0000")), "Ethernet",
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Ipv6, DecodedFrames, testing::ValuesIn(ipv6_cases()), c
 
 TEST(Ipv6, AddressesReachTheColumnsAndTheFilterFields)
 {
-    decoded_frame out = decode_frame(ipv6_frame(17, udp_53));
+    decoded_frame out = decode_frame(ipv6_frame(17, udp_payload));
     EXPECT_EQ(out.source, "2001:db8::1");
     EXPECT_EQ(out.destination, "2001:db8::2");
     auto src = last_fields("ipv6.src");
@@ -122,7 +122,7 @@ TEST(Ipv6, TrafficClassAndFlowLabelComeFromTheFirstWord)
 
 TEST(Ipv6, InsideIpv4)
 {
-    decoded_frame out = decode_frame(ipv4_frame(41, ipv6_header(17, udp_53.size()) + udp_53));
+    decoded_frame out = decode_frame(ipv4_frame(41, ipv6_header(17, udp_payload.size()) + udp_payload));
     EXPECT_EQ(tree_from(out.tree, "Internet Protocol Version 6"),
               header_lines("    Payload length: 12", "    Next header: UDP (0x11)") + udp_lines());
     EXPECT_EQ(out.source, "2001:db8::1");

@@ -13,17 +13,17 @@ namespace {
 std::vector<tree_case> udp_cases()
 {
     return {
-        {"HeaderAndPayload", ipv4_frame(17, udp_header(1024, 53, 4) + hex("01020304")), "UDP",
-         "Source port: 1024  Destination port: 53",
-         lines({"User Datagram Protocol", "    Source port: 1024 (1024)", "    Destination port: 53 (53)",
+        {"HeaderAndPayload", ipv4_frame(17, udp_header(1024, 4242, 4) + hex("01020304")), "UDP",
+         "Source port: 1024  Destination port: 4242",
+         lines({"User Datagram Protocol", "    Source port: 1024 (1024)", "    Destination port: 4242 (4242)",
                 "    Length: 12", "    Checksum: 0x0000", "Data (4 bytes)"})},
         {"NoPayload", ipv4_frame(17, udp_header(40100, 40101, 0)), "UDP", "Source port: 40100  Destination port: 40101",
          lines({"User Datagram Protocol", "    Source port: 40100 (40100)", "    Destination port: 40101 (40101)",
                 "    Length: 8", "    Checksum: 0x0000"})},
         // The length field does not limit the payload: the IPv4 datagram does.
-        {"LengthFieldDoesNotCutThePayload", ipv4_frame(17, hex("04000035 0009 abcd") + hex("01020304")), "UDP",
-         "Source port: 1024  Destination port: 53",
-         lines({"User Datagram Protocol", "    Source port: 1024 (1024)", "    Destination port: 53 (53)",
+        {"LengthFieldDoesNotCutThePayload", ipv4_frame(17, hex("04001092 0009 abcd") + hex("01020304")), "UDP",
+         "Source port: 1024  Destination port: 4242",
+         lines({"User Datagram Protocol", "    Source port: 1024 (1024)", "    Destination port: 4242 (4242)",
                 "    Length: 9", "    Checksum: 0xabcd", "Data (4 bytes)"})},
         {"SevenBytesAreData", ipv4_frame(17, hex("04000035 000b 00")), "Ethernet", "Ethernet II",
          lines({"Data (7 bytes)"})},
@@ -94,12 +94,8 @@ TEST_F(UdpPortRules, TftpPortIsLearnedForOneCaptureOnly)
 
     decoded_frame reply = decode_frame(ipv4_frame(17, udp_header(3000, 40020, 4) + hex("00030001")));
     EXPECT_TRUE(recorded_keys.empty()) << "the learned port stands before the table's entry";
-    if (dissect_tftp) {
-        EXPECT_NE(request.tree.find("Trivial File Transfer Protocol"), std::string::npos);
-        EXPECT_NE(reply.tree.find("Trivial File Transfer Protocol"), std::string::npos);
-    } else {
-        EXPECT_NE(reply.tree.find("Data (4 bytes)"), std::string::npos);
-    }
+    EXPECT_NE(request.tree.find("Trivial File Transfer Protocol"), std::string::npos);
+    EXPECT_NE(reply.tree.find("Trivial File Transfer Protocol"), std::string::npos);
 
     packet_run_init_routines();
     decode_frame(ipv4_frame(17, udp_header(3000, 40020, 4) + hex("00030001")));

@@ -42,7 +42,7 @@ int try_port(uint32_t port, const uint8_t *pd, int offset, frame_data *fd, proto
 {
     if (!tftp_learned_ports.count(port))
         return transport_try_port(udp_port_table, port, pd, offset, fd, tree);
-    if (dissect_tftp && transport_decoder_running(dissect_tftp))
+    if (transport_decoder_running(dissect_tftp))
         return FALSE;
     dstate.matched_key = port;
     if (!transport_call(dissect_tftp, pd, offset, fd, tree))
