@@ -81,3 +81,16 @@ field_read field_add_bits(proto_node *tree, frame_reader &r, std::initializer_li
     r.skip(width);
     return first;
 }
+
+field_read field_add_text(proto_node *tree, frame_reader &r, int width, const char *format)
+{
+    std::optional<uint32_t> value = r.uint(width, r.little_endian());
+    if (!value)
+        return absent;
+    // The format was checked where it is written (field_add_text carries the format attribute).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    proto_node *item = proto_tree_add_text(tree, r.last(), width, format, *value);
+#pragma GCC diagnostic pop
+    return {TRUE, item, *value, r.frame() + r.last()};
+}
