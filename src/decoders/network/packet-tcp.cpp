@@ -176,26 +176,32 @@ const ip_option_row tcp_options[] = {
     {13, "CC.ECHO", nullptr, OPTLEN_FIXED, 6, tcp_option_cc},
 };
 
+// The names of a segment's two ports, resolved once for its Info line and its items.
+struct port_names {
+    const char *src;
+    const char *dst;
+};
+
 // The header's items from r, which stands at the captured fixed header; the options come after
 // them, with or without a tree.
-proto_node *add_header_items(proto_node *tree, frame_reader r, int header_length, const char *flags_text)
+proto_node *add_header_items(proto_node *tree, frame_reader r, int header_length, const port_names &names,
+                             const char *flags_text)
 {
     uint16_t src_port = *r.peek_be16(0);
     uint16_t dst_port = *r.peek_be16(2);
     uint8_t flags = *r.peek_u8(13);
     proto_node *item = proto_tree_add_protocol_labelled(
         tree, proto_tcp, r.offset(), header_length,
-        "Transmission Control Protocol, Src Port: %s (%u), Dst Port: %s (%u), Seq: %u, Ack: %u",
-        resolv_tcp_port_name(src_port), src_port, resolv_tcp_port_name(dst_port), dst_port, *r.peek_be32(4),
-        *r.peek_be32(8));
+        "Transmission Control Protocol, Src Port: %s (%u), Dst Port: %s (%u), Seq: %u, Ack: %u", names.src, src_port,
+        names.dst, dst_port, *r.peek_be32(4), *r.peek_be32(8));
     proto_node *subtree = proto_item_make_subtree(item, ett_tcp);
     frame_reader ports = r;
     r.skip(2);
-    proto_tree_add_uint_labelled(subtree, hf_tcp_srcport, r.last(), 2, src_port, "Source port: %s (%u)",
-                                 resolv_tcp_port_name(src_port), src_port);
+    proto_tree_add_uint_labelled(subtree, hf_tcp_srcport, r.last(), 2, src_port, "Source port: %s (%u)", names.src,
+                                 src_port);
     r.skip(2);
     proto_tree_add_uint_labelled(subtree, hf_tcp_dstport, r.last(), 2, dst_port, "Destination port: %s (%u)",
-                                 resolv_tcp_port_name(dst_port), dst_port);
+                                 names.dst, dst_port);
     field_add_hidden(subtree, hf_tcp_port, ports);
     field_add_hidden(subtree, hf_tcp_port, ports);
     field_add(subtree, hf_tcp_seq, r);
@@ -277,23 +283,27 @@ void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     char flags_text[32];
     tcp_flags_text(flags, flags_text);
 
+    // Used before anything else resolves a port: the texts of unresolved ports rotate.
+    bool info_wanted = packet_column_wanted(fd, COLFMT_INFO);
+    port_names names = {nullptr, nullptr};
+    if (info_wanted || tree)
+        names = {resolv_tcp_port_name(src_port), resolv_tcp_port_name(dst_port)};
+
     packet_column_set_text(fd, COLFMT_PROTOCOL, "TCP");
-    if (packet_column_wanted(fd, COLFMT_INFO)) {
+    if (info_wanted) {
         uint32_t ack = *r.peek_be32(8);
         uint16_t window = *r.peek_be16(14);
         int payload_length = wire_end - offset - header_length;
         if (flags & TH_URG)
             g_snprintf(tcp_info_text, sizeof tcp_info_text, "%s > %s [%s] Seq=%u Ack=%u Win=%u Urg=%u Len=%d",
-                       resolv_tcp_port_name(src_port), resolv_tcp_port_name(dst_port), flags_text, seq, ack, window,
-                       tcp_urgent_pointer, payload_length);
+                       names.src, names.dst, flags_text, seq, ack, window, tcp_urgent_pointer, payload_length);
         else
-            g_snprintf(tcp_info_text, sizeof tcp_info_text, "%s > %s [%s] Seq=%u Ack=%u Win=%u Len=%d",
-                       resolv_tcp_port_name(src_port), resolv_tcp_port_name(dst_port), flags_text, seq, ack, window,
-                       payload_length);
+            g_snprintf(tcp_info_text, sizeof tcp_info_text, "%s > %s [%s] Seq=%u Ack=%u Win=%u Len=%d", names.src,
+                       names.dst, flags_text, seq, ack, window, payload_length);
         tcp_info_length = static_cast<int>(strlen(tcp_info_text));
     }
 
-    proto_node *subtree = tree ? add_header_items(tree, r, header_length, flags_text) : nullptr;
+    proto_node *subtree = tree ? add_header_items(tree, r, header_length, names, flags_text) : nullptr;
     walk_options(pd, offset, header_length, subtree);
     if (tcp_info_length > 0)
         packet_column_set_text(fd, COLFMT_INFO, tcp_info_text);

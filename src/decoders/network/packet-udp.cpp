@@ -86,20 +86,25 @@ void dissect_udp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     uint16_t src_port = *r.peek_be16(0);
     uint16_t dst_port = *r.peek_be16(2);
 
+    // Resolved once for the Info line and the items: the texts of unresolved ports rotate, and
+    // nothing else resolves a port before they are used.
+    bool info_wanted = packet_column_wanted(fd, COLFMT_INFO);
+    const char *src_name = info_wanted || tree ? resolv_udp_port_name(src_port) : nullptr;
+    const char *dst_name = info_wanted || tree ? resolv_udp_port_name(dst_port) : nullptr;
+
     packet_column_set_text(fd, COLFMT_PROTOCOL, "UDP");
-    if (packet_column_wanted(fd, COLFMT_INFO))
-        packet_column_set_format(fd, COLFMT_INFO, "Source port: %s  Destination port: %s",
-                                 resolv_udp_port_name(src_port), resolv_udp_port_name(dst_port));
+    if (info_wanted)
+        packet_column_set_format(fd, COLFMT_INFO, "Source port: %s  Destination port: %s", src_name, dst_name);
     if (tree) {
         proto_node *item = proto_tree_add_item(tree, proto_udp, offset, UDP_HEADER_LENGTH);
         proto_node *subtree = proto_item_make_subtree(item, ett_udp);
         frame_reader ports = r;
         r.skip(2);
-        proto_tree_add_uint_labelled(subtree, hf_udp_srcport, r.last(), 2, src_port, "Source port: %s (%u)",
-                                     resolv_udp_port_name(src_port), src_port);
+        proto_tree_add_uint_labelled(subtree, hf_udp_srcport, r.last(), 2, src_port, "Source port: %s (%u)", src_name,
+                                     src_port);
         r.skip(2);
         proto_tree_add_uint_labelled(subtree, hf_udp_dstport, r.last(), 2, dst_port, "Destination port: %s (%u)",
-                                     resolv_udp_port_name(dst_port), dst_port);
+                                     dst_name, dst_port);
         field_add_hidden(subtree, hf_udp_port, ports);
         field_add_hidden(subtree, hf_udp_port, ports);
         field_add(subtree, hf_udp_length, r);
