@@ -170,7 +170,8 @@ void ip_option_security(const ip_option_row *row, const uint8_t *pd, int offset,
 
 void ip_option_route(const ip_option_row *row, const uint8_t *pd, int offset, int length, proto_node *tree)
 {
-    proto_node *sub = option_subtree(row, proto_tree_add_text(tree, offset, length, "%s (%d bytes)", row->name, length));
+    proto_node *sub =
+        option_subtree(row, proto_tree_add_text(tree, offset, length, "%s (%d bytes)", row->name, length));
     frame_reader value(pd, offset + 2, length - 2);
     int pointer = *value.u8();
     proto_tree_add_text(sub, value.last(), 1, "Pointer: %d%s", pointer, pointer_note(pointer, 4));
@@ -284,8 +285,8 @@ bool walk_sized_option(const ip_option_row *row, const char *name, frame_reader 
         return false;
     }
     if (kind == OPTLEN_VARIABLE && length < wanted) {
-        proto_tree_add_text(tree, start, length, "%s (with option length = %u byte%s; should be >= %u)", name,
-                            length, plural(length), wanted);
+        proto_tree_add_text(tree, start, length, "%s (with option length = %u byte%s; should be >= %u)", name, length,
+                            plural(length), wanted);
         return false;
     }
     if (!run.skip(static_cast<int>(length) - 2)) {
@@ -317,8 +318,9 @@ void add_type_of_service(proto_node *ip_tree, frame_reader &r)
     proto_node *item =
         proto_tree_add_uint_labelled(ip_tree, hf_ip_tos, r.offset(), 1, tos, "Type of service: 0x%02x (%s)", tos,
                                      packet_value_name_or(tos & 0x1E, ip_tos_names, "Unknown"));
-    field_add_bits(proto_item_make_subtree(item, ett_ip_tos), r,
-                   {hf_ip_tos_precedence, hf_ip_tos_delay, hf_ip_tos_throughput, hf_ip_tos_reliability, hf_ip_tos_cost});
+    field_add_bits(
+        proto_item_make_subtree(item, ett_ip_tos), r,
+        {hf_ip_tos_precedence, hf_ip_tos_delay, hf_ip_tos_throughput, hf_ip_tos_reliability, hf_ip_tos_cost});
 }
 
 // The header's items from r, which stands at the captured fixed header. shown_length is the header
@@ -366,8 +368,8 @@ void add_header_items(proto_node *tree, frame_reader r, int header_length, int s
 
     int options_length = shown_length - IP_HEADER_LENGTH;
     if (options_length > 0) {
-        proto_node *item = proto_tree_add_text(ip_tree, r.offset(), options_length, "Options: (%d bytes)",
-                                               options_length);
+        proto_node *item =
+            proto_tree_add_text(ip_tree, r.offset(), options_length, "Options: (%d bytes)", options_length);
         ip_option_walk(r.frame(), r.offset(), options_length, ip_options, array_length(ip_options), 0,
                        proto_item_make_subtree(item, ett_ip_options));
     }

@@ -193,8 +193,8 @@ int fragment_offset(const frame_reader &header, frame_data *fd)
 
 void add_header_items(proto_node *tree, frame_reader r)
 {
-    proto_node *subtree = proto_item_make_subtree(proto_tree_add_item(tree, proto_ipv6, r.offset(), IPV6_HEADER_LENGTH),
-                                                  ett_ipv6);
+    proto_node *subtree =
+        proto_item_make_subtree(proto_tree_add_item(tree, proto_ipv6, r.offset(), IPV6_HEADER_LENGTH), ett_ipv6);
     uint32_t first_word = *r.be32();
     proto_tree_add_item(subtree, hf_ipv6_version, r.last(), 1, first_word >> 28);
     proto_tree_add_item(subtree, hf_ipv6_class, r.last(), 4, (first_word >> 20) & 0xff);

@@ -200,8 +200,8 @@ proto_node *add_header_items(proto_node *tree, frame_reader r, int header_length
     proto_tree_add_uint_labelled(subtree, hf_tcp_srcport, r.last(), 2, src_port, "Source port: %s (%u)", names.src,
                                  src_port);
     r.skip(2);
-    proto_tree_add_uint_labelled(subtree, hf_tcp_dstport, r.last(), 2, dst_port, "Destination port: %s (%u)",
-                                 names.dst, dst_port);
+    proto_tree_add_uint_labelled(subtree, hf_tcp_dstport, r.last(), 2, dst_port, "Destination port: %s (%u)", names.dst,
+                                 dst_port);
     field_add_hidden(subtree, hf_tcp_port, ports);
     field_add_hidden(subtree, hf_tcp_port, ports);
     field_add(subtree, hf_tcp_seq, r);

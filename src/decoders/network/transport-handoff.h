@@ -51,8 +51,7 @@ inline int transport_call(decoder_fn decoder, const uint8_t *pd, int offset, fra
 }
 
 // The same for a taker the hand-off has chosen: raw data when it cannot be called.
-inline void transport_call_or_data(decoder_fn decoder, const uint8_t *pd, int offset, frame_data *fd,
-                                   proto_node *tree)
+inline void transport_call_or_data(decoder_fn decoder, const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
     if (!transport_call(decoder, pd, offset, fd, tree))
         dissect_data(pd, offset, fd, tree);
