@@ -1,6 +1,7 @@
 // ARP, RARP and Inverse ARP in their common layout, and ATM ARP.
 #include <gtest/gtest.h>
 
+#include "decoder-entries.h"
 #include "decoder-harness.h"
 
 namespace {
@@ -151,51 +152,59 @@ const int atmarp_added = add_samples("atmarp", atmarp_cases());
 INSTANTIATE_TEST_SUITE_P(Arp, DecodedFrames, testing::ValuesIn(arp_cases()), case_name());
 INSTANTIATE_TEST_SUITE_P(AtmArp, DecodedFrames, testing::ValuesIn(atmarp_cases()), case_name());
 
-// The parts of an NSAP address by its AFI.
-struct nsap_case {
-    const char *name;
-    const char *nsap;
-    std::string lines;
-};
-
-void PrintTo(const nsap_case &c, std::ostream *out)
+// The parts of an NSAP address by its AFI, the target number of an otherwise empty request.
+std::vector<tree_case> nsap_cases()
 {
-    *out << c.name;
+    auto nsap_request = [](const char *nsap) {
+        return arp_frame((std::string("0013 0800 00 00 0001 00 14 00 00") + nsap).c_str());
+    };
+    const char *const info = "Who has <No address>?  Tell <No address>";
+    return {
+        {"Icd", nsap_request(icd_nsap), "ATMARP", info,
+         lines({"    Target ATM number (NSAP): 47000580FFE1000000F21A1D44002048...",
+                "        International Code Designator: 0x0005", "        High Order DSP: 80FFE1000000F21A1D44",
+                "        End System Identifier: 0020481A1D44", "        Selector: 0x00"})},
+        {"DccGroup", nsap_request("bd 0840 000000000000000000aa 0800200102 03 7f"), "ATMARP", info,
+         lines({"    Target ATM number (NSAP): BD0840000000000000000000AA080020...",
+                "        Data Country Code (group): 0x0840", "        High Order DSP: 000000000000000000AA",
+                "        End System Identifier: 080020010203", "        Selector: 0x7F"})},
+        {"E164", nsap_request("45 0000001555123400 00000001 080020010203 01"), "ATMARP", info,
+         lines({"    Target ATM number (NSAP): 45000000155512340000000001080020...",
+                "        E.164 ISDN: 0000001555123400", "        High Order DSP: 00000001",
+                "        End System Identifier: 080020010203", "        Selector: 0x01"})},
+        {"UnknownAfi", nsap_request("11 000102030405060708090a0b0c0d0e0f101112"), "ATMARP", info,
+         lines({"    Target ATM number (NSAP): 11000102030405060708090A0B0C0D0E...", "        Unknown AFI: 0x11",
+                "        Rest of address: 000102030405060708090A0B0C0D0E0F..."})},
+    };
 }
 
-class AtmArpNsap : public testing::TestWithParam<nsap_case> {};
+const int nsap_added = add_samples("atmarp-nsap", nsap_cases());
 
-TEST_P(AtmArpNsap, Parts)
+INSTANTIATE_TEST_SUITE_P(AtmArpNsap, DecodedFrames, testing::ValuesIn(nsap_cases()), case_name());
+
+// Called by other decoders with the address's own length: a part that does not fit in it is not
+// read from the bytes after it, and what is left of the address is raw data.
+TEST(AtmArp, NsapPartsEndWithTheAddressLength)
 {
-    const nsap_case &c = GetParam();
-    std::string packet = std::string("0013 0800 00 00 0001 00 14 00 00") + c.nsap;
-    decoded_frame out = decode_frame(arp_frame(packet.c_str()));
-    std::string tree = tree_from(out.tree, "    Target protocol size: 0");
-    EXPECT_EQ(tree.substr(tree.find('\n') + 1), c.lines);
+    std::vector<uint8_t> bytes = hex(icd_nsap) + hex("aabbccdd");
+    struct {
+        int length;
+        std::string lines;
+    } cases[] = {
+        {12, lines({"International Code Designator: 0x0005", raw_data_line(9)})},
+        {22, lines({"International Code Designator: 0x0005", "High Order DSP: 80FFE1000000F21A1D44",
+                    "End System Identifier: 0020481A1D44", "Selector: 0x00"})},
+        {1, lines({"Unknown AFI: 0x01", "Rest of address: "})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.length);
+        bytes[0] = c.length == 1 ? 0x01 : 0x47;
+        decoded_frame out = decode_with(bytes, [&](const uint8_t *pd, frame_data *, proto_node *tree) {
+            arp_dissect_atm_nsap(pd, 0, c.length, tree);
+        });
+        EXPECT_EQ(out.tree, c.lines);
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    AtmArp, AtmArpNsap,
-    testing::Values(
-        nsap_case{"Icd", icd_nsap,
-                  lines({"    Target ATM number (NSAP): 47000580FFE1000000F21A1D44002048...",
-                         "        International Code Designator: 0x0005",
-                         "        High Order DSP: 80FFE1000000F21A1D44", "        End System Identifier: 0020481A1D44",
-                         "        Selector: 0x00"})},
-        nsap_case{"DccGroup", "bd 0840 000000000000000000aa 0800200102 03 7f",
-                  lines({"    Target ATM number (NSAP): BD0840000000000000000000AA080020...",
-                         "        Data Country Code (group): 0x0840",
-                         "        High Order DSP: 000000000000000000AA", "        End System Identifier: 080020010203",
-                         "        Selector: 0x7F"})},
-        nsap_case{"E164", "45 0000001555123400 00000001 080020010203 01",
-                  lines({"    Target ATM number (NSAP): 45000000155512340000000001080020...",
-                         "        E.164 ISDN: 0000001555123400", "        High Order DSP: 00000001",
-                         "        End System Identifier: 080020010203", "        Selector: 0x01"})},
-        nsap_case{"UnknownAfi", "11 000102030405060708090a0b0c0d0e0f101112",
-                  lines({"    Target ATM number (NSAP): 11000102030405060708090A0B0C0D0E...",
-                         "        Unknown AFI: 0x11",
-                         "        Rest of address: 000102030405060708090A0B0C0D0E0F..."})}),
-    case_name());
 
 TEST(AtmArp, E164NumberFoundByAbbreviation)
 {

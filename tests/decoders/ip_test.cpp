@@ -2,8 +2,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "decoder-harness.h"
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "decode-limits.h"
 #include "decoder-entries.h"
+#include "decoder-harness.h"
 #include "decoder-options.h"
 
 namespace {
@@ -73,29 +78,12 @@ TEST(Ip, EchoRequestInAPaddedFrame)
     EXPECT_EQ(ipv4_addr_text(&addr[1]->value.ipv4), std::string("10.0.0.2"));
 }
 
-// Option runs, each in front of four bytes of an unassigned protocol.
+// Option runs, each in front of four bytes of an unassigned protocol, and the walk's lines.
 struct option_case {
     const char *name;
     const char *options;
     std::string lines;
 };
-
-void PrintTo(const option_case &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
-class IpOptions : public testing::TestWithParam<option_case> {};
-
-TEST_P(IpOptions, Walk)
-{
-    const option_case &c = GetParam();
-    std::vector<uint8_t> options = hex(c.options);
-    decoded_frame out = decode_frame(ipv4_frame(unassigned_protocol, four_bytes, options));
-    std::string options_line = "    Options: (" + std::to_string(options.size()) + " bytes)";
-    EXPECT_EQ(tree_from(out.tree, options_line.c_str()), options_line + "\n" + c.lines + "Data (4 bytes)\n");
-    EXPECT_EQ(out.info, "Unknown (0x99)");
-}
 
 const option_case option_cases[] = {
     {"PaddingAfterEolIsNotShown", "01010000", lines({"        NOP", "        NOP", "        EOL"})},
@@ -140,17 +128,38 @@ const option_case option_cases[] = {
      lines({"        Time stamp (with option length = 4 bytes; should be >= 5)"})},
 };
 
-int add_option_samples()
+// What the walk shows when the capture ends inside an option: the option from its type byte on is
+// raw data (the run's own end is what the length texts speak of).
+const option_case cut_option_cases[] = {
+    {"OptionCutByTheCapture", "070b08 0a000001 c0a80001 00", lines({"        " + raw_data_line(8)})},
+    {"LengthByteCutByTheCapture", "01070000", lines({"        NOP", "        " + raw_data_line(1)})},
+};
+constexpr size_t cut_after_option_bytes[] = {8, 2};
+
+std::vector<tree_case> option_tree_cases()
 {
+    std::vector<tree_case> cases;
+    auto add = [&](const option_case &c, size_t captured_options) {
+        std::vector<uint8_t> options = hex(c.options);
+        std::vector<uint8_t> frame = ipv4_frame(unassigned_protocol, four_bytes, options);
+        std::string item = "    Options: (" + std::to_string(options.size()) + " bytes)\n";
+        std::string payload = raw_data_line(4) + "\n";
+        if (captured_options < options.size()) {
+            frame.resize(14 + 20 + captured_options);
+            payload.clear();
+        }
+        cases.push_back({c.name, frame, "IP", "Unknown (0x99)", item + c.lines + payload});
+    };
     for (const option_case &c : option_cases)
-        add_sample(std::string("ip-options.") + c.name, KVN_ENCAP_ETHER,
-                   ipv4_frame(unassigned_protocol, four_bytes, hex(c.options)));
-    return TRUE;
+        add(c, SIZE_MAX);
+    for (size_t i = 0; i < std::size(cut_option_cases); i++)
+        add(cut_option_cases[i], cut_after_option_bytes[i]);
+    return cases;
 }
 
-const int option_samples_added = add_option_samples();
+const int option_samples_added = add_samples("ip-options", option_tree_cases());
 
-INSTANTIATE_TEST_SUITE_P(Ip, IpOptions, testing::ValuesIn(option_cases), case_name());
+INSTANTIATE_TEST_SUITE_P(IpOptions, DecodedFrames, testing::ValuesIn(option_tree_cases()), case_name());
 
 std::vector<tree_case> ip_cases()
 {
@@ -180,17 +189,7 @@ std::vector<tree_case> ip_cases()
 
 const int samples_added = add_samples("ip", ip_cases());
 
-class IpFrames : public testing::TestWithParam<tree_case> {};
-
-TEST_P(IpFrames, Columns)
-{
-    const tree_case &c = GetParam();
-    decoded_frame out = decode_frame(c.frame);
-    EXPECT_EQ(out.protocol, c.protocol);
-    EXPECT_EQ(out.info, c.info);
-}
-
-INSTANTIATE_TEST_SUITE_P(Ip, IpFrames, testing::ValuesIn(ip_cases()), case_name());
+INSTANTIATE_TEST_SUITE_P(Ip, DecodedFrames, testing::ValuesIn(ip_cases()), case_name());
 
 const tree_case &ip_case(const char *name)
 {
@@ -253,9 +252,8 @@ TEST(Ip, HeaderCutShortIsNotChecksummed)
     decoded_frame out = decode_frame(frame);
     EXPECT_THAT(out.tree, HasSubstr("    Header checksum: 0x"));
     EXPECT_THAT(out.tree, HasSubstr(" (not checked: header cut short)\n"));
-    EXPECT_THAT(out.tree, testing::EndsWith(lines(
-                              {"    Options: (4 bytes)",
-                               "        Record route (option length = 3 bytes says option goes past end of options)"})));
+    // The option fits the header but not the capture: it is raw data.
+    EXPECT_THAT(out.tree, testing::EndsWith(lines({"    Options: (4 bytes)", "        " + raw_data_line(2)})));
 }
 
 TEST(Ip, WrongChecksumIsIncorrect)
@@ -313,21 +311,52 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// IP in IP as deep as a frame can hold: each header moves the offset on, and the recursion ends
-// with the captured bytes.
+// IP inside IP as deep as a frame can hold, the header versions taking turns as given: total
+// lengths of 0 leave the captured bytes as every datagram's bound.
+std::vector<uint8_t> nested_ip_frame(const std::vector<int> &versions)
+{
+    auto header = [&](size_t i) {
+        uint8_t inner = versions[(i + 1) % versions.size()] == 4 ? 4 : 41;
+        if (versions[i % versions.size()] == 6)
+            return ipv6_header(inner, 0);
+        std::vector<uint8_t> h = ipv4_header(inner, 0);
+        h[2] = h[3] = 0;
+        return h;
+    };
+    std::vector<uint8_t> frame = ether2_header(versions[0] == 4 ? 0x0800 : 0x86DD);
+    for (size_t i = 0; frame.size() + header(i).size() <= 65535; i++) {
+        std::vector<uint8_t> h = header(i);
+        frame.insert(frame.end(), h.begin(), h.end());
+    }
+    return frame;
+}
+
+// The nesting guard ends the headers at its depth, the rest of the frame is one raw-data item, and
+// the capture counter counts the frame once. The frames are fuzz seeds too (the every-prefix test
+// would take too long over them): ORVANDEL_WRITE_CORPUS writes them with the samples.
 TEST(Ip, DeepestIpInIpEndsWithTheFrame)
 {
-    const std::vector<uint8_t> header = ipv4_header(4, 0);
-    std::vector<uint8_t> frame = ether2_header(0x0800);
-    while (frame.size() + header.size() <= 65535)
-        frame = frame + header;
-    for (size_t at = 14; at + 4 <= frame.size(); at += 20) {
-        frame[at + 2] = 0;  // total length 0: the captured bytes bound every datagram
-        frame[at + 3] = 0;
+    const struct {
+        const char *name;
+        std::vector<int> versions;
+    } nestings[] = {{"Ipv4InIpv4", {4}}, {"Ipv6InIpv6", {6}}, {"Ipv4AndIpv6InTurn", {4, 6}}};
+    for (const auto &n : nestings) {
+        SCOPED_TRACE(n.name);
+        std::vector<uint8_t> frame = nested_ip_frame(n.versions);
+        ASSERT_GT(frame.size(), 65535u - 40);
+        decoded_frame out = decode_frame(frame);
+        size_t v4 = last_fields("ip.version").size();
+        size_t v6 = last_fields("ipv6.version").size();
+        EXPECT_EQ(v4 + v6, static_cast<size_t>(nesting_guard::max_depth));
+        size_t decoded = 14 + 20 * v4 + 40 * v6;
+        std::string last_line = out.tree.substr(out.tree.rfind('\n', out.tree.size() - 2) + 1);
+        EXPECT_EQ(last_line, raw_data_line(static_cast<int>(frame.size() - decoded)) + "\n");
+        EXPECT_EQ(capture_tally_total(count_ether_frame(frame)), 1u);
+        if (const char *dir = std::getenv("ORVANDEL_WRITE_CORPUS")) {
+            std::ofstream seed(std::string(dir) + "/ip-nesting." + n.name, std::ios::binary);
+            seed.write(reinterpret_cast<const char *>(frame.data()), static_cast<std::streamsize>(frame.size()));
+        }
     }
-    size_t headers = (frame.size() - 14) / 20;
-    decode_frame(frame);
-    EXPECT_EQ(last_fields("ip.version").size(), headers);
 }
 
 }  // namespace

@@ -89,6 +89,27 @@ std::vector<tree_case> ipv6_cases()
          header_lines("    Payload length: 4", "    Next header: IPv6 hop-by-hop option (0x00)") +
              lines({"Hop-by-hop Option Header", "    Next header: IPv6 no next header (0x3b)",
                     "    Length: 3 (32 bytes)", "    PadN: 2 bytes"})},
+        // What the capture or the header's own length cuts short inside a header is raw data.
+        {"OptionCutByTheCapture", ipv6_frame(0, hex("3b00 01040000")), "Ethernet", "IPv6 no next header",
+         header_lines("    Payload length: 6", "    Next header: IPv6 hop-by-hop option (0x00)") +
+             lines({"Hop-by-hop Option Header", "    Next header: IPv6 no next header (0x3b)",
+                    "    Length: 0 (8 bytes)", "    " + raw_data_line(4)})},
+        {"OptionLengthByteCutByTheCapture", ipv6_frame(0, hex("3b00 01")), "Ethernet", "IPv6 no next header",
+         header_lines("    Payload length: 3", "    Next header: IPv6 hop-by-hop option (0x00)") +
+             lines({"Hop-by-hop Option Header", "    Next header: IPv6 no next header (0x3b)",
+                    "    Length: 0 (8 bytes)", "    " + raw_data_line(1)})},
+        {"RoutingAddressCutByTheCapture",
+         ipv6_frame(43, hex("3b04 0001 00000000 20010db8000000000000000000000005 20010db8")), "Ethernet",
+         "IPv6 no next header",
+         header_lines("    Payload length: 28", "    Next header: IPv6 routing (0x2b)") +
+             lines({"Routing Header, Type 0", "    Next header: IPv6 no next header (0x3b)",
+                    "    Length: 4 (40 bytes)", "    Type: 0", "    Segments left: 1", "    address 0: 2001:db8::5",
+                    "    " + raw_data_line(4)})},
+        {"RoutingLengthWithHalfAnAddress", ipv6_frame(43, hex("3b01 0001 00000000 20010db800000000")), "Ethernet",
+         "IPv6 no next header",
+         header_lines("    Payload length: 16", "    Next header: IPv6 routing (0x2b)") +
+             lines({"Routing Header, Type 0", "    Next header: IPv6 no next header (0x3b)",
+                    "    Length: 1 (16 bytes)", "    Type: 0", "    Segments left: 1", "    " + raw_data_line(8)})},
     };
 }
 

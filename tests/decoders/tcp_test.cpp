@@ -150,6 +150,10 @@ std::vector<tree_case> tcp_cases()
          ipv4_frame(6, hex("04010050 000003e8 00000000 f002 2000 0000 0000 01010101")), "TCP",
          "1025 > 80 [SYN] Seq=1000 Ack=0 Win=8192 Len=-36",
          lines({"    Options: (40 bytes)", "        NOP", "        NOP", "        NOP", "        NOP"})},
+        // The option fits the header but not the capture: it is raw data.
+        {"OptionCutByTheCapture", ipv4_frame(6, hex("04010050 000003e8 00000000 6002 2000 0000 0000 020405")), "TCP",
+         "1025 > 80 [SYN] Seq=1000 Ack=0 Win=8192 Len=-1",
+         lines({"    Options: (4 bytes)", "        " + raw_data_line(3)})},
         {"HeaderShorterThan20BytesIsData", ipv4_frame(6, filler(19, 0)), "Ethernet", "Ethernet II",
          lines({"Data (19 bytes)"})},
     };
