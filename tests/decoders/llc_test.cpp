@@ -228,8 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                     control_case{"ExtendedRejNoPoll", "0980", FALSE, TRUE, "SREJ, N(R) = 64", 0x8009},
                     // An extended U frame is one byte: the second is never read.
                     control_case{"ExtendedUiIsOneByte", "03", FALSE, TRUE, "U, func = UI", 0x03},
-                    // Cut short: nothing shown, and the value is what was there.
-                    control_case{"ExtendedInformationCutShort", "0a", FALSE, TRUE, "", 0x0A}),
+                    // Cut short: nothing shown, and no value.
+                    control_case{"ExtendedInformationCutShort", "0a", FALSE, TRUE, "", -1}),
     case_name());
 
 TEST(Xdlc, BasicFramesShowEightBitPictures)

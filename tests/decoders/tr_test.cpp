@@ -93,8 +93,9 @@ std::vector<tree_case> tr_cases()
         {"RouteFieldWithoutAPair", tr_header(0x40, true) + hex("0530 0011 00") + xns_ui, "LLC", llc_info,
          header_lines(0x40, true) + route_control_lines("5") + lines({"    Ring-Bridge Pairs: 001"}) +
              xns_llc_lines()},
+        // The descriptors that were captured are raw data.
         {"RouteFieldCutShort", tr_header(0x40, true) + hex("0830 0011"), "TR", "Token-Ring LLC",
-         header_lines(0x40, true) + route_control_lines("8")},
+         header_lines(0x40, true) + route_control_lines("8") + lines({"    Data (2 bytes)"})},
         // The Linux 2.0.x driver's repeated block: decoded from byte 14 on.
         {"RepeatedHeader", tr_header(0x40) + tr_header(0x40) + xns_ui, "LLC", llc_info,
          header_lines(0x40) + xns_llc_lines()},
@@ -123,7 +124,7 @@ std::vector<tree_case> tr_cases()
         {"MacBeacon", tr_header(0x01) + hex("0008 0002 0401 0002"), "TR MAC", "Beacon",
          header_lines(0x01) + mac_lines("Beacon (0x02)", "8", "Ring Station (0x00)") +
              lines({"    Beacon Type: Streaming signal not Claim Token MAC frame"})},
-        // A subvector of length 0 is shown, then ends the walk.
+        // A subvector of length 0 cannot hold even its type: it and the rest of the vector are raw data.
         {"MacSubvectors",
          tr_header(0x01) + hex("0030 1029 0802 00a0c914c829 072d 0102030405 072e 0102030405 0426 0102 0408 0000 0003 0102"),
          "TR MAC", "Report Error",
@@ -134,7 +135,7 @@ std::vector<tree_case> tr_cases()
                     "    Non-Isolating Errors: 15", "        Lost Frame Errors: 1",
                     "        Receiver Congestion Errors: 2", "        Frame-Copied Errors: 3",
                     "        Frequency Errors: 4", "        Token Errors: 5", "    Wrap Data: ... (2 bytes)",
-                    "    Unknown Sub-Vector: 0x08", "    Local Ring Number: 0x0102 (258)"})},
+                    "    Unknown Sub-Vector: 0x08", "    Data (4 bytes)"})},
         {"MacUnknownVector", tr_header(0x01) + hex("0004 0077"), "TR MAC", "Unknown Major Vector: 119",
          header_lines(0x01) + mac_lines("Unknown (0x77)", "4", "Ring Station (0x00)")},
         {"MacVectorCutShort", tr_header(0x01) + hex("0004 00"), "TR", "Token-Ring MAC",
