@@ -49,6 +49,12 @@ std::vector<tree_case> fddi_cases()
          header_lines("Implementor sync frame, control 3", "0xe3")},
         {"HighNibbleFIsUnknown", fddi_header(0xF0), "FDDI", "Unknown frame type",
          header_lines("Unknown frame type", "0xf0")},
+        {"BelowSmtIsUnknown", fddi_header(0x3F), "FDDI", "Unknown frame type",
+         header_lines("Unknown frame type", "0x3f")},
+        {"VoidFrame", fddi_header(0x00), "FDDI", "Void frame", header_lines("Void frame", "0x00")},
+        {"SmtInfo", fddi_header(0x41), "FDDI", "SMT info", header_lines("SMT info", "0x41")},
+        {"RestrictedToken", fddi_header(0xC0), "FDDI", "Restricted token", header_lines("Restricted token", "0xc0")},
+        {"MacBeacon", fddi_header(0xC2), "FDDI", "MAC beacon", header_lines("MAC beacon", "0xc2")},
         // Each address byte with its bits reversed: 01 shows as 80, 5e as 7a.
         {"BitSwapped", fddi_header(0x50) + xns_ui(), "LLC", xns_llc_info,
          lines({"Fiber Distributed Data Interface, Async LLC frame, priority 0", "    Frame Control: 0x50",
