@@ -490,6 +490,22 @@ std::string experimental_ipv4_lines()
 
 const char *const experimental_ipv4_info = "Unknown (0xfd)";
 
+std::vector<uint8_t> nested_frame(std::vector<uint8_t> head, const std::vector<uint8_t> &unit)
+{
+    while (head.size() + unit.size() <= 65535)
+        head.insert(head.end(), unit.begin(), unit.end());
+    return head + filler(65535 - head.size());
+}
+
+void expect_nesting_ended(const std::vector<uint8_t> &frame, const decoded_frame &out, int data_at)
+{
+    std::string last_line = out.tree.substr(out.tree.rfind('\n', out.tree.size() - 2) + 1);
+    EXPECT_EQ(last_line, raw_data_line(static_cast<int>(frame.size()) - data_at) + "\n");
+    capture_tally tally = count_ether_frame(frame);
+    EXPECT_EQ(tally.other, 1u);
+    EXPECT_EQ(capture_tally_total(tally), 1u);
+}
+
 std::string ether_text(const uint8_t *bytes)
 {
     char text[18];

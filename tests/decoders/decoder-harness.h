@@ -188,5 +188,10 @@ std::string ui_control_lines();
 std::vector<uint8_t> experimental_ipv4_packet();
 std::string experimental_ipv4_lines();
 extern const char *const experimental_ipv4_info;
+// A frame of 65,535 bytes: head, then unit again and again, then zeros.
+std::vector<uint8_t> nested_frame(std::vector<uint8_t> head, const std::vector<uint8_t> &unit);
+// The frame's layers nested past the nesting guard: its tree ends with the rest from data_at on as
+// raw data, and it counts once, as other.
+void expect_nesting_ended(const std::vector<uint8_t> &frame, const decoded_frame &out, int data_at);
 // Six address bytes as "00:a0:c9:14:c8:29".
 std::string ether_text(const uint8_t *bytes);

@@ -35,6 +35,16 @@ bool is_async_llc(uint8_t fc)
     return fc >= 0x50 && fc <= 0x5F;
 }
 
+// The destination and source items over their header bytes, then both as the hidden either-way
+// field.
+void add_addresses(proto_node *fddi_tree, const uint8_t *dst, const uint8_t *src, int hidden)
+{
+    proto_tree_add_value(fddi_tree, hf_fddi_dst, FDDI_DST, 6, proto_value_of(dst), hidden);
+    proto_tree_add_value(fddi_tree, hf_fddi_src, FDDI_SRC, 6, proto_value_of(src), hidden);
+    proto_tree_add_value(fddi_tree, hf_fddi_addr, FDDI_DST, 6, proto_value_of(dst), TRUE);
+    proto_tree_add_value(fddi_tree, hf_fddi_addr, FDDI_SRC, 6, proto_value_of(src), TRUE);
+}
+
 }  // namespace
 
 const uint8_t fddi_bitswap_table[256] = {
@@ -153,19 +163,9 @@ void dissect_fddi(const uint8_t *pd, frame_data *fd, proto_node *tree, int bit_s
                                                             "Fiber Distributed Data Interface, %s", fddi_fc_text(fc));
         proto_node *fddi_tree = proto_item_make_subtree(item, ett_fddi);
         field_add(fddi_tree, hf_fddi_fc, fc_field);
-        const uint8_t *shown_dst = dst;
-        const uint8_t *shown_src = src;
-        proto_tree_add_item(fddi_tree, hf_fddi_dst, FDDI_DST, 6, shown_dst);
-        proto_tree_add_item(fddi_tree, hf_fddi_src, FDDI_SRC, 6, shown_src);
-        proto_tree_add_hidden_item(fddi_tree, hf_fddi_addr, FDDI_DST, 6, shown_dst);
-        proto_tree_add_hidden_item(fddi_tree, hf_fddi_addr, FDDI_SRC, 6, shown_src);
-        // The other bit order too, so that a filter matches an address written either way.
-        const uint8_t *odst = other_dst;
-        const uint8_t *osrc = other_src;
-        proto_tree_add_hidden_item(fddi_tree, hf_fddi_dst, FDDI_DST, 6, odst);
-        proto_tree_add_hidden_item(fddi_tree, hf_fddi_src, FDDI_SRC, 6, osrc);
-        proto_tree_add_hidden_item(fddi_tree, hf_fddi_addr, FDDI_DST, 6, odst);
-        proto_tree_add_hidden_item(fddi_tree, hf_fddi_addr, FDDI_SRC, 6, osrc);
+        add_addresses(fddi_tree, dst, src, FALSE);
+        // The other bit order too, hidden, so that a filter matches an address written either way.
+        add_addresses(fddi_tree, other_dst, other_src, TRUE);
     }
     if (is_async_llc(fc))
         dissect_llc(pd, FDDI_HEADER_LENGTH, fd, tree);

@@ -105,32 +105,19 @@ TEST(Isl, TokenRingFrameFollowsTheRouteDescriptors)
 }
 
 // A 65,535-byte frame of ISL headers each carrying the next: the nesting guard ends them as raw
-// data long before the stack does, and the counter counts the frame once.
-std::vector<uint8_t> nested_headers()
-{
-    std::vector<uint8_t> frame;
-    const std::vector<uint8_t> header = isl_header(0x00, "0014");
-    while (frame.size() + header.size() <= 65535)
-        frame.insert(frame.end(), header.begin(), header.end());
-    return frame + filler(65535 - frame.size());
-}
+// data long before the stack does.
+const std::vector<uint8_t> nested_headers = nested_frame({}, isl_header(0x00, "0014"));
 
-const int nested_sample_added = add_long_sample("isl.NestedHeaders", KVN_ENCAP_ETHER, nested_headers());
+const int nested_sample_added = add_long_sample("isl.NestedHeaders", KVN_ENCAP_ETHER, nested_headers);
 
 TEST(Isl, HeadersNestedToTheFrameEndStopAtTheNestingGuard)
 {
-    std::vector<uint8_t> frame = nested_headers();
-    decoded_frame out = decode_frame(frame);
+    decoded_frame out = decode_frame(nested_headers);
     // The Ethernet header that carries the first ISL header too deep is the last decoded.
     EXPECT_EQ(out.protocol, "Ethernet");
     EXPECT_EQ(out.info, "VLAN ID: 0x000A");
     EXPECT_EQ(last_fields("isl.vlan_id").size(), 64u);
-    int data_at = 64 * 26;
-    EXPECT_EQ(out.tree.substr(out.tree.rfind('\n', out.tree.size() - 2) + 1),
-              raw_data_line(static_cast<int>(frame.size()) - data_at) + "\n");
-    capture_tally tally = count_ether_frame(frame);
-    EXPECT_EQ(tally.other, 1u);
-    EXPECT_EQ(capture_tally_total(tally), 1u);
+    expect_nesting_ended(nested_headers, out, 64 * 26);
 }
 
 std::vector<count_case> isl_count_cases()

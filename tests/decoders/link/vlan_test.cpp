@@ -58,32 +58,19 @@ TEST(Vlan, TagFieldsAreFilterFields)
     EXPECT_EQ(type[0]->value.uinteger, 0x05DDu);
 }
 
-// A 65,535-byte frame of tags inside tags: the nesting guard ends the tags as raw data long before
-// the stack does, and the counter counts the frame once.
-std::vector<uint8_t> nested_tags()
-{
-    std::vector<uint8_t> frame = ether2_header(0x8100);
-    const std::vector<uint8_t> tag = hex("0001 8100");
-    while (frame.size() + tag.size() <= 65535)
-        frame.insert(frame.end(), tag.begin(), tag.end());
-    return frame + filler(65535 - frame.size());
-}
+// A 65,535-byte frame of tags inside tags: the nesting guard ends them as raw data long before the
+// stack does.
+const std::vector<uint8_t> nested_tags = nested_frame(ether2_header(0x8100), hex("0001 8100"));
 
-const int nested_sample_added = add_long_sample("vlan.NestedTags", KVN_ENCAP_ETHER, nested_tags());
+const int nested_sample_added = add_long_sample("vlan.NestedTags", KVN_ENCAP_ETHER, nested_tags);
 
 TEST(Vlan, TagsNestedToTheFrameEndStopAtTheNestingGuard)
 {
-    std::vector<uint8_t> frame = nested_tags();
-    decoded_frame out = decode_frame(frame);
+    decoded_frame out = decode_frame(nested_tags);
     EXPECT_EQ(out.protocol, "VLAN");
     EXPECT_EQ(out.info, "PRI: 0  CFI: 0  ID: 1");
     EXPECT_EQ(last_fields("vlan.id").size(), 64u);
-    int data_at = 14 + 64 * 4;
-    EXPECT_EQ(out.tree.substr(out.tree.rfind('\n', out.tree.size() - 2) + 1),
-              raw_data_line(static_cast<int>(frame.size()) - data_at) + "\n");
-    capture_tally tally = count_ether_frame(frame);
-    EXPECT_EQ(tally.other, 1u);
-    EXPECT_EQ(capture_tally_total(tally), 1u);
+    expect_nesting_ended(nested_tags, out, 14 + 64 * 4);
 }
 
 std::vector<count_case> vlan_count_cases()
