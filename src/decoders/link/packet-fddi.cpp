@@ -117,8 +117,7 @@ void register_fddi()
 {
     static field_reg fields[] = {
         {&hf_fddi_fc, {"Frame Control", "fddi.fc", FT_UINT8, DISPLAY_HEX}},
-        {&hf_fddi_dst,
-         {"Destination", "fddi.dst", FT_ETHER, DISPLAY_NONE, nullptr, 0, "Destination Hardware Address"}},
+        {&hf_fddi_dst, {"Destination", "fddi.dst", FT_ETHER, DISPLAY_NONE, nullptr, 0, "Destination Hardware Address"}},
         {&hf_fddi_src, {"Source", "fddi.src", FT_ETHER, DISPLAY_NONE}},
         {&hf_fddi_addr,
          {"Source or Destination Address", "fddi.addr", FT_ETHER, DISPLAY_NONE, nullptr, 0,

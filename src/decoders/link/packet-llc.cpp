@@ -183,8 +183,7 @@ void dissect_llc(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         llc_tree = proto_item_make_subtree(llc_item, ett_llc);
         add_saps(llc_tree, r);
     }
-    int control =
-        xdlc_decode_control(pd, offset + 2, fd, llc_tree, hf_llc_ctrl, ett_llc_ctrl, ssap & 0x01, TRUE);
+    int control = xdlc_decode_control(pd, offset + 2, fd, llc_tree, hf_llc_ctrl, ett_llc_ctrl, ssap & 0x01, TRUE);
     // A control field that was not captured leaves the header's length unknown, and so cut short.
     if (control < 0) {
         dissect_data(pd, offset, fd, tree);

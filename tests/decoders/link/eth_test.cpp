@@ -8,7 +8,7 @@ namespace {
 
 std::vector<tree_case> eth_cases()
 {
-    return link_cases(KVN_ENCAP_ETHER, {
+    std::vector<tree_case> cases = {
         {"TypeAbove1500WithoutDecoderIsData", ether2_header(0x05DD) + hex("01020304"), "0x05dd", "Ethernet II",
          lines({"Ethernet II", ether_dst_line, ether_src_line, "    Type: Unknown (0x05dd)", "Data (4 bytes)"})},
         {"Length1500IsIeee8023AndDoesNotRaiseTheLengths", ieee8023_header(1500) + xns_ui() + hex("01020304"), "LLC",
@@ -38,7 +38,8 @@ std::vector<tree_case> eth_cases()
         // The raw-NetWare test must not read the two bytes after a bare 14-byte header.
         {"Ieee8023HeaderAlone", ieee8023_header(0), "Ethernet", "IEEE 802.3 ",
          lines({"IEEE 802.3 ", ether_dst_line, ether_src_line, "    Length: 0"})},
-    });
+    };
+    return link_cases(KVN_ENCAP_ETHER, cases);
 }
 
 const int samples_added = add_samples("eth", eth_cases());

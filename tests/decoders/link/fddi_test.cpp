@@ -21,7 +21,7 @@ std::string header_lines(const char *fc_text, const char *fc_value)
 
 std::vector<tree_case> fddi_cases()
 {
-    return link_cases(KVN_ENCAP_FDDI, {
+    std::vector<tree_case> cases = {
         {"AsyncLlcPriority", fddi_header(0x50) + xns_ui() + hex("0102"), "LLC", xns_llc_info,
          header_lines("Async LLC frame, priority 0", "0x50") + xns_llc_lines() + lines({"Data (2 bytes)"})},
         {"AsyncLlcControl", fddi_header(0x5F) + xns_ui(), "LLC", xns_llc_info,
@@ -63,7 +63,8 @@ std::vector<tree_case> fddi_cases()
              xns_llc_lines(),
          KVN_ENCAP_FDDI_SWAPPED},
         {"HeaderCutShort", hex("50 01005e000001 0800200102"), "", "", lines({raw_data_line(12)})},
-    });
+    };
+    return link_cases(KVN_ENCAP_FDDI, cases);
 }
 
 const int samples_added = add_samples("fddi", fddi_cases());

@@ -34,7 +34,7 @@ std::string isl_lines_from_source(bool bpdu, bool with_crc = true)
 
 std::vector<tree_case> isl_cases()
 {
-    return link_cases(KVN_ENCAP_ETHER, {
+    std::vector<tree_case> cases = {
         // The inner Ethernet frame takes over the columns; the CRC is also the inner frame's last bytes.
         {"Ethernet", isl_header(0x02, "0015") + ether2_header(0x05dd) + hex("0102 deadbeef"), "0x05dd",
          "Ethernet II",
@@ -68,7 +68,8 @@ std::vector<tree_case> isl_cases()
              lines({"    0000 0000 0000 000. = Source VLAN ID: 0x0000", "    .... .... .... ...0 = Explorer: Data frame",
                     "    Destination route descriptor: 0x0031", "    " + raw_data_line(1)})},
         {"CutShort", hex("01000c000000 080020010203 0040 aaaa03"), "Ethernet", "", lines({raw_data_line(17)})},
-    });
+    };
+    return link_cases(KVN_ENCAP_ETHER, cases);
 }
 
 const int samples_added = add_samples("isl", isl_cases());

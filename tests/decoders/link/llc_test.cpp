@@ -38,7 +38,7 @@ std::string xns_sap_lines(const char *cr = "    CR Bit: Command")
 std::vector<tree_case> llc_cases()
 {
     std::vector<uint8_t> ip_payload = ipv4_header(1, echo_request.size()) + echo_request;
-    std::vector<tree_case> cases = link_cases(KVN_ENCAP_ETHER, {
+    std::vector<tree_case> cases = {
         {"GroupDsapIsNamedButHasNoEntry", llc_frame(hex("434203 01020304")), "LLC",
          "DSAP Spanning Tree BPDU Group, SSAP Spanning Tree BPDU Command",
          ieee8023_lines(7) +
@@ -83,16 +83,16 @@ std::vector<tree_case> llc_cases()
         {"ControlFieldCutShortIsNotShown", llc_frame(hex("808000")), "LLC", "IEEE 802.3 ",
          ieee8023_lines(3) + xns_sap_lines() + lines({raw_data_line(3)})},
         {"OneByteIsData", llc_frame(hex("80")), "Ethernet", "IEEE 802.3 ", ieee8023_lines(1) + lines({raw_data_line(1)})},
-    });
+    };
+    cases = link_cases(KVN_ENCAP_ETHER, cases);
     // These go on to IP: only their columns are checked here, their LLC part and the IP source by LlcHandoff.
-    cases.insert(cases.end(),
-                 {
-                     {"SnapToIp", llc_frame(hex("aaaa03 000000 0800") + ip_payload), "ICMP", "Echo (ping) request", ""},
-                     {"InformationFrameToIp", llc_frame(hex("0606 0a05") + ip_payload), "ICMP",
-                      "Echo (ping) request", ""},
-                     {"SnapInformationFrameToIp", llc_frame(hex("aaaa 0001 000000 0800") + ip_payload), "ICMP",
-                      "Echo (ping) request", ""},
-                 });
+    std::vector<tree_case> to_ip = {
+        {"SnapToIp", llc_frame(hex("aaaa03 000000 0800") + ip_payload), "ICMP", "Echo (ping) request", ""},
+        {"InformationFrameToIp", llc_frame(hex("0606 0a05") + ip_payload), "ICMP", "Echo (ping) request", ""},
+        {"SnapInformationFrameToIp", llc_frame(hex("aaaa 0001 000000 0800") + ip_payload), "ICMP",
+         "Echo (ping) request", ""},
+    };
+    cases.insert(cases.end(), to_ip.begin(), to_ip.end());
     return cases;
 }
 

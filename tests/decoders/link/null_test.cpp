@@ -8,7 +8,7 @@ namespace {
 
 std::vector<tree_case> null_cases()
 {
-    return link_cases(KVN_ENCAP_NULL, {
+    std::vector<tree_case> cases = {
         {"LittleEndianFamilyIp", hex("02000000") + experimental_ipv4_packet(), "IP", experimental_ipv4_info,
          lines({"Null/Loopback", "    Family: IP (0x00000002)"}) + experimental_ipv4_lines()},
         // Written by a big-endian host: read as 0x02000000, too big for a family, so swapped.
@@ -41,7 +41,8 @@ std::vector<tree_case> null_cases()
         {"PppFrame", hex("ff030021") + experimental_ipv4_packet(), "", "", lines({raw_data_line(28)})},
         {"WordCutShort", hex("020000"), "N/A", "Null/Loopback", lines({raw_data_line(3)})},
         {"Empty", {}, "N/A", "Null/Loopback", ""},
-    });
+    };
+    return link_cases(KVN_ENCAP_NULL, cases);
 }
 
 const int samples_added = add_samples("null", null_cases());

@@ -10,7 +10,7 @@ const std::string raw_lines = lines({"Raw packet data", "    No link information
 
 std::vector<tree_case> raw_cases()
 {
-    return link_cases(KVN_ENCAP_RAWIP, {
+    std::vector<tree_case> cases = {
         {"Ip", experimental_ipv4_packet(), "IP", experimental_ipv4_info, raw_lines + experimental_ipv4_lines()},
         {"IpBehindPppPrefix", hex("ff030021") + experimental_ipv4_packet(), "IP", experimental_ipv4_info,
          raw_lines + experimental_ipv4_lines()},
@@ -26,7 +26,8 @@ std::vector<tree_case> raw_cases()
                             "    Next header: IPv6 no next header (0x3b)", "    Hop limit: 64",
                             "    Source address: 2001:db8::1", "    Destination address: 2001:db8::2"})},
         {"OneByteIsData", hex("ff"), "N/A", "Raw packet data", raw_lines + lines({raw_data_line(1)})},
-    });
+    };
+    return link_cases(KVN_ENCAP_RAWIP, cases);
 }
 
 const int samples_added = add_samples("raw", raw_cases());

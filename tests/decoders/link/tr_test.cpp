@@ -18,7 +18,7 @@ const char *const empty_rif_line =
 
 std::vector<tree_case> tr_cases()
 {
-    return link_cases(KVN_ENCAP_TR, {
+    std::vector<tree_case> cases = {
         {"Llc", tr_header(0x40) + xns_ui() + hex("0102"), "LLC", xns_llc_info,
          tr_header_lines(0x40) + xns_llc_lines() + lines({"Data (2 bytes)"})},
         // Largest-frame code 3; the first ring, then the first descriptor's bridge and the second ring.
@@ -76,7 +76,8 @@ std::vector<tree_case> tr_cases()
         // A header with nothing after it shows no payload at all.
         {"HeaderOnly", tr_header(0x40), "TR", "Token-Ring LLC", tr_header_lines(0x40)},
         {"HeaderCutShort", hex("1040 00a0c914c829 0800200102"), "", "", lines({raw_data_line(13)})},
-    });
+    };
+    return link_cases(KVN_ENCAP_TR, cases);
 }
 
 const int samples_added = add_samples("tr", tr_cases());

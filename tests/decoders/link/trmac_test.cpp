@@ -20,7 +20,7 @@ std::string mac_lines(const char *vector, const char *length, const char *destin
 
 std::vector<tree_case> trmac_cases()
 {
-    return link_cases(KVN_ENCAP_TR, {
+    std::vector<tree_case> cases = {
         {"Beacon", mac_frame("0008 0002 0401 0002"), "TR MAC", "Beacon",
          mac_lines("Beacon (0x02)", "8") + lines({"    Beacon Type: Streaming signal not Claim Token MAC frame"})},
         {"Subvectors",
@@ -72,7 +72,8 @@ std::vector<tree_case> trmac_cases()
          mac_lines("Unknown (0x77)", "4")},
         {"VectorCutShort", mac_frame("0004 00"), "TR", "Token-Ring MAC",
          tr_header_lines(0x01) + lines({raw_data_line(3)})},
-    });
+    };
+    return link_cases(KVN_ENCAP_TR, cases);
 }
 
 const int samples_added = add_samples("trmac", trmac_cases());

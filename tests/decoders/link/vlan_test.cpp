@@ -26,7 +26,7 @@ std::string tag_lines()
 
 std::vector<tree_case> vlan_cases()
 {
-    return link_cases(KVN_ENCAP_ETHER, {
+    std::vector<tree_case> cases = {
         {"TagThenType", ether2_header(0x8100) + tag_5_0_123 + hex("05dd 0102"), "0x05dd", "PRI: 5  CFI: 0  ID: 123",
          outer_lines() + tag_lines() + lines({"    Type: Unknown (0x05dd)", "Data (2 bytes)"})},
         {"TagThenLlc", ether2_header(0x8100) + tag_5_0_123 + hex("002e 808003 0102"), "LLC",
@@ -38,7 +38,8 @@ std::vector<tree_case> vlan_cases()
         // A tag cut short leaves its bytes as data rather than showing nothing.
         {"TagCutShort", ether2_header(0x8100) + hex("a07b05"), "Ethernet", "Ethernet II",
          outer_lines() + lines({"Data (3 bytes)"})},
-    });
+    };
+    return link_cases(KVN_ENCAP_ETHER, cases);
 }
 
 const int samples_added = add_samples("vlan", vlan_cases());
