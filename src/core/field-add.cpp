@@ -7,9 +7,26 @@ namespace {
 
 const field_read absent = {FALSE, nullptr, 0, nullptr};
 
-field_read add_at(proto_node *tree, int id, frame_reader &r, int length, int hidden)
+int width_of(const hfinfo *hf)
 {
-    const hfinfo *hf = proto_field_record(id);
+    if (hf->type == FT_BOOLEAN)
+        return hf->display >= 8 && hf->display <= 32 ? hf->display / 8 : 1;
+    int width = proto_type_width(hf->type);
+    return width > 0 ? width : 0;
+}
+
+// The width of a field added from a reader by its own width.
+int own_width(const hfinfo *hf)
+{
+    int width = width_of(hf);
+    ORV_ASSERT_TEXT(width > 0, "field has a width of its own");
+    return width;
+}
+
+// The callers look the field's record up once per add: the hottest decoders add through here.
+field_read add_at(proto_node *tree, const hfinfo *hf, frame_reader &r, int length, int hidden)
+{
+    int id = hf->id;
     const uint8_t *p = r.bytes(length);
     if (!p)
         return absent;
@@ -36,47 +53,41 @@ field_read add_at(proto_node *tree, int id, frame_reader &r, int length, int hid
 
 int field_read_width(int id)
 {
-    const hfinfo *hf = proto_field_record(id);
-    if (hf->type == FT_BOOLEAN)
-        return hf->display >= 8 && hf->display <= 32 ? hf->display / 8 : 1;
-    int width = proto_field_width(id);
-    return width > 0 ? width : 0;
+    return width_of(proto_field_record(id));
 }
 
 field_read field_add(proto_node *tree, int id, frame_reader &r)
 {
-    int width = field_read_width(id);
-    ORV_ASSERT_TEXT(width > 0, "field has a width of its own");
-    return add_at(tree, id, r, width, FALSE);
+    const hfinfo *hf = proto_field_record(id);
+    return add_at(tree, hf, r, own_width(hf), FALSE);
 }
 
 field_read field_add_length(proto_node *tree, int id, frame_reader &r, int length)
 {
     if (length < 0)
         return absent;
-    return add_at(tree, id, r, length, FALSE);
+    return add_at(tree, proto_field_record(id), r, length, FALSE);
 }
 
 field_read field_add_hidden(proto_node *tree, int id, frame_reader &r)
 {
-    int width = field_read_width(id);
-    ORV_ASSERT_TEXT(width > 0, "field has a width of its own");
-    return add_at(tree, id, r, width, TRUE);
+    const hfinfo *hf = proto_field_record(id);
+    return add_at(tree, hf, r, own_width(hf), TRUE);
 }
 
 field_read field_add_bits(proto_node *tree, frame_reader &r, std::initializer_list<int> ids)
 {
     ORV_ASSERT(ids.size() > 0);
-    int width = field_read_width(*ids.begin());
+    int width = own_width(proto_field_record(*ids.begin()));
     for (int id : ids)
         ORV_ASSERT_TEXT(field_read_width(id) == width, "masked fields share one width");
     frame_reader word = r;
-    field_read first = add_at(tree, *ids.begin(), word, width, FALSE);
+    field_read first = add_at(tree, proto_field_record(*ids.begin()), word, width, FALSE);
     if (!first)
         return absent;
     for (auto it = ids.begin() + 1; it != ids.end(); ++it) {
         frame_reader again = r;
-        add_at(tree, *it, again, width, FALSE);
+        add_at(tree, proto_field_record(*it), again, width, FALSE);
     }
     r.skip(width);
     return first;

@@ -54,6 +54,9 @@ inline bool proto_type_holds_integer(int type)
 }
 // The bit width of an integer type's container; 0 for any other type.
 int proto_type_bits(int type);
+// Bytes a value of the type covers in a packet: the container of an integer, 4, 6 or 16 for the
+// address types; -1 for a free text; 0 for the types whose length the decoder gives.
+int proto_type_width(int type);
 
 // Display codes of integer fields; 3 and 4 print as decimal. An FT_BOOLEAN field holds the bit
 // width of its mask's container here instead.

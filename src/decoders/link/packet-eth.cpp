@@ -58,14 +58,14 @@ bool is_raw_netware(const uint8_t *pd, int offset)
     return frame_reader(pd, offset + ETH_HEADER_LENGTH).peek_be16() == 0xFFFF;
 }
 
-// The two addresses, then both again as the hidden either-way field.
-void add_addresses(proto_node *eth_tree, frame_reader &r)
+// The two addresses, then both again as the hidden either-way field. Every frame of a capture
+// passes here, so the address bytes the decoder has already read are added as they are.
+void add_addresses(proto_node *eth_tree, int offset, const uint8_t *dst, const uint8_t *src)
 {
-    frame_reader again = r;
-    field_add(eth_tree, hf_eth_dst, r);
-    field_add(eth_tree, hf_eth_src, r);
-    field_add_hidden(eth_tree, hf_eth_addr, again);
-    field_add_hidden(eth_tree, hf_eth_addr, again);
+    proto_tree_add_item(eth_tree, hf_eth_dst, offset, 6, dst);
+    proto_tree_add_item(eth_tree, hf_eth_src, offset + 6, 6, src);
+    proto_tree_add_hidden_item(eth_tree, hf_eth_addr, offset, 6, dst);
+    proto_tree_add_hidden_item(eth_tree, hf_eth_addr, offset + 6, 6, src);
 }
 
 }  // namespace
@@ -97,18 +97,17 @@ void dissect_eth(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     if (!packet_need_bytes(pd, offset, ETH_HEADER_LENGTH, fd, tree))
         return;
     // The check above holds the whole header: its reads cannot fail.
-    frame_reader r(pd, offset, ETH_HEADER_LENGTH);
-    frame_reader addresses = r;
-    const uint8_t *dst = addresses.bytes(6);
-    const uint8_t *src = addresses.bytes(6);
+    frame_reader header(pd, offset, ETH_HEADER_LENGTH);
+    const uint8_t *dst = header.bytes(12);
+    const uint8_t *src = dst + 6;
+    uint16_t type_or_length = *header.peek_be16();
+    int payload = offset + ETH_HEADER_LENGTH;
     net_address_set(&dstate.dl_src, ADDR_ETHER, 6, src);
     net_address_set(&dstate.src, ADDR_ETHER, 6, src);
     net_address_set(&dstate.dl_dst, ADDR_ETHER, 6, dst);
     net_address_set(&dstate.dst, ADDR_ETHER, 6, dst);
     packet_column_set_text(fd, COLFMT_PROTOCOL, "Ethernet");
 
-    uint16_t type_or_length = *r.peek_be16(12);
-    int payload = offset + ETH_HEADER_LENGTH;
     if (type_or_length > ETH_MAX_LENGTH) {
         packet_column_set_text(fd, COLFMT_INFO, "Ethernet II");
         proto_node *eth_tree = nullptr;
@@ -116,7 +115,7 @@ void dissect_eth(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
             proto_node *item = proto_tree_add_protocol_labelled(tree, proto_eth, offset, ETH_HEADER_LENGTH,
                                                                 "Ethernet II");
             eth_tree = proto_item_make_subtree(item, ett_ether2);
-            add_addresses(eth_tree, r);
+            add_addresses(eth_tree, offset, dst, src);
         }
         dissect_ethertype(type_or_length, payload, pd, fd, tree, eth_tree, hf_eth_type);
         return;
@@ -133,8 +132,8 @@ void dissect_eth(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         proto_node *item = proto_tree_add_protocol_labelled(tree, proto_eth, offset, ETH_HEADER_LENGTH, "IEEE 802.3 %s",
                                                             raw_text);
         proto_node *eth_tree = proto_item_make_subtree(item, ett_ieee8023);
-        add_addresses(eth_tree, r);
-        field_add(eth_tree, hf_eth_len, r);
+        add_addresses(eth_tree, offset, dst, src);
+        field_add(eth_tree, hf_eth_len, header);
     }
     // The length field hides the padding of short frames from every later decoder.
     decode_state_narrow(payload + type_or_length);
