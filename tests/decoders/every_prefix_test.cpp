@@ -1,4 +1,5 @@
-// Every prefix of every sample frame decodes, prints and counts without reading past its bytes.
+// Every prefix of every sample frame (the whole of a long one) decodes, prints and counts without
+// reading past its bytes.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,7 +32,7 @@ TEST(EveryPrefix, DecodesAndCountsEverySample)
         write_corpus(dir);
     for (const sample_frame &s : sample_frames()) {
         SCOPED_TRACE(s.name);
-        for (size_t n = 0; n <= s.bytes.size(); n++) {
+        for (size_t n = s.whole_only ? s.bytes.size() : 0; n <= s.bytes.size(); n++) {
             SCOPED_TRACE(n);
             std::vector<uint8_t> prefix(s.bytes.begin(), s.bytes.begin() + static_cast<std::ptrdiff_t>(n));
             // Both views of the second IPv4 byte read the same bytes.

@@ -1,8 +1,7 @@
 // Reading and showing the HDLC-family control field.
-#include "decoder-entries.h"
-
 #include "column.h"
-#include "frame-bytes.h"
+#include "decoder-entries.h"
+#include "frame-reader.h"
 
 namespace {
 
@@ -80,16 +79,16 @@ constexpr uint32_t U_MODIFIER_MASK = 0xEC;
 constexpr uint32_t S_FUNCTION_MASK = 0x0C;
 
 // The control item: labelled with the Info text and the value at the field's width.
-proto_node *add_control_item(proto_node *tree, int hf_control, int ett_control, int offset, int length,
-                             int control, const char *info)
+proto_node *add_control_item(proto_node *tree, int hf_control, int ett_control, int offset, int length, int control,
+                             const char *info)
 {
     proto_node *item;
     if (length == 2)
-        item = proto_tree_add_uint_labelled(tree, hf_control, offset, 2, control, "Control field: %s (0x%04X)",
-                                            info, control);
+        item = proto_tree_add_uint_labelled(tree, hf_control, offset, 2, control, "Control field: %s (0x%04X)", info,
+                                            control);
     else
-        item = proto_tree_add_uint_labelled(tree, hf_control, offset, 1, control, "Control field: %s (0x%02X)",
-                                            info, control);
+        item = proto_tree_add_uint_labelled(tree, hf_control, offset, 1, control, "Control field: %s (0x%02X)", info,
+                                            control);
     return proto_item_make_subtree(item, ett_control);
 }
 
@@ -102,19 +101,24 @@ void add_bits(proto_node *tree, int offset, int length, const char *text)
 
 int xdlc_read_control(const uint8_t *pd, int offset, int, int is_extended)
 {
-    int control = frame_u8(pd, offset);
-    if (is_extended && !xdlc_is_u_frame(control))
-        control |= frame_u8(pd, offset + 1) << 8;
-    return control;
+    frame_reader r(pd, offset);
+    std::optional<uint8_t> first = r.peek_u8();
+    if (!first)
+        return -1;
+    if (!is_extended || xdlc_is_u_frame(*first))
+        return *first;
+    // Extended I and S frames: the first byte is the low one.
+    std::optional<uint16_t> both = r.peek_le16();
+    return both ? *both : -1;
 }
 
 int xdlc_decode_control(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree, int hf_control,
                         int ett_control, int is_response, int is_extended)
 {
     int control = xdlc_read_control(pd, offset, is_response, is_extended);
-    int length = xdlc_control_length(control, is_extended);
-    if (!frame_has_bytes(offset, length))
+    if (control < 0)
         return control;
+    int length = xdlc_control_length(control, is_extended);
     int width = length * 8;
     char info[80];
 
@@ -130,8 +134,7 @@ int xdlc_decode_control(const uint8_t *pd, int offset, frame_data *fd, proto_nod
             if (control & 0x10)
                 add_bits(control_tree, offset, 1,
                          packet_bits_bool_text(control, 0x10, 8, is_response ? "Final" : "Poll", ""));
-            add_bits(control_tree, offset, 1,
-                     packet_bits_enum_text(control, U_MODIFIER_MASK, 8, long_names, "%s"));
+            add_bits(control_tree, offset, 1, packet_bits_enum_text(control, U_MODIFIER_MASK, 8, long_names, "%s"));
             add_bits(control_tree, offset, 1, packet_bits_bool_text(control, 0x03, 8, "Unnumbered frame", ""));
         }
         return control;
@@ -148,8 +151,7 @@ int xdlc_decode_control(const uint8_t *pd, int offset, frame_data *fd, proto_nod
         g_snprintf(info, sizeof info, "S%s, %sN(R) = %u", name, pf_text, nr);
         packet_column_set_text(fd, COLFMT_INFO, info);
         if (tree) {
-            proto_node *control_tree =
-                add_control_item(tree, hf_control, ett_control, offset, length, control, info);
+            proto_node *control_tree = add_control_item(tree, hf_control, ett_control, offset, length, control, info);
             add_bits(control_tree, offset, length, packet_bits_number_text(control, nr_mask, width, "N(R) = %u"));
             if (pf_set)
                 add_bits(control_tree, offset, length,

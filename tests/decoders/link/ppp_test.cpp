@@ -48,12 +48,12 @@ std::string lcp_header(const char *code, const char *identifier, int length)
 std::vector<tree_case> ppp_cases()
 {
     return {
-        ppp("AddressAndControlThenIp", hex("ff03 0021") + ipv4_probe(), "IP", ipv4_probe_info,
-            ppp_lines("    Protocol: IP (0x0021)") + ipv4_probe_lines()),
-        ppp("NoAddressAndControl", hex("0021") + ipv4_probe(), "IP", ipv4_probe_info,
-            lines({"Point-to-Point Protocol", "    Protocol: IP (0x0021)"}) + ipv4_probe_lines()),
-        ppp("CompressedProtocolField", hex("21") + ipv4_probe(), "IP", ipv4_probe_info,
-            lines({"Point-to-Point Protocol", "    Protocol: IP (0x0021)"}) + ipv4_probe_lines()),
+        ppp("AddressAndControlThenIp", hex("ff03 0021") + experimental_ipv4_packet(), "IP", experimental_ipv4_info,
+            ppp_lines("    Protocol: IP (0x0021)") + experimental_ipv4_lines()),
+        ppp("NoAddressAndControl", hex("0021") + experimental_ipv4_packet(), "IP", experimental_ipv4_info,
+            lines({"Point-to-Point Protocol", "    Protocol: IP (0x0021)"}) + experimental_ipv4_lines()),
+        ppp("CompressedProtocolField", hex("21") + experimental_ipv4_packet(), "IP", experimental_ipv4_info,
+            lines({"Point-to-Point Protocol", "    Protocol: IP (0x0021)"}) + experimental_ipv4_lines()),
         ppp("UnknownProtocolIsData", hex("ff03 1235 0102"), "0x1235", "PPP Unknown (0x1235)",
             ppp_lines("    Protocol: Unknown (0x1235)") + lines({raw_data_line(2)})),
         ppp("NamedProtocolWithoutDecoder", hex("ff03 80fd 0102"), "0x80fd",
@@ -205,12 +205,12 @@ std::vector<tree_case> ppp_cases()
             ppp_lines(ipcp_protocol) + lines({"IP Control Protocol", "    Code: Unknown (0x09)", "    Identifier: 0x01",
                                               "    Length: 8", "    Magic number: 0x01020304"})),
 
-        ppp("MultilinkFirstAndLast", hex("ff03 003d c0 000001 0021") + ipv4_probe(), "IP", ipv4_probe_info,
+        ppp("MultilinkFirstAndLast", hex("ff03 003d c0 000001 0021") + experimental_ipv4_packet(), "IP", experimental_ipv4_info,
             ppp_lines("    Protocol: Multilink (0x003d)") +
                 lines({"PPP Multilink Protocol", "    Fragment: 0xC0 (First, Last)", "        1... .... = first",
                        "        .1.. .... = last", "        ..00 0000 = reserved", "    Sequence number: 1",
                        "Point-to-Point Protocol", "    Protocol: IP (0x0021)"}) +
-                ipv4_probe_lines()),
+                experimental_ipv4_lines()),
         ppp("MultilinkLastFragment", hex("ff03 003d 40 123456 c021 0101 0004"), "PPP", "LCP Configuration Request",
             ppp_lines("    Protocol: Multilink (0x003d)") +
                 lines({"PPP Multilink Protocol", "    Fragment: 0x40 (Last)", "        0... .... = not first",
@@ -280,7 +280,7 @@ TEST(PppNesting, MultilinkInsideMultilinkEndsInDataAtTheLimit)
     EXPECT_EQ(out.info, "PPP Multilink");
 }
 
-std::vector<tally_case> ppp_count_cases()
+std::vector<count_case> ppp_count_cases()
 {
     std::vector<uint8_t> tcp = ipv4_header(6, 20) + filler(20);
     std::vector<uint8_t> udp = ipv4_header(17, 8) + filler(8);

@@ -1,13 +1,10 @@
-// 802.2 LLC and SNAP over 802.3, and the HDLC-family control field they share with LAPB and LAPD.
+// 802.2 LLC and SNAP over 802.3: the header, the hand-off by SAP, SNAP type and protocol id, and
+// the LLC capture counter.
 #include <gtest/gtest.h>
 
 #include "decoder-harness.h"
-#include "decoder-entries.h"
 
 namespace {
-
-const char *const dst_line = "    Destination: 00:a0:c9:14:c8:29 (00:a0:c9:14:c8:29)";
-const char *const src_line = "    Source: 08:00:20:01:02:03 (08:00:20:01:02:03)";
 
 std::vector<uint8_t> llc_frame(const std::vector<uint8_t> &llc)
 {
@@ -18,19 +15,10 @@ std::string ieee8023_lines(unsigned length)
 {
     static char length_line[40];
     g_snprintf(length_line, sizeof length_line, "    Length: %u", length);
-    return lines({"IEEE 802.3 ", dst_line, src_line, length_line});
+    return lines({"IEEE 802.3 ", ether_dst_line, ether_src_line, length_line});
 }
 
 const std::vector<uint8_t> echo_request = hex("0800 7f5e 1234 0001 61626364");
-
-std::string ui_control_lines()
-{
-    return lines({
-        "    Control field: U, func = UI (0x03)",
-        "        000. 00.. = Unnumbered Information",
-        "        .... ..11 = Unnumbered frame",
-    });
-}
 
 std::string sap_lines(const char *dsap, const char *ig, const char *ssap, const char *cr)
 {
@@ -50,7 +38,7 @@ std::string xns_sap_lines(const char *cr = "    CR Bit: Command")
 std::vector<tree_case> llc_cases()
 {
     std::vector<uint8_t> ip_payload = ipv4_header(1, echo_request.size()) + echo_request;
-    return {
+    std::vector<tree_case> cases = {
         {"GroupDsapIsNamedButHasNoEntry", llc_frame(hex("434203 01020304")), "LLC",
          "DSAP Spanning Tree BPDU Group, SSAP Spanning Tree BPDU Command",
          ieee8023_lines(7) +
@@ -91,34 +79,26 @@ std::vector<tree_case> llc_cases()
                     "        .... .... .... ..01 = Supervisory frame",
                     "Data (4 bytes)"})},
         {"TwoBytesAreDataFromTheLlcStart", llc_frame(hex("8080")), "LLC", "IEEE 802.3 ",
-         ieee8023_lines(2) + xns_sap_lines() + lines({"Data (2 bytes)"})},
+         ieee8023_lines(2) + xns_sap_lines() + lines({raw_data_line(2)})},
         {"ControlFieldCutShortIsNotShown", llc_frame(hex("808000")), "LLC", "IEEE 802.3 ",
-         ieee8023_lines(3) + xns_sap_lines() + lines({"Data (3 bytes)"})},
-        {"OneByteIsData", llc_frame(hex("80")), "Ethernet", "IEEE 802.3 ", ieee8023_lines(1) + lines({"Data (1 byte)"})},
+         ieee8023_lines(3) + xns_sap_lines() + lines({raw_data_line(3)})},
+        {"OneByteIsData", llc_frame(hex("80")), "Ethernet", "IEEE 802.3 ", ieee8023_lines(1) + lines({raw_data_line(1)})},
+    };
+    cases = link_cases(KVN_ENCAP_ETHER, cases);
+    // These go on to IP: only their columns are checked here, their LLC part and the IP source by LlcHandoff.
+    std::vector<tree_case> to_ip = {
         {"SnapToIp", llc_frame(hex("aaaa03 000000 0800") + ip_payload), "ICMP", "Echo (ping) request", ""},
         {"InformationFrameToIp", llc_frame(hex("0606 0a05") + ip_payload), "ICMP", "Echo (ping) request", ""},
         {"SnapInformationFrameToIp", llc_frame(hex("aaaa 0001 000000 0800") + ip_payload), "ICMP",
          "Echo (ping) request", ""},
     };
+    cases.insert(cases.end(), to_ip.begin(), to_ip.end());
+    return cases;
 }
 
 const int samples_added = add_samples("llc", llc_cases());
 
-class LlcFrames : public testing::TestWithParam<tree_case> {};
-
-// Cases without a tree go on to IP: their LLC part and the IP source are checked by the tests below.
-TEST_P(LlcFrames, PrintsTreeAndColumns)
-{
-    const tree_case &c = GetParam();
-    decoded_frame out = decode_frame(c.frame);
-    if (!c.tree.empty()) {
-        EXPECT_EQ(out.tree, c.tree);
-    }
-    EXPECT_EQ(out.protocol, c.protocol);
-    EXPECT_EQ(out.info, c.info);
-}
-
-INSTANTIATE_TEST_SUITE_P(Llc, LlcFrames, testing::ValuesIn(llc_cases()), case_name());
+INSTANTIATE_TEST_SUITE_P(Llc, DecodedFrames, testing::ValuesIn(llc_cases()), case_name());
 
 std::string until(const std::string &tree, const char *line)
 {
@@ -180,79 +160,26 @@ INSTANTIATE_TEST_SUITE_P(
                          lines({"    Organization Code: Encapsulated Ethernet (0x000000)", "    Type: IP (0x0800)"})}),
     case_name());
 
-// The control field alone, in the basic and the extended form.
-struct control_case {
-    const char *name;
-    const char *bytes;
-    int is_response;
-    int is_extended;
-    const char *info;
-    int value;
-};
-
-void PrintTo(const control_case &c, std::ostream *out)
+// Only I and UI frames carry a payload to count; the rest are packets all the same.
+std::vector<count_case> llc_count_cases()
 {
-    *out << c.name;
-}
-
-class XdlcControl : public testing::TestWithParam<control_case> {};
-
-TEST_P(XdlcControl, InfoAndValue)
-{
-    const control_case &c = GetParam();
-    std::vector<uint8_t> bytes = hex(c.bytes);
-    int value = -1;
-    int read_value = -1;
-    decoded_frame out = decode_with(bytes, [&](const uint8_t *pd, frame_data *fd, proto_node *tree) {
-        value = xdlc_decode_control(pd, 0, fd, tree, field_id("llc.control"), 0, c.is_response, c.is_extended);
-        read_value = xdlc_read_control(pd, 0, c.is_response, c.is_extended);
-    });
-    EXPECT_EQ(out.info, c.info);
-    EXPECT_EQ(value, c.value);
-    EXPECT_EQ(read_value, c.value);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Xdlc, XdlcControl,
-    testing::Values(control_case{"BasicUi", "03", FALSE, FALSE, "U, func = UI", 0x03},
-                    control_case{"BasicUiPoll", "13", FALSE, FALSE, "U P, func = UI", 0x13},
-                    control_case{"BasicUaFinal", "73", TRUE, FALSE, "U F, func = UA", 0x73},
-                    control_case{"ResponseDm", "0f", TRUE, FALSE, "U, func = DM", 0x0F},
-                    control_case{"CommandSarm", "0f", FALSE, FALSE, "U, func = SARM", 0x0F},
-                    control_case{"Beacon", "ef", FALSE, FALSE, "U, func = BCN", 0xEF},
-                    control_case{"UnknownModifier", "27", FALSE, FALSE, "U, func = Unknown", 0x27},
-                    control_case{"BasicRnrPoll", "b5", FALSE, FALSE, "SRNR, func = P, N(R) = 5", 0xB5},
-                    control_case{"BasicInformation", "5a", FALSE, FALSE, "I P, N(R) = 2, N(S) = 5", 0x5A},
-                    control_case{"ExtendedInformation", "0a05", FALSE, TRUE, "I P, N(R) = 2, N(S) = 5", 0x050A},
-                    control_case{"ExtendedRrFinal", "010b", TRUE, TRUE, "SRR, func = F, N(R) = 5", 0x0B01},
-                    control_case{"ExtendedRejNoPoll", "0980", FALSE, TRUE, "SREJ, N(R) = 64", 0x8009},
-                    // An extended U frame is one byte: the second is never read.
-                    control_case{"ExtendedUiIsOneByte", "03", FALSE, TRUE, "U, func = UI", 0x03},
-                    // Cut short: nothing shown, and the value is what was there.
-                    control_case{"ExtendedInformationCutShort", "0a", FALSE, TRUE, "", 0x0A}),
-    case_name());
-
-TEST(Xdlc, BasicFramesShowEightBitPictures)
-{
-    auto tree_of = [](const char *bytes, int is_response) {
-        return decode_with(hex(bytes), [&](const uint8_t *pd, frame_data *fd, proto_node *tree) {
-                   xdlc_decode_control(pd, 0, fd, tree, field_id("llc.control"), 0, is_response, FALSE);
-               }).tree;
+    return {
+        {"Ui", llc_frame(hex("060603") + ipv4_datagram(6, 8)), &capture_tally::tcp},
+        {"InformationFrame", llc_frame(hex("06060a05") + ipv4_datagram(17, 8)), &capture_tally::udp},
+        {"TestFrameCountsAsOther", llc_frame(hex("0606e3") + ipv4_datagram(6, 8)), &capture_tally::other},
+        {"SupervisoryFrameCountsAsOther", llc_frame(hex("06060105") + ipv4_datagram(6, 8)), &capture_tally::other},
+        {"SapWithoutCounter", llc_frame(hex("808003") + ipv4_datagram(6, 8)), &capture_tally::other},
+        {"SnapUi", llc_frame(hex("aaaa03 000000 0800") + ipv4_datagram(1, 8)), &capture_tally::icmp},
+        {"SnapInformationFrame", llc_frame(hex("aaaa0001 000000 0800") + ipv4_datagram(1, 8)), &capture_tally::icmp},
+        {"SnapAppleTalkOuiWithIp", llc_frame(hex("aaaa03 080007 0800") + ipv4_datagram(17, 8)), &capture_tally::udp},
+        {"SnapOtherOui", llc_frame(hex("aaaa03 0080c2 0800") + ipv4_datagram(6, 8)), &capture_tally::other},
+        {"SnapCutShort", llc_frame(hex("aaaa03 0000")), &capture_tally::other},
+        {"OneByte", llc_frame(hex("06")), &capture_tally::other},
+        // An extended control field cut after its first byte.
+        {"ControlCutShort", llc_frame(hex("06060a")), &capture_tally::other},
     };
-    EXPECT_EQ(tree_of("b5", FALSE), lines({"Control field: SRNR, func = P, N(R) = 5 (0xB5)",
-                                           "    101. .... = N(R) = 5",
-                                           "    ...1 .... = Poll",
-                                           "    .... 01.. = Receiver not ready",
-                                           "    .... ..01 = Supervisory frame"}));
-    EXPECT_EQ(tree_of("5a", TRUE), lines({"Control field: I P, N(R) = 2, N(S) = 5 (0x5A)",
-                                          "    010. .... = N(R) = 2",
-                                          "    .... 101. = N(S) = 5",
-                                          "    ...1 .... = Poll",
-                                          "    .... ...0 = Information frame"}));
-    EXPECT_EQ(tree_of("73", TRUE), lines({"Control field: U F, func = UA (0x73)",
-                                          "    ...1 .... = Final",
-                                          "    011. 00.. = Unnumbered Acknowledge",
-                                          "    .... ..11 = Unnumbered frame"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Llc, CountedFrames, testing::ValuesIn(llc_count_cases()), case_name());
 
 }  // namespace
