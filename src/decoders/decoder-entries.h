@@ -140,6 +140,24 @@ enum {
 // The end given to the end-of-contents tests of an element of indefinite length.
 constexpr int BER_NO_END = -1;
 
+// An IS-IS CLV body: the value bytes [offset, offset + length) of one CLV under its item's subtree
+// (null without a tree).
+typedef void (*isis_clv_body)(const uint8_t *pd, int offset, int length, frame_data *fd, proto_node *tree);
+
+// One row of an IS-IS CLV table; a table ends with a row whose body is null.
+struct isis_clv_row {
+    uint32_t code;
+    const char *name;
+    int *subtree;  // the subtree id of the CLV's item
+    isis_clv_body body;
+};
+
+// The two kinds of length-prefixed address lists IS-IS CLVs carry.
+enum {
+    ISIS_AREA_ADDRESSES = 0,   // area addresses, shown as NSAPs
+    ISIS_PREFIX_NEIGHBORS = 1  // the prefixes of a prefix neighbours CLV, shown as areas
+};
+
 // ---- The entry points
 
 #define DECODER_BUILT

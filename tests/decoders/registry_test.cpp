@@ -531,4 +531,40 @@ TEST(Registry, UdpServiceDecoders)
               }));
 }
 
+// The IS-IS field names keep their trailing blanks and colons.
+TEST(Registry, IsisDecodersInRegistrationOrder)
+{
+    EXPECT_EQ(dump_of({"isis", "isis_hello", "isis_lsp", "isis_csnp", "isis_psnp"}),
+              lines({
+                  "P\tISO 10598 ISIS InTRA Domain Routeing Information Exchange Protocol\tisis",
+                  "F\tIntra Domain Routing Protocol Discriminator\tisis.irpd\tFT_UINT8\tisis",
+                  "F\tPDU Header Length  \tisis.len\tFT_UINT8\tisis",
+                  "F\tVersion (==1)      \tisis.version\tFT_UINT8\tisis",
+                  "F\tSystem ID Length   \tisis.sysid_len\tFT_UINT8\tisis",
+                  "F\tPDU Type          :\tisis.type\tFT_UINT8\tisis",
+                  "F\tVersion2 (==1)     \tisis.version2\tFT_UINT8\tisis",
+                  "F\tReserved (==0)     \tisis.reserved\tFT_UINT8\tisis",
+                  "F\tMax.AREAs: (0==3)  \tisis.max_area_adr\tFT_UINT8\tisis",
+                  "P\tISIS HELLO\tisis_hello",
+                  "F\tCircuit type              \tisis_hello.circuite_type\tFT_UINT8\tisis_hello",
+                  "F\tSystemID{ Sender of PDU } \tisis_hello.source_id\tFT_ETHER\tisis_hello",
+                  "F\tHolding timer             \tisis_hello.holding_timer\tFT_UINT16\tisis_hello",
+                  "F\tPDU length                \tisis_hello.pdu_length\tFT_UINT16\tisis_hello",
+                  "F\tPriority                 \tisis_hello.priority\tFT_UINT8\tisis_hello",
+                  "F\tSystemID{ Designated IS } \tisis_hello.lan_id\tFT_STRING\tisis_hello",
+                  "F\tLocal circuit ID          \tisis_hello.local_circuit_id\tFT_UINT8\tisis_hello",
+                  "F\tIPv4 interface address    \tisis_hello.clv_ipv4_int_addr\tFT_IPv4\tisis_hello",
+                  "P\tISO 10598 ISIS Link State Protocol Data Unit\tisis_lsp",
+                  "F\tPDU length\tisis_lsp.pdu_length\tFT_UINT16\tisis_lsp",
+                  "F\tRemaining life\tisis_lsp.remaining_life\tFT_UINT16\tisis_lsp",
+                  "F\tSequence number\tisis_lsp.sequence_number\tFT_UINT32\tisis_lsp",
+                  "F\tChecksum\tisis_lsp.checksum\tFT_UINT16\tisis_lsp",
+                  "F\tIPv4 interface address: \tisis_lsp.clv_ipv4_int_addr\tFT_IPv4\tisis_lsp",
+                  "P\tISO 10598 ISIS Complete Sequence Numbers Protocol Data Unit\tisis_csnp",
+                  "F\tPDU length\tisis_csnp.pdu_length\tFT_UINT16\tisis_csnp",
+                  "P\tISO 10598 ISIS Partial Sequence Numbers Protocol Data Unit\tisis_psnp",
+                  "F\tPDU length\tisis_psnp.pdu_length\tFT_UINT16\tisis_psnp",
+              }));
+}
+
 }  // namespace
