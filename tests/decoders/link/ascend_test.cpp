@@ -121,6 +121,15 @@ TEST(Ascend, HiddenMembersHoldZero)
     EXPECT_EQ(session[0]->value.uinteger, 0u);
 }
 
+// Without a link layer of their own the records name no sides.
+TEST(Ascend, SidesAreNotApplicable)
+{
+    kvn_pseudo_header ph = ascend_header(0, "nobody", 7, "", 0, 0x1c);
+    decoded_frame out = decode_frame(hex("0102"), KVN_ENCAP_ASCEND, 0, &ph);
+    EXPECT_EQ(out.source, "N/A");
+    EXPECT_EQ(out.destination, "N/A");
+}
+
 struct read_record {
     kvn_packet_header header;
     std::vector<uint8_t> data;
