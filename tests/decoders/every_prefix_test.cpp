@@ -9,16 +9,20 @@
 #include "decoder-harness.h"
 #include "decoder-entries.h"
 #include "decoder-options.h"
+#include "test-frame.h"
 
 namespace {
 
-// ORVANDEL_WRITE_CORPUS=<dir> writes the samples there, the seeds of the decoders' fuzz target.
+// ORVANDEL_WRITE_CORPUS=<dir> writes the samples there, the seeds of the decoders' fuzz target; a
+// sample of a link layer that reads the pseudo-header starts with it, as the target takes it.
 void write_corpus(const char *dir)
 {
     for (const sample_frame &s : sample_frames()) {
         std::string path = std::string(dir) + "/" + s.name;
         FILE *f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr) << path;
+        if (size_t header = pseudo_header_length(s.encapsulation))
+            std::fwrite(&s.pseudo_header, 1, header, f);
         if (!s.bytes.empty())
             std::fwrite(s.bytes.data(), 1, s.bytes.size(), f);
         std::fclose(f);

@@ -1,6 +1,7 @@
 // Test helpers: frames decoded by tests and fuzz targets, and the start-up they decode after.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,28 @@ inline frame_data test_frame(size_t captured_length, int encapsulation, uint32_t
     fd.encapsulation = encapsulation;
     fd.columns = columns;
     return fd;
+}
+
+// How many bytes of a record's pseudo-header the link layer of an encapsulation reads (0: none).
+inline size_t pseudo_header_length(int encapsulation)
+{
+    switch (encapsulation) {
+    case KVN_ENCAP_ASCEND:
+        return sizeof(kvn_ascend_pseudo);
+    default:
+        return 0;
+    }
+}
+
+// A fuzz input of an encapsulation that reads a pseudo-header starts with it: fills ph from the
+// first bytes (zeros for what the input does not hold) and returns how many it took.
+inline size_t take_pseudo_header(int encapsulation, const uint8_t *data, size_t size, kvn_pseudo_header *ph)
+{
+    std::memset(ph, 0, sizeof *ph);
+    size_t taken = std::min(pseudo_header_length(encapsulation), size);
+    if (taken)
+        std::memcpy(ph, data, taken);
+    return taken;
 }
 
 // The bytes in a buffer of exactly their size, so that a read past them is the sanitiser's to see.
