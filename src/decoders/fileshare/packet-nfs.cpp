@@ -486,7 +486,7 @@ void add_fattr2(nfs_cursor &c, proto_node *tree, const char *name)
 
 // A settable attribute of version 2 whose first word is all ones is left as it is: TRUE when it
 // was (or was not captured, which ends the attributes).
-int unset2(nfs_cursor &c, proto_node *tree, const char *name, int width)
+int unchanged2(nfs_cursor &c, proto_node *tree, const char *name, int width)
 {
     if (!c.need(width))
         return TRUE;
@@ -502,13 +502,13 @@ void add_sattr2(nfs_cursor &c, proto_node *tree, const char *name)
     nfs_group g(c, tree, ett_nfs_sattr, name);
     if (!g)
         return;
-    if (!unset2(c, g.tree(), "mode", 4))
+    if (!unchanged2(c, g.tree(), "mode", 4))
         add_mode(c, g.tree(), "mode", 2);
     for (const char *word : {"uid", "gid", "size"})
-        if (!unset2(c, g.tree(), word, 4))
+        if (!unchanged2(c, g.tree(), word, 4))
             add_uint32(c, g.tree(), word);
     for (const char *time : {"atime", "mtime"})
-        if (!unset2(c, g.tree(), time, 8))
+        if (!unchanged2(c, g.tree(), time, 8))
             add_timeval(c, g.tree(), time);
 }
 
