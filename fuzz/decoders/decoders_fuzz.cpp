@@ -1,5 +1,6 @@
-// Fuzz target: arbitrary bytes decoded as a frame of each encapsulation, every label made and the
-// columns filled, then counted as a captured frame of each link layer that has a counter.
+// Fuzz target: arbitrary bytes decoded as a frame of each encapsulation (LAPB, LAPD and V.120 take
+// their side from the first byte), every label made and the columns filled, then counted as a
+// captured frame of each link layer that has a counter.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -18,11 +19,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::unique_ptr<uint8_t[]> bytes = exact_copy(data, size);
     ip_show_dscp = size % 2 == 0;
     for (int encapsulation = 0; encapsulation < KVN_NUM_ENCAP_TYPES; encapsulation++) {
-        frame_data fd = test_frame(size, encapsulation, 0, columns);
+        const uint8_t *frame = bytes.get();
+        size_t frame_size = size;
+        kvn_pseudo_header side{};
+        if (frame_takes_side_byte(encapsulation) && size > 0) {
+            side = side_pseudo_header(encapsulation, frame[0]);
+            frame++;
+            frame_size--;
+        }
+        frame_data fd = test_frame(frame_size, encapsulation, 0, columns);
+        fd.pseudo_header = side;
         column_table_clear_texts(columns);
         proto_labels_wanted = TRUE;
         proto_node *tree = proto_tree_new();
-        packet_decode_frame(bytes.get(), &fd, tree);
+        packet_decode_frame(frame, &fd, tree);
         packet_fill_columns(&fd);
         label_every_item(tree);
         proto_tree_release(tree);

@@ -8,6 +8,7 @@
 #include "decoder-harness.h"
 #include "decoder-entries.h"
 #include "decoder-options.h"
+#include "test-frame.h"
 
 namespace {
 
@@ -18,6 +19,9 @@ void write_corpus(const char *dir)
         std::string path = std::string(dir) + "/" + s.name;
         FILE *f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr) << path;
+        // The fuzz target reads the side of LAPB, LAPD and V.120 frames from a byte before them.
+        if (frame_takes_side_byte(s.encapsulation))
+            std::fputc(side_byte(s.encapsulation, s.pseudo_header), f);
         if (!s.bytes.empty())
             std::fwrite(s.bytes.data(), 1, s.bytes.size(), f);
         std::fclose(f);

@@ -25,6 +25,32 @@ inline frame_data test_frame(size_t captured_length, int encapsulation, uint32_t
     return fd;
 }
 
+// Fuzz inputs of LAPB, LAPD and V.120 frames begin with a byte that gives the side the frame came
+// from (bit 7: the DCE, or the network), since their records carry it beside the bytes.
+inline bool frame_takes_side_byte(int encapsulation)
+{
+    return encapsulation == KVN_ENCAP_LAPB || encapsulation == KVN_ENCAP_LAPD || encapsulation == KVN_ENCAP_V120;
+}
+
+// The record's pseudo-header of a frame of those encapsulations from its side byte.
+inline kvn_pseudo_header side_pseudo_header(int encapsulation, uint8_t side)
+{
+    kvn_pseudo_header ph{};
+    if (encapsulation == KVN_ENCAP_LAPD)
+        kvn_pseudo_set_isdn_from_network(&ph, side & 0x80 ? 1 : 0);
+    else
+        kvn_pseudo_set_lapb_flags(&ph, side & 0x80);
+    return ph;
+}
+
+// The side byte of a frame of those encapsulations from its record's pseudo-header.
+inline uint8_t side_byte(int encapsulation, const kvn_pseudo_header &ph)
+{
+    if (encapsulation == KVN_ENCAP_LAPD)
+        return kvn_pseudo_isdn_from_network(&ph) ? 0x80 : 0x00;
+    return kvn_pseudo_lapb_flags(&ph) & 0x80;
+}
+
 // The bytes in a buffer of exactly their size, so that a read past them is the sanitiser's to see.
 inline std::unique_ptr<uint8_t[]> exact_copy(const uint8_t *data, size_t size)
 {
