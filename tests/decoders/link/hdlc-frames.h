@@ -2,7 +2,10 @@
 // LAPB I frames.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "../decoder-harness.h"
@@ -35,4 +38,24 @@ inline std::string lapb_i_frame_lines()
     return lines({"LAPB", "    Address: 0x01", "    Control field: I, N(R) = 0, N(S) = 0 (0x00)",
                   "        000. .... = N(R) = 0", "        .... 000. = N(S) = 0",
                   "        .... ...0 = Information frame"});
+}
+
+// A frame and the address columns its side gives it.
+struct side_case {
+    const char *bytes;
+    bool from_other_side;  // from the DCE, or from the network
+    const char *source;
+    const char *destination;
+};
+
+inline void expect_side_columns(int encapsulation, std::initializer_list<side_case> cases)
+{
+    for (const side_case &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        kvn_pseudo_header ph =
+            encapsulation == KVN_ENCAP_LAPD ? isdn_side(c.from_other_side) : lapb_side(c.from_other_side);
+        decoded_frame out = decode_frame(hex(c.bytes), encapsulation, 0, &ph);
+        EXPECT_EQ(out.source, c.source);
+        EXPECT_EQ(out.destination, c.destination);
+    }
 }

@@ -53,29 +53,15 @@ std::vector<tree_case> lapb_cases()
 const int registered = add_samples("lapb", lapb_cases());
 INSTANTIATE_TEST_SUITE_P(Lapb, DecodedFrames, testing::ValuesIn(lapb_cases()), case_name());
 
-struct side_case {
-    const char *bytes;
-    bool from_dce;
-    const char *source;
-    const char *destination;
-};
-
 // The side names stand in the address columns; an invalid frame shows its address byte.
 TEST(Lapb, ColumnsNameTheSides)
 {
-    const side_case cases[] = {
-        {"011f", false, "DTE", "DCE"},
-        {"011f", true, "DCE", "DTE"},
-        {"031f", true, "DCE", "DTE"},
-        {"0700", true, "0x07", ""},
-    };
-    for (const side_case &c : cases) {
-        SCOPED_TRACE(c.bytes);
-        kvn_pseudo_header ph = lapb_side(c.from_dce);
-        decoded_frame out = decode_frame(hex(c.bytes), KVN_ENCAP_LAPB, 0, &ph);
-        EXPECT_EQ(out.source, c.source);
-        EXPECT_EQ(out.destination, c.destination);
-    }
+    expect_side_columns(KVN_ENCAP_LAPB, {
+                                            {"011f", false, "DTE", "DCE"},
+                                            {"011f", true, "DCE", "DTE"},
+                                            {"031f", true, "DCE", "DTE"},
+                                            {"0700", true, "0x07", ""},
+                                        });
 }
 
 }  // namespace

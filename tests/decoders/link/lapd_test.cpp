@@ -78,12 +78,11 @@ INSTANTIATE_TEST_SUITE_P(Lapd, DecodedFrames, testing::ValuesIn(lapd_cases()), c
 
 TEST(Lapd, ColumnsNameTheSides)
 {
-    for (bool from_network : {false, true}) {
-        kvn_pseudo_header ph = isdn_side(from_network);
-        decoded_frame out = decode_frame(hex("020103"), KVN_ENCAP_LAPD, 0, &ph);
-        EXPECT_EQ(out.source, from_network ? "Network" : "User");
-        EXPECT_EQ(out.destination, from_network ? "User" : "Network");
-    }
+    expect_side_columns(KVN_ENCAP_LAPD, {
+                                            {"020103", false, "User", "Network"},
+                                            {"020103", true, "Network", "User"},
+                                            {"02", true, "Network", "User"},
+                                        });
 }
 
 }  // namespace

@@ -77,23 +77,12 @@ INSTANTIATE_TEST_SUITE_P(V120, DecodedFrames, testing::ValuesIn(v120_cases()), c
 
 TEST(V120, ColumnsNameTheSides)
 {
-    const struct {
-        const char *bytes;
-        bool from_dce;
-        const char *source, *destination;
-    } cases[] = {
-        {"0801 03", false, "DTE", "DCE"},
-        {"0801 03", true, "DCE", "DTE"},
-        {"0100 03", true, "0x01", ""},
-        {"08", false, "0x08", ""},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.bytes);
-        kvn_pseudo_header ph = lapb_side(c.from_dce);
-        decoded_frame out = decode_frame(hex(c.bytes), KVN_ENCAP_V120, 0, &ph);
-        EXPECT_EQ(out.source, c.source);
-        EXPECT_EQ(out.destination, c.destination);
-    }
+    expect_side_columns(KVN_ENCAP_V120, {
+                                            {"0801 03", false, "DTE", "DCE"},
+                                            {"0801 03", true, "DCE", "DTE"},
+                                            {"0100 03", true, "0x01", ""},
+                                            {"08", false, "0x08", ""},
+                                        });
 }
 
 }  // namespace
