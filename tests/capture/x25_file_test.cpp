@@ -86,6 +86,18 @@ std::vector<test_record> circuits()
 const std::vector<std::string> circuit_protocols = {"IP",  "X.25", "UDP",  "COTP", "UDP",  "X.25", "X.25", "UDP",
                                                     "UDP", "X.25", "X.25", "X.25", "UDP",  "UDP",  "IP",   "UDP"};
 
+// Which decoder a frame's tree shows the X.25 payload in, by the Protocol column's names.
+std::string payload_of(const std::string &tree)
+{
+    if (tree.find("\nUser Datagram Protocol\n") != std::string::npos)
+        return "UDP";
+    if (tree.find("\nInternet Protocol\n") != std::string::npos)
+        return "IP";
+    if (tree.find("\nISO 8073 COTP Connection-Oriented Transport Protocol\n") != std::string::npos)
+        return "COTP";
+    return "X.25";
+}
+
 class X25FileTest : public FileTest {
 protected:
     std::vector<std::string> column(int c) const
@@ -116,15 +128,10 @@ TEST_F(X25FileTest, EveryDecodeOfAFrameFindsTheSameDecoder)
     std::vector<std::string> infos = column(COL_INFO);
 
     std::vector<std::string> trees = trees_selected_in({13, 2, 10, 6, 15, 0, 8, 3, 11, 5, 14, 1, 9, 4, 12, 7});
-    for (size_t row = 0; row < trees.size(); row++) {
-        SCOPED_TRACE(row);
-        const std::string &protocol = circuit_protocols[row];
-        const char *payload = protocol == "UDP"    ? "\nUser Datagram Protocol\n"
-                              : protocol == "IP"   ? "\nInternet Protocol\n"
-                              : protocol == "COTP" ? "\nISO 8073 COTP Connection-Oriented Transport Protocol\n"
-                                                   : "\nX.25\n";
-        EXPECT_NE(trees[row].find(payload), std::string::npos) << trees[row];
-    }
+    std::vector<std::string> payloads;
+    for (const std::string &tree : trees)
+        payloads.push_back(payload_of(tree));
+    EXPECT_EQ(payloads, circuit_protocols);
     EXPECT_EQ(trees_selected_in({15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}), trees);
 
     // A re-filter decodes every frame for the first time again, in frame order.
