@@ -834,4 +834,43 @@ TEST(Registry, AppleTalkAndSnaDecodersInRegistrationOrder)
               }));
 }
 
+TEST(Registry, HdlcAndX25DecodersInRegistrationOrder)
+{
+    EXPECT_EQ(dump_of({"lapb", "lapd", "v120", "x25", "ex25"}),
+              lines({
+                  "P\tLink Access Procedure Balanced (LAPB)\tlapb",
+                  "F\tAddress Field\tlapb.address\tFT_UINT8\tlapb",
+                  "F\tControl Field\tlapb.control\tFT_UINT8\tlapb",
+                  "P\tLink Access Procedure, Channel D (LAPD)\tlapd",
+                  "F\tAddress Field\tlapd.address\tFT_UINT16\tlapd",
+                  "F\tSAPI\tlapd.sapi\tFT_UINT16\tlapd",
+                  "F\tC/R\tlapd.cr\tFT_UINT16\tlapd",
+                  "F\tEA1\tlapd.ea1\tFT_UINT16\tlapd",
+                  "F\tTEI\tlapd.tei\tFT_UINT16\tlapd",
+                  "F\tEA2\tlapd.ea2\tFT_UINT16\tlapd",
+                  "F\tControl Field\tlapd.control\tFT_UINT16\tlapd",
+                  "P\tAsync data over ISDN (V.120)\tv120",
+                  "F\tLink Address\tv120.address\tFT_UINT16\tv120",
+                  "F\tControl Field\tv120.control\tFT_UINT16\tv120",
+                  "F\tHeader Field\tv120.header\tFT_STRING\tv120",
+                  "P\tX.25\tx25",
+                  "F\tQ Bit\tx25.q\tFT_BOOLEAN\tx25",
+                  "F\tD Bit\tx25.d\tFT_BOOLEAN\tx25",
+                  "F\tModulo\tx25.mod\tFT_UINT16\tx25",
+                  "F\tLogical Channel\tx25.lcn\tFT_UINT16\tx25",
+                  "F\tPacket Type\tx25.type\tFT_UINT8\tx25",
+                  "F\tP(R)\tx25.p_r\tFT_UINT8\tx25",
+                  "F\tM Bit\tx25.m\tFT_BOOLEAN\tx25",
+                  "F\tP(S)\tx25.p_s\tFT_UINT8\tx25",
+                  "P\tExtended X.25 (modulo 128)\tex25",
+                  "F\tQ Bit\tex25.q\tFT_BOOLEAN\tex25",
+                  "F\tD Bit\tex25.d\tFT_BOOLEAN\tex25",
+                  "F\tModulo\tex25.mod\tFT_UINT16\tex25",
+                  "F\tLogical Channel\tex25.lcn\tFT_UINT16\tex25",
+                  "F\tPacket Type\tex25.type\tFT_UINT8\tex25",
+                  "F\tP(R)\tex25.p_r\tFT_UINT8\tex25",
+                  "F\tM Bit\tex25.m\tFT_BOOLEAN\tex25",
+                  "F\tP(S)\tex25.p_s\tFT_UINT8\tex25",
+              }));
+}
 }  // namespace
