@@ -59,22 +59,22 @@ std::vector<test_record> circuits()
     const bytes call_ip = {0x00, 0x00, 0xCC};
     const bytes call_cotp = {0x00, 0x00, 0x03, 0x01, 0x01, 0x00};
     std::vector<bytes> packets = {
-        packet_on(0x001, 0x0B, call_ip),           // 1: a call for IPv4 on circuit 1
-        packet_on(0x041, 0x0B, call_cotp),         // 2: a call for COTP on 0x041 (the same bucket)
-        packet_on(0x001, 0x00, ip_with_options()), // 3
-        packet_on(0x041, 0x00, cotp_dt),           // 4
-        packet_on(0x002, 0x00, plain_ip()),        // 5: circuit 2 becomes IPv4 by its payload
-        packet_on(0x001, 0x13, {0x00, 0x00}),      // 6: circuit 1 cleared
-        packet_on(0x001, 0x00, ip_with_options()), // 7: raw data now
-        packet_on(0x002, 0x00, ip_with_options()), // 8
-        packet_on(0x001, 0x00, plain_ip()),        // 9: IPv4 again by its payload
-        packet_on(0x041, 0x1B, {0x00, 0x00}),      // 10: 0x041 reset
-        packet_on(0x041, 0x00, cotp_dt),           // 11: raw data now
-        packet_on(0x000, 0xFB, {0x00, 0x00}),      // 12: a restart ends no circuit
-        packet_on(0x002, 0x00, ip_with_options()), // 13
-        packet_on(0x001, 0x00, ip_with_options()), // 14
-        packet_on(0x041, 0x0B, call_ip),           // 15: a new call on 0x041, for IPv4
-        packet_on(0x041, 0x00, ip_with_options()), // 16
+        packet_on(0x001, 0x0B, call_ip),            // 1: a call for IPv4 on circuit 1
+        packet_on(0x041, 0x0B, call_cotp),          // 2: a call for COTP on 0x041 (the same bucket)
+        packet_on(0x001, 0x00, ip_with_options()),  // 3
+        packet_on(0x041, 0x00, cotp_dt),            // 4
+        packet_on(0x002, 0x00, plain_ip()),         // 5: circuit 2 becomes IPv4 by its payload
+        packet_on(0x001, 0x13, {0x00, 0x00}),       // 6: circuit 1 cleared
+        packet_on(0x001, 0x00, ip_with_options()),  // 7: raw data now
+        packet_on(0x002, 0x00, ip_with_options()),  // 8
+        packet_on(0x001, 0x00, plain_ip()),         // 9: IPv4 again by its payload
+        packet_on(0x041, 0x1B, {0x00, 0x00}),       // 10: 0x041 reset
+        packet_on(0x041, 0x00, cotp_dt),            // 11: raw data now
+        packet_on(0x000, 0xFB, {0x00, 0x00}),       // 12: a restart ends no circuit
+        packet_on(0x002, 0x00, ip_with_options()),  // 13
+        packet_on(0x001, 0x00, ip_with_options()),  // 14
+        packet_on(0x041, 0x0B, call_ip),            // 15: a new call on 0x041, for IPv4
+        packet_on(0x041, 0x00, ip_with_options()),  // 16
     };
     std::vector<test_record> records;
     for (size_t i = 0; i < packets.size(); i++)
@@ -83,8 +83,22 @@ std::vector<test_record> circuits()
 }
 
 // The calls for IPv4 hand the call user data after the identifier (here Ethernet's padding) to IPv4.
-const std::vector<std::string> circuit_protocols = {"IP",  "X.25", "UDP",  "COTP", "UDP",  "X.25", "X.25", "UDP",
-                                                    "UDP", "X.25", "X.25", "X.25", "UDP",  "UDP",  "IP",   "UDP"};
+const std::vector<std::string> circuit_protocols = {"IP",
+                                                    "X.25",
+                                                    "UDP",
+                                                    "COTP",
+                                                    "UDP",
+                                                    "X.25",
+                                                    "X.25",
+                                                    "UDP",
+                                                    "UDP",
+                                                    "X.25",
+                                                    "X.25",
+                                                    "X.25",
+                                                    "UDP",
+                                                    "UDP",
+                                                    "IP",
+                                                    "UDP"};
 
 // Which decoder a frame's tree shows the X.25 payload in, by the Protocol column's names.
 std::string payload_of(const std::string &tree)

@@ -65,7 +65,7 @@ inline std::vector<uint8_t> pseudo_header_bytes(int encapsulation, const kvn_pse
 {
     if (frame_takes_side_byte(encapsulation)) {
         bool side = encapsulation == KVN_ENCAP_LAPD ? kvn_pseudo_isdn_from_network(&ph) != 0
-                                                     : (kvn_pseudo_lapb_flags(&ph) & 0x80) != 0;
+                                                    : (kvn_pseudo_lapb_flags(&ph) & 0x80) != 0;
         return {static_cast<uint8_t>(side ? 0x80 : 0x00)};
     }
     const uint8_t *raw = reinterpret_cast<const uint8_t *>(&ph);

@@ -136,8 +136,14 @@ const value_name nfs3_status_names[] = {
 };
 
 const value_name nfs3_type_names[] = {
-    {1, "Regular File"},  {2, "Directory"}, {3, "Block Special Device"}, {4, "Character Special Device"},
-    {5, "Symbolic Link"}, {6, "Socket"},    {7, "Named Pipe"},           {0, nullptr},
+    {1, "Regular File"},
+    {2, "Directory"},
+    {3, "Block Special Device"},
+    {4, "Character Special Device"},
+    {5, "Symbolic Link"},
+    {6, "Socket"},
+    {7, "Named Pipe"},
+    {0, nullptr},
 };
 
 const value_name stable_mode_names[] = {
@@ -213,9 +219,12 @@ const bit_text permission_bits[] = {
 };
 
 const bit_text access_bits[] = {
-    {0x1, "allow READ", "not allow READ"},       {0x2, "allow LOOKUP", "not allow LOOKUP"},
-    {0x4, "allowed MODIFY", "not allow MODIFY"}, {0x8, "allow EXTEND", "not allow EXTEND"},
-    {0x10, "allow DELETE", "not allow DELETE"},  {0x20, "allow EXECUTE", "not allow EXECUTE"},
+    {0x1, "allow READ", "not allow READ"},
+    {0x2, "allow LOOKUP", "not allow LOOKUP"},
+    {0x4, "allowed MODIFY", "not allow MODIFY"},
+    {0x8, "allow EXTEND", "not allow EXTEND"},
+    {0x10, "allow DELETE", "not allow DELETE"},
+    {0x20, "allow EXECUTE", "not allow EXECUTE"},
 };
 
 const bit_text fsinfo_property_bits[] = {
@@ -373,7 +382,11 @@ void add_handle_rows(const uint8_t *pd, proto_node *tree, int start, int64_t len
     int shown = clipped(start, length);
     for (int row = 0; row < shown; row += HANDLE_ROW) {
         int n = shown - row < HANDLE_ROW ? shown - row : HANDLE_ROW;
-        proto_tree_add_text(tree, start + row, n, "%s%s", row == 0 ? "data: " : "      ",
+        proto_tree_add_text(tree,
+                            start + row,
+                            n,
+                            "%s%s",
+                            row == 0 ? "data: " : "      ",
                             packet_bytes_text(frame_ptr(pd, start + row, n), n));
     }
 }
@@ -384,8 +397,8 @@ std::optional<uint32_t> add_switch(nfs_cursor &c, proto_node *tree, const char *
     int start = c.at();
     auto value = c.take_word();
     if (value)
-        proto_tree_add_text(tree, start, 4, "%s: %s (%u)", name, packet_value_name_or(*value, texts, "Unknown"),
-                            *value);
+        proto_tree_add_text(
+            tree, start, 4, "%s: %s (%u)", name, packet_value_name_or(*value, texts, "Unknown"), *value);
     return value;
 }
 
@@ -408,8 +421,14 @@ std::optional<uint32_t> add_status2(nfs_cursor &c, proto_node *tree)
     int start = c.at();
     auto status = c.take_word();
     if (status)
-        proto_tree_add_uint_labelled(tree, hf_nfs_status2, start, 4, *status, "Status: %s (%u)",
-                                     packet_value_name_or(*status, nfs2_status_names, "%u"), *status);
+        proto_tree_add_uint_labelled(tree,
+                                     hf_nfs_status2,
+                                     start,
+                                     4,
+                                     *status,
+                                     "Status: %s (%u)",
+                                     packet_value_name_or(*status, nfs2_status_names, "%u"),
+                                     *status);
     return status;
 }
 
@@ -417,8 +436,8 @@ void add_ftype2(nfs_cursor &c, proto_node *tree, const char *name)
 {
     int start = c.at();
     if (auto type = c.take_word())
-        proto_tree_add_text(tree, start, 4, "%s: %s (%u)", name, packet_value_name_or(*type, nfs2_type_names, "%u"),
-                            *type);
+        proto_tree_add_text(
+            tree, start, 4, "%s: %s (%u)", name, packet_value_name_or(*type, nfs2_type_names, "%u"), *type);
 }
 
 // Version 2 counts microseconds, version 3 nanoseconds.
@@ -463,8 +482,8 @@ void add_mode(nfs_cursor &c, proto_node *tree, const char *name, int version)
     proto_node *item = proto_tree_add_text(tree, start, 4, "%s: 0%o", name, *mode);
     if (version == 2) {
         proto_node *mode_tree = proto_item_make_subtree(item, ett_nfs_mode);
-        proto_tree_add_text(mode_tree, start, 4, "%s",
-                            packet_bits_enum_text(*mode, 0xE000, 16, nfs2_mode_format_names, "%s"));
+        proto_tree_add_text(
+            mode_tree, start, 4, "%s", packet_bits_enum_text(*mode, 0xE000, 16, nfs2_mode_format_names, "%s"));
         add_bit_lines(mode_tree, start, *mode, 16, permission_bits);
     } else {
         add_bit_lines(proto_item_make_subtree(item, ett_nfs_mode3), start, *mode, 12, permission_bits);
@@ -1141,8 +1160,13 @@ void fsinfo_reply3(nfs_cursor &c, proto_node *tree)
 {
     if (!status_and_attributes(c, tree, "obj_attributes"))
         return;
-    for (int hf : {hf_nfs_fsinfo_rtmax, hf_nfs_fsinfo_rtpref, hf_nfs_fsinfo_rtmult, hf_nfs_fsinfo_wtmax,
-                   hf_nfs_fsinfo_wtpref, hf_nfs_fsinfo_wtmult, hf_nfs_fsinfo_dtpref})
+    for (int hf : {hf_nfs_fsinfo_rtmax,
+                   hf_nfs_fsinfo_rtpref,
+                   hf_nfs_fsinfo_rtmult,
+                   hf_nfs_fsinfo_wtmax,
+                   hf_nfs_fsinfo_wtpref,
+                   hf_nfs_fsinfo_wtmult,
+                   hf_nfs_fsinfo_dtpref})
         add_field(c, tree, hf);
     add_uint64(c, tree, "maxfilesize");
     add_time3(c, tree, "time_delta");
@@ -1151,16 +1175,20 @@ void fsinfo_reply3(nfs_cursor &c, proto_node *tree)
     if (!properties)
         return;
     proto_node *item = proto_tree_add_item(tree, hf_nfs_fsinfo_properties, start, 4, *properties);
-    add_bit_lines(proto_item_make_subtree(item, ett_nfs_fsinfo_properties), start, *properties, 5,
-                  fsinfo_property_bits);
+    add_bit_lines(
+        proto_item_make_subtree(item, ett_nfs_fsinfo_properties), start, *properties, 5, fsinfo_property_bits);
 }
 
 void pathconf_reply3(nfs_cursor &c, proto_node *tree)
 {
     if (!status_and_attributes(c, tree, "obj_attributes"))
         return;
-    for (int hf : {hf_nfs_pathconf_linkmax, hf_nfs_pathconf_name_max, hf_nfs_pathconf_no_trunc,
-                   hf_nfs_pathconf_chown_restricted, hf_nfs_pathconf_case_insensitive, hf_nfs_pathconf_case_preserving})
+    for (int hf : {hf_nfs_pathconf_linkmax,
+                   hf_nfs_pathconf_name_max,
+                   hf_nfs_pathconf_no_trunc,
+                   hf_nfs_pathconf_chown_restricted,
+                   hf_nfs_pathconf_case_insensitive,
+                   hf_nfs_pathconf_case_preserving})
         add_field(c, tree, hf);
 }
 
@@ -1302,7 +1330,12 @@ void register_nfs()
         {&hf_nfs_createmode3,
          {"Create Mode", "nfs.createmode", FT_UINT32, DISPLAY_DECIMAL, create_mode_names, 0, "Create Mode"}},
         {&hf_nfs_fsstat_invarsec,
-         {"invarsec", "nfs.fsstat.invarsec", FT_UINT32, DISPLAY_DECIMAL, nullptr, 0,
+         {"invarsec",
+          "nfs.fsstat.invarsec",
+          FT_UINT32,
+          DISPLAY_DECIMAL,
+          nullptr,
+          0,
           "probable number of seconds of file system invariance"}},
         {&hf_nfs_fsinfo_rtmax,
          {"rtmax", "nfs.fsinfo.rtmax", FT_UINT32, DISPLAY_DECIMAL, nullptr, 0, "maximum READ request"}},
@@ -1328,13 +1361,28 @@ void register_nfs()
         {&hf_nfs_pathconf_no_trunc,
          {"no_trunc", "nfs.pathconf.no_trunc", FT_BOOLEAN, 0, &yes_no, 0, "No long file name truncation"}},
         {&hf_nfs_pathconf_chown_restricted,
-         {"chown_restricted", "nfs.pathconf.chown_restricted", FT_BOOLEAN, 0, &yes_no, 0,
+         {"chown_restricted",
+          "nfs.pathconf.chown_restricted",
+          FT_BOOLEAN,
+          0,
+          &yes_no,
+          0,
           "chown is restricted to root"}},
         {&hf_nfs_pathconf_case_insensitive,
-         {"case_insensitive", "nfs.pathconf.case_insensitive", FT_BOOLEAN, 0, &yes_no, 0,
+         {"case_insensitive",
+          "nfs.pathconf.case_insensitive",
+          FT_BOOLEAN,
+          0,
+          &yes_no,
+          0,
           "file names are treated case insensitive"}},
         {&hf_nfs_pathconf_case_preserving,
-         {"case_preserving", "nfs.pathconf.case_preserving", FT_BOOLEAN, 0, &yes_no, 0,
+         {"case_preserving",
+          "nfs.pathconf.case_preserving",
+          FT_BOOLEAN,
+          0,
+          &yes_no,
+          0,
           "file name cases are preserved"}},
     };
     static int *subtrees[] = {

@@ -74,8 +74,8 @@ void dissect_lapd(const uint8_t *pd, frame_data *fd, proto_node *tree)
         dissect_data(pd, LAPD_ADDRESS_LENGTH, fd, tree);
         return;
     }
-    int control = xdlc_decode_control(pd, LAPD_ADDRESS_LENGTH, fd, lapd_tree, hf_lapd_control, ett_lapd_control,
-                                      is_response, TRUE);
+    int control = xdlc_decode_control(
+        pd, LAPD_ADDRESS_LENGTH, fd, lapd_tree, hf_lapd_control, ett_lapd_control, is_response, TRUE);
     if (sapi == LAPD_SAPI_CALL_CONTROL && xdlc_is_i_or_ui(control))
         packet_call_or_data(dissect_q931, pd, information, fd, tree);
     else
@@ -90,8 +90,10 @@ void register_lapd()
          {"SAPI", "lapd.sapi", FT_UINT16, DISPLAY_DECIMAL, lapd_sapi_names, 0xFC00, "Service Access Point Identifier"}},
         {&hf_lapd_cr, {"C/R", "lapd.cr", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0x0200, "Command/Response bit"}},
         {&hf_lapd_ea1, {"EA1", "lapd.ea1", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0x0100, "First Address Extension bit"}},
-        {&hf_lapd_tei, {"TEI", "lapd.tei", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0x00FE, "Terminal Endpoint Identifier"}},
-        {&hf_lapd_ea2, {"EA2", "lapd.ea2", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0x0001, "Second Address Extension bit"}},
+        {&hf_lapd_tei,
+         {"TEI", "lapd.tei", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0x00FE, "Terminal Endpoint Identifier"}},
+        {&hf_lapd_ea2,
+         {"EA2", "lapd.ea2", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0x0001, "Second Address Extension bit"}},
         {&hf_lapd_control, {"Control Field", "lapd.control", FT_UINT16, DISPLAY_HEX}},
     };
     static int *subtrees[] = {&ett_lapd, &ett_lapd_address, &ett_lapd_control};

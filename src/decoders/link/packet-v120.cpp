@@ -31,8 +31,8 @@ void add_address(proto_node *tree, int offset, uint8_t octet1, uint8_t octet2)
 {
     int lli = (octet1 >> 2) * 128 + (octet2 >> 1);
     int response = (octet1 & V120_CR_BIT) != 0;
-    proto_node *item = proto_tree_add_text(tree, offset, V120_ADDRESS_LENGTH, "Address field: LLI: %d C/R: %s", lli,
-                                           response ? "R" : "C");
+    proto_node *item = proto_tree_add_text(
+        tree, offset, V120_ADDRESS_LENGTH, "Address field: LLI: %d C/R: %s", lli, response ? "R" : "C");
     proto_node *address_tree = proto_item_make_subtree(item, ett_v120_address);
     uint32_t word = octet2 * 256u + octet1;
     char lli_text[16];
@@ -57,13 +57,18 @@ int v120_dissect_header_octet(const uint8_t *pd, int offset, proto_node *tree)
         return 0;
     uint32_t value = length == 1 ? *first : *first + 256u * *second;
     int width = length * 8;
-    proto_node *item = proto_tree_add_text(tree, offset, length, "Header octet: Header: B: %d F: %d (0x%02X)",
-                                           (*first & 0x02) != 0, *first & 0x01, *first);
+    proto_node *item = proto_tree_add_text(tree,
+                                           offset,
+                                           length,
+                                           "Header octet: Header: B: %d F: %d (0x%02X)",
+                                           (*first & 0x02) != 0,
+                                           *first & 0x01,
+                                           *first);
     proto_node *header_tree = proto_item_make_subtree(item, ett_v120_header);
     add_bits_line(header_tree, offset, length, value, 0x80, width, "No extension octet", "Extension octet follows");
     add_bits_line(header_tree, offset, length, value, 0x40, width, "Break condition", "No break condition");
-    proto_tree_add_text(header_tree, offset, length, "%s",
-                        packet_bits_number_text(value, 0x0C, width, "Error control C1/C2: %u"));
+    proto_tree_add_text(
+        header_tree, offset, length, "%s", packet_bits_number_text(value, 0x0C, width, "Error control C1/C2: %u"));
     add_bits_line(header_tree, offset, length, value, 0x02, width, "Segmentation bit B", "No segmentation bit B");
     add_bits_line(header_tree, offset, length, value, 0x01, width, "Segmentation bit F", "No segmentation bit F");
     if (length == 2) {

@@ -41,13 +41,13 @@ typedef void (*facility_params_fn)(const facility &f);
 
 // "From the <side> DTE : <number> (<meaning>)" after the bit picture of mask over the parameter
 // byte at offset, number being the bits under the mask.
-void add_number_line(const facility &f, int offset, uint8_t value, uint32_t mask, unsigned number,
-                     const char *side, const char *meaning)
+void add_number_line(const facility &f, int offset, uint8_t value, uint32_t mask, unsigned number, const char *side,
+                     const char *meaning)
 {
     char text[128];
     char *rest = packet_bit_picture(text, value, mask, 8);
-    g_snprintf(rest, sizeof text - static_cast<size_t>(rest - text), "From the %s DTE : %u (%s)", side, number,
-               meaning);
+    g_snprintf(
+        rest, sizeof text - static_cast<size_t>(rest - text), "From the %s DTE : %u (%s)", side, number, meaning);
     proto_tree_add_text(f.tree, offset, 1, "%s", text);
 }
 
@@ -81,13 +81,16 @@ void show_fast_select(const facility &f)
 {
     uint8_t p = f.b[1];
     proto_tree_add_text(f.tree, f.start + 1, 1, "Parameter : %02X", p);
-    const char *fast_select = !(p & 0x80)  ? "00.. .... = Fast select not requested"
+    const char *fast_select = !(p & 0x80)   ? "00.. .... = Fast select not requested"
                               : !(p & 0x40) ? "10.. .... = Fast select - no restriction"
                                             : "11.. .... = Fast select with restriction";
     proto_tree_add_text(f.tree, f.start + 1, 1, "%s", fast_select);
-    proto_tree_add_text(f.tree, f.start + 1, 1, "%s",
-                        packet_bits_bool_text(p, 0x01, 8, "Reverse charging requested",
-                                              "Reverse charging not requested"));
+    proto_tree_add_text(
+        f.tree,
+        f.start + 1,
+        1,
+        "%s",
+        packet_bits_bool_text(p, 0x01, 8, "Reverse charging requested", "Reverse charging not requested"));
 }
 
 void add_throughput_line(const facility &f, uint32_t mask, const char *side)
@@ -137,16 +140,15 @@ void show_packet_size(const facility &f)
 
 void show_window_size(const facility &f)
 {
-    proto_tree_add_text(f.tree, f.start + 1, 1, "%s",
-                        packet_bits_number_text(f.b[1], 0x7F, 8, "From the called DTE: %u"));
-    proto_tree_add_text(f.tree, f.start + 2, 1, "%s",
-                        packet_bits_number_text(f.b[2], 0x7F, 8, "From the calling DTE: %u"));
+    proto_tree_add_text(
+        f.tree, f.start + 1, 1, "%s", packet_bits_number_text(f.b[1], 0x7F, 8, "From the called DTE: %u"));
+    proto_tree_add_text(
+        f.tree, f.start + 2, 1, "%s", packet_bits_number_text(f.b[2], 0x7F, 8, "From the calling DTE: %u"));
 }
 
 void show_rpoa(const facility &f)
 {
-    proto_tree_add_text(f.tree, f.start + 1, 2, "Data network identification code : %s",
-                        packet_bytes_text(f.b + 1, 2));
+    proto_tree_add_text(f.tree, f.start + 1, 2, "Data network identification code : %s", packet_bytes_text(f.b + 1, 2));
 }
 
 void show_transit_delay(const facility &f)
@@ -212,8 +214,8 @@ void show_call_deflection(const facility &f)
     add_length_line(f);
     if (f.size < 3)
         return;
-    proto_tree_add_text(f.tree, f.start + 2, 1, "Reason : %s",
-                        (f.b[2] & 0xC0) == 0xC0 ? "call DTE originated" : "unknown");
+    proto_tree_add_text(
+        f.tree, f.start + 2, 1, "Reason : %s", (f.b[2] & 0xC0) == 0xC0 ? "call DTE originated" : "unknown");
     add_dte_address(f, 3, "Number of semi-octets in the alternative DTE address", "Alternative DTE address");
 }
 

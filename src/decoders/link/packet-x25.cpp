@@ -365,12 +365,12 @@ void x25_reset_vcs()
 struct x25_packet {
     const uint8_t *pd;
     frame_data *fd;
-    int start;        // the general format identifier
-    int header_end;   // start plus the header length
-    uint16_t word;    // the first two octets
+    int start;       // the general format identifier
+    int header_end;  // start plus the header length
+    uint16_t word;   // the first two octets
     uint16_t vc;
     uint8_t type;
-    int extended;     // modulo 128
+    int extended;  // modulo 128
     int from_dce;
     const x25_field_ids *fields;
     proto_node *tree;  // the packet's subtree, or null
@@ -486,10 +486,10 @@ int x25_dissect_address_block(const x25_packet &p, int offset, int end)
     int total = calling_digits + called_digits;
     int block = (total + 1) / 2;
     if (p.tree) {
-        proto_tree_add_text(p.tree, offset, 1, "%s",
-                            packet_bits_number_text(*lengths, 0xF0, 8, "Calling address length : %u"));
-        proto_tree_add_text(p.tree, offset, 1, "%s",
-                            packet_bits_number_text(*lengths, 0x0F, 8, "Called address length : %u"));
+        proto_tree_add_text(
+            p.tree, offset, 1, "%s", packet_bits_number_text(*lengths, 0xF0, 8, "Calling address length : %u"));
+        proto_tree_add_text(
+            p.tree, offset, 1, "%s", packet_bits_number_text(*lengths, 0x0F, 8, "Called address length : %u"));
     }
     frame_reader digits_reader(p.pd, offset + 1, std::max(0, std::min(block, end - offset - 1)));
     int captured = digits_reader.left();
@@ -503,8 +503,8 @@ int x25_dissect_address_block(const x25_packet &p, int offset, int end)
     }
     if (!calling.empty()) {
         packet_column_set_text(p.fd, COLFMT_RES_DL_SRC, calling.c_str());
-        proto_tree_add_text(p.tree, offset + 1 + called_digits / 2, block - called_digits / 2,
-                            "Calling address : %s", calling.c_str());
+        proto_tree_add_text(
+            p.tree, offset + 1 + called_digits / 2, block - called_digits / 2, "Calling address : %s", calling.c_str());
     }
     return offset + 1 + block;
 }
@@ -588,10 +588,16 @@ int dissect_call_user_data(const x25_packet &p, int offset)
         proto_tree_add_text(p.tree, offset + 1, 1, "X.264 UN TPDU identifier: 0x%02X", *identifier);
         std::optional<uint8_t> protocol = r.peek_u8(2);
         if (protocol)
-            proto_tree_add_text(p.tree, offset + 2, 1, "X.264 protocol identifier: %s",
+            proto_tree_add_text(p.tree,
+                                offset + 2,
+                                1,
+                                "X.264 protocol identifier: %s",
                                 packet_value_name_or(*protocol, x264_protocol_names, "Unknown (0x%02X)"));
         if (std::optional<uint8_t> sharing = r.peek_u8(3))
-            proto_tree_add_text(p.tree, offset + 3, 1, "X.264 sharing strategy: %s",
+            proto_tree_add_text(p.tree,
+                                offset + 3,
+                                1,
+                                "X.264 sharing strategy: %s",
                                 packet_value_name_or(*sharing, x264_sharing_names, "Unknown (0x%02X)"));
         offset += *first + 1;
         if (protocol == X264_PROTOCOL_COTP) {
@@ -685,8 +691,8 @@ int dissect_supervisory_packet(const x25_packet &p)
     frame_reader r(p.pd, p.start + 2, p.extended ? 2 : 1);
     uint8_t pr_octet = p.extended ? *r.peek_u8(1) : p.type;  // inside the checked header
     unsigned pr = p.extended ? pr_octet >> 1 : pr_octet >> 5;
-    packet_column_set_format(p.fd, COLFMT_INFO, "%s VC:%d P(R):%u",
-                             packet_value_name_or(kind, x25_packet_type_names, "Unknown"), p.vc, pr);
+    packet_column_set_format(
+        p.fd, COLFMT_INFO, "%s VC:%d P(R):%u", packet_value_name_or(kind, x25_packet_type_names, "Unknown"), p.vc, pr);
     if (p.tree) {
         add_lcn_line(p);
         if (p.extended) {
@@ -823,8 +829,8 @@ void dissect_x25(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     std::optional<uint8_t> type = r.peek_u8(2);
     if (!type || header_length < x25_least_header_length(*type, extended)) {
         packet_column_set_text(fd, COLFMT_INFO, "Invalid/short X.25 packet");
-        proto_tree_add_protocol_labelled(tree, extended ? proto_ex25 : proto_x25, offset, r.left(),
-                                         "Invalid/short X.25 packet");
+        proto_tree_add_protocol_labelled(
+            tree, extended ? proto_ex25 : proto_x25, offset, r.left(), "Invalid/short X.25 packet");
         return;
     }
     // The header check above holds the first three octets.
@@ -869,13 +875,17 @@ void register_x25()
         {&x25_fields.q, {"Q Bit", "x25.q", FT_BOOLEAN, 16, nullptr, 0x8000, "Qualifier Bit"}},
         {&x25_fields.d, {"D Bit", "x25.d", FT_BOOLEAN, 16, nullptr, 0x4000, "Delivery Confirmation Bit"}},
         {&x25_fields.mod,
-         {"Modulo", "x25.mod", FT_UINT16, DISPLAY_DECIMAL, x25_modulo_names, 0x3000,
+         {"Modulo",
+          "x25.mod",
+          FT_UINT16,
+          DISPLAY_DECIMAL,
+          x25_modulo_names,
+          0x3000,
           "Specifies whether the frame is modulo 8 or 128"}},
         {&x25_fields.lcn,
          {"Logical Channel", "x25.lcn", FT_UINT16, DISPLAY_HEX, nullptr, 0x0FFF, "Logical Channel Number"}},
         {&x25_fields.type, {"Packet Type", "x25.type", FT_UINT8, DISPLAY_HEX, x25_packet_type_names, 0, "Packet Type"}},
-        {&x25_fields.p_r,
-         {"P(R)", "x25.p_r", FT_UINT8, DISPLAY_HEX, nullptr, 0xE0, "Packet Receive Sequence Number"}},
+        {&x25_fields.p_r, {"P(R)", "x25.p_r", FT_UINT8, DISPLAY_HEX, nullptr, 0xE0, "Packet Receive Sequence Number"}},
         {&x25_fields.m, {"M Bit", "x25.m", FT_BOOLEAN, 8, nullptr, 0x10, "More Bit"}},
         {&x25_fields.p_s, {"P(S)", "x25.p_s", FT_UINT8, DISPLAY_HEX, nullptr, 0x0E, "Packet Send Sequence Number"}},
     };
@@ -883,7 +893,12 @@ void register_x25()
         {&ex25_fields.q, {"Q Bit", "ex25.q", FT_BOOLEAN, 16, nullptr, 0x8000, "Qualifier Bit"}},
         {&ex25_fields.d, {"D Bit", "ex25.d", FT_BOOLEAN, 16, nullptr, 0x4000, "Delivery Confirmation Bit"}},
         {&ex25_fields.mod,
-         {"Modulo", "ex25.mod", FT_UINT16, DISPLAY_DECIMAL, x25_modulo_names, 0x3000,
+         {"Modulo",
+          "ex25.mod",
+          FT_UINT16,
+          DISPLAY_DECIMAL,
+          x25_modulo_names,
+          0x3000,
           "Specifies whether the frame is modulo 8 or 128"}},
         {&ex25_fields.lcn,
          {"Logical Channel", "ex25.lcn", FT_UINT16, DISPLAY_HEX, nullptr, 0x0FFF, "Logical Channel Number"}},
@@ -892,8 +907,7 @@ void register_x25()
         {&ex25_fields.p_r,
          {"P(R)", "ex25.p_r", FT_UINT8, DISPLAY_HEX, nullptr, 0xFE, "Packet Receive Sequence Number"}},
         {&ex25_fields.m, {"M Bit", "ex25.m", FT_BOOLEAN, 8, nullptr, 0x01, "More Bit"}},
-        {&ex25_fields.p_s,
-         {"P(S)", "ex25.p_s", FT_UINT8, DISPLAY_HEX, nullptr, 0xFE, "Packet Send Sequence Number"}},
+        {&ex25_fields.p_s, {"P(S)", "ex25.p_s", FT_UINT8, DISPLAY_HEX, nullptr, 0xFE, "Packet Send Sequence Number"}},
     };
     static int *subtrees[] = {&ett_x25};
     proto_x25 = proto_declare_protocol("X.25", "x25");

@@ -45,7 +45,11 @@ const value_name opcode_names[] = {
     {0, nullptr},
 };
 
-enum { AARP_REQUEST = 1, AARP_REPLY = 2, AARP_PROBE = 3 };
+enum {
+    AARP_REQUEST = 1,
+    AARP_REPLY = 2,
+    AARP_PROBE = 3
+};
 
 // The opcode's kind, whichever byte order it came in; 0 for any other value.
 int opcode_kind(uint16_t opcode)
@@ -128,26 +132,27 @@ void dissect_aarp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
     if (!tree)
         return;
     const char *opcode_name = packet_value_name(opcode, opcode_names);
-    proto_node *item = opcode_name
-        ? proto_tree_add_protocol_labelled(tree, proto_aarp, offset, length,
-                                           "AppleTalk Address Resolution Protocol (%s)", opcode_name)
-        : proto_tree_add_protocol_labelled(tree, proto_aarp, offset, length,
-                                           "AppleTalk Address Resolution Protocol (opcode 0x%04x)", opcode);
+    proto_node *item =
+        opcode_name
+            ? proto_tree_add_protocol_labelled(
+                  tree, proto_aarp, offset, length, "AppleTalk Address Resolution Protocol (%s)", opcode_name)
+            : proto_tree_add_protocol_labelled(
+                  tree, proto_aarp, offset, length, "AppleTalk Address Resolution Protocol (opcode 0x%04x)", opcode);
     proto_node *aarp_tree = proto_item_make_subtree(item, ett_aarp);
     for (int hf : {hf_aarp_hard_type, hf_aarp_proto_type, hf_aarp_hard_size, hf_aarp_proto_size, hf_aarp_opcode})
         field_add(aarp_tree, hf, fixed);
     int at = offset + AARP_FIXED_LENGTH;
-    proto_tree_add_bytes_labelled(aarp_tree, hf_aarp_src_ether, at, hw_size, sender_hw, "Sender hardware address: %s",
-                                  sender_hw_text);
+    proto_tree_add_bytes_labelled(
+        aarp_tree, hf_aarp_src_ether, at, hw_size, sender_hw, "Sender hardware address: %s", sender_hw_text);
     at += hw_size;
-    proto_tree_add_bytes_labelled(aarp_tree, hf_aarp_src_id, at, proto_size, sender_id, "Sender ID: %s",
-                                  sender_id_text);
+    proto_tree_add_bytes_labelled(
+        aarp_tree, hf_aarp_src_id, at, proto_size, sender_id, "Sender ID: %s", sender_id_text);
     at += proto_size;
-    proto_tree_add_bytes_labelled(aarp_tree, hf_aarp_dst_ether, at, hw_size, target_hw, "Target hardware address: %s",
-                                  target_hw_text);
+    proto_tree_add_bytes_labelled(
+        aarp_tree, hf_aarp_dst_ether, at, hw_size, target_hw, "Target hardware address: %s", target_hw_text);
     at += hw_size;
-    proto_tree_add_bytes_labelled(aarp_tree, hf_aarp_dst_id, at, proto_size, target_id, "Target ID: %s",
-                                  target_id_text);
+    proto_tree_add_bytes_labelled(
+        aarp_tree, hf_aarp_dst_id, at, proto_size, target_id, "Target ID: %s", target_id_text);
 }
 
 }  // namespace

@@ -129,8 +129,8 @@ void rtmp_add_tuples(frame_reader &r, proto_node *rtmp_tree)
             packet_rest_as_data(r, rtmp_tree);
             return;
         }
-        proto_node *item = proto_tree_add_text(rtmp_tree, r.offset(), RTMP_TUPLE_LENGTH, "Tuple %d:  Net: %d  Dist: %d",
-                                               number, *net, *distance);
+        proto_node *item = proto_tree_add_text(
+            rtmp_tree, r.offset(), RTMP_TUPLE_LENGTH, "Tuple %d:  Net: %d  Dist: %d", number, *net, *distance);
         proto_node *tuple_tree = proto_item_make_subtree(item, ett_rtmp_tuple);
         rtmp_add_net_and_byte(r, tuple_tree);
         if (!extended)
@@ -232,9 +232,15 @@ void dissect_nbp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         return;
     proto_node *item = proto_tree_add_item(tree, proto_nbp, offset, frame_bytes_left(offset));
     proto_node *nbp_tree = proto_item_make_subtree(item, ett_nbp);
-    proto_node *info_item = proto_tree_add_uint_labelled(nbp_tree, hf_nbp_info, offset, 1, control,
-                                                         "Info: 0x%01X  Operation: %s  Count: %d", control,
-                                                         operation_name ? operation_name : "unknown", count);
+    proto_node *info_item = proto_tree_add_uint_labelled(nbp_tree,
+                                                         hf_nbp_info,
+                                                         offset,
+                                                         1,
+                                                         control,
+                                                         "Info: 0x%01X  Operation: %s  Count: %d",
+                                                         control,
+                                                         operation_name ? operation_name : "unknown",
+                                                         count);
     field_add_bits(proto_item_make_subtree(info_item, ett_nbp_info), r, {hf_nbp_op, hf_nbp_count});
     field_add(nbp_tree, hf_nbp_tid, r);
     nbp_add_tuples(r, count, nbp_tree);
@@ -260,16 +266,22 @@ void dissect_ddp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
 
     packet_column_set_text(fd, COLFMT_PROTOCOL, "DDP");
     if (packet_column_wanted(fd, COLFMT_INFO))
-        packet_column_set_text(fd, COLFMT_INFO,
-                               packet_value_name_or(type, ddp_type_names, "Unknown DDP protocol (%02x)"));
+        packet_column_set_text(
+            fd, COLFMT_INFO, packet_value_name_or(type, ddp_type_names, "Unknown DDP protocol (%02x)"));
     if (tree) {
         proto_node *item = proto_tree_add_item(tree, proto_ddp, offset, DDP_HEADER_LENGTH);
         proto_node *ddp_tree = proto_item_make_subtree(item, ett_ddp);
         proto_tree_add_item(ddp_tree, hf_ddp_hopcount, offset, 1, (hops_and_length >> 10) & 0x0F);
         proto_tree_add_item(ddp_tree, hf_ddp_len, offset, 2, hops_and_length & 0x03FF);
         r.skip(2);
-        for (int hf : {hf_ddp_checksum, hf_ddp_dst_net, hf_ddp_src_net, hf_ddp_dst_node, hf_ddp_src_node,
-                       hf_ddp_dst_socket, hf_ddp_src_socket, hf_ddp_type})
+        for (int hf : {hf_ddp_checksum,
+                       hf_ddp_dst_net,
+                       hf_ddp_src_net,
+                       hf_ddp_dst_node,
+                       hf_ddp_src_node,
+                       hf_ddp_dst_socket,
+                       hf_ddp_src_socket,
+                       hf_ddp_type})
             field_add(ddp_tree, hf, r);
     }
     int payload = offset + DDP_HEADER_LENGTH;
@@ -333,8 +345,8 @@ void register_ddp()
         {&hf_rtmp_tuple_net, {"Net", "rtmp.tuple.net", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, "Net"}},
         {&hf_rtmp_tuple_dist, {"Distance", "rtmp.tuple.dist", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, "Distance"}},
     };
-    static int *subtrees[] = {&ett_ddp, &ett_nbp, &ett_nbp_info, &ett_nbp_tuple, &ett_nbp_string, &ett_rtmp,
-                              &ett_rtmp_tuple};
+    static int *subtrees[] = {
+        &ett_ddp, &ett_nbp, &ett_nbp_info, &ett_nbp_tuple, &ett_nbp_string, &ett_rtmp, &ett_rtmp_tuple};
     proto_ddp = proto_declare_protocol("Datagram Delivery Protocol", "ddp");
     proto_declare_fields(proto_ddp, ddp_fields, array_length(ddp_fields));
     proto_nbp = proto_declare_protocol("Name Binding Protocol", "nbp");

@@ -156,77 +156,81 @@ const bool_text_pair vr_rwi_texts = {"Reset window size to the minimum specified
 // Every field, in registration order: HEADER(group, name) for the three header items and
 // FIELD(group, field, name, type, display, strings, mask) for the others. A field's id is
 // hf_sna_<group>_<field> and its abbreviation "sna.<group>.<field>".
-#define SNA_FIELDS(HEADER, FIELD)                                                                                   \
-    HEADER(th, "Transmission Header")                                                                               \
-    FIELD(th, 0, "Transmission Header Byte 0", FT_UINT8, DISPLAY_HEX, nullptr, 0)                                   \
-    FIELD(th, fid, "Format Identifer", FT_UINT8, DISPLAY_HEX, fid_names, 0xF0)                                      \
-    FIELD(th, mpf, "Mapping Field", FT_UINT8, DISPLAY_NONE, mpf_names, 0x0C)                                        \
-    FIELD(th, odai, "ODAI Assignment Indicator", FT_BOOLEAN, 8, nullptr, 0x02)                                      \
-    FIELD(th, efi, "Expedited Flow Indicator", FT_UINT8, DISPLAY_DECIMAL, efi_names, 0x01)                          \
-    FIELD(th, daf, "Destination Address Field", FT_UINT16, DISPLAY_HEX, nullptr, 0)                                 \
-    FIELD(th, oaf, "Origin Address Field", FT_UINT16, DISPLAY_HEX, nullptr, 0)                                      \
-    FIELD(th, snf, "Sequence Number Field", FT_UINT16, DISPLAY_NONE, nullptr, 0)                                    \
-    FIELD(th, dcf, "Data Count Field", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0)                                      \
-    FIELD(th, lsid, "Local Session Identification", FT_UINT8, DISPLAY_HEX, nullptr, 0)                              \
-    FIELD(th, tg_sweep, "Transmission Group Sweep", FT_UINT8, DISPLAY_DECIMAL, tg_sweep_names, 0x08)                \
-    FIELD(th, er_vr_supp_ind, "ER and VR Support Indicator", FT_UINT8, DISPLAY_DECIMAL, er_vr_supp_ind_names, 0x04) \
-    FIELD(th, vr_pac_cnt_ind, "Virtual Route Pacing Count Indicator", FT_UINT8, DISPLAY_DECIMAL,                    \
-          vr_pac_cnt_ind_names, 0x02)                                                                               \
-    FIELD(th, ntwk_prty, "Network Priority", FT_UINT8, DISPLAY_DECIMAL, ntwk_prty_names, 0x01)                      \
-    FIELD(th, tgsf, "Transmission Group Segmenting Field", FT_UINT8, DISPLAY_HEX, tgsf_names, 0xC0)                 \
-    FIELD(th, mft, "MPR FID4 Type", FT_BOOLEAN, 0, nullptr, 0)                                                      \
-    FIELD(th, piubf, "PIU Blocking Field", FT_UINT8, DISPLAY_HEX, piubf_names, 0x03)                                \
-    FIELD(th, iern, "Initial Explicit Route Number", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0xF0)                      \
-    FIELD(th, nlpoi, "NLP Offset Indicator", FT_UINT8, DISPLAY_DECIMAL, nlpoi_names, 0x80)                          \
-    FIELD(th, nlp_cp, "NLP Count or Padding", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0x70)                             \
-    FIELD(th, ern, "Explicit Route Number", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0x0F)                               \
-    FIELD(th, vrn, "Virtual Route Number", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0xF0)                                \
-    FIELD(th, tpf, "Transmission Priority Field", FT_UINT8, DISPLAY_HEX, tpf_names, 0x03)                           \
-    FIELD(th, vr_cwi, "Virtual Route Change Window Indicator", FT_UINT16, DISPLAY_DECIMAL, vr_cwi_names, 0x8000)    \
-    FIELD(th, tg_nonfifo_ind, "Transmission Group Non-FIFO Indicator", FT_BOOLEAN, 16, &tg_nonfifo_ind_texts,       \
-          0x4000)                                                                                                   \
-    FIELD(th, vr_sqti, "Virtual Route Sequence and Type Indicator", FT_UINT16, DISPLAY_HEX, vr_sqti_names, 0x3000)  \
-    FIELD(th, tg_snf, "Transmission Group Sequence Number Field", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0x0FFF)      \
-    FIELD(th, vrprq, "Virtual Route Pacing Request", FT_BOOLEAN, 16, &vrprq_texts, 0x8000)                          \
-    FIELD(th, vrprs, "Virtual Route Pacing Response", FT_BOOLEAN, 16, &vrprs_texts, 0x4000)                         \
-    FIELD(th, vr_cwri, "Virtual Route Change Window Reply Indicator", FT_UINT16, DISPLAY_DECIMAL, vr_cwri_names,    \
-          0x2000)                                                                                                   \
-    FIELD(th, vr_rwi, "Virtual Route Reset Window Indicator", FT_BOOLEAN, 16, &vr_rwi_texts, 0x1000)                \
-    FIELD(th, vr_snf_send, "Virtual Route Send Sequence Number Field", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0x0FFF) \
-    FIELD(th, dsaf, "Destination Subarea Address Field", FT_UINT32, DISPLAY_HEX, nullptr, 0)                        \
-    FIELD(th, osaf, "Origin Subarea Address Field", FT_UINT32, DISPLAY_HEX, nullptr, 0)                             \
-    FIELD(th, snai, "SNA Indicator", FT_BOOLEAN, 8, nullptr, 0x10)                                                  \
-    FIELD(th, def, "Destination Element Field", FT_UINT16, DISPLAY_HEX, nullptr, 0)                                 \
-    FIELD(th, oef, "Origin Element Field", FT_UINT16, DISPLAY_HEX, nullptr, 0)                                      \
-    FIELD(th, sa, "Session Address", FT_BYTES, DISPLAY_HEX, nullptr, 0)                                             \
-    FIELD(th, cmd_fmt, "Command Format", FT_UINT8, DISPLAY_HEX, nullptr, 0)                                         \
-    FIELD(th, cmd_type, "Command Type", FT_UINT8, DISPLAY_HEX, nullptr, 0)                                          \
-    FIELD(th, cmd_sn, "Command Sequence Number", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0)                            \
-    HEADER(rh, "Request/Response Header")                                                                           \
-    FIELD(rh, 0, "Request/Response Header Byte 0", FT_UINT8, DISPLAY_HEX, nullptr, 0)                               \
-    FIELD(rh, 1, "Request/Response Header Byte 1", FT_UINT8, DISPLAY_HEX, nullptr, 0)                               \
-    FIELD(rh, 2, "Request/Response Header Byte 2", FT_UINT8, DISPLAY_HEX, nullptr, 0)                               \
-    FIELD(rh, rri, "Request/Response Indicator", FT_UINT8, DISPLAY_DECIMAL, rri_names, 0x80)                        \
-    FIELD(rh, ru_category, "Request/Response Unit Category", FT_UINT8, DISPLAY_HEX, ru_category_names, 0x60)        \
-    FIELD(rh, fi, "Format Indicator", FT_BOOLEAN, 8, &fi_texts, 0x08)                                               \
-    FIELD(rh, sdi, "Sense Data Included", FT_BOOLEAN, 8, &sdi_texts, 0x04)                                          \
-    FIELD(rh, bci, "Begin Chain Indicator", FT_BOOLEAN, 8, &bci_texts, 0x02)                                        \
-    FIELD(rh, eci, "End Chain Indicator", FT_BOOLEAN, 8, &eci_texts, 0x01)                                          \
-    FIELD(rh, dr1, "Definite Response 1 Indicator", FT_BOOLEAN, 8, nullptr, 0x80)                                   \
-    FIELD(rh, lcci, "Length-Checked Compression Indicator", FT_BOOLEAN, 8, &lcci_texts, 0x40)                       \
-    FIELD(rh, dr2, "Definite Response 2 Indicator", FT_BOOLEAN, 8, nullptr, 0x20)                                   \
-    FIELD(rh, eri, "Exception Response Indicator", FT_BOOLEAN, 8, nullptr, 0x10)                                    \
-    FIELD(rh, rti, "Response Type Indicator", FT_BOOLEAN, 8, &rti_texts, 0x10)                                      \
-    FIELD(rh, rlwi, "Request Larger Window Indicator", FT_BOOLEAN, 8, nullptr, 0x04)                                \
-    FIELD(rh, qri, "Queued Response Indicator", FT_BOOLEAN, 8, &qri_texts, 0x02)                                    \
-    FIELD(rh, pi, "Pacing Indicator", FT_BOOLEAN, 8, nullptr, 0x01)                                                 \
-    FIELD(rh, bbi, "Begin Bracket Indicator", FT_BOOLEAN, 8, nullptr, 0x80)                                         \
-    FIELD(rh, ebi, "End Bracket Indicator", FT_BOOLEAN, 8, nullptr, 0x40)                                           \
-    FIELD(rh, cdi, "Change Direction Indicator", FT_BOOLEAN, 8, nullptr, 0x20)                                      \
-    FIELD(rh, csi, "Code Selection Indicator", FT_BOOLEAN, 8, &csi_texts, 0x08)                                     \
-    FIELD(rh, edi, "Enciphered Data Indicator", FT_BOOLEAN, 8, nullptr, 0x04)                                       \
-    FIELD(rh, pdi, "Padded Data Indicator", FT_BOOLEAN, 8, nullptr, 0x02)                                           \
-    FIELD(rh, cebi, "Conditional End Bracket Indicator", FT_BOOLEAN, 8, nullptr, 0x01)                              \
+#define SNA_FIELDS(HEADER, FIELD)                                                                                      \
+    HEADER(th, "Transmission Header")                                                                                  \
+    FIELD(th, 0, "Transmission Header Byte 0", FT_UINT8, DISPLAY_HEX, nullptr, 0)                                      \
+    FIELD(th, fid, "Format Identifer", FT_UINT8, DISPLAY_HEX, fid_names, 0xF0)                                         \
+    FIELD(th, mpf, "Mapping Field", FT_UINT8, DISPLAY_NONE, mpf_names, 0x0C)                                           \
+    FIELD(th, odai, "ODAI Assignment Indicator", FT_BOOLEAN, 8, nullptr, 0x02)                                         \
+    FIELD(th, efi, "Expedited Flow Indicator", FT_UINT8, DISPLAY_DECIMAL, efi_names, 0x01)                             \
+    FIELD(th, daf, "Destination Address Field", FT_UINT16, DISPLAY_HEX, nullptr, 0)                                    \
+    FIELD(th, oaf, "Origin Address Field", FT_UINT16, DISPLAY_HEX, nullptr, 0)                                         \
+    FIELD(th, snf, "Sequence Number Field", FT_UINT16, DISPLAY_NONE, nullptr, 0)                                       \
+    FIELD(th, dcf, "Data Count Field", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0)                                         \
+    FIELD(th, lsid, "Local Session Identification", FT_UINT8, DISPLAY_HEX, nullptr, 0)                                 \
+    FIELD(th, tg_sweep, "Transmission Group Sweep", FT_UINT8, DISPLAY_DECIMAL, tg_sweep_names, 0x08)                   \
+    FIELD(th, er_vr_supp_ind, "ER and VR Support Indicator", FT_UINT8, DISPLAY_DECIMAL, er_vr_supp_ind_names, 0x04)    \
+    FIELD(th,                                                                                                          \
+          vr_pac_cnt_ind,                                                                                              \
+          "Virtual Route Pacing Count Indicator",                                                                      \
+          FT_UINT8,                                                                                                    \
+          DISPLAY_DECIMAL,                                                                                             \
+          vr_pac_cnt_ind_names,                                                                                        \
+          0x02)                                                                                                        \
+    FIELD(th, ntwk_prty, "Network Priority", FT_UINT8, DISPLAY_DECIMAL, ntwk_prty_names, 0x01)                         \
+    FIELD(th, tgsf, "Transmission Group Segmenting Field", FT_UINT8, DISPLAY_HEX, tgsf_names, 0xC0)                    \
+    FIELD(th, mft, "MPR FID4 Type", FT_BOOLEAN, 0, nullptr, 0)                                                         \
+    FIELD(th, piubf, "PIU Blocking Field", FT_UINT8, DISPLAY_HEX, piubf_names, 0x03)                                   \
+    FIELD(th, iern, "Initial Explicit Route Number", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0xF0)                         \
+    FIELD(th, nlpoi, "NLP Offset Indicator", FT_UINT8, DISPLAY_DECIMAL, nlpoi_names, 0x80)                             \
+    FIELD(th, nlp_cp, "NLP Count or Padding", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0x70)                                \
+    FIELD(th, ern, "Explicit Route Number", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0x0F)                                  \
+    FIELD(th, vrn, "Virtual Route Number", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0xF0)                                   \
+    FIELD(th, tpf, "Transmission Priority Field", FT_UINT8, DISPLAY_HEX, tpf_names, 0x03)                              \
+    FIELD(th, vr_cwi, "Virtual Route Change Window Indicator", FT_UINT16, DISPLAY_DECIMAL, vr_cwi_names, 0x8000)       \
+    FIELD(th, tg_nonfifo_ind, "Transmission Group Non-FIFO Indicator", FT_BOOLEAN, 16, &tg_nonfifo_ind_texts, 0x4000)  \
+    FIELD(th, vr_sqti, "Virtual Route Sequence and Type Indicator", FT_UINT16, DISPLAY_HEX, vr_sqti_names, 0x3000)     \
+    FIELD(th, tg_snf, "Transmission Group Sequence Number Field", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0x0FFF)         \
+    FIELD(th, vrprq, "Virtual Route Pacing Request", FT_BOOLEAN, 16, &vrprq_texts, 0x8000)                             \
+    FIELD(th, vrprs, "Virtual Route Pacing Response", FT_BOOLEAN, 16, &vrprs_texts, 0x4000)                            \
+    FIELD(                                                                                                             \
+        th, vr_cwri, "Virtual Route Change Window Reply Indicator", FT_UINT16, DISPLAY_DECIMAL, vr_cwri_names, 0x2000) \
+    FIELD(th, vr_rwi, "Virtual Route Reset Window Indicator", FT_BOOLEAN, 16, &vr_rwi_texts, 0x1000)                   \
+    FIELD(th, vr_snf_send, "Virtual Route Send Sequence Number Field", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0x0FFF)    \
+    FIELD(th, dsaf, "Destination Subarea Address Field", FT_UINT32, DISPLAY_HEX, nullptr, 0)                           \
+    FIELD(th, osaf, "Origin Subarea Address Field", FT_UINT32, DISPLAY_HEX, nullptr, 0)                                \
+    FIELD(th, snai, "SNA Indicator", FT_BOOLEAN, 8, nullptr, 0x10)                                                     \
+    FIELD(th, def, "Destination Element Field", FT_UINT16, DISPLAY_HEX, nullptr, 0)                                    \
+    FIELD(th, oef, "Origin Element Field", FT_UINT16, DISPLAY_HEX, nullptr, 0)                                         \
+    FIELD(th, sa, "Session Address", FT_BYTES, DISPLAY_HEX, nullptr, 0)                                                \
+    FIELD(th, cmd_fmt, "Command Format", FT_UINT8, DISPLAY_HEX, nullptr, 0)                                            \
+    FIELD(th, cmd_type, "Command Type", FT_UINT8, DISPLAY_HEX, nullptr, 0)                                             \
+    FIELD(th, cmd_sn, "Command Sequence Number", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0)                               \
+    HEADER(rh, "Request/Response Header")                                                                              \
+    FIELD(rh, 0, "Request/Response Header Byte 0", FT_UINT8, DISPLAY_HEX, nullptr, 0)                                  \
+    FIELD(rh, 1, "Request/Response Header Byte 1", FT_UINT8, DISPLAY_HEX, nullptr, 0)                                  \
+    FIELD(rh, 2, "Request/Response Header Byte 2", FT_UINT8, DISPLAY_HEX, nullptr, 0)                                  \
+    FIELD(rh, rri, "Request/Response Indicator", FT_UINT8, DISPLAY_DECIMAL, rri_names, 0x80)                           \
+    FIELD(rh, ru_category, "Request/Response Unit Category", FT_UINT8, DISPLAY_HEX, ru_category_names, 0x60)           \
+    FIELD(rh, fi, "Format Indicator", FT_BOOLEAN, 8, &fi_texts, 0x08)                                                  \
+    FIELD(rh, sdi, "Sense Data Included", FT_BOOLEAN, 8, &sdi_texts, 0x04)                                             \
+    FIELD(rh, bci, "Begin Chain Indicator", FT_BOOLEAN, 8, &bci_texts, 0x02)                                           \
+    FIELD(rh, eci, "End Chain Indicator", FT_BOOLEAN, 8, &eci_texts, 0x01)                                             \
+    FIELD(rh, dr1, "Definite Response 1 Indicator", FT_BOOLEAN, 8, nullptr, 0x80)                                      \
+    FIELD(rh, lcci, "Length-Checked Compression Indicator", FT_BOOLEAN, 8, &lcci_texts, 0x40)                          \
+    FIELD(rh, dr2, "Definite Response 2 Indicator", FT_BOOLEAN, 8, nullptr, 0x20)                                      \
+    FIELD(rh, eri, "Exception Response Indicator", FT_BOOLEAN, 8, nullptr, 0x10)                                       \
+    FIELD(rh, rti, "Response Type Indicator", FT_BOOLEAN, 8, &rti_texts, 0x10)                                         \
+    FIELD(rh, rlwi, "Request Larger Window Indicator", FT_BOOLEAN, 8, nullptr, 0x04)                                   \
+    FIELD(rh, qri, "Queued Response Indicator", FT_BOOLEAN, 8, &qri_texts, 0x02)                                       \
+    FIELD(rh, pi, "Pacing Indicator", FT_BOOLEAN, 8, nullptr, 0x01)                                                    \
+    FIELD(rh, bbi, "Begin Bracket Indicator", FT_BOOLEAN, 8, nullptr, 0x80)                                            \
+    FIELD(rh, ebi, "End Bracket Indicator", FT_BOOLEAN, 8, nullptr, 0x40)                                              \
+    FIELD(rh, cdi, "Change Direction Indicator", FT_BOOLEAN, 8, nullptr, 0x20)                                         \
+    FIELD(rh, csi, "Code Selection Indicator", FT_BOOLEAN, 8, &csi_texts, 0x08)                                        \
+    FIELD(rh, edi, "Enciphered Data Indicator", FT_BOOLEAN, 8, nullptr, 0x04)                                          \
+    FIELD(rh, pdi, "Padded Data Indicator", FT_BOOLEAN, 8, nullptr, 0x02)                                              \
+    FIELD(rh, cebi, "Conditional End Bracket Indicator", FT_BOOLEAN, 8, nullptr, 0x01)                                 \
     HEADER(ru, "Request/Response Unit")
 
 #define SNA_HEADER_ID(group, name) int hf_sna_##group = -1;
@@ -302,8 +306,8 @@ int sna_dissect_fid2(const uint8_t *pd, int offset, frame_data *, proto_node *tr
     set_addresses(1, pd + offset + 3, pd + offset + 2);
     if (tree) {
         frame_reader r(pd, offset, TH_LENGTH_FID2);
-        add_with_bits(tree, r, hf_sna_th_0, ett_sna_th_byte,
-                      {hf_sna_th_fid, hf_sna_th_mpf, hf_sna_th_odai, hf_sna_th_efi});
+        add_with_bits(
+            tree, r, hf_sna_th_0, ett_sna_th_byte, {hf_sna_th_fid, hf_sna_th_mpf, hf_sna_th_odai, hf_sna_th_efi});
         add_reserved(tree, r, 1);
         // One-byte address fields under the two-byte address fields of FID0 and FID1.
         uint8_t daf = *r.u8();
@@ -340,9 +344,12 @@ int sna_dissect_fid4(const uint8_t *pd, int offset, frame_data *, proto_node *tr
     if (!tree)
         return TH_LENGTH_FID4;
     frame_reader r(pd, offset, TH_LENGTH_FID4);
-    add_with_bits(tree, r, hf_sna_th_0, ett_sna_th_byte,
-                  {hf_sna_th_fid, hf_sna_th_tg_sweep, hf_sna_th_er_vr_supp_ind, hf_sna_th_vr_pac_cnt_ind,
-                   hf_sna_th_ntwk_prty});
+    add_with_bits(
+        tree,
+        r,
+        hf_sna_th_0,
+        ett_sna_th_byte,
+        {hf_sna_th_fid, hf_sna_th_tg_sweep, hf_sna_th_er_vr_supp_ind, hf_sna_th_vr_pac_cnt_ind, hf_sna_th_ntwk_prty});
     uint8_t byte1 = *r.peek_u8();
     int mpr_fid4_type = (byte1 & 0x04) != 0;
     proto_node *byte1_tree = add_text_with_bits(tree, r, 1, "Transmision Header Byte 1", {hf_sna_th_tgsf});
@@ -354,9 +361,15 @@ int sna_dissect_fid4(const uint8_t *pd, int offset, frame_data *, proto_node *tr
     else
         add_text_with_bits(tree, r, 1, "Transmision Header Byte 2", {hf_sna_th_iern, hf_sna_th_ern});
     add_text_with_bits(tree, r, 1, "Transmision Header Byte 3", {hf_sna_th_vrn, hf_sna_th_tpf});
-    add_text_with_bits(tree, r, 2, "Transmision Header Bytes 4-5",
+    add_text_with_bits(tree,
+                       r,
+                       2,
+                       "Transmision Header Bytes 4-5",
                        {hf_sna_th_vr_cwi, hf_sna_th_tg_nonfifo_ind, hf_sna_th_vr_sqti, hf_sna_th_tg_snf});
-    add_text_with_bits(tree, r, 2, "Transmision Header Bytes 6-7",
+    add_text_with_bits(tree,
+                       r,
+                       2,
+                       "Transmision Header Bytes 6-7",
                        {hf_sna_th_vrprq, hf_sna_th_vrprs, hf_sna_th_vr_cwri, hf_sna_th_vr_rwi, hf_sna_th_vr_snf_send});
     field_add(tree, hf_sna_th_dsaf, r);
     field_add(tree, hf_sna_th_osaf, r);
@@ -402,20 +415,32 @@ void sna_dissect_rh(const uint8_t *pd, int offset, frame_data *, proto_node *tre
 {
     frame_reader r(pd, offset, SNA_RH_LENGTH);
     bool response = (*r.peek_u8() & 0x80) != 0;
-    add_with_bits(tree, r, hf_sna_rh_0, ett_sna_rh_0,
+    add_with_bits(tree,
+                  r,
+                  hf_sna_rh_0,
+                  ett_sna_rh_0,
                   {hf_sna_rh_rri, hf_sna_rh_ru_category, hf_sna_rh_fi, hf_sna_rh_sdi, hf_sna_rh_bci, hf_sna_rh_eci});
     if (response) {
-        add_with_bits(tree, r, hf_sna_rh_1, ett_sna_rh_1,
+        add_with_bits(tree,
+                      r,
+                      hf_sna_rh_1,
+                      ett_sna_rh_1,
                       {hf_sna_rh_dr1, hf_sna_rh_dr2, hf_sna_rh_rti, hf_sna_rh_qri, hf_sna_rh_pi});
         field_add(tree, hf_sna_rh_2, r);
         return;
     }
-    add_with_bits(tree, r, hf_sna_rh_1, ett_sna_rh_1,
-                  {hf_sna_rh_dr1, hf_sna_rh_lcci, hf_sna_rh_dr2, hf_sna_rh_eri, hf_sna_rh_rlwi, hf_sna_rh_qri,
-                   hf_sna_rh_pi});
-    add_with_bits(tree, r, hf_sna_rh_2, ett_sna_rh_2,
-                  {hf_sna_rh_bbi, hf_sna_rh_ebi, hf_sna_rh_cdi, hf_sna_rh_csi, hf_sna_rh_edi, hf_sna_rh_pdi,
-                   hf_sna_rh_cebi});
+    add_with_bits(
+        tree,
+        r,
+        hf_sna_rh_1,
+        ett_sna_rh_1,
+        {hf_sna_rh_dr1, hf_sna_rh_lcci, hf_sna_rh_dr2, hf_sna_rh_eri, hf_sna_rh_rlwi, hf_sna_rh_qri, hf_sna_rh_pi});
+    add_with_bits(
+        tree,
+        r,
+        hf_sna_rh_2,
+        ett_sna_rh_2,
+        {hf_sna_rh_bbi, hf_sna_rh_ebi, hf_sna_rh_cdi, hf_sna_rh_csi, hf_sna_rh_edi, hf_sna_rh_pdi, hf_sna_rh_cebi});
 }
 
 typedef int (*th_decoder)(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree);
@@ -493,13 +518,13 @@ const char *sna_address_text(const uint8_t *address)
 void register_sna()
 {
 #define SNA_HEADER_ROW(group, name) {&hf_sna_##group, {name, "sna." #group, FT_NONE, DISPLAY_NONE}},
-#define SNA_FIELD_ROW(group, field, name, type, display, strings, mask) \
+#define SNA_FIELD_ROW(group, field, name, type, display, strings, mask)                                                \
     {&hf_sna_##group##_##field, {name, "sna." #group "." #field, type, display, strings, mask}},
     static field_reg fields[] = {SNA_FIELDS(SNA_HEADER_ROW, SNA_FIELD_ROW)};
 #undef SNA_HEADER_ROW
 #undef SNA_FIELD_ROW
-    static int *subtrees[] = {&ett_sna, &ett_sna_th, &ett_sna_th_byte, &ett_sna_rh,
-                              &ett_sna_rh_0, &ett_sna_rh_1, &ett_sna_rh_2};
+    static int *subtrees[] = {
+        &ett_sna, &ett_sna_th, &ett_sna_th_byte, &ett_sna_rh, &ett_sna_rh_0, &ett_sna_rh_1, &ett_sna_rh_2};
     proto_sna = proto_declare_protocol("Systems Network Architecture", "sna");
     proto_declare_fields(proto_sna, fields, array_length(fields));
     proto_declare_subtrees(subtrees, array_length(subtrees));

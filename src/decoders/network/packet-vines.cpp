@@ -72,9 +72,16 @@ void vines_dissect_spp(const uint8_t *pd, int offset, frame_data *fd, proto_node
     frame_reader r(pd, offset, VINES_SPP_HEADER_LENGTH);
     uint8_t type = *r.peek_u8(4);
     packet_column_set_text(fd, COLFMT_PROTOCOL, packet_value_name_or(type, spp_type_columns, "VSPP Unknown"));
-    packet_column_set_format(fd, COLFMT_INFO, "NS=%04x NR=%04x Window=%04x RID=%04x LID=%04x D=%04x S=%04x",
-                             *r.peek_be16(10), *r.peek_be16(12), *r.peek_be16(14), *r.peek_be16(8), *r.peek_be16(6),
-                             *r.peek_be16(2), *r.peek_be16(0));
+    packet_column_set_format(fd,
+                             COLFMT_INFO,
+                             "NS=%04x NR=%04x Window=%04x RID=%04x LID=%04x D=%04x S=%04x",
+                             *r.peek_be16(10),
+                             *r.peek_be16(12),
+                             *r.peek_be16(14),
+                             *r.peek_be16(8),
+                             *r.peek_be16(6),
+                             *r.peek_be16(2),
+                             *r.peek_be16(0));
     if (tree) {
         proto_node *item = proto_tree_add_text(tree, offset, VINES_SPP_HEADER_LENGTH, "Vines SPP");
         proto_node *spp_tree = proto_item_make_subtree(item, ett_vines_spp);
@@ -136,7 +143,11 @@ void vines_dissect_frp(const uint8_t *pd, int offset, frame_data *fd, proto_node
         uint8_t flags = *r.u8();
         proto_node *item = proto_tree_add_text(tree, offset, VINES_FRP_HEADER_LENGTH, "Vines Fragmentation Protocol");
         proto_node *frp_tree = proto_item_make_subtree(item, ett_vines_frp);
-        proto_tree_add_text(frp_tree, r.last(), 1, "Control Flags: 0x%02x = %s fragment", flags,
+        proto_tree_add_text(frp_tree,
+                            r.last(),
+                            1,
+                            "Control Flags: 0x%02x = %s fragment",
+                            flags,
                             packet_value_name_or(flags, frp_flag_names, "please report: unknown"));
         field_add_text(frp_tree, r, 1, "Sequence Number: 0x%02x");
     }

@@ -35,8 +35,11 @@ inline std::vector<uint8_t> lapb_i_frame(const std::vector<uint8_t> &packet)
 // The printed LAPB lines of lapb_i_frame.
 inline std::string lapb_i_frame_lines()
 {
-    return lines({"LAPB", "    Address: 0x01", "    Control field: I, N(R) = 0, N(S) = 0 (0x00)",
-                  "        000. .... = N(R) = 0", "        .... 000. = N(S) = 0",
+    return lines({"LAPB",
+                  "    Address: 0x01",
+                  "    Control field: I, N(R) = 0, N(S) = 0 (0x00)",
+                  "        000. .... = N(R) = 0",
+                  "        .... 000. = N(S) = 0",
                   "        .... ...0 = Information frame"});
 }
 
@@ -52,8 +55,8 @@ inline void expect_side_columns(int encapsulation, std::initializer_list<side_ca
 {
     for (const side_case &c : cases) {
         SCOPED_TRACE(c.bytes);
-        kvn_pseudo_header ph =
-            encapsulation == KVN_ENCAP_LAPD ? isdn_side(c.from_other_side) : lapb_side(c.from_other_side);
+        kvn_pseudo_header ph = encapsulation == KVN_ENCAP_LAPD ? isdn_side(c.from_other_side)
+                                                               : lapb_side(c.from_other_side);
         decoded_frame out = decode_frame(hex(c.bytes), encapsulation, 0, &ph);
         EXPECT_EQ(out.source, c.source);
         EXPECT_EQ(out.destination, c.destination);

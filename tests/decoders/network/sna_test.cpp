@@ -22,7 +22,8 @@ const char *const response_rh = "83 90 00";
 
 std::string request_rh_lines()
 {
-    return lines({"    Request/Response Header", "        Request/Response Header Byte 0: 0x6b",
+    return lines({"    Request/Response Header",
+                  "        Request/Response Header Byte 0: 0x6b",
                   "            0... .... = Request/Response Indicator: Request (0)",
                   "            .11. .... = Request/Response Unit Category: Session Control (SC) (0x03)",
                   "            .... 1... = Format Indicator: FM Header",
@@ -49,7 +50,8 @@ std::string request_rh_lines()
 
 std::string response_rh_lines()
 {
-    return lines({"    Request/Response Header", "        Request/Response Header Byte 0: 0x83",
+    return lines({"    Request/Response Header",
+                  "        Request/Response Header Byte 0: 0x83",
                   "            1... .... = Request/Response Indicator: Response (1)",
                   "            .00. .... = Request/Response Unit Category: Function Management Data (FMD) (0x00)",
                   "            .... 0... = Format Indicator: No FM Header",
@@ -61,13 +63,15 @@ std::string response_rh_lines()
                   "            ..0. .... = Definite Response 2 Indicator: False",
                   "            ...1 .... = Response Type Indicator: Negative",
                   "            .... ..0. = Queued Response Indicator: Response bypasses TC queues",
-                  "            .... ...0 = Pacing Indicator: False", "        Request/Response Header Byte 2: 0x00"});
+                  "            .... ...0 = Pacing Indicator: False",
+                  "        Request/Response Header Byte 2: 0x00"});
 }
 
 // Byte 0 with the mapping field 3 (whole BIU) and normal flow, for the FIDs that have them.
 std::string byte0_lines(const char *byte, const char *fid_line, bool odai = false)
 {
-    std::vector<std::string> texts = {std::string("        Transmission Header Byte 0: ") + byte, fid_line,
+    std::vector<std::string> texts = {std::string("        Transmission Header Byte 0: ") + byte,
+                                      fid_line,
                                       "            .... 11.. = Mapping Field: Whole BIU (3)"};
     if (odai)
         texts.push_back("            .... ..0. = ODAI Assignment Indicator: False");
@@ -96,10 +100,15 @@ tree_case fid0_1_case(const char *name, const char *byte0, const char *fid_text,
 {
     std::string fid_line = std::string("            ") + fid_bits + " .... = Format Identifer: " + fid_text + " (0x0" +
                            byte0[0] + ")";
-    return {name, sna_frame(hex(byte0) + hex("00 0001 0002 0003 0004") + hex(response_rh)), "SNA", fid_text,
+    return {name,
+            sna_frame(hex(byte0) + hex("00 0001 0002 0003 0004") + hex(response_rh)),
+            "SNA",
+            fid_text,
             lines({sna_title, th_title}) + byte0_lines((std::string("0x") + byte0).c_str(), fid_line.c_str()) +
-                lines({"        Reserved", "        Destination Address Field: 0x0001",
-                       "        Origin Address Field: 0x0002", "        Sequence Number Field: 3",
+                lines({"        Reserved",
+                       "        Destination Address Field: 0x0001",
+                       "        Origin Address Field: 0x0002",
+                       "        Sequence Number Field: 3",
                        "        Data Count Field: 4"}) +
                 response_rh_lines()};
 }
@@ -107,21 +116,32 @@ tree_case fid0_1_case(const char *name, const char *byte0, const char *fid_text,
 std::vector<tree_case> sna_cases()
 {
     return {
-        {"Fid2", sna_frame(hex("2c 00 02 01 0001") + hex(request_rh) + hex("c1c2c3")), "SNA", "Subarea Node <--> PU2",
+        {"Fid2",
+         sna_frame(hex("2c 00 02 01 0001") + hex(request_rh) + hex("c1c2c3")),
+         "SNA",
+         "Subarea Node <--> PU2",
          lines({sna_title, th_title}) +
              byte0_lines("0x2c", "            0010 .... = Format Identifer: Subarea Node <--> PU2 (0x02)", true) +
-             lines({"        Reserved", "        Destination Address Field: 0x02", "        Origin Address Field: 0x01",
+             lines({"        Reserved",
+                    "        Destination Address Field: 0x02",
+                    "        Origin Address Field: 0x01",
                     "        Sequence Number Field: 1"}) +
              request_rh_lines() + lines({raw_data_line(3)})},
         fid0_1_case("Fid0", "0c", "SNA device <--> Non-SNA Device", "0000"),
         fid0_1_case("Fid1", "1c", "Subarea Nodes, without ER or VR", "0001"),
-        {"Fid3", sna_frame(hex("3c 05") + hex(response_rh)), "SNA", "Subarea Node or SNA host <--> Subarea Node",
+        {"Fid3",
+         sna_frame(hex("3c 05") + hex(response_rh)),
+         "SNA",
+         "Subarea Node or SNA host <--> Subarea Node",
          lines({sna_title, th_title}) +
              byte0_lines(
                  "0x3c",
                  "            0011 .... = Format Identifer: Subarea Node or SNA host <--> Subarea Node (0x03)") +
              lines({"        Local Session Identification: 0x05"}) + response_rh_lines()},
-        {"Fid4", sna_frame(hex(fid4_th) + hex(response_rh) + hex("4040")), "SNA", "Subarea Nodes, supporting ER and VR",
+        {"Fid4",
+         sna_frame(hex(fid4_th) + hex(response_rh) + hex("4040")),
+         "SNA",
+         "Subarea Nodes, supporting ER and VR",
          lines(
              {sna_title,
               th_title,
@@ -168,21 +188,36 @@ std::vector<tree_case> sna_cases()
               "        Sequence Number Field: 7",
               "        Data Count Field: 8"}) +
              response_rh_lines() + lines({raw_data_line(2)})},
-        {"Fid5", sna_frame(hex("5c 00 0001 0102030405060708") + hex(response_rh)), "SNA", "HPR RTP endpoint nodes",
+        {"Fid5",
+         sna_frame(hex("5c 00 0001 0102030405060708") + hex(response_rh)),
+         "SNA",
+         "HPR RTP endpoint nodes",
          lines({sna_title, th_title}) +
              byte0_lines("0x5c", "            0101 .... = Format Identifer: HPR RTP endpoint nodes (0x05)") +
-             lines({"        Reserved", "        Sequence Number Field: 1",
+             lines({"        Reserved",
+                    "        Sequence Number Field: 1",
                     "        Session Address: 0102030405060708"}) +
              response_rh_lines()},
-        {"FidF", sna_frame(hex("f0 00 01 02 0003") + filler(18) + hex("0004") + hex(response_rh)), "SNA",
+        {"FidF",
+         sna_frame(hex("f0 00 01 02 0003") + filler(18) + hex("0004") + hex(response_rh)),
+         "SNA",
          "Adjaced Subarea Nodes, supporting ER and VR",
-         lines({sna_title, th_title, "        Transmission Header Byte 0: 0xf0",
+         lines({sna_title,
+                th_title,
+                "        Transmission Header Byte 0: 0xf0",
                 "            1111 .... = Format Identifer: Adjaced Subarea Nodes, supporting ER and VR (0x0f)",
-                "        Reserved", "        Command Format: 0x01", "        Command Type: 0x02",
-                "        Command Sequence Number: 3", "        Reserved", "        Data Count Field: 4"}) +
+                "        Reserved",
+                "        Command Format: 0x01",
+                "        Command Type: 0x02",
+                "        Command Sequence Number: 3",
+                "        Reserved",
+                "        Data Count Field: 4"}) +
              response_rh_lines()},
         // Cut off, the TH shows nothing and the RH is read from where the TH began.
-        {"Fid4CutOff", cut_by_capture(sna_frame(hex(fid4_th)), 6), "SNA", "Subarea Nodes, supporting ER and VR",
+        {"Fid4CutOff",
+         cut_by_capture(sna_frame(hex(fid4_th)), 6),
+         "SNA",
+         "Subarea Nodes, supporting ER and VR",
          lines({sna_title,
                 th_title,
                 "    Request/Response Header",
@@ -210,14 +245,22 @@ std::vector<tree_case> sna_cases()
                 "            .... ..0. = Padded Data Indicator: False",
                 "            .... ...1 = Conditional End Bracket Indicator: True",
                 raw_data_line(17)})},
-        {"UnknownFid", sna_frame(hex("6c 00 01 02")), "SNA", "Unknown FID: 6",
+        {"UnknownFid",
+         sna_frame(hex("6c 00 01 02")),
+         "SNA",
+         "Unknown FID: 6",
          lines({sna_title, th_title, raw_data_line(3)})},
         // A single byte after the RH is no RU.
-        {"OneByteAfterTheRh", sna_frame(hex("3c 05") + hex(response_rh) + hex("40")), "SNA",
+        {"OneByteAfterTheRh",
+         sna_frame(hex("3c 05") + hex(response_rh) + hex("40")),
+         "SNA",
          "Subarea Node or SNA host <--> Subarea Node",
          lines({"        Local Session Identification: 0x05"}) + response_rh_lines()},
         // Too short for an RH, two bytes after the TH are the RU.
-        {"TwoBytesAfterTheTh", sna_frame(hex("3c 05 4040")), "SNA", "Subarea Node or SNA host <--> Subarea Node",
+        {"TwoBytesAfterTheTh",
+         sna_frame(hex("3c 05 4040")),
+         "SNA",
+         "Subarea Node or SNA host <--> Subarea Node",
          lines({"        Local Session Identification: 0x05", raw_data_line(2)})},
     };
 }
@@ -267,8 +310,7 @@ TEST(SnaAddresses, FillTheAddressColumnsByFid)
         {"Fid0", sna_frame(hex("0c 00 0001 0002 0003 0004") + hex(response_rh)), "0002", "0001"},
         {"Fid4", sna_frame(hex(fid4_th) + hex(response_rh)), "00000001.0005", "00000002.0006"},
         // A TH cut off sets no SNA address: the LLC frame's own addresses stay.
-        {"Fid4CutOff", cut_by_capture(sna_frame(hex(fid4_th)), 6), "08:00:20:01:02:03",
-         "00:a0:c9:14:c8:29"},
+        {"Fid4CutOff", cut_by_capture(sna_frame(hex(fid4_th)), 6), "08:00:20:01:02:03", "00:a0:c9:14:c8:29"},
     };
     for (const address_case &c : cases) {
         SCOPED_TRACE(c.name);
