@@ -2,6 +2,7 @@
 // bodies, and the traffic-engineering TLVs of opaque LSAs.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "column.h"
@@ -247,99 +248,113 @@ void add_header(const uint8_t *pd, int offset, uint16_t packet_length, proto_nod
 
 // ---- LSAs ----
 
-// One Link sub-TLV, s its offset, u its type and m the length of its value; stlv is the sub-TLV
-// element (its header included).
-void add_link_subtlv(frame_reader &stlv, int s, uint16_t u, uint16_t m, proto_node *tree)
+// One element of the traffic-engineering TLVs (a TLV or a Link sub-TLV): 2 bytes of type, 2 of the
+// value's length, the value.
+struct te_element {
+    uint16_t type;
+    uint16_t length;
+    int start;
+    frame_reader value;
+};
+
+// The next element of list, moving past it. An element cut short or running past the list is shown
+// as raw data, and the walk ends there.
+std::optional<te_element> next_te_element(frame_reader &list, proto_node *tree)
 {
-    const char *name = packet_value_name(u, ospf_te_subtlv_names);
+    std::optional<uint16_t> type = list.peek_be16(0);
+    std::optional<uint16_t> length = list.peek_be16(2);
+    if (!type || !length) {
+        packet_rest_as_data(list, tree);
+        return std::nullopt;
+    }
+    int start = list.offset();
+    frame_reader element = list.sub(4 + *length);
+    if (!element.fits()) {
+        packet_rest_as_data(element, tree);
+        return std::nullopt;
+    }
+    element.skip(4);
+    return te_element{*type, *length, start, element};
+}
+
+// The text of a Link sub-TLV's value (types 1 to 7 and 9) and its width; false when the value is
+// not all there.
+bool subtlv_value_text(uint16_t type, frame_reader value, char *text, size_t size, int *width)
+{
+    if (type == 1) {
+        std::optional<uint8_t> number = value.u8();
+        if (number)
+            g_snprintf(text, size, "%u", *number);
+        *width = 1;
+        return number.has_value();
+    }
+    *width = 4;
+    const uint8_t *bytes = value.bytes(4);
+    if (!bytes)
+        return false;
+    uint32_t word = read_be32(bytes);
+    switch (type) {
+    case 2:
+        g_snprintf(text, size, "%s (%x)", packet_ipv4_text(bytes), word);
+        break;
+    case 3:
+    case 4:
+        g_snprintf(text, size, "%s", packet_ipv4_text(bytes));
+        break;
+    case 6:
+    case 7:
+        g_snprintf(text, size, "%d", ospf_float_to_int(word));
+        break;
+    default:
+        g_snprintf(text, size, "%u", word);
+        break;
+    }
+    return true;
+}
+
+void add_link_subtlv(te_element &stlv, proto_node *tree)
+{
+    const char *name = packet_value_name(stlv.type, ospf_te_subtlv_names);
     if (!name) {
-        proto_tree_add_text(tree, s, m + 4, "Unknown Link sub-TLV: %u", u);
+        proto_tree_add_text(tree, stlv.start, stlv.length + 4, "Unknown Link sub-TLV: %u", stlv.type);
         return;
     }
-    proto_node *item = proto_tree_add_text(tree, s, m + 4, "%s", name);
+    proto_node *item = proto_tree_add_text(tree, stlv.start, stlv.length + 4, "%s", name);
     proto_node *sub = proto_item_make_subtree(item, ett_ospf_lsa_mpls_link_stlv);
-    proto_tree_add_text(sub, s, 2, "TLV Type: %u: %s", u, name);
-    proto_tree_add_text(sub, s + 2, 2, "TLV Length: %u", m);
-    stlv.skip(4);
+    proto_tree_add_text(sub, stlv.start, 2, "TLV Type: %u: %s", stlv.type, name);
+    proto_tree_add_text(sub, stlv.start + 2, 2, "TLV Length: %u", stlv.length);
+    frame_reader &value = stlv.value;
     bool whole = true;
-    switch (u) {
-    case 1: {
-        std::optional<uint8_t> value = stlv.u8();
-        whole = value.has_value();
-        if (whole) {
-            proto_item_set_label(item, "%s: %u", name, *value);
-            proto_tree_add_text(sub, stlv.last(), 1, "%s: %u", name, *value);
-        }
-        break;
-    }
-    case 2:
-    case 3:
-    case 4: {
-        const uint8_t *address = stlv.bytes(4);
-        whole = address != nullptr;
-        if (!whole)
-            break;
-        char text[64];
-        if (u == 2)
-            g_snprintf(text, sizeof text, "%s (%x)", packet_ipv4_text(address), read_be32(address));
-        else
-            g_snprintf(text, sizeof text, "%s", packet_ipv4_text(address));
-        proto_item_set_label(item, "%s: %s", name, text);
-        proto_tree_add_text(sub, stlv.last(), 4, "%s: %s", name, text);
-        break;
-    }
-    case 5:
-    case 9: {
-        std::optional<uint32_t> value = stlv.be32();
-        whole = value.has_value();
-        if (whole) {
-            proto_item_set_label(item, "%s: %u", name, *value);
-            proto_tree_add_text(sub, stlv.last(), 4, "%s: %u", name, *value);
-        }
-        break;
-    }
-    case 6:
-    case 7: {
-        std::optional<uint32_t> value = stlv.be32();
-        whole = value.has_value();
-        if (whole) {
-            int32_t number = ospf_float_to_int(*value);
-            proto_item_set_label(item, "%s: %d", name, number);
-            proto_tree_add_text(sub, stlv.last(), 4, "%s: %d", name, number);
-        }
-        break;
-    }
-    case 8:
+    if (stlv.type == 8) {
         for (int priority = 0; priority < 8 && whole; priority++) {
-            std::optional<uint32_t> value = stlv.be32();
-            whole = value.has_value();
+            std::optional<uint32_t> word = value.be32();
+            whole = word.has_value();
             if (whole)
-                proto_tree_add_text(sub, stlv.last(), 4, "Pri %d: %d", priority, ospf_float_to_int(*value));
+                proto_tree_add_text(sub, value.last(), 4, "Pri %d: %d", priority, ospf_float_to_int(*word));
         }
-        break;
+    } else {
+        // The sub-TLV's item and its value item show the same text.
+        char text[64];
+        int width;
+        whole = subtlv_value_text(stlv.type, value, text, sizeof text, &width);
+        if (whole) {
+            proto_item_set_label(item, "%s: %s", name, text);
+            proto_tree_add_text(sub, value.offset(), width, "%s: %s", name, text);
+        }
     }
     if (!whole)
-        packet_rest_as_data(stlv, sub);
+        packet_rest_as_data(value, sub);
 }
 
 // The sub-TLVs of a Link TLV's value; each value is padded to a multiple of 4 bytes.
 void add_link_subtlvs(frame_reader &value, proto_node *tree)
 {
     while (!value.done()) {
-        std::optional<uint16_t> u = value.peek_be16(0);
-        std::optional<uint16_t> m = value.peek_be16(2);
-        if (!u || !m) {
-            packet_rest_as_data(value, tree);
+        std::optional<te_element> stlv = next_te_element(value, tree);
+        if (!stlv)
             return;
-        }
-        int s = value.offset();
-        frame_reader stlv = value.sub(4 + *m);
-        if (!stlv.fits()) {
-            packet_rest_as_data(stlv, tree);
-            return;
-        }
-        add_link_subtlv(stlv, s, *u, *m, tree);
-        value.skip(std::min((4 - *m % 4) % 4, value.left()));
+        add_link_subtlv(*stlv, tree);
+        value.skip(std::min((4 - stlv->length % 4) % 4, value.left()));
     }
 }
 
@@ -350,40 +365,35 @@ void ospf_dissect_te_lsa(frame_reader &body, int lsa_length, proto_node *tree)
     proto_node *item = proto_tree_add_text(tree, b, lsa_length - OSPF_LSA_HEADER_LENGTH, "MPLS Traffic Engineering LSA");
     proto_node *te_tree = proto_item_make_subtree(item, ett_ospf_lsa_mpls);
     while (!body.done()) {
-        std::optional<uint16_t> t = body.peek_be16(0);
-        std::optional<uint16_t> n = body.peek_be16(2);
-        if (!t || !n) {
-            packet_rest_as_data(body, te_tree);
+        std::optional<te_element> tlv = next_te_element(body, te_tree);
+        if (!tlv)
             return;
-        }
-        int p = body.offset();
-        frame_reader tlv = body.sub(4 + *n);
-        if (!tlv.fits()) {
-            packet_rest_as_data(tlv, te_tree);
-            return;
-        }
-        tlv.skip(4);
-        proto_node *tlv_tree;
-        if (*t == OSPF_TLV_ROUTER_ADDRESS) {
-            const uint8_t *address = tlv.rest().bytes(4);
-            proto_node *tlv_item = proto_tree_add_text(te_tree, p, *n + 4, "Router Address: %s", packet_ipv4_text(address));
-            tlv_tree = proto_item_make_subtree(tlv_item, ett_ospf_lsa_mpls_router);
-            proto_tree_add_text(tlv_tree, p, 2, "TLV Type: 1 - Router Address");
-            proto_tree_add_text(tlv_tree, p + 2, 2, "TLV Length: %u", *n);
-            if (!add_ipv4_item(tlv_tree, tlv, "Router Address"))
-                packet_rest_as_data(tlv, tlv_tree);
-        } else if (*t == OSPF_TLV_LINK) {
-            proto_node *tlv_item = proto_tree_add_text(te_tree, p, *n + 4, "Link Information");
-            tlv_tree = proto_item_make_subtree(tlv_item, ett_ospf_lsa_mpls_link);
-            proto_tree_add_text(tlv_tree, p, 2, "TLV Type: 2 - Link Information");
-            proto_tree_add_text(tlv_tree, p + 2, 2, "TLV Length: %u", *n);
-            add_link_subtlvs(tlv, tlv_tree);
+        int p = tlv->start;
+        uint16_t n = tlv->length;
+        frame_reader &value = tlv->value;
+        bool router_address = tlv->type == OSPF_TLV_ROUTER_ADDRESS;
+        bool link = tlv->type == OSPF_TLV_LINK;
+        proto_node *tlv_item;
+        if (router_address)
+            tlv_item = proto_tree_add_text(te_tree, p, n + 4, "Router Address: %s",
+                                           packet_ipv4_text(value.rest().bytes(4)));
+        else if (link)
+            tlv_item = proto_tree_add_text(te_tree, p, n + 4, "Link Information");
+        else
+            tlv_item = proto_tree_add_text(te_tree, p, n + 4, "Unknown LSA: %u", tlv->type);
+        // Unknown TLVs share the Link TLV's subtree kind.
+        proto_node *tlv_tree =
+            proto_item_make_subtree(tlv_item, router_address ? ett_ospf_lsa_mpls_router : ett_ospf_lsa_mpls_link);
+        proto_tree_add_text(tlv_tree, p, 2, "TLV Type: %u - %s", tlv->type,
+                            router_address ? "Router Address" : link ? "Link Information" : "Unknown");
+        proto_tree_add_text(tlv_tree, p + 2, 2, "TLV Length: %u", n);
+        if (router_address) {
+            if (!add_ipv4_item(tlv_tree, value, "Router Address"))
+                packet_rest_as_data(value, tlv_tree);
+        } else if (link) {
+            add_link_subtlvs(value, tlv_tree);
         } else {
-            proto_node *tlv_item = proto_tree_add_text(te_tree, p, *n + 4, "Unknown LSA: %u", *t);
-            tlv_tree = proto_item_make_subtree(tlv_item, ett_ospf_lsa_mpls_link);
-            proto_tree_add_text(tlv_tree, p, 2, "TLV Type: %u - Unknown", *t);
-            proto_tree_add_text(tlv_tree, p + 2, 2, "TLV Length: %u", *n);
-            proto_tree_add_text(tlv_tree, p + 4, *n, "TLV Data");
+            proto_tree_add_text(tlv_tree, p + 4, value.left(), "TLV Data");
         }
     }
 }

@@ -290,6 +290,19 @@ std::vector<tree_case> ospf_cases()
              lsa_lines("        ", "Opaque LSA, Area-local scope (Type: 10)", "10 (Opaque LSA, Area-local scope)",
                        opaque_id_lines(1), te_lsa.size()) +
              te_lines()},
+        // A sub-TLV value too short for its type, then a TLV running past the LSA.
+        {"UpdateTrafficEngineeringLengthsThatCannotBeRight",
+         ipv4_frame(89, update("00000001", lsa_header(10, "01000005", 38) + hex("0002 0006 0002 0002 abcd") +
+                                               hex("0001 0010 c0a80001"))),
+         "OSPF", "LS Update",
+         update_lines(66, "1") +
+             lsa_lines("        ", "Opaque LSA, Area-local scope (Type: 10)", "10 (Opaque LSA, Area-local scope)",
+                       opaque_id_lines(1), 38) +
+             lines({"            MPLS Traffic Engineering LSA", "                Link Information",
+                    "                    TLV Type: 2 - Link Information", "                    TLV Length: 6",
+                    "                    Link ID", "                        TLV Type: 2: Link ID",
+                    "                        TLV Length: 2", "                        " + raw_data_line(2),
+                    "                " + raw_data_line(8)})},
         {"UpdateOpaqueOfAnotherType", ipv4_frame(89, update("00000001", lsa_header(10, "02000005", 24) + hex("01020304"))),
          "OSPF", "LS Update",
          update_lines(52, "1") +
