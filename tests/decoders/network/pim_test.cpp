@@ -100,6 +100,12 @@ std::vector<tree_case> pim_cases()
                     "                IP address: 10.0.0.1/32 (SWR)", "            Prune: 1",
                     "                IP address: 10.0.1.0/24 (S)", "        Group 1: 224.2.2.0/24",
                     "            Join: 0", "            Prune: 0"})},
+        {"Graft", pim(2, 6, hex("01 00 c0a80001 00 01 ffff 01 00 00 20 e0010101 0001 0000 01 00 01 20 0a000001")),
+         "PIM version 2", "Graft",
+         header_lines("2", "Graft (6)") +
+             lines({params, "        Upstream-neighbor: 192.168.0.1", "        Groups: 1",
+                    "        Holdtime: 65535 (infty)", "        Group 0: 224.1.1.1/32", "            Join: 1",
+                    "                IP address: 10.0.0.1/32 (R)", "            Prune: 0"})},
         {"GraftAckHasNoNeighbourOrHoldtime", pim(2, 7, hex("00 01 0000 01 00 00 20 e0010101 0000 0001 01 00 02 20 0a000001")),
          "PIM version 2", "Graft-Ack",
          header_lines("2", "Graft-Ack (7)") +
