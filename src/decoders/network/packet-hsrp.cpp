@@ -38,7 +38,13 @@ const value_name hsrp_state_names[] = {
 void add_timer(proto_node *tree, frame_reader &r, const char *name, uint8_t default_seconds)
 {
     uint8_t seconds = *r.u8();
-    proto_tree_add_text(tree, r.last(), 1, "%s: %u second%s (%sdefault)", name, seconds, seconds == 1 ? "" : "s",
+    proto_tree_add_text(tree,
+                        r.last(),
+                        1,
+                        "%s: %u second%s (%sdefault)",
+                        name,
+                        seconds,
+                        seconds == 1 ? "" : "s",
                         seconds == default_seconds ? "" : "non-");
 }
 
@@ -75,8 +81,12 @@ void dissect_hsrp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
     field_add_text(hsrp_tree, r, 1, "Group: %u");
     field_add_text(hsrp_tree, r, 1, "Reserved: 0x%x");
     const char *text = reinterpret_cast<const char *>(r.bytes(HSRP_AUTH_DATA_LENGTH));
-    proto_tree_add_text(hsrp_tree, r.last(), HSRP_AUTH_DATA_LENGTH, "Authentication Data: `%.*s'",
-                        static_cast<int>(strnlen(text, HSRP_AUTH_DATA_LENGTH)), text);
+    proto_tree_add_text(hsrp_tree,
+                        r.last(),
+                        HSRP_AUTH_DATA_LENGTH,
+                        "Authentication Data: `%.*s'",
+                        static_cast<int>(strnlen(text, HSRP_AUTH_DATA_LENGTH)),
+                        text);
     const uint8_t *address = r.bytes(4);
     proto_tree_add_text(hsrp_tree, r.last(), 4, "Virtual IP address: %s", packet_ipv4_text(address));
 }

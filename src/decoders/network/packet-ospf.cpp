@@ -124,16 +124,26 @@ struct bit_piece {
 };
 
 const bit_piece hello_option_pieces[] = {
-    {0x02, "E"}, {0x04, "/MC"}, {0x08, "/NP"}, {0x10, "/EA"}, {0x20, "/DC"},
+    {0x02, "E"},
+    {0x04, "/MC"},
+    {0x08, "/NP"},
+    {0x10, "/EA"},
+    {0x20, "/DC"},
 };
 
 const bit_piece dd_option_pieces[] = {
-    {0x02, "_E_"}, {0x04, "_MC_"}, {0x08, "_NP_"}, {0x10, "_EA_"}, {0x20, "_DC_"},
+    {0x02, "_E_"},
+    {0x04, "_MC_"},
+    {0x08, "_NP_"},
+    {0x10, "_EA_"},
+    {0x20, "_DC_"},
 };
 
 // 0x01 is the master/slave bit.
 const bit_piece dd_flag_pieces[] = {
-    {0x01, "_MS_"}, {0x02, "_M_"}, {0x04, "_I_"},
+    {0x01, "_MS_"},
+    {0x02, "_M_"},
+    {0x04, "_I_"},
 };
 
 template <size_t N>
@@ -189,8 +199,12 @@ void add_authentication(const uint8_t *pd, int offset, int packet_length, frame_
     case 1: {
         const char *text = reinterpret_cast<const char *>(r.bytes(OSPF_AUTH_TEXT_LENGTH));
         proto_tree_add_text(tree, type_at, 2, "Auth Type: simple");
-        proto_tree_add_text(tree, r.last(), OSPF_AUTH_TEXT_LENGTH, "Auth Data: %.*s",
-                            static_cast<int>(strnlen(text, OSPF_AUTH_TEXT_LENGTH)), text);
+        proto_tree_add_text(tree,
+                            r.last(),
+                            OSPF_AUTH_TEXT_LENGTH,
+                            "Auth Data: %.*s",
+                            static_cast<int>(strnlen(text, OSPF_AUTH_TEXT_LENGTH)),
+                            text);
         break;
     }
     case 2: {
@@ -232,7 +246,11 @@ void add_header(const uint8_t *pd, int offset, uint16_t packet_length, proto_nod
     proto_node *header_tree = proto_item_make_subtree(item, ett_ospf_hdr);
     field_add_text(header_tree, r, 1, "OSPF Version: %u");
     uint8_t type = *r.u8();
-    proto_tree_add_text(header_tree, r.last(), 1, "OSPF Packet Type: %u (%s)", type,
+    proto_tree_add_text(header_tree,
+                        r.last(),
+                        1,
+                        "OSPF Packet Type: %u (%s)",
+                        type,
                         packet_value_name_or(type, ospf_packet_type_names, "Unknown"));
     field_add_text(header_tree, r, 2, "Packet Length: %u");
     add_ipv4_item(header_tree, r, "Source OSPF Router ID");
@@ -362,7 +380,8 @@ void add_link_subtlvs(frame_reader &value, proto_node *tree)
 void ospf_dissect_te_lsa(frame_reader &body, int lsa_length, proto_node *tree)
 {
     int b = body.offset();
-    proto_node *item = proto_tree_add_text(tree, b, lsa_length - OSPF_LSA_HEADER_LENGTH, "MPLS Traffic Engineering LSA");
+    proto_node *item = proto_tree_add_text(
+        tree, b, lsa_length - OSPF_LSA_HEADER_LENGTH, "MPLS Traffic Engineering LSA");
     proto_node *te_tree = proto_item_make_subtree(item, ett_ospf_lsa_mpls);
     while (!body.done()) {
         std::optional<te_element> tlv = next_te_element(body, te_tree);
@@ -375,17 +394,23 @@ void ospf_dissect_te_lsa(frame_reader &body, int lsa_length, proto_node *tree)
         bool link = tlv->type == OSPF_TLV_LINK;
         proto_node *tlv_item;
         if (router_address)
-            tlv_item = proto_tree_add_text(te_tree, p, n + 4, "Router Address: %s",
-                                           packet_ipv4_text(value.rest().bytes(4)));
+            tlv_item = proto_tree_add_text(
+                te_tree, p, n + 4, "Router Address: %s", packet_ipv4_text(value.rest().bytes(4)));
         else if (link)
             tlv_item = proto_tree_add_text(te_tree, p, n + 4, "Link Information");
         else
             tlv_item = proto_tree_add_text(te_tree, p, n + 4, "Unknown LSA: %u", tlv->type);
         // Unknown TLVs share the Link TLV's subtree kind.
-        proto_node *tlv_tree =
-            proto_item_make_subtree(tlv_item, router_address ? ett_ospf_lsa_mpls_router : ett_ospf_lsa_mpls_link);
-        proto_tree_add_text(tlv_tree, p, 2, "TLV Type: %u - %s", tlv->type,
-                            router_address ? "Router Address" : link ? "Link Information" : "Unknown");
+        proto_node *tlv_tree = proto_item_make_subtree(
+            tlv_item, router_address ? ett_ospf_lsa_mpls_router : ett_ospf_lsa_mpls_link);
+        proto_tree_add_text(tlv_tree,
+                            p,
+                            2,
+                            "TLV Type: %u - %s",
+                            tlv->type,
+                            router_address ? "Router Address"
+                            : link         ? "Link Information"
+                                           : "Unknown");
         proto_tree_add_text(tlv_tree, p + 2, 2, "TLV Length: %u", n);
         if (router_address) {
             if (!add_ipv4_item(tlv_tree, value, "Router Address"))
@@ -422,7 +447,11 @@ bool add_router_links(frame_reader &body, proto_node *tree)
         add_ipv4_item(tree, body, packet_value_name_or(*type, ospf_link_id_labels, "unknown link id"));
         add_ipv4_item(tree, body, "Link Data");
         body.skip(1);
-        proto_tree_add_text(tree, body.last(), 1, "Link Type: %u - %s", *type,
+        proto_tree_add_text(tree,
+                            body.last(),
+                            1,
+                            "Link Type: %u - %s",
+                            *type,
                             packet_value_name_or(*type, ospf_link_type_names, "unknown link type"));
         field_add_text(tree, body, 1, "Nr. of TOS metrics: %u");
         field_add_text(tree, body, 2, "TOS 0 metric: %u");
@@ -446,11 +475,11 @@ bool add_as_external(frame_reader &body, proto_node *tree)
     if (!external)
         return false;
     if (*external & 0x80)
-        proto_tree_add_text(tree, body.offset(), 1,
-                            "External Type: Type 2 (metric is larger than any other link state path)");
+        proto_tree_add_text(
+            tree, body.offset(), 1, "External Type: Type 2 (metric is larger than any other link state path)");
     else
-        proto_tree_add_text(tree, body.offset(), 1,
-                            "External Type: Type 1 (metric is specified in the same units as interface cost)");
+        proto_tree_add_text(
+            tree, body.offset(), 1, "External Type: Type 1 (metric is specified in the same units as interface cost)");
     body.skip(1);
     return field_add_text(tree, body, 3, "Metric: %u") && add_ipv4_item(tree, body, "Forwarding Address") &&
            field_add_text(tree, body, 4, "External Route Tag: %u");
@@ -698,9 +727,17 @@ int32_t ospf_float_to_int(uint32_t word)
 void register_ospf()
 {
     static int *subtrees[] = {
-        &ett_ospf,     &ett_ospf_hdr,      &ett_ospf_hello,          &ett_ospf_desc,
-        &ett_ospf_lsr, &ett_ospf_lsa,      &ett_ospf_lsa_upd,        &ett_ospf_lsa_mpls,
-        &ett_ospf_lsa_mpls_router, &ett_ospf_lsa_mpls_link, &ett_ospf_lsa_mpls_link_stlv,
+        &ett_ospf,
+        &ett_ospf_hdr,
+        &ett_ospf_hello,
+        &ett_ospf_desc,
+        &ett_ospf_lsr,
+        &ett_ospf_lsa,
+        &ett_ospf_lsa_upd,
+        &ett_ospf_lsa_mpls,
+        &ett_ospf_lsa_mpls_router,
+        &ett_ospf_lsa_mpls_link,
+        &ett_ospf_lsa_mpls_link_stlv,
     };
     proto_ospf = proto_declare_protocol("Open Shortest Path First", "ospf");
     proto_declare_subtrees(subtrees, array_length(subtrees));

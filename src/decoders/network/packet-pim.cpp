@@ -89,7 +89,8 @@ std::optional<encoded_address> pim_encoded_address(frame_reader &r, int kind)
     const uint8_t *address = flags && mask_length ? encoded.bytes(address_length) : nullptr;
     if (!address)
         return std::nullopt;
-    encoded_address out{*family == 1 ? packet_ipv4_text(address) : packet_ipv6_text(address), r.offset(),
+    encoded_address out{*family == 1 ? packet_ipv4_text(address) : packet_ipv6_text(address),
+                        r.offset(),
                         header_length + address_length};
     if (kind != PIM_UNICAST)
         out.text += "/" + std::to_string(*mask_length);
@@ -119,8 +120,8 @@ proto_node *add_address(proto_node *tree, frame_reader &r, int kind, const char 
 void add_holdtime(proto_node *tree, frame_reader &r)
 {
     uint16_t holdtime = *r.be16();
-    proto_tree_add_text(tree, r.last(), 2, "Holdtime: %u%s", holdtime,
-                        holdtime == PIM_HOLDTIME_INFINITE ? " (infty)" : "");
+    proto_tree_add_text(
+        tree, r.last(), 2, "Holdtime: %u%s", holdtime, holdtime == PIM_HOLDTIME_INFINITE ? " (infty)" : "");
 }
 
 void dissect_hello(frame_reader &r, proto_node *tree)
@@ -140,8 +141,8 @@ void dissect_hello(frame_reader &r, proto_node *tree)
             packet_rest_as_data(r, tree);
             return;
         }
-        proto_tree_add_text(tree, r.offset(), 6, "Holdtime: %u%s", *holdtime,
-                            *holdtime == PIM_HOLDTIME_INFINITE ? " (infty)" : "");
+        proto_tree_add_text(
+            tree, r.offset(), 6, "Holdtime: %u%s", *holdtime, *holdtime == PIM_HOLDTIME_INFINITE ? " (infty)" : "");
         r.skip(6);
     }
 }
@@ -155,9 +156,12 @@ void dissect_register(frame_reader &r, frame_data *fd, proto_node *tree)
         return;
     }
     proto_node *flags_tree = proto_item_make_subtree(flags.item, ett_pim);
-    proto_tree_add_text(flags_tree, r.last(), 1, "%s",
-                        packet_bits_bool_text(flags.value, 0x80000000, 32, "Border", "Not border"));
-    proto_tree_add_text(flags_tree, r.last(), 1, "%s",
+    proto_tree_add_text(
+        flags_tree, r.last(), 1, "%s", packet_bits_bool_text(flags.value, 0x80000000, 32, "Border", "Not border"));
+    proto_tree_add_text(flags_tree,
+                        r.last(),
+                        1,
+                        "%s",
                         packet_bits_bool_text(flags.value, 0x40000000, 32, "Null-Register", "Not Null-Register"));
     std::optional<uint8_t> first = r.peek_u8();
     if (!first)
@@ -268,8 +272,8 @@ void dissect_assert(frame_reader &r, proto_node *tree)
     std::optional<uint32_t> word = r.peek_be32();
     if (!ok || !word)
         return;
-    proto_tree_add_text(tree, r.offset(), 1, "%s",
-                        packet_bits_bool_text(*word >> 24, 0x80, 8, "RP Tree", "Not RP Tree"));
+    proto_tree_add_text(
+        tree, r.offset(), 1, "%s", packet_bits_bool_text(*word >> 24, 0x80, 8, "RP Tree", "Not RP Tree"));
     proto_tree_add_text(tree, r.offset(), 4, "Preference: %u", *word & 0x7FFFFFFF);
     r.skip(4);
     field_add_text(tree, r, 4, "Metric: %u");

@@ -74,8 +74,12 @@ void rip_dissect_auth_entry(frame_reader &entry, proto_node *tree)
     if (auth_type != RIP_AUTH_PASSWORD)
         return;
     const char *password = reinterpret_cast<const char *>(entry.bytes(RIP_PASSWORD_LENGTH));
-    proto_tree_add_text(tree, entry.last(), RIP_PASSWORD_LENGTH, "Password: %.*s",
-                        static_cast<int>(strnlen(password, RIP_PASSWORD_LENGTH)), password);
+    proto_tree_add_text(tree,
+                        entry.last(),
+                        RIP_PASSWORD_LENGTH,
+                        "Password: %.*s",
+                        static_cast<int>(strnlen(password, RIP_PASSWORD_LENGTH)),
+                        password);
 }
 
 void dissect_rip(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
@@ -107,9 +111,12 @@ void dissect_rip(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         int e = entry.offset();
         uint16_t family = *entry.peek_be16(0);
         if (family == RIP_FAMILY_IP) {
-            proto_node *entry_item =
-                proto_tree_add_text(rip_tree, e, RIP_ENTRY_LENGTH, "IP Address: %s, Metric: %u",
-                                    packet_ipv4_text(frame_reader(pd, e + 4, 4).bytes(4)), *entry.peek_be32(16));
+            proto_node *entry_item = proto_tree_add_text(rip_tree,
+                                                         e,
+                                                         RIP_ENTRY_LENGTH,
+                                                         "IP Address: %s, Metric: %u",
+                                                         packet_ipv4_text(frame_reader(pd, e + 4, 4).bytes(4)),
+                                                         *entry.peek_be32(16));
             rip_dissect_route_entry(*version, entry, proto_item_make_subtree(entry_item, ett_rip_vec));
         } else if (family == RIP_FAMILY_AUTH) {
             proto_node *entry_item = proto_tree_add_text(rip_tree, e, RIP_ENTRY_LENGTH, "Authentication");

@@ -32,10 +32,17 @@ void add_route_entry(frame_reader entry, proto_node *tree)
     const char *prefix_text = packet_ipv6_text(prefix);
     int e = entry.offset() - RIPNG_ENTRY_LENGTH;
     proto_node *item =
-        tag != 0 ? proto_tree_add_text(tree, e, RIPNG_ENTRY_LENGTH, "IP Address: %s/%u, Metric: %u, tag: 0x%04x",
-                                       prefix_text, prefix_length, metric, tag)
-                 : proto_tree_add_text(tree, e, RIPNG_ENTRY_LENGTH, "IP Address: %s/%u, Metric: %u", prefix_text,
-                                       prefix_length, metric);
+        tag != 0
+            ? proto_tree_add_text(tree,
+                                  e,
+                                  RIPNG_ENTRY_LENGTH,
+                                  "IP Address: %s/%u, Metric: %u, tag: 0x%04x",
+                                  prefix_text,
+                                  prefix_length,
+                                  metric,
+                                  tag)
+            : proto_tree_add_text(
+                  tree, e, RIPNG_ENTRY_LENGTH, "IP Address: %s/%u, Metric: %u", prefix_text, prefix_length, metric);
     proto_node *entry_tree = proto_item_make_subtree(item, ett_ripng_addr);
     proto_tree_add_text(entry_tree, e, 16, "IP Address: %s", prefix_text);
     proto_tree_add_text(entry_tree, e + 16, 2, "Tag: 0x%04x", tag);
@@ -58,8 +65,8 @@ void dissect_ripng(const uint8_t *pd, int offset, frame_data *fd, proto_node *tr
     proto_node *item = proto_tree_add_item(tree, proto_ripng, offset, r.left());
     proto_node *ripng_tree = proto_item_make_subtree(item, ett_ripng);
     r.skip(1);
-    proto_tree_add_uint_labelled(ripng_tree, hf_ripng_cmd, r.last(), 1, command, "Command: %s (%u)", command_name,
-                                 command);
+    proto_tree_add_uint_labelled(
+        ripng_tree, hf_ripng_cmd, r.last(), 1, command, "Command: %s (%u)", command_name, command);
     field_add(ripng_tree, hf_ripng_version, r);
     r.skip(2);
     while (r.has(RIPNG_ENTRY_LENGTH))

@@ -52,8 +52,8 @@ void dissect_vrrp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
     if (is_short)
         packet_column_set_format(fd, COLFMT_INFO, "Short packet header, length %u", captured);
     else if (mismatch)
-        packet_column_set_format(fd, COLFMT_INFO, "Packet length mismatch, calculated %u, real %u", calculated,
-                                 captured);
+        packet_column_set_format(
+            fd, COLFMT_INFO, "Packet length mismatch, calculated %u, real %u", calculated, captured);
     else
         packet_column_set_format(fd, COLFMT_INFO, "%s (v%u)", "Announcement", version_and_type >> 4);
     if (!tree)
@@ -66,21 +66,35 @@ void dissect_vrrp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
     proto_node *item = proto_tree_add_item(tree, proto_vrrp, offset, static_cast<int>(captured));
     proto_node *vrrp_tree = proto_item_make_subtree(item, ett_vrrp);
     unsigned type = version_and_type & 0x0F;
-    proto_node *ver_type = proto_tree_add_uint_labelled(
-        vrrp_tree, hf_vrrp_ver_type, offset, 1, version_and_type, "Version %u, Packet type %u (%s)",
-        version_and_type >> 4, type, packet_value_name_or(type, vrrp_type_names, "Unknown"));
+    proto_node *ver_type = proto_tree_add_uint_labelled(vrrp_tree,
+                                                        hf_vrrp_ver_type,
+                                                        offset,
+                                                        1,
+                                                        version_and_type,
+                                                        "Version %u, Packet type %u (%s)",
+                                                        version_and_type >> 4,
+                                                        type,
+                                                        packet_value_name_or(type, vrrp_type_names, "Unknown"));
     field_add_bits(proto_item_make_subtree(ver_type, ett_vrrp_ver_type), r, {hf_vrrp_version, hf_vrrp_type});
     field_add_text(vrrp_tree, r, 1, "Virtual Router ID: %u");
     uint8_t priority = *r.u8();
-    proto_tree_add_text(vrrp_tree, r.last(), 1, "Priority: %u (%s)", priority,
+    proto_tree_add_text(vrrp_tree,
+                        r.last(),
+                        1,
+                        "Priority: %u (%s)",
+                        priority,
                         packet_value_name_or(priority, vrrp_priority_names, "Non-default backup priority"));
     field_add_text(vrrp_tree, r, 1, "Count IP Addrs: %u");
     uint8_t auth_type = *r.u8();
-    proto_tree_add_text(vrrp_tree, r.last(), 1, "Authentication Type: %u (%s)", auth_type,
+    proto_tree_add_text(vrrp_tree,
+                        r.last(),
+                        1,
+                        "Authentication Type: %u (%s)",
+                        auth_type,
                         packet_value_name_or(auth_type, vrrp_auth_type_names, "Unknown"));
     uint8_t interval = *r.u8();
-    proto_tree_add_text(vrrp_tree, r.last(), 1, "Advertisement Interval: %u second%s", interval,
-                        interval == 1 ? "" : "s");
+    proto_tree_add_text(
+        vrrp_tree, r.last(), 1, "Advertisement Interval: %u second%s", interval, interval == 1 ? "" : "s");
     field_add_text(vrrp_tree, r, 2, "Checksum: 0x%x");
     if (mismatch) {
         dissect_data(pd, r.offset(), fd, vrrp_tree);
@@ -104,7 +118,12 @@ void register_vrrp()
 {
     static field_reg fields[] = {
         {&hf_vrrp_ver_type,
-         {"VRRP message version and type", "vrrp.typever", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0,
+         {"VRRP message version and type",
+          "vrrp.typever",
+          FT_UINT8,
+          DISPLAY_DECIMAL,
+          nullptr,
+          0,
           "VRRP version and type"}},
         {&hf_vrrp_version,
          {"VRRP protocol version", "vrrp.version", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0xF0, "VRRP version"}},

@@ -18,25 +18,47 @@ const std::vector<uint8_t> two_entries = hex("20010db8000000000000000000000000 0
 
 std::string two_entry_lines()
 {
-    return lines({"    IP Address: 2001:db8::/32, Metric: 1", "        IP Address: 2001:db8::", "        Tag: 0x0000",
-                  "        Prefix length: 32", "        Metric: 1", "    IP Address: 2001:db8:1::/48, Metric: 2, tag: 0x0102",
-                  "        IP Address: 2001:db8:1::", "        Tag: 0x0102", "        Prefix length: 48",
+    return lines({"    IP Address: 2001:db8::/32, Metric: 1",
+                  "        IP Address: 2001:db8::",
+                  "        Tag: 0x0000",
+                  "        Prefix length: 32",
+                  "        Metric: 1",
+                  "    IP Address: 2001:db8:1::/48, Metric: 2, tag: 0x0102",
+                  "        IP Address: 2001:db8:1::",
+                  "        Tag: 0x0102",
+                  "        Prefix length: 48",
                   "        Metric: 2"});
 }
 
 std::vector<tree_case> ripng_cases()
 {
     return {
-        {"ResponseWithAndWithoutTag", ripng(hex("02 01 0000") + two_entries), "RIPng version 1", "Response",
+        {"ResponseWithAndWithoutTag",
+         ripng(hex("02 01 0000") + two_entries),
+         "RIPng version 1",
+         "Response",
          lines({"RIPng", "    Command: Response (2)", "    Version: 1"}) + two_entry_lines()},
-        {"UnknownCommand", ripng(hex("03 01 0000")), "RIPng version 1", "Unknown",
+        {"UnknownCommand",
+         ripng(hex("03 01 0000")),
+         "RIPng version 1",
+         "Unknown",
          lines({"RIPng", "    Command: Unknown (3)", "    Version: 1"})},
-        {"PartEntryIsData", ripng(hex("01 01 0000") + two_entries + hex("20010db8")), "RIPng version 1", "Request",
+        {"PartEntryIsData",
+         ripng(hex("01 01 0000") + two_entries + hex("20010db8")),
+         "RIPng version 1",
+         "Request",
          lines({"RIPng", "    Command: Request (1)", "    Version: 1"}) + two_entry_lines() +
              lines({"    " + raw_data_line(4)})},
-        {"HeaderCutShort", ripng(hex("02 01")), "UDP", "Source port: 521  Destination port: 521",
-         lines({"User Datagram Protocol", "    Source port: 521 (521)", "    Destination port: 521 (521)",
-                "    Length: 10", "    Checksum: 0x0000", raw_data_line(2)})},
+        {"HeaderCutShort",
+         ripng(hex("02 01")),
+         "UDP",
+         "Source port: 521  Destination port: 521",
+         lines({"User Datagram Protocol",
+                "    Source port: 521 (521)",
+                "    Destination port: 521 (521)",
+                "    Length: 10",
+                "    Checksum: 0x0000",
+                raw_data_line(2)})},
     };
 }
 
