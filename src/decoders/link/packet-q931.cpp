@@ -663,8 +663,7 @@ void add_text_rest(proto_node *tree, frame_reader &r, const char *label)
 {
     int length = r.left();
     if (const uint8_t *bytes = length > 0 ? r.bytes(length) : nullptr)
-        proto_tree_add_text(
-            tree, r.last(), length, "%s: %.*s", label, length, reinterpret_cast<const char *>(bytes));
+        proto_tree_add_text(tree, r.last(), length, "%s: %.*s", label, length, reinterpret_cast<const char *>(bytes));
 }
 
 // The coding standard of the octet just read from r. Other than ITU-T coding, the element shows from
@@ -717,13 +716,9 @@ void layer1_octet_5a(proto_node *tree, int at, uint8_t octet)
 void layer1_octet_5b_v110(proto_node *tree, int at, uint8_t octet)
 {
     proto_tree_add_text(tree, at, 1, "Intermediate rate: %s", short_name_of(octet & 0x60, intermediate_rate_names));
-    proto_tree_add_text(tree,
-                        at,
-                        1,
-                        "%s to send data with network independent clock",
-                        octet & 0x10 ? "Required" : "Not required");
     proto_tree_add_text(
-        tree, at, 1, "%s accept data with network independent clock", octet & 0x08 ? "Can" : "Cannot");
+        tree, at, 1, "%s to send data with network independent clock", octet & 0x10 ? "Required" : "Not required");
+    proto_tree_add_text(tree, at, 1, "%s accept data with network independent clock", octet & 0x08 ? "Can" : "Cannot");
     proto_tree_add_text(
         tree, at, 1, "%s to send data with flow control mechanism", octet & 0x04 ? "Required" : "Not required");
     proto_tree_add_text(tree, at, 1, "%s accept data with flow control mechanism", octet & 0x02 ? "Can" : "Cannot");
@@ -734,11 +729,9 @@ void layer1_octet_5b_v120(proto_node *tree, int at, uint8_t octet)
 {
     proto_tree_add_text(tree, at, 1, "Rate adaption header %sincluded", octet & 0x40 ? "" : "not ");
     proto_tree_add_text(tree, at, 1, "Multiple frame establishment %ssupported", octet & 0x20 ? "" : "not ");
-    proto_tree_add_text(
-        tree, at, 1, "%s mode of operation", octet & 0x10 ? "Protocol sensitive" : "Bit transparent");
+    proto_tree_add_text(tree, at, 1, "%s mode of operation", octet & 0x10 ? "Protocol sensitive" : "Bit transparent");
     proto_tree_add_text(tree, at, 1, "%s", octet & 0x08 ? "Full protocol negotiation" : "LLI = 256 only");
-    proto_tree_add_text(
-        tree, at, 1, "Message originator is %s", octet & 0x04 ? "Assignor only" : "Default assignee");
+    proto_tree_add_text(tree, at, 1, "Message originator is %s", octet & 0x04 ? "Assignor only" : "Default assignee");
     proto_tree_add_text(tree, at, 1, "Negotiation is done %s", octet & 0x02 ? "in-band" : "out-of-band");
 }
 
@@ -797,8 +790,7 @@ std::optional<uint8_t> bearer_layer2(proto_node *tree, frame_reader &r, uint8_t 
     if (!octet_6a)
         return std::nullopt;
     if (protocol == LAYER2_USER_SPECIFIED)
-        proto_tree_add_text(
-            tree, r.last(), 1, "User-specified layer 2 protocol information: 0x%02X", *octet_6a & 0x7F);
+        proto_tree_add_text(tree, r.last(), 1, "User-specified layer 2 protocol information: 0x%02X", *octet_6a & 0x7F);
     else
         proto_tree_add_text(tree, r.last(), 1, "Mode: %s", name_of(*octet_6a & 0x60, mode_names));
     if (*octet_6a & Q931_EXTENSION)
@@ -869,7 +861,8 @@ void q931_dissect_cause(const uint8_t *pd, int offset, int length, proto_node *t
     std::optional<uint8_t> octet = r.u8();
     if (!octet || !coding_is_itu(tree, r, *octet, LOCATION_STANDARD))
         return;
-    proto_tree_add_text(tree, r.last(), 1, "Location: %s", short_name_of(*octet & Q931_LOCATION_MASK, q931_location_names));
+    proto_tree_add_text(
+        tree, r.last(), 1, "Location: %s", short_name_of(*octet & Q931_LOCATION_MASK, q931_location_names));
     if (!(*octet & Q931_EXTENSION)) {
         octet = r.u8();
         if (!octet)
@@ -905,12 +898,11 @@ void q931_dissect_channel_id(const uint8_t *pd, int offset, int length, proto_no
     proto_tree_add_text(tree, at, 1, "%s interface", basic ? "Basic" : "Not basic");
     proto_tree_add_text(tree, at, 1, "Indicated channel is %s", *octet & 0x08 ? "required" : "preferred");
     proto_tree_add_text(tree, at, 1, "Indicated channel is %sthe D-channel", *octet & 0x04 ? "" : "not ");
-    proto_tree_add_text(
-        tree,
-        at,
-        1,
-        "Channel selection: %s",
-        name_of(*octet & 0x03, basic ? basic_channel_selection_names : other_channel_selection_names));
+    proto_tree_add_text(tree,
+                        at,
+                        1,
+                        "Channel selection: %s",
+                        name_of(*octet & 0x03, basic ? basic_channel_selection_names : other_channel_selection_names));
     if (explicit_interface) {
         // The identifier runs to its first octet with the extension bit set.
         int identifier_length = 0;
@@ -1044,9 +1036,8 @@ int q931_dissect_delay_value(const uint8_t *pd, int offset, int length, proto_no
 void q931_dissect_e2e_transit_delay(const uint8_t *pd, int offset, int length, proto_node *tree)
 {
     int at = offset;
-    for (const char *delay : {"Cumulative transit delay",
-                              "Requested end-to-end transit delay",
-                              "Maximum end-to-end transit delay"}) {
+    for (const char *delay :
+         {"Cumulative transit delay", "Requested end-to-end transit delay", "Maximum end-to-end transit delay"}) {
         // The first value is always there; the later ones only while octets remain.
         if (at > offset && at >= offset + length)
             return;
@@ -1143,8 +1134,7 @@ void q931_dissect_subaddress(const uint8_t *pd, int offset, int length, proto_no
     if (!octet)
         return;
     proto_tree_add_text(tree, r.last(), 1, "Type of subaddress: %s", name_of(*octet & 0x70, subaddress_type_names));
-    proto_tree_add_text(
-        tree, r.last(), 1, "Odd/even indicator: %s", name_of(*octet & SUBADDRESS_ODD, odd_even_names));
+    proto_tree_add_text(tree, r.last(), 1, "Odd/even indicator: %s", name_of(*octet & SUBADDRESS_ODD, odd_even_names));
     add_hex_rest(tree, r, "Subaddress");
 }
 
@@ -1154,8 +1144,7 @@ void q931_dissect_restart_indicator(const uint8_t *pd, int offset, int length, p
         return;
     frame_reader r(pd, offset, length);
     if (std::optional<uint8_t> octet = r.u8())
-        proto_tree_add_text(
-            tree, offset, 1, "Restart indicator: %s", name_of(*octet & 0x07, restart_indicator_names));
+        proto_tree_add_text(tree, offset, 1, "Restart indicator: %s", name_of(*octet & 0x07, restart_indicator_names));
 }
 
 void q931_dissect_user_user(const uint8_t *pd, int offset, int length, proto_node *tree)
@@ -1251,12 +1240,10 @@ void add_single_octet_ie(proto_node *tree, int at, uint8_t octet)
             proto_tree_add_text(tree, at, 1, "Unknown information element (0x%02X", octet);
         break;
     case Q931_IE_CONGESTION_LEVEL:
-        proto_tree_add_text(
-            tree, at, 1, "Congestion level: %s", short_name_of(value, q931_congestion_level_names));
+        proto_tree_add_text(tree, at, 1, "Congestion level: %s", short_name_of(value, q931_congestion_level_names));
         break;
     case Q931_IE_REPEAT_INDICATOR:
-        proto_tree_add_text(
-            tree, at, 1, "Repeat indicator: %s", short_name_of(value, q931_repeat_indicator_names));
+        proto_tree_add_text(tree, at, 1, "Repeat indicator: %s", short_name_of(value, q931_repeat_indicator_names));
         break;
     }
 }
@@ -1288,11 +1275,15 @@ void walk_ies(proto_node *tree, frame_reader &r)
         if (!length || !r.has(*length))
             return;
         proto_node *item = proto_tree_add_text(
-            tree, at, *length + 2, "%s", packet_value_name_or(*id, q931_ie_names, "Unknown information element (0x%02X)"));
+            tree,
+            at,
+            *length + 2,
+            "%s",
+            packet_value_name_or(*id, q931_ie_names, "Unknown information element (0x%02X)"));
         proto_node *ie_tree = proto_item_make_subtree(item, ett_q931_ie);
         proto_tree_add_text(ie_tree, at, 1, "Information element: %s", name_of(*id, q931_ie_names));
         proto_tree_add_text(ie_tree, at + 1, 1, "Length: %u", *length);
-        ie_decoder_of(*id)(r.frame(), r.offset(), *length, ie_tree);
+        ie_decoder_of (*id)(r.frame(), r.offset(), *length, ie_tree);
         r.skip(*length);
     }
 }
@@ -1339,11 +1330,8 @@ void q931_dissect_bearer_capability(const uint8_t *pd, int offset, int length, p
     std::optional<uint8_t> octet = r.u8();
     if (!octet || !coding_is_itu(tree, r, *octet, BEARER_NETWORK_STANDARD))
         return;
-    proto_tree_add_text(tree,
-                        r.last(),
-                        1,
-                        "Information transfer capability: %s",
-                        name_of(*octet & 0x1F, transfer_capability_names));
+    proto_tree_add_text(
+        tree, r.last(), 1, "Information transfer capability: %s", name_of(*octet & 0x1F, transfer_capability_names));
     if (std::optional<uint8_t> octet_3a = next_in_group(r, *octet))
         proto_tree_add_text(tree, r.last(), 1, "Out-band negotiation %spossible", *octet_3a & 0x40 ? "" : "not ");
     else if (!(*octet & Q931_EXTENSION))
@@ -1445,8 +1433,7 @@ void register_q931()
         {&hf_q931_disc, {"Protocol discriminator", "q931.disc", FT_UINT8, DISPLAY_HEX}},
         {&hf_q931_call_ref_len, {"Call reference value length", "q931.call_ref_len", FT_UINT8, DISPLAY_DECIMAL}},
         {&hf_q931_call_ref, {"Call reference value", "q931.call_ref", FT_BYTES, DISPLAY_NONE}},
-        {&hf_q931_message_type,
-         {"Message type", "q931.message_type", FT_UINT8, DISPLAY_HEX, q931_message_type_names}},
+        {&hf_q931_message_type, {"Message type", "q931.message_type", FT_UINT8, DISPLAY_HEX, q931_message_type_names}},
     };
     static int *subtrees[] = {&ett_q931, &ett_q931_ie};
     proto_q931 = proto_declare_protocol("Q.931", "q931");

@@ -156,12 +156,10 @@ std::vector<tree_case> message_cases()
         message("EscapeShowsItsContentsAsData",
                 "08 01 01 7b  7f 02 01 02",
                 "INFORMATION",
-                message_lines("01",
-                              "INFORMATION (0x7b)",
-                              {"    Escape",
-                               "        Information element: Escape",
-                               "        Length: 2",
-                               "        Data: 0102"})),
+                message_lines(
+                    "01",
+                    "INFORMATION (0x7b)",
+                    {"    Escape", "        Information element: Escape", "        Length: 2", "        Data: 0102"})),
         // The walk ends quietly at an element the capture cut: in its contents, after its
         // identifier, after its length byte.
         message("ElementContentsCut",
@@ -206,17 +204,17 @@ std::vector<tree_case> message_cases()
 
 // A RELEASE COMPLETE holding the one element (identifier, length, contents) named name, and the
 // lines of its contents.
-tree_case element(const char *case_name, const char *name, const char *bytes,
-                  std::initializer_list<std::string_view> contents)
+tree_case element(const char *case_name, const char *name, const std::string &bytes,
+                  const std::vector<std::string> &contents)
 {
-    std::string message_bytes = std::string("08 01 81 5a ") + bytes;
-    std::vector<uint8_t> ie = hex(bytes);
+    std::string message_bytes = "08 01 81 5a " + bytes;
+    std::vector<uint8_t> ie = hex(bytes.c_str());
     std::string header = lines({std::string("    ") + name,
                                 std::string("        Information element: ") + name,
                                 "        Length: " + std::to_string(ie.size() - 2)});
     std::string body;
-    for (std::string_view line : contents)
-        body += "        " + std::string(line) + "\n";
+    for (const std::string &line : contents)
+        body += "        " + line + "\n";
     return {case_name,
             in_lapd(message_bytes.c_str()),
             "Q.931",
@@ -318,15 +316,6 @@ std::vector<tree_case> element_cases()
                  "User-specified layer 2 protocol information: 0x05",
                  "User information layer 3 protocol: User-specified",
                  "Default packet size: 1024 octets"}),
-        element("ModemTypesOfNationalAndUserUse",
-                "Bearer capability",
-                "04 08 88 90 01 01 01 01 c3 b5",
-                {"Coding standard: ITU-T standardized coding",
-                 "Information transfer capability: Unrestricted digital information",
-                 "Transfer mode: Circuit mode",
-                 "Information transfer rate: 64 kbit/s",
-                 "User information layer 1 protocol: Unknown (0x01)",
-                 "User information layer 1 protocol: Unknown (0x01)"}),
         element("BearerCapabilityOtherCoding",
                 "Bearer capability",
                 "04 02 e8 90",
@@ -335,12 +324,11 @@ std::vector<tree_case> element_cases()
                 "Bearer capability",
                 "04 01 80",
                 {"Coding standard: ITU-T standardized coding", "Information transfer capability: Speech"}),
-        element("CauseNormalClearing",
-                "Cause",
-                "08 02 80 90",
-                {"Coding standard: ITU-T standardized coding",
-                 "Location: User (U)",
-                 "Cause value: Normal call clearing"}),
+        element(
+            "CauseNormalClearing",
+            "Cause",
+            "08 02 80 90",
+            {"Coding standard: ITU-T standardized coding", "Location: User (U)", "Cause value: Normal call clearing"}),
         element("CauseWithRecommendationAndDiagnostics",
                 "Cause",
                 "08 05 02 80 a2 12 34",
@@ -349,14 +337,12 @@ std::vector<tree_case> element_cases()
                  "Recommendation: Q.931",
                  "Cause value: No circuit/channel available",
                  "Diagnostics: 1234"}),
-        element("CauseUnknownValues",
-                "Cause",
-                "08 02 86 f0",
-                {"Coding standard: ITU-T standardized coding", "Location: Unknown (0x6)", "Cause value: Unknown (0x70)"}),
-        element("CauseNationalCoding",
-                "Cause",
-                "08 02 c4 90",
-                {"Coding standard: National standard", "Data: C490"}),
+        element(
+            "CauseUnknownValues",
+            "Cause",
+            "08 02 86 f0",
+            {"Coding standard: ITU-T standardized coding", "Location: Unknown (0x6)", "Cause value: Unknown (0x70)"}),
+        element("CauseNationalCoding", "Cause", "08 02 c4 90", {"Coding standard: National standard", "Data: C490"}),
         element("CallState",
                 "Call state",
                 "14 01 0a",
@@ -404,7 +390,7 @@ std::vector<tree_case> element_cases()
                 "18 03 aa d3 ff",
                 {"Interface implicitly identified",
                  "Not basic interface",
-                 "Indicated channel is preferred",
+                 "Indicated channel is required",
                  "Indicated channel is not the D-channel",
                  "Channel selection: Unknown (0x02)",
                  "Coding standard: National standard",
@@ -438,20 +424,14 @@ std::vector<tree_case> element_cases()
                 "Transit network selection",
                 "78 03 09 31 41",
                 {"Network identification length: 9",
-                 "Type of network identification: Unknown (0x30)",
+                 "Type of network identification: International network identification",
                  "Network identification plan: Carrier Identification Code",
                  "Network identification: A"}),
         element("Notification", "Notification indicator", "27 01 81", {"Notification description: User resumed"}),
-        element("DisplayWithControlBytes",
-                "Display",
-                "28 04 48 69 0a 21",
-                {"Display information: Hi\\n!"}),
+        element("DisplayWithControlBytes", "Display", "28 04 48 69 0a 21", {"Display information: Hi\\n!"}),
         element("KeypadFacility", "Keypad facility", "2c 02 31 32", {"Keypad facility: 12"}),
         element("DateTime", "Date/Time", "29 06 63 0c 1f 17 3b 00", {"Date/time: 99-12-31 23:59:00"}),
-        element("DateTimeLengthFive",
-                "Date/Time",
-                "29 05 63 0c 1f 17 3b",
-                {"Date/time: length is 5, should be 6\\n"}),
+        element("DateTimeLengthFive", "Date/Time", "29 05 63 0c 1f 17 3b", {"Date/time: length is 5, should be 6\\n"}),
         element("SignalOffHook", "Signal", "34 01 08", {"Signal: Off-hoke warning tone on"}),
         element("SignalAlertingPattern", "Signal", "34 01 43", {"Signal: Alerting on - pattern 3"}),
         element("SignalWrongLength", "Signal", "34 02 01 02", {"Signal: length is 2, should be 1\\n"}),
@@ -558,8 +538,7 @@ std::vector<tree_case> element_cases()
         element("HighLayerCompatibilityTelephony",
                 "High-layer compatibility",
                 "7d 02 91 81",
-                {"Coding standard: ITU-T standardized coding",
-                 "High layer characteristics identification: Telephony"}),
+                {"Coding standard: ITU-T standardized coding", "High layer characteristics identification: Telephony"}),
         element("HighLayerCompatibilityExtended",
                 "High-layer compatibility",
                 "7d 03 91 5e 04",
@@ -593,10 +572,53 @@ std::vector<tree_case> element_cases()
     };
 }
 
+// Octet 5d's modem type in its three forms: national use (two ranges), user specified, a named one.
+std::vector<tree_case> modem_type_cases()
+{
+    struct modem {
+        const char *name;
+        const char *octet_5d;
+        const char *duplex;
+        const char *modem_type;
+    };
+    const modem modems[] = {
+        {"ModemTypeNationalUseLow", "c3", "Full duplex", "Modem type: National use 0x03"},
+        {"ModemTypeNationalUseHigh", "a5", "Half duplex", "Modem type: National use 0x25"},
+        {"ModemTypeUserSpecified", "b5", "Half duplex", "Modem type: User specified 0x35"},
+        {"ModemTypeNamed", "d4", "Full duplex", "Modem type: V.23"},
+    };
+    std::vector<tree_case> cases;
+    for (const modem &m : modems)
+        cases.push_back(element(m.name,
+                                "Bearer capability",
+                                std::string("04 07 88 90 21 01 00 00 ") + m.octet_5d,
+                                {"Coding standard: ITU-T standardized coding",
+                                 "Information transfer capability: Unrestricted digital information",
+                                 "Transfer mode: Circuit mode",
+                                 "Information transfer rate: 64 kbit/s",
+                                 "User information layer 1 protocol: V.110/I.460/X.30 rate adaption",
+                                 "Layer 1 is Synchronous",
+                                 "Layer 1 in-band negotiation is not possible",
+                                 "User rate: 0.6 kbit/s",
+                                 "Intermediate rate: Unknown (0x0)",
+                                 "Not required to send data with network independent clock",
+                                 "Cannot accept data with network independent clock",
+                                 "Not required to send data with flow control mechanism",
+                                 "Cannot accept data with flow control mechanism",
+                                 "Stop bits: Unknown (0x0)",
+                                 "Data bits: Unknown (0x0)",
+                                 "Parity: Odd",
+                                 m.duplex,
+                                 m.modem_type}));
+    return cases;
+}
+
 const int registered_messages = add_samples("q931", message_cases());
 const int registered_elements = add_samples("q931.ie", element_cases());
+const int registered_modems = add_samples("q931.modem", modem_type_cases());
 INSTANTIATE_TEST_SUITE_P(Q931, DecodedFrames, testing::ValuesIn(message_cases()), case_name());
 INSTANTIATE_TEST_SUITE_P(Q931Elements, DecodedFrames, testing::ValuesIn(element_cases()), case_name());
+INSTANTIATE_TEST_SUITE_P(Q931ModemTypes, DecodedFrames, testing::ValuesIn(modem_type_cases()), case_name());
 
 // A call read from an I4B trace: each message decodes with its side's columns.
 TEST(Q931, CallFromAnI4bTrace)
