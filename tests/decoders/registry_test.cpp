@@ -221,6 +221,14 @@ const registry_row registry_rows[] = {
          "F\tType\tpim.type\tFT_UINT8\tpim",
          "F\tChecksum\tpim.cksum\tFT_UINT16\tpim",
      })},
+    {"q931",
+     lines({
+         "P\tQ.931\tq931",
+         "F\tProtocol discriminator\tq931.disc\tFT_UINT8\tq931",
+         "F\tCall reference value length\tq931.call_ref_len\tFT_UINT8\tq931",
+         "F\tCall reference value\tq931.call_ref\tFT_BYTES\tq931",
+         "F\tMessage type\tq931.message_type\tFT_UINT8\tq931",
+     })},
     {"rip", lines({"P\tRouting Information Protocol\trip"})},
     {"ripng",
      lines({
