@@ -65,6 +65,14 @@ const registry_row registry_rows[] = {
          "F\tTarget ATM subaddress\tarp.dst.atm_subaddr\tFT_BYTES\tarp",
          "F\tTarget protocol address\tarp.dst.proto\tFT_BYTES\tarp",
      })},
+    {"atm",
+     lines({
+         "P\tATM\tatm",
+         "F\tVPI\tatm.vpi\tFT_UINT8\tatm",
+         "F\tVCI\tatm.vci\tFT_UINT16\tatm",
+     })},
+    {"ilmi", lines({"P\tILMI\tilmi"})},
+    {"lane", lines({"P\tATM LANE\tlane"})},
     {"ddtp",
      lines({
          "P\tDynamic DNS Tools Protocol\tddtp",
@@ -221,6 +229,18 @@ const registry_row registry_rows[] = {
          "F\tType\tpim.type\tFT_UINT8\tpim",
          "F\tChecksum\tpim.cksum\tFT_UINT16\tpim",
      })},
+    {"q2931",
+     lines({
+         "P\tQ.2931\tq2931",
+         "F\tProtocol discriminator\tq2931.disc\tFT_UINT8\tq2931",
+         "F\tCall reference value length\tq2931.call_ref_len\tFT_UINT8\tq2931",
+         "F\tCall reference value\tq2931.call_ref\tFT_BYTES\tq2931",
+         "F\tMessage type\tq2931.message_type\tFT_UINT8\tq2931",
+         "F\tMessage type extension\tq2931.message_type_ext\tFT_UINT8\tq2931",
+         "F\tFlag\tq2931.message_flag\tFT_BOOLEAN\tq2931",
+         "F\tAction indicator\tq2931.message_action_indicator\tFT_UINT8\tq2931",
+         "F\tMessage length\tq2931.message_len\tFT_UINT16\tq2931",
+     })},
     {"q931",
      lines({
          "P\tQ.931\tq931",
@@ -236,6 +256,7 @@ const registry_row registry_rows[] = {
          "F\tCommand\tripng.cmd\tFT_UINT8\tripng",
          "F\tVersion\tripng.version\tFT_UINT8\tripng",
      })},
+    {"sscop", lines({"P\tSSCOP\tsscop"})},
     {"tcp",
      lines({
          "P\tTransmission Control Protocol\ttcp",

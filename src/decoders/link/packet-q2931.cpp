@@ -1331,15 +1331,15 @@ void q2931_dissect_ie(const uint8_t *pd, int offset, int length, proto_node *tre
 
 void dissect_q2931(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
-    packet_column_set_text(fd, COLFMT_PROTOCOL, "Q.2931");
     // The header (discriminator, call reference, message type, extension and length) must all be
-    // there; a message cut inside it is raw data.
+    // there; a message cut inside it is raw data under the columns of SSCOP.
     frame_reader r(pd, offset);
     std::optional<uint8_t> length_byte = r.peek_u8(1);
     int call_ref_length = length_byte ? *length_byte & Q2931_CALL_REF_LENGTH_MASK : 0;
     if (!packet_need_bytes(pd, offset, Q2931_HEADER_LENGTH + call_ref_length, fd, tree))
         return;
     uint8_t message_type = *r.peek_u8(2 + call_ref_length);
+    packet_column_set_text(fd, COLFMT_PROTOCOL, "Q.2931");
     packet_column_set_text(
         fd, COLFMT_INFO, packet_value_name_or(message_type, q2931_message_type_names, "Unknown message type (0x%02X)"));
     // Nothing but the lines of the tree depends on the elements.
