@@ -101,6 +101,17 @@ std::string le_control_tail_lines(int tlv_count)
 
 const char *const le_header = "ff00 01 01";
 
+// An LE control frame on VCI 60 up to its opcode line: the ATM lines and the LANE header.
+std::string le_control_head_lines(const char *opcode)
+{
+    return aal5_lines({"    Traffic type: LANE", "    LANE traffic type: LE Control"}, 60) +
+           lines({"ATM LANE",
+                  "    Marker: 0xFF00",
+                  "    Protocol: 0x01",
+                  "    Version: 0x01",
+                  std::string("    Opcode: ") + opcode});
+}
+
 std::vector<tree_case> atm_cases()
 {
     const std::vector<uint8_t> snap_ip = hex("aaaa03 000000 0800") + experimental_ipv4_packet();
@@ -287,26 +298,14 @@ std::vector<tree_case> atm_cases()
                 hex(le_header) + hex("0106 0009") + le_control_body(0),
                 "ATM LANE",
                 "LE Control",
-                aal5_lines({"    Traffic type: LANE", "    LANE traffic type: LE Control"}, 60) +
-                    lines({"ATM LANE",
-                           "    Marker: 0xFF00",
-                           "    Protocol: 0x01",
-                           "    Version: 0x01",
-                           "    Opcode: LE_ARP_RESPONSE",
-                           "    Status: Invalid LAN destination"}) +
+                le_control_head_lines("LE_ARP_RESPONSE") + lines({"    Status: Invalid LAN destination"}) +
                     le_control_body_lines() + le_control_tail_lines(0)),
             atm("LeArpRequestHasNoStatusAndTwoTlvs",
                 atm_header(0x33, 1, 0, 60),
                 hex(le_header) + hex("0006 0014") + le_control_body(2) + hex("00a03e01 02 0005") + hex("12345678 00"),
                 "ATM LANE",
                 "LE Control",
-                aal5_lines({"    Traffic type: LANE", "    LANE traffic type: LE Control"}, 60) +
-                    lines({"ATM LANE",
-                           "    Marker: 0xFF00",
-                           "    Protocol: 0x01",
-                           "    Version: 0x01",
-                           "    Opcode: LE_ARP_REQUEST"}) +
-                    le_control_body_lines() + le_control_tail_lines(2) +
+                le_control_head_lines("LE_ARP_REQUEST") + le_control_body_lines() + le_control_tail_lines(2) +
                     lines({"    TLV type: Control Time-out",
                            "        TLV Type: Control Time-out",
                            "        TLV Length: 2",
@@ -318,13 +317,7 @@ std::vector<tree_case> atm_cases()
                 hex(le_header) + hex("01ff 0003") + le_control_body(0),
                 "ATM LANE",
                 "LE Control",
-                aal5_lines({"    Traffic type: LANE", "    LANE traffic type: LE Control"}, 60) +
-                    lines({"ATM LANE",
-                           "    Marker: 0xFF00",
-                           "    Protocol: 0x01",
-                           "    Version: 0x01",
-                           "    Opcode: Unknown (0x01FF)",
-                           "    Status: Unknown (0x0003)"}) +
+                le_control_head_lines("Unknown (0x01FF)") + lines({"    Status: Unknown (0x0003)"}) +
                     le_control_body_lines() + le_control_tail_lines(0)),
             // What is not captured is raw data: a TLV past the capture ends the walk, a field cut
             // ends the fixed part.
@@ -334,13 +327,7 @@ std::vector<tree_case> atm_cases()
                     hex("00a03e02 04 01"),
                 "ATM LANE",
                 "LE Control",
-                aal5_lines({"    Traffic type: LANE", "    LANE traffic type: LE Control"}, 60) +
-                    lines({"ATM LANE",
-                           "    Marker: 0xFF00",
-                           "    Protocol: 0x01",
-                           "    Version: 0x01",
-                           "    Opcode: LE_ARP_REQUEST"}) +
-                    le_control_body_lines() + le_control_tail_lines(3) +
+                le_control_head_lines("LE_ARP_REQUEST") + le_control_body_lines() + le_control_tail_lines(3) +
                     lines({"    TLV type: Control Time-out",
                            "        TLV Type: Control Time-out",
                            "        TLV Length: 2",
@@ -351,24 +338,18 @@ std::vector<tree_case> atm_cases()
                     hex("0002 0000"),
                 "ATM LANE",
                 "LE Control",
-                aal5_lines({"    Traffic type: LANE", "    LANE traffic type: LE Control"}, 60) +
-                    lines({"ATM LANE",
-                           "    Marker: 0xFF00",
-                           "    Protocol: 0x01",
-                           "    Version: 0x01",
-                           "    Opcode: LE_ARP_REQUEST",
-                           "    Transaction ID: 0x00000042",
-                           "    Requester LECID: 0x0005",
-                           "    Flags: 0x0081",
-                           "        .... .... .... ...1 = Remote address",
-                           "        .... .... 1... .... = Proxy",
-                           "        .... ...0 .... .... = No topology change",
-                           "    Source LAN destination",
-                           "        Tag: MAC address",
-                           "        MAC address: 08:00:20:01:02:03",
-                           "    Target LAN destination",
-                           "        Tag: Route descriptor",
-                           "        " + raw_data_line(2)})),
+                le_control_head_lines("LE_ARP_REQUEST") + lines({"    Transaction ID: 0x00000042",
+                                                                 "    Requester LECID: 0x0005",
+                                                                 "    Flags: 0x0081",
+                                                                 "        .... .... .... ...1 = Remote address",
+                                                                 "        .... .... 1... .... = Proxy",
+                                                                 "        .... ...0 .... .... = No topology change",
+                                                                 "    Source LAN destination",
+                                                                 "        Tag: MAC address",
+                                                                 "        MAC address: 08:00:20:01:02:03",
+                                                                 "    Target LAN destination",
+                                                                 "        Tag: Route descriptor",
+                                                                 "        " + raw_data_line(2)})),
             atm("LeControlCutInItsOpcode",
                 atm_header(0x33, 1, 0, 60),
                 hex(le_header) + hex("01"),
