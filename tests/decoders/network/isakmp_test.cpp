@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "capture-decode.h"
 #include "decoder-harness.h"
 
 namespace {
@@ -310,6 +311,40 @@ TEST(IsakmpNesting, SecurityAssociationsNestedWithoutEndEndInData)
     EXPECT_LT(associations, static_cast<size_t>(levels));
     size_t last = out.tree.rfind('\n', out.tree.size() - 2);
     EXPECT_NE(out.tree.find("Data (", last), std::string::npos) << out.tree.substr(last);
+}
+
+// Genuine requests of ike-scan (tests/fixtures/isakmp/make-capture.sh): every payload decodes.
+TEST(IsakmpCapture, EveryPayloadOfIkeScanDecodes)
+{
+    std::vector<decoded_frame> frames = decode_capture("isakmp/isakmp.pcap");
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].info, "Identity Protection (Main Mode)");
+    EXPECT_EQ(frames[1].info, "Aggressive");
+    auto count = [](const std::string &tree, const std::string &line) {
+        size_t n = 0;
+        for (size_t at = tree.find(line); at != std::string::npos; at = tree.find(line, at + 1))
+            n++;
+        return n;
+    };
+    for (const decoded_frame &f : frames) {
+        EXPECT_EQ(f.protocol, "ISAKMP");
+        EXPECT_EQ(f.tree.find("Data ("), std::string::npos) << f.tree;
+        EXPECT_EQ(count(f.tree, "\n                Life-Duration (12): 28800\n"),
+                  count(f.tree, "\n            Transform payload\n"));
+    }
+    EXPECT_EQ(count(frames[0].tree, "\n            Transform payload\n"), 8u);
+    EXPECT_EQ(count(frames[1].tree, "\n            Transform payload\n"), 4u);
+    EXPECT_NE(frames[0].tree.find(lines({"                Transform ID: KEY_IKE (1)",
+                                         "                Encryption-Algorithm (1): 3DES-CBC (5)",
+                                         "                Hash-Algorithm (2): SHA (2)",
+                                         "                Authentication-Method (3): PSK (1)",
+                                         "                Group-Description (4): Group-Value (2)",
+                                         "                Life-Type (11): Seconds (1)"})),
+              std::string::npos)
+        << frames[0].tree;
+    for (const char *payload_line : {"    Key Exchange payload\n", "    Nonce payload\n", "    Identification payload\n",
+                                     "        Identification data: fixture@example.org\n", "    Vendor ID payload\n"})
+        EXPECT_NE(frames[1].tree.find(payload_line), std::string::npos) << payload_line;
 }
 
 }  // namespace
