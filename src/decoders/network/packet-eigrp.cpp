@@ -14,7 +14,12 @@ int proto_eigrp = -1;
 int ett_eigrp = 0;
 
 const value_name eigrp_opcode_names[] = {
-    {1, "Update"}, {2, "Request"}, {3, "Query"}, {4, "Reply"}, {5, "Hello/Ack"}, {0, nullptr},
+    {1, "Update"},
+    {2, "Request"},
+    {3, "Query"},
+    {4, "Reply"},
+    {5, "Hello/Ack"},
+    {0, nullptr},
 };
 
 void dissect_eigrp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
@@ -22,15 +27,19 @@ void dissect_eigrp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tr
     frame_reader r(pd, offset, EIGRP_HEADER_LENGTH);
     std::optional<uint8_t> opcode = r.peek_u8(1);
     packet_column_set_text(fd, COLFMT_PROTOCOL, "EIGRP");
-    packet_column_set_text(fd, COLFMT_INFO,
-                           opcode ? packet_value_name_or(*opcode, eigrp_opcode_names, "Unknown (0x%04x)") : "EIGRP");
+    packet_column_set_text(
+        fd, COLFMT_INFO, opcode ? packet_value_name_or(*opcode, eigrp_opcode_names, "Unknown (0x%04x)") : "EIGRP");
     if (!tree || r.done())
         return;
     proto_node *item = proto_tree_add_item(tree, proto_eigrp, offset, frame_bytes_left(offset));
     proto_node *eigrp_tree = proto_item_make_subtree(item, ett_eigrp);
     field_add_text(eigrp_tree, r, 1, "Version: %u");
     if (r.skip(1))
-        proto_tree_add_text(eigrp_tree, r.last(), 1, "Opcode: %u (%s)", *opcode,
+        proto_tree_add_text(eigrp_tree,
+                            r.last(),
+                            1,
+                            "Opcode: %u (%s)",
+                            *opcode,
                             packet_value_name_or(*opcode, eigrp_opcode_names, "Unknown"));
     if (!field_add_text(eigrp_tree, r, 2, "Checksum: 0x%x") ||
         !field_add_text(eigrp_tree, r, 2, "Subnets in local net: %u") ||

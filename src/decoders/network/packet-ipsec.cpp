@@ -93,8 +93,7 @@ void dissect_ipcomp(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
     }
     if (cpi_name) {
         r.skip(2);
-        proto_tree_add_uint_labelled(ipcomp_tree, hf_ipcomp_cpi, r.last(), 2, *cpi, "CPI: %s (0x%04x)", cpi_name,
-                                     *cpi);
+        proto_tree_add_uint_labelled(ipcomp_tree, hf_ipcomp_cpi, r.last(), 2, *cpi, "CPI: %s (0x%04x)", cpi_name, *cpi);
     } else {
         field_add(ipcomp_tree, hf_ipcomp_cpi, r);
     }

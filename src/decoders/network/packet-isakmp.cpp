@@ -40,9 +40,14 @@ int ett_isakmp_payload = 0;
 // ---- Names of codes
 
 const value_name exchange_names[] = {
-    {0, "NONE"},        {1, "Base"},           {2, "Identity Protection (Main Mode)"},
-    {3, "Authentication Only"},                {4, "Aggressive"},
-    {5, "Informational"}, {32, "Quick Mode"}, {33, "New Group Mode"},
+    {0, "NONE"},
+    {1, "Base"},
+    {2, "Identity Protection (Main Mode)"},
+    {3, "Authentication Only"},
+    {4, "Aggressive"},
+    {5, "Informational"},
+    {32, "Quick Mode"},
+    {33, "New Group Mode"},
     {0, nullptr},
 };
 
@@ -87,16 +92,36 @@ const value_name notify_names[] = {
 };
 
 const value_name protocol_id_names[] = {
-    {0, "RESERVED"}, {1, "ISAKMP"}, {2, "IPSEC_AH"}, {3, "IPSEC_ESP"}, {4, "IPCOMP"}, {0, nullptr},
+    {0, "RESERVED"},
+    {1, "ISAKMP"},
+    {2, "IPSEC_AH"},
+    {3, "IPSEC_ESP"},
+    {4, "IPCOMP"},
+    {0, nullptr},
 };
 
 const value_name ah_transform_names[] = {
-    {0, "RESERVED"}, {1, "RESERVED"}, {2, "MD5"}, {3, "SHA"}, {4, "DES"}, {0, nullptr},
+    {0, "RESERVED"},
+    {1, "RESERVED"},
+    {2, "MD5"},
+    {3, "SHA"},
+    {4, "DES"},
+    {0, nullptr},
 };
 
 const value_name esp_transform_names[] = {
-    {0, "RESERVED"}, {1, "DES-IV64"}, {2, "DES"},      {3, "3DES"},     {4, "RC5"},  {5, "IDEA"},
-    {6, "CAST"},     {7, "BLOWFISH"}, {8, "3IDEA"},    {9, "DES-IV32"}, {10, "RC4"}, {11, "NULL"},
+    {0, "RESERVED"},
+    {1, "DES-IV64"},
+    {2, "DES"},
+    {3, "3DES"},
+    {4, "RC5"},
+    {5, "IDEA"},
+    {6, "CAST"},
+    {7, "BLOWFISH"},
+    {8, "3IDEA"},
+    {9, "DES-IV32"},
+    {10, "RC4"},
+    {11, "NULL"},
     {0, nullptr},
 };
 
@@ -158,18 +183,32 @@ const value_name id_type_names[] = {
 };
 
 const value_name encryption_names[] = {
-    {1, "DES-CBC"}, {2, "IDEA-CBC"}, {3, "BLOWFISH-CBC"}, {4, "RC5-R16-B64-CBC"}, {5, "3DES-CBC"}, {6, "CAST-CBC"},
+    {1, "DES-CBC"},
+    {2, "IDEA-CBC"},
+    {3, "BLOWFISH-CBC"},
+    {4, "RC5-R16-B64-CBC"},
+    {5, "3DES-CBC"},
+    {6, "CAST-CBC"},
     {0, nullptr},
 };
 const value_name hash_names[] = {{1, "MD5"}, {2, "SHA"}, {3, "TIGER"}, {0, nullptr}};
 const value_name auth_method_names[] = {
-    {1, "PSK"}, {2, "DSS-SIG"}, {3, "RSA-SIG"}, {4, "RSA-ENC"}, {5, "RSA-Revised-ENC"}, {0, nullptr},
+    {1, "PSK"},
+    {2, "DSS-SIG"},
+    {3, "RSA-SIG"},
+    {4, "RSA-ENC"},
+    {5, "RSA-Revised-ENC"},
+    {0, nullptr},
 };
 const value_name group_type_names[] = {{1, "MODP"}, {2, "ECP"}, {3, "EC2N"}, {0, nullptr}};
 const value_name life_type_names[] = {{1, "Seconds"}, {2, "Kilobytes"}, {0, nullptr}};
 const value_name encapsulation_names[] = {{1, "Tunnel"}, {2, "Transport"}, {0, nullptr}};
 const value_name authentication_names[] = {
-    {1, "HMAC-MD5"}, {2, "HMAC-SHA"}, {3, "DES-MAC"}, {4, "KPDK"}, {0, nullptr},
+    {1, "HMAC-MD5"},
+    {2, "HMAC-SHA"},
+    {3, "DES-MAC"},
+    {4, "KPDK"},
+    {0, nullptr},
 };
 
 // How the values of one attribute type read: by a table (with the text of a value it lacks), or
@@ -432,10 +471,21 @@ void isakmp_dissect_attributes(payload &p, int ike)
         const char *type_name = isakmp_attr_type_name(ike, type);
         const uint8_t *bytes = r.bytes(length);
         if (fixed)
-            proto_tree_add_text(p.tree, r.last(), length, "%s (%u): %s (%u)", type_name, type,
-                                isakmp_attr_value_name(ike, type, *value_word), *value_word);
+            proto_tree_add_text(p.tree,
+                                r.last(),
+                                length,
+                                "%s (%u): %s (%u)",
+                                type_name,
+                                type,
+                                isakmp_attr_value_name(ike, type, *value_word),
+                                *value_word);
         else
-            proto_tree_add_text(p.tree, r.last(), length, "%s (%u): %s", type_name, type,
+            proto_tree_add_text(p.tree,
+                                r.last(),
+                                length,
+                                "%s (%u): %s",
+                                type_name,
+                                type,
                                 isakmp_attr_value_text(bytes + ATTRIBUTE_HEADER_LENGTH, *value_word));
     }
 }
@@ -460,9 +510,8 @@ int isakmp_dissect_key_exchange(payload &p)
 int isakmp_dissect_identification(payload &p)
 {
     std::optional<uint32_t> type;
-    if (!(type = add_named(p, 1, "ID type", [](uint32_t t) {
-              return packet_value_name_or(t, id_type_names, "UNKNOWN-ID-TYPE");
-          })) ||
+    if (!(type = add_named(
+              p, 1, "ID type", [](uint32_t t) { return packet_value_name_or(t, id_type_names, "UNKNOWN-ID-TYPE"); })) ||
         !add_number(p, 1, "Protocol ID: %u") || !add_number(p, 2, "Port: %u"))
         return p.end();
     int length = p.body.element_left();
@@ -483,8 +532,8 @@ int isakmp_dissect_identification(payload &p)
     case 2:
     case 3: {
         int chars = static_cast<int>(strnlen(reinterpret_cast<const char *>(data), static_cast<size_t>(length)));
-        proto_tree_add_text(p.tree, at, length, "Identification data: %.*s", chars,
-                            reinterpret_cast<const char *>(data));
+        proto_tree_add_text(
+            p.tree, at, length, "Identification data: %.*s", chars, reinterpret_cast<const char *>(data));
         break;
     }
     default:
@@ -628,8 +677,13 @@ void isakmp_walk_chain(const uint8_t *pd, int at, int end, uint8_t type, int pro
         proto_node *subtree = proto_item_make_subtree(item, ett_isakmp_payload);
         add_next_payload(subtree, at, *next);
         proto_tree_add_text(subtree, at + 2, 2, "Length: %u", *length);
-        payload p{pd, at, *length, frame_reader(pd, at + PAYLOAD_HEADER_LENGTH, *length - PAYLOAD_HEADER_LENGTH),
-                  subtree, fd, protocol_id};
+        payload p{pd,
+                  at,
+                  *length,
+                  frame_reader(pd, at + PAYLOAD_HEADER_LENGTH, *length - PAYLOAD_HEADER_LENGTH),
+                  subtree,
+                  fd,
+                  protocol_id};
         int next_at = kind.decode(p);
         // A transform after a transform belongs to the same proposal.
         if (type != PAYLOAD_TRANSFORM)
@@ -666,11 +720,17 @@ int add_header_items(proto_node *tree, frame_reader &h)
     if (!flags)
         return FALSE;
     proto_node *flags_tree = proto_item_make_subtree(proto_tree_add_text(tree, h.last(), 1, "Flags"), ett_isakmp_flags);
-    proto_tree_add_text(flags_tree, h.last(), 1, "%s",
+    proto_tree_add_text(flags_tree,
+                        h.last(),
+                        1,
+                        "%s",
                         packet_bits_bool_text(*flags, FLAG_ENCRYPTION, 8, "Encryption", "No encryption"));
-    proto_tree_add_text(flags_tree, h.last(), 1, "%s",
-                        packet_bits_bool_text(*flags, FLAG_COMMIT, 8, "Commit", "No commit"));
-    proto_tree_add_text(flags_tree, h.last(), 1, "%s",
+    proto_tree_add_text(
+        flags_tree, h.last(), 1, "%s", packet_bits_bool_text(*flags, FLAG_COMMIT, 8, "Commit", "No commit"));
+    proto_tree_add_text(flags_tree,
+                        h.last(),
+                        1,
+                        "%s",
                         packet_bits_bool_text(*flags, FLAG_AUTHENTICATION, 8, "Authentication", "No authentication"));
     if (!h.skip(4))
         return FALSE;
@@ -707,8 +767,8 @@ void dissect_isakmp(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
     }
     int encrypted = frame_bytes_left(body);
     if (encrypted > 0)
-        proto_tree_add_text(message_tree, body, encrypted, "Encrypted payload (%d byte%s)", encrypted,
-                            encrypted == 1 ? "" : "s");
+        proto_tree_add_text(
+            message_tree, body, encrypted, "Encrypted payload (%d byte%s)", encrypted, encrypted == 1 ? "" : "s");
 }
 
 }  // namespace

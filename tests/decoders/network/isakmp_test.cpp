@@ -49,10 +49,17 @@ std::vector<uint8_t> sa_payload(uint8_t next, uint8_t protocol_id, uint8_t trans
 // The header's lines for an unencrypted message.
 std::string header_lines(const char *next_payload, const char *exchange, size_t length)
 {
-    return lines({"Internet Security Association and Key Management Protocol", "    Initiator cookie",
-                  "    Responder cookie", std::string("    Next payload: ") + next_payload, "    Version: 1.0",
-                  std::string("    Exchange type: ") + exchange, "    Flags", "        .... ...0 = No encryption",
-                  "        .... ..0. = No commit", "        .... .0.. = No authentication", "    Message ID",
+    return lines({"Internet Security Association and Key Management Protocol",
+                  "    Initiator cookie",
+                  "    Responder cookie",
+                  std::string("    Next payload: ") + next_payload,
+                  "    Version: 1.0",
+                  std::string("    Exchange type: ") + exchange,
+                  "    Flags",
+                  "        .... ...0 = No encryption",
+                  "        .... ..0. = No commit",
+                  "        .... .0.. = No authentication",
+                  "    Message ID",
                   "    Length: " + std::to_string(length)});
 }
 
@@ -76,154 +83,251 @@ const size_t message_at = 14 + 20 + 8;
 std::vector<tree_case> isakmp_cases()
 {
     const std::vector<uint8_t> main_mode_sa = sa_payload(0, 1, 1, hex("80010005 80020002"));
-    const std::vector<uint8_t> esp_proposal = payload(
-        0, hex("02 03 04 02 11223344") + payload(3, hex("01 03 0000 80040001 80050002")) +
-               payload(0, hex("02 0c 0000 80010001 00020003 000e10")));
+    const std::vector<uint8_t> esp_proposal = payload(0,
+                                                      hex("02 03 04 02 11223344") +
+                                                          payload(3, hex("01 03 0000 80040001 80050002")) +
+                                                          payload(0, hex("02 0c 0000 80010001 00020003 000e10")));
     return {
-        {"MainModeSecurityAssociation", isakmp_frame(isakmp_message(1, 2, 0, main_mode_sa)), "ISAKMP",
+        {"MainModeSecurityAssociation",
+         isakmp_frame(isakmp_message(1, 2, 0, main_mode_sa)),
+         "ISAKMP",
          "Identity Protection (Main Mode)",
          header_lines("Security Association (1)", "Identity Protection (Main Mode) (2)", 64) +
              payload_lines(1, "Security Association payload", "NONE (0)", 36) +
              lines({"        Domain of interpretation: IPSEC (1)", "        Situation: IDENTITY (1)"}) +
              payload_lines(2, "Proposal payload", "NONE (0)", 24) +
-             lines({"            Proposal number: 1", "            Protocol ID: ISAKMP (1)", "            SPI size: 0",
+             lines({"            Proposal number: 1",
+                    "            Protocol ID: ISAKMP (1)",
+                    "            SPI size: 0",
                     "            Number of transforms: 1"}) +
              payload_lines(3, "Transform payload", "NONE (0)", 16) +
-             lines({"                Transform number: 1", "                Transform ID: KEY_IKE (1)",
+             lines({"                Transform number: 1",
+                    "                Transform ID: KEY_IKE (1)",
                     "                Encryption-Algorithm (1): 3DES-CBC (5)",
                     "                Hash-Algorithm (2): SHA (2)"})},
         {"VariableAttributesOfFourThreeAndEightBytes",
-         isakmp_frame(isakmp_message(1, 2, 0, sa_payload(0, 1, 1, hex("000c0004 00015180 000c0003 010203 000c0008 0102030405060708")))),
-         "ISAKMP", "Identity Protection (Main Mode)",
-         lines({"                Transform ID: KEY_IKE (1)", "                Life-Duration (12): 86400",
-                "                Life-Duration (12): 66051", "                Life-Duration (12): <too big>"})},
+         isakmp_frame(isakmp_message(
+             1, 2, 0, sa_payload(0, 1, 1, hex("000c0004 00015180 000c0003 010203 000c0008 0102030405060708")))),
+         "ISAKMP",
+         "Identity Protection (Main Mode)",
+         lines({"                Transform ID: KEY_IKE (1)",
+                "                Life-Duration (12): 86400",
+                "                Life-Duration (12): 66051",
+                "                Life-Duration (12): <too big>"})},
         // The protocol ID of the proposal names the transforms and their attributes, and stays for
         // the transform after a transform.
-        {"EspProposalWithTwoTransforms", isakmp_frame(isakmp_message(1, 32, 0, payload(0, hex("00000001 00000001") + esp_proposal))),
-         "ISAKMP", "Quick Mode",
-         lines({"            Proposal number: 2", "            Protocol ID: IPSEC_ESP (3)", "            SPI size: 4",
-                "            Number of transforms: 2", "            SPI"}) +
+        {"EspProposalWithTwoTransforms",
+         isakmp_frame(isakmp_message(1, 32, 0, payload(0, hex("00000001 00000001") + esp_proposal))),
+         "ISAKMP",
+         "Quick Mode",
+         lines({"            Proposal number: 2",
+                "            Protocol ID: IPSEC_ESP (3)",
+                "            SPI size: 4",
+                "            Number of transforms: 2",
+                "            SPI"}) +
              payload_lines(3, "Transform payload", "Transform (3)", 16) +
-             lines({"                Transform number: 1", "                Transform ID: 3DES (3)",
+             lines({"                Transform number: 1",
+                    "                Transform ID: 3DES (3)",
                     "                Encapsulation-Mode (4): Tunnel (1)",
                     "                Authentication-Algorithm (5): HMAC-SHA (2)"}) +
              payload_lines(3, "Transform payload", "NONE (0)", 19) +
-             lines({"                Transform number: 2", "                Transform ID: UNKNOWN-ESP-TRANS-TYPE (12)",
-                    "                SA-Life-Type (1): Seconds (1)", "                SA-Life-Duration (2): 3600"})},
-        {"EncryptedOneByte", isakmp_frame(isakmp_message(8, 5, 1, hex("aa"))), "ISAKMP", "Informational",
-         lines({"    Flags", "        .... ...1 = Encryption", "        .... ..0. = No commit",
-                "        .... .0.. = No authentication", "    Message ID", "    Length: 29",
+             lines({"                Transform number: 2",
+                    "                Transform ID: UNKNOWN-ESP-TRANS-TYPE (12)",
+                    "                SA-Life-Type (1): Seconds (1)",
+                    "                SA-Life-Duration (2): 3600"})},
+        {"EncryptedOneByte",
+         isakmp_frame(isakmp_message(8, 5, 1, hex("aa"))),
+         "ISAKMP",
+         "Informational",
+         lines({"    Flags",
+                "        .... ...1 = Encryption",
+                "        .... ..0. = No commit",
+                "        .... .0.. = No authentication",
+                "    Message ID",
+                "    Length: 29",
                 "    Encrypted payload (1 byte)"})},
-        {"EncryptedBytesWithCommitAndAuthentication", isakmp_frame(isakmp_message(8, 32, 7, hex("0102030405"))),
-         "ISAKMP", "Quick Mode",
-         lines({"    Flags", "        .... ...1 = Encryption", "        .... ..1. = Commit",
-                "        .... .1.. = Authentication", "    Message ID", "    Length: 33",
+        {"EncryptedBytesWithCommitAndAuthentication",
+         isakmp_frame(isakmp_message(8, 32, 7, hex("0102030405"))),
+         "ISAKMP",
+         "Quick Mode",
+         lines({"    Flags",
+                "        .... ...1 = Encryption",
+                "        .... ..1. = Commit",
+                "        .... .1.. = Authentication",
+                "    Message ID",
+                "    Length: 33",
                 "    Encrypted payload (5 bytes)"})},
-        {"ReservedPayloadTypeAfterANonceIsData", isakmp_frame(isakmp_message(10, 4, 0, payload(14, hex("aabbccdd")) + hex("0102"))),
-         "ISAKMP", "Aggressive",
-         payload_lines(1, "Nonce payload", "RESERVED (14)", 8) + lines({"        Nonce Data", "    " + raw_data_line(2)})},
-        {"CertificateThenVendorId", isakmp_frame(isakmp_message(6, 2, 0, payload(13, hex("04 0102030405")) + payload(0, hex("abcd")))),
-         "ISAKMP", "Identity Protection (Main Mode)",
+        {"ReservedPayloadTypeAfterANonceIsData",
+         isakmp_frame(isakmp_message(10, 4, 0, payload(14, hex("aabbccdd")) + hex("0102"))),
+         "ISAKMP",
+         "Aggressive",
+         payload_lines(1, "Nonce payload", "RESERVED (14)", 8) +
+             lines({"        Nonce Data", "    " + raw_data_line(2)})},
+        {"CertificateThenVendorId",
+         isakmp_frame(isakmp_message(6, 2, 0, payload(13, hex("04 0102030405")) + payload(0, hex("abcd")))),
+         "ISAKMP",
+         "Identity Protection (Main Mode)",
          payload_lines(1, "Certificate payload", "Vendor ID (13)", 10) +
              lines({"        Certificate encoding: 4", "        Certificate Data"}) +
              payload_lines(1, "Vendor ID payload", "NONE (0)", 6) + lines({"        Vendor ID"})},
         {"KeyExchangeHashSignatureAndCertificateRequest",
-         isakmp_frame(isakmp_message(4, 4, 0, payload(8, hex("0102")) + payload(9, hex("03")) + payload(7, hex("04")) +
-                                                  payload(0, hex("04 05")))),
-         "ISAKMP", "Aggressive",
+         isakmp_frame(isakmp_message(4,
+                                     4,
+                                     0,
+                                     payload(8, hex("0102")) + payload(9, hex("03")) + payload(7, hex("04")) +
+                                         payload(0, hex("04 05")))),
+         "ISAKMP",
+         "Aggressive",
          payload_lines(1, "Key Exchange payload", "Hash (8)", 6) + lines({"        Key Exchange Data"}) +
              payload_lines(1, "Hash payload", "Signature (9)", 5) + lines({"        Hash Data"}) +
              payload_lines(1, "Signature payload", "Certificate Request (7)", 5) + lines({"        Signature Data"}) +
              payload_lines(1, "Certificate Request payload", "NONE (0)", 6) +
              lines({"        Certificate type: 4", "        Certificate Authority"})},
         // A user FQDN ends at its first zero byte.
-        {"Identifications", isakmp_frame(isakmp_message(5, 4, 0, payload(5, hex("02 11 01f4 686f73742e6578616d706c65")) +
-                                                                 payload(5, hex("01 11 01f4 0a000001")) +
-                                                                 payload(5, hex("03 00 0000 614062 00 7a7a")) +
-                                                                 payload(0, hex("0b 00 0000 6b6579")))),
-         "ISAKMP", "Aggressive",
+        {"Identifications",
+         isakmp_frame(isakmp_message(
+             5,
+             4,
+             0,
+             payload(5, hex("02 11 01f4 686f73742e6578616d706c65")) + payload(5, hex("01 11 01f4 0a000001")) +
+                 payload(5, hex("03 00 0000 614062 00 7a7a")) + payload(0, hex("0b 00 0000 6b6579")))),
+         "ISAKMP",
+         "Aggressive",
          payload_lines(1, "Identification payload", "Identification (5)", 20) +
-             lines({"        ID type: FQDN (2)", "        Protocol ID: 17", "        Port: 500",
+             lines({"        ID type: FQDN (2)",
+                    "        Protocol ID: 17",
+                    "        Port: 500",
                     "        Identification data: host.example"}) +
              payload_lines(1, "Identification payload", "Identification (5)", 12) +
-             lines({"        ID type: IPV4_ADDR (1)", "        Protocol ID: 17", "        Port: 500",
+             lines({"        ID type: IPV4_ADDR (1)",
+                    "        Protocol ID: 17",
+                    "        Port: 500",
                     "        Identification data: 10.0.0.1"}) +
              payload_lines(1, "Identification payload", "Identification (5)", 14) +
-             lines({"        ID type: USER_FQDN (3)", "        Protocol ID: 0", "        Port: 0",
+             lines({"        ID type: USER_FQDN (3)",
+                    "        Protocol ID: 0",
+                    "        Port: 0",
                     "        Identification data: a@b"}) +
              payload_lines(1, "Identification payload", "NONE (0)", 11) +
-             lines({"        ID type: KEY_ID (11)", "        Protocol ID: 0", "        Port: 0",
+             lines({"        ID type: KEY_ID (11)",
+                    "        Protocol ID: 0",
+                    "        Port: 0",
                     "        Identification Data"})},
-        {"DeleteTwoSpis", isakmp_frame(isakmp_message(12, 5, 0, payload(0, hex("00000001 03 04 0002 11111111 22222222")))),
-         "ISAKMP", "Informational",
-         payload_lines(1, "Delete payload", "NONE (0)", 20) +
-             lines({"        Domain of Interpretation: IPSEC (1)", "        Protocol ID: IPSEC_ESP (3)",
-                    "        SPI size: 4", "        Number of SPIs: 2", "        SPI (0)", "        SPI (1)"})},
+        {"DeleteTwoSpis",
+         isakmp_frame(isakmp_message(12, 5, 0, payload(0, hex("00000001 03 04 0002 11111111 22222222")))),
+         "ISAKMP",
+         "Informational",
+         payload_lines(1, "Delete payload", "NONE (0)", 20) + lines({"        Domain of Interpretation: IPSEC (1)",
+                                                                     "        Protocol ID: IPSEC_ESP (3)",
+                                                                     "        SPI size: 4",
+                                                                     "        Number of SPIs: 2",
+                                                                     "        SPI (0)",
+                                                                     "        SPI (1)"})},
         // SPIs of no bytes show nothing, and the next payload follows the count.
-        {"DeleteSpisOfNoBytes", isakmp_frame(isakmp_message(12, 5, 0, payload(13, hex("00000001 01 00 ffff")) + payload(0, hex("ee")))),
-         "ISAKMP", "Informational",
+        {"DeleteSpisOfNoBytes",
+         isakmp_frame(isakmp_message(12, 5, 0, payload(13, hex("00000001 01 00 ffff")) + payload(0, hex("ee")))),
+         "ISAKMP",
+         "Informational",
          payload_lines(1, "Delete payload", "Vendor ID (13)", 12) +
-             lines({"        Domain of Interpretation: IPSEC (1)", "        Protocol ID: ISAKMP (1)",
-                    "        SPI size: 0", "        Number of SPIs: 65535"}) +
+             lines({"        Domain of Interpretation: IPSEC (1)",
+                    "        Protocol ID: ISAKMP (1)",
+                    "        SPI size: 0",
+                    "        Number of SPIs: 65535"}) +
              payload_lines(1, "Vendor ID payload", "NONE (0)", 5) + lines({"        Vendor ID"})},
         // A length of 12 leaves out the SPI: the next payload follows it.
         {"NotificationOfLengthTwelveWithSpi",
          isakmp_frame(isakmp_message(11, 5, 0, hex("0d 00 000c 00000001 03 04 0018 deadbeef") + payload(0, hex("ab")))),
-         "ISAKMP", "Informational",
+         "ISAKMP",
+         "Informational",
          payload_lines(1, "Notification payload", "Vendor ID (13)", 12) +
-             lines({"        Domain of Interpretation: IPSEC (1)", "        Protocol ID: IPSEC_ESP (3)",
-                    "        SPI size: 4", "        Message type: AUTHENTICATION-FAILED (24)",
+             lines({"        Domain of Interpretation: IPSEC (1)",
+                    "        Protocol ID: IPSEC_ESP (3)",
+                    "        SPI size: 4",
+                    "        Message type: AUTHENTICATION-FAILED (24)",
                     "        Security Parameter Index"}) +
              payload_lines(1, "Vendor ID payload", "NONE (0)", 5) + lines({"        Vendor ID"})},
-        {"NotificationWithData", isakmp_frame(isakmp_message(11, 5, 0, payload(0, hex("00000001 01 00 6002 0102")))),
-         "ISAKMP", "Informational",
+        {"NotificationWithData",
+         isakmp_frame(isakmp_message(11, 5, 0, payload(0, hex("00000001 01 00 6002 0102")))),
+         "ISAKMP",
+         "Informational",
          payload_lines(1, "Notification payload", "NONE (0)", 14) +
-             lines({"        Domain of Interpretation: IPSEC (1)", "        Protocol ID: ISAKMP (1)",
-                    "        SPI size: 0", "        Message type: INITIAL-CONTACT (24578)",
+             lines({"        Domain of Interpretation: IPSEC (1)",
+                    "        Protocol ID: ISAKMP (1)",
+                    "        SPI size: 0",
+                    "        Message type: INITIAL-CONTACT (24578)",
                     "        Notification Data"})},
         // Too short for its own SPI: no data of a negative length, and the next payload at its end.
         {"NotificationShorterThanItsSpi",
          isakmp_frame(isakmp_message(11, 5, 0, hex("0d 00 000e 00000001 03 04 000b 0102") + payload(0, hex("ab")))),
-         "ISAKMP", "Informational",
+         "ISAKMP",
+         "Informational",
          payload_lines(1, "Notification payload", "Vendor ID (13)", 14) +
-             lines({"        Domain of Interpretation: IPSEC (1)", "        Protocol ID: IPSEC_ESP (3)",
-                    "        SPI size: 4", "        Message type: INVALID-SPI (11)", "        " + raw_data_line(2)}) +
+             lines({"        Domain of Interpretation: IPSEC (1)",
+                    "        Protocol ID: IPSEC_ESP (3)",
+                    "        SPI size: 4",
+                    "        Message type: INVALID-SPI (11)",
+                    "        " + raw_data_line(2)}) +
              payload_lines(1, "Vendor ID payload", "NONE (0)", 5) + lines({"        Vendor ID"})},
 
         // Payloads of impossible lengths end their chain, shown as data.
-        {"PayloadShorterThanItsHeader", isakmp_frame(isakmp_message(10, 4, 0, hex("00 00 0002 aabb"))), "ISAKMP",
-         "Aggressive", lines({"    Message ID", "    Length: 34", "    " + raw_data_line(6)})},
-        {"PayloadHeaderNotCaptured", isakmp_frame(isakmp_message(10, 4, 0, hex("00 00 00"))), "ISAKMP", "Aggressive",
+        {"PayloadShorterThanItsHeader",
+         isakmp_frame(isakmp_message(10, 4, 0, hex("00 00 0002 aabb"))),
+         "ISAKMP",
+         "Aggressive",
+         lines({"    Message ID", "    Length: 34", "    " + raw_data_line(6)})},
+        {"PayloadHeaderNotCaptured",
+         isakmp_frame(isakmp_message(10, 4, 0, hex("00 00 00"))),
+         "ISAKMP",
+         "Aggressive",
          lines({"    Message ID", "    Length: 31", "    " + raw_data_line(3)})},
         {"TransformShorterThanEight",
-         isakmp_frame(isakmp_message(1, 2, 0, payload(0, hex("00000001 00000001") + payload(0, hex("01 01 00 01 00 00 0006 0101"))))),
-         "ISAKMP", "Identity Protection (Main Mode)",
+         isakmp_frame(isakmp_message(
+             1, 2, 0, payload(0, hex("00000001 00000001") + payload(0, hex("01 01 00 01 00 00 0006 0101"))))),
+         "ISAKMP",
+         "Identity Protection (Main Mode)",
          lines({"            Number of transforms: 1", "            " + raw_data_line(6)})},
         {"ProposalRunningPastItsSecurityAssociation",
-         isakmp_frame(isakmp_message(1, 2, 0, payload(13, hex("00000001 00000001 00 00 0020 0101")) + payload(0, hex("cc")))),
-         "ISAKMP", "Identity Protection (Main Mode)",
+         isakmp_frame(
+             isakmp_message(1, 2, 0, payload(13, hex("00000001 00000001 00 00 0020 0101")) + payload(0, hex("cc")))),
+         "ISAKMP",
+         "Identity Protection (Main Mode)",
          lines({"        Situation: IDENTITY (1)", "        " + raw_data_line(6)}) +
              payload_lines(1, "Vendor ID payload", "NONE (0)", 5) + lines({"        Vendor ID"})},
-        {"AttributeRunningPastItsTransform", isakmp_frame(isakmp_message(1, 2, 0, sa_payload(0, 1, 1, hex("80010005 000c0008 01020304")))),
-         "ISAKMP", "Identity Protection (Main Mode)",
+        {"AttributeRunningPastItsTransform",
+         isakmp_frame(isakmp_message(1, 2, 0, sa_payload(0, 1, 1, hex("80010005 000c0008 01020304")))),
+         "ISAKMP",
+         "Identity Protection (Main Mode)",
          lines({"                Encryption-Algorithm (1): 3DES-CBC (5)", "                " + raw_data_line(8)})},
-        {"AttributeHeaderPastItsTransform", isakmp_frame(isakmp_message(1, 2, 0, sa_payload(0, 1, 1, hex("80010005 8002")))),
-         "ISAKMP", "Identity Protection (Main Mode)",
+        {"AttributeHeaderPastItsTransform",
+         isakmp_frame(isakmp_message(1, 2, 0, sa_payload(0, 1, 1, hex("80010005 8002")))),
+         "ISAKMP",
+         "Identity Protection (Main Mode)",
          lines({"                Encryption-Algorithm (1): 3DES-CBC (5)", "                " + raw_data_line(2)})},
-        cut({"AttributeCutByTheCapture", isakmp_frame(isakmp_message(1, 2, 0, sa_payload(0, 1, 1, hex("80010005 000c0004 00015180")))),
-             "ISAKMP", "Identity Protection (Main Mode)",
+        cut({"AttributeCutByTheCapture",
+             isakmp_frame(isakmp_message(1, 2, 0, sa_payload(0, 1, 1, hex("80010005 000c0004 00015180")))),
+             "ISAKMP",
+             "Identity Protection (Main Mode)",
              lines({"                Encryption-Algorithm (1): 3DES-CBC (5)", "                " + raw_data_line(6)})},
             message_at + 28 + 12 + 8 + 8 + 4 + 6),
-        cut({"PayloadCutByTheCapture", isakmp_frame(isakmp_message(10, 4, 0, payload(0, filler(16, 0x55)))), "ISAKMP",
-             "Aggressive", payload_lines(1, "Nonce payload", "NONE (0)", 20) + lines({"        " + raw_data_line(6)})},
+        cut({"PayloadCutByTheCapture",
+             isakmp_frame(isakmp_message(10, 4, 0, payload(0, filler(16, 0x55)))),
+             "ISAKMP",
+             "Aggressive",
+             payload_lines(1, "Nonce payload", "NONE (0)", 20) + lines({"        " + raw_data_line(6)})},
             message_at + 28 + 10),
-        cut({"HeaderCutAfterItsFlags", isakmp_frame(isakmp_message(0, 2, 0, {})), "ISAKMP",
+        cut({"HeaderCutAfterItsFlags",
+             isakmp_frame(isakmp_message(0, 2, 0, {})),
+             "ISAKMP",
              "Identity Protection (Main Mode)",
              lines({"        .... .0.. = No authentication", "    " + raw_data_line(2)})},
             message_at + 22),
         // Without the exchange type there is no name for the Info column.
-        cut({"HeaderCutInItsCookies", isakmp_frame(isakmp_message(0, 2, 0, {})), "ISAKMP", "ISAKMP",
-             lines({"Internet Security Association and Key Management Protocol", "    Initiator cookie",
+        cut({"HeaderCutInItsCookies",
+             isakmp_frame(isakmp_message(0, 2, 0, {})),
+             "ISAKMP",
+             "ISAKMP",
+             lines({"Internet Security Association and Key Management Protocol",
+                    "    Initiator cookie",
                     "    " + raw_data_line(2)})},
             message_at + 10),
     };
@@ -285,7 +389,8 @@ TEST(IsakmpNames, ShowCodesAndValues)
          "                Compress-Dictinary-Size (8): log2-size (1)"},
         {isakmp_frame(isakmp_message(1, 2, 0, sa_payload(0, 9, 2, {}))),
          "                Transform ID: UNKNOWN-TRANS-TYPE (2)"},
-        {isakmp_frame(isakmp_message(1, 2, 0, sa_payload(0, 9, 2, {}))), "            Protocol ID: UNKNOWN-PROTO-TYPE (9)"},
+        {isakmp_frame(isakmp_message(1, 2, 0, sa_payload(0, 9, 2, {}))),
+         "            Protocol ID: UNKNOWN-PROTO-TYPE (9)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
@@ -342,8 +447,11 @@ TEST(IsakmpCapture, EveryPayloadOfIkeScanDecodes)
                                          "                Life-Type (11): Seconds (1)"})),
               std::string::npos)
         << frames[0].tree;
-    for (const char *payload_line : {"    Key Exchange payload\n", "    Nonce payload\n", "    Identification payload\n",
-                                     "        Identification data: fixture@example.org\n", "    Vendor ID payload\n"})
+    for (const char *payload_line : {"    Key Exchange payload\n",
+                                     "    Nonce payload\n",
+                                     "    Identification payload\n",
+                                     "        Identification data: fixture@example.org\n",
+                                     "    Vendor ID payload\n"})
         EXPECT_NE(frames[1].tree.find(payload_line), std::string::npos) << payload_line;
 }
 
