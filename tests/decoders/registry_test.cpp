@@ -161,6 +161,25 @@ const registry_row registry_rows[] = {
          "F\tCode\ticmp.code\tFT_UINT8\ticmp",
          "F\tChecksum\ticmp.checksum\tFT_UINT16\ticmp",
      })},
+    {"eigrp", lines({"P\tEnhanced Interior Gateway Routing Protocol\teigrp"})},
+    {"ah",
+     lines({
+         "P\tAuthentication Header\tah",
+         "F\tSPI\tah.spi\tFT_UINT32\tah",
+         "F\tSequence\tah.sequence\tFT_UINT32\tah",
+     })},
+    {"esp",
+     lines({
+         "P\tEncapsulated Security Payload\tesp",
+         "F\tSPI\tesp.spi\tFT_UINT32\tesp",
+         "F\tSequence\tesp.sequence\tFT_UINT32\tesp",
+     })},
+    {"ipcomp",
+     lines({
+         "P\tIP Payload Compression\tipcomp",
+         "F\tFlags\tipcomp.flags\tFT_UINT8\tipcomp",
+         "F\tCPI\tipcomp.cpi\tFT_UINT16\tipcomp",
+     })},
     {"ipv6",
      lines({
          "P\tInternet Protocol Version 6\tipv6",
@@ -173,6 +192,7 @@ const registry_row registry_rows[] = {
          "F\tSource\tipv6.src\tFT_IPv6\tipv6",
          "F\tDestination\tipv6.dst\tFT_IPv6\tipv6",
      })},
+    {"isakmp", lines({"P\tInternet Security Association and Key Management Protocol\tisakmp"})},
     {"isl",
      lines({
          "P\tCisco ISL\tisl",
