@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "capture-decode.h"
 #include "decoder-entries.h"
 #include "decoder-harness.h"
 
@@ -505,6 +506,88 @@ TEST(NbnsDecodeName, TextsTypesAndLengths)
         EXPECT_EQ(type, c.type);
         EXPECT_EQ(length, c.length);
     }
+}
+
+// The first frame whose Info column is info, or null.
+const decoded_frame *frame_with_info(const std::vector<decoded_frame> &frames, const std::string &info)
+{
+    for (const decoded_frame &f : frames)
+        if (f.info == info)
+            return &f;
+    return nullptr;
+}
+
+void expect_in(const decoded_frame *frame, const char *info, const std::string &text)
+{
+    ASSERT_NE(frame, nullptr) << "no frame " << info;
+    EXPECT_NE(frame->tree.find(text), std::string::npos) << info << ":\n" << frame->tree;
+}
+
+// Genuine traffic between two nmbd, nmblookup and smbd (tests/fixtures/netbios/make-captures.sh).
+TEST(NetBiosCaptures, NameServiceAndDatagrams)
+{
+    std::vector<decoded_frame> frames = decode_capture("netbios/names.pcap");
+    ASSERT_GT(frames.size(), 50u);
+    int refreshes = 0, datagrams = 0;
+    for (const decoded_frame &f : frames) {
+        if (f.protocol == "ARP")
+            continue;
+        EXPECT_TRUE(f.protocol == "NBNS" || f.protocol == "NBDS") << f.protocol << " " << f.info;
+        // Only the datagrams' SMB messages are left undecoded.
+        if (f.protocol == "NBNS") {
+            EXPECT_EQ(f.tree.find("Data ("), std::string::npos) << f.tree;
+            EXPECT_EQ(f.tree.find("Illegal NetBIOS name"), std::string::npos) << f.tree;
+        } else {
+            EXPECT_NE(f.tree.find("    Source name: ORV"), std::string::npos) << f.tree;
+            EXPECT_NE(f.tree.find("\nData ("), std::string::npos) << f.tree;
+            datagrams++;
+        }
+        refreshes += f.info.rfind("Refresh NB ", 0) == 0;
+    }
+    EXPECT_EQ(refreshes, 5);
+    EXPECT_GT(datagrams, 0);
+    expect_in(frame_with_info(frames, "Registration NB ORVANDEL       <20>"), "broadcast registration",
+              "        .... .... ...1 .... = Broadcast packet\n");
+    expect_in(frame_with_info(frames, "Multi-homed registration NB ORVANDEL       <20>"), "WINS registration",
+              "    Additional records\n        ORVANDEL       <20>: type NB, class inet\n");
+    expect_in(frame_with_info(frames, "Registration response NB 192.0.2.1"), "registration response",
+              "            Time to live: 1 minute\n");
+    expect_in(frame_with_info(frames, "Name query response NBSTAT"), "node status",
+              "            Number of names: 5\n            Name: ORVANDEL       <00> (Workstation/Redirector)\n");
+    expect_in(frame_with_info(frames, "Name query response NBSTAT"), "node status",
+              "            Max total sessions possible: 0\n            Session data packet size: 0\n");
+    expect_in(frame_with_info(frames, "Name query response unknown"), "negative response",
+              "    Flags: 0x8583 (Name query response, Requested name does not exist)\n");
+}
+
+TEST(NetBiosCaptures, SessionService)
+{
+    std::vector<decoded_frame> frames = decode_capture("netbios/session.pcap");
+    ASSERT_GT(frames.size(), 40u);
+    int keep_alives = 0, messages = 0;
+    for (const decoded_frame &f : frames) {
+        if (f.protocol == "TCP")
+            continue;
+        EXPECT_EQ(f.protocol, "NBSS");
+        keep_alives += f.info == "NBSS Continuation Message";
+        if (f.info == "Session message") {
+            // Each carries NT1 SMB, which shows as data over what its message holds.
+            EXPECT_NE(f.tree.find("NetBIOS Session Service\n    Message Type: Session message\n"), std::string::npos);
+            EXPECT_NE(f.tree.find("\nData ("), std::string::npos) << f.tree;
+            messages++;
+        }
+    }
+    EXPECT_EQ(keep_alives, 2);
+    EXPECT_GT(messages, 20);
+    expect_in(frame_with_info(frames, "Negative session response"), "negative response",
+              "    Length: 1\n    Error code: Called name not present\n");
+    expect_in(frame_with_info(frames, "Retarget session response"), "retarget response",
+              "    Retarget IP address: 127.0.0.1\n    Retarget port: 1139\n");
+    expect_in(frame_with_info(frames, "Session request"), "session request",
+              "    Length: 4\n    Called name: <Name goes past end of captured data in packet>\n");
+    expect_in(frame_with_info(frames, "Positive session response"), "positive response",
+              "    Message Type: Positive session response\n    Flags: 0x00\n");
+    expect_in(frame_with_info(frames, "NBSS Continuation Message"), "keep-alive", "Continuation data\n");
 }
 
 }  // namespace
