@@ -98,7 +98,10 @@ struct command_lines {
         proto_tree_add_text(tree, at(byte), width, "%s", packet_value_name_or(*value, rows, other));
         return value;
     }
-    bool name(int byte, const char *label) const { return netbios_add_name_item(label, pd, at(byte), tree) || cut(byte); }
+    bool name(int byte, const char *label) const
+    {
+        return netbios_add_name_item(label, pd, at(byte), tree) || cut(byte);
+    }
 };
 
 bool response_correlator(const command_lines &c)
@@ -370,7 +373,8 @@ void no_receive(const command_lines &c)
     }
     proto_node *item = proto_tree_add_text(c.tree, c.at(5), 1, "Flags: 0x%02x", *value);
     if (*value & 0x02)
-        flag_line(c, proto_item_make_subtree(item, ett_netb_flags), *value, {0x02, "SEND.NO.ACK data not received", ""});
+        flag_line(c, proto_item_make_subtree(item, ett_netb_flags), *value,
+                  {0x02, "SEND.NO.ACK data not received", ""});
     c.number(6, 2, "Number of data bytes accepted: %u") && session_numbers(c);
 }
 

@@ -123,8 +123,8 @@ std::vector<uint8_t> response(int an, int ar, const std::vector<uint8_t> &record
     return udp_frame(137, 137, hex("8a31") + hex(flags) + hex("0000") + be16(an) + hex("0000") + be16(ar) + records);
 }
 
-std::vector<uint8_t> query(const char *flags, const std::vector<uint8_t> &question, const char *more_counts = "0000 0000 0000",
-                           const std::vector<uint8_t> &records = {})
+std::vector<uint8_t> query(const char *flags, const std::vector<uint8_t> &question,
+                           const char *more_counts = "0000 0000 0000", const std::vector<uint8_t> &records = {})
 {
     return udp_frame(137, 137, hex("8a31") + hex(flags) + hex("0001") + hex(more_counts) + question + records);
 }
@@ -259,7 +259,8 @@ std::vector<tree_case> nbns_cases()
          lines({"    Queries", "        AB             <20>: type NB, class inet",
                 "            Name: AB             <20> (Server service)", "            Type: NB",
                 "            Class: inet"})},
-        {"NameWithAScope", query("0110", encoded("FRED", 0x20, "08 6f7276616e64656c 04 74657374 00") + hex("0020 0001")),
+        {"NameWithAScope",
+         query("0110", encoded("FRED", 0x20, "08 6f7276616e64656c 04 74657374 00") + hex("0020 0001")),
          "NBNS", "Name query NB FRED           <20>.orvandel.test",
          lines({"    Queries", "        FRED           <20>.orvandel.test: type NB, class inet",
                 "            Name: FRED           <20>.orvandel.test (Server service)", "            Type: NB",

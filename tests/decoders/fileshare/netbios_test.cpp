@@ -98,7 +98,8 @@ std::vector<tree_case> netbios_cases()
                     "    Response Correlator: 0x5678"}) +
              foo_lines("Query Name") + bar_lines("Sender's Name")},
         // Every offset moves with the header.
-        {"DelimiterOneByteLater", netbios_frame(hex("00") + name_query), "NetBIOS", "Name Query for FOO            <20>",
+        {"DelimiterOneByteLater", netbios_frame(hex("00") + name_query), "NetBIOS",
+         "Name Query for FOO            <20>",
          top("    Command: 0x0a (Name Query)") +
              lines({"    Local Session No.: 0x01", "    Caller's Name Type: Unique name",
                     "    Response Correlator: 0x5678"}) +
@@ -194,7 +195,8 @@ std::vector<tree_case> netbios_cases()
         {"SmbAfterTheHeader", netbios_frame(header(14, 0x16, 0x00, 0x0000) + smb), "NetBIOS", "Data Only Last",
          top("    Command: 0x16 (Data Only Last)", 14) +
              lines({"    Flags: 0x00", "        .... 0... = No ACKNOWLEDGE_INCLUDED",
-                    "        .... .0.. = No ACKNOWLEDGE_WITH_DATA_ALLOWED", "        .... ..0. = Acknowledgement expected",
+                    "        .... .0.. = No ACKNOWLEDGE_WITH_DATA_ALLOWED",
+                    "        .... ..0. = Acknowledgement expected",
                     "    Re-sync indicator: Not first Data First Middle following Receive Outstanding",
                     "    Transmit Correlator: 0x1234", "    Response Correlator: 0x5678",
                     "    Remote Session No.: 0x01", "    Local Session No.: 0x02", raw_data_line(8)})},
