@@ -210,12 +210,20 @@ void add_header_flags(proto_node *tree, int offset, uint16_t flags, bool in_reco
     flag_bit_line(subtree, offset, flags, F_RESPONSE, "Response", "Query");
     flag_line(subtree, offset, flags, F_OPCODE, opcode);
     if (response)
-        flag_bit_line(subtree, offset, flags, F_AUTHORITATIVE, "Server is an authority for domain",
+        flag_bit_line(subtree,
+                      offset,
+                      flags,
+                      F_AUTHORITATIVE,
+                      "Server is an authority for domain",
                       "Server isn't an authority for domain");
     flag_bit_line(subtree, offset, flags, F_TRUNCATED, "Message is truncated", "Message is not truncated");
     flag_bit_line(subtree, offset, flags, F_RECURSION_DESIRED, "Do query recursively", "Don't do query recursively");
     if (response)
-        flag_bit_line(subtree, offset, flags, F_RECURSION_AVAILABLE, "Server can do recursive queries",
+        flag_bit_line(subtree,
+                      offset,
+                      flags,
+                      F_RECURSION_AVAILABLE,
+                      "Server can do recursive queries",
                       "Server can't do recursive queries");
     flag_bit_line(subtree, offset, flags, F_BROADCAST, "Broadcast packet", "Not a broadcast packet");
     if (with_reply_code)
@@ -225,8 +233,8 @@ void add_header_flags(proto_node *tree, int offset, uint16_t flags, bool in_reco
 void add_nb_flags(proto_node *tree, int offset, uint16_t flags)
 {
     const char *node_type = packet_value_name_or(flags & NB_NODE_TYPE, nb_node_types, "Unknown");
-    proto_node *item = proto_tree_add_text(tree, offset, 2, "Flags: 0x%x (%s, %s)", flags, node_type,
-                                           (flags & NB_GROUP) ? "group" : "unique");
+    proto_node *item = proto_tree_add_text(
+        tree, offset, 2, "Flags: 0x%x (%s, %s)", flags, node_type, (flags & NB_GROUP) ? "group" : "unique");
     proto_node *subtree = proto_item_make_subtree(item, ett_nbns_nb_flags);
     flag_bit_line(subtree, offset, flags, NB_GROUP, "Group name", "Unique name");
     flag_line(subtree, offset, flags, NB_NODE_TYPE, node_type);
@@ -249,8 +257,8 @@ void add_name_flags(proto_node *tree, int offset, uint16_t flags)
     proto_node *subtree = proto_item_make_subtree(item, ett_nbns_name_flags);
     flag_bit_line(subtree, offset, flags, NB_GROUP, "Group name", "Unique name");
     flag_line(subtree, offset, flags, NB_NODE_TYPE, node_type);
-    flag_bit_line(subtree, offset, flags, NAME_DEREGISTERING, "Name is being deregistered",
-                  "Name is not being deregistered");
+    flag_bit_line(
+        subtree, offset, flags, NAME_DEREGISTERING, "Name is being deregistered", "Name is not being deregistered");
     flag_bit_line(subtree, offset, flags, NAME_IN_CONFLICT, "Name is in conflict", "Name is not in conflict");
     flag_bit_line(subtree, offset, flags, NAME_ACTIVE, "Name is active", "Name is not active");
     flag_bit_line(subtree, offset, flags, NAME_PERMANENT, "Permanent node name", "Not permanent node name");
@@ -300,8 +308,8 @@ int nbns_question(const nbns_message &m, int offset, proto_node *tree)
     if (m.info)
         packet_column_append_format(m.fd, COLFMT_INFO, " %s %s", type_name, q.name);
     if (tree) {
-        proto_node *item = proto_tree_add_text(tree, offset, length, "%s: type %s, class %s", q.name, type_name,
-                                               dns_class_text(q.rr_class));
+        proto_node *item = proto_tree_add_text(
+            tree, offset, length, "%s: type %s, class %s", q.name, type_name, dns_class_text(q.rr_class));
         proto_node *q_tree = proto_item_make_subtree(item, ett_nbns_qd);
         nbns_add_name_item(q_tree, offset, q.name_length, "Name", q.name, q.name_type);
         proto_tree_add_text(q_tree, offset + q.name_length, 2, "Type: %s", type_name);
@@ -402,8 +410,8 @@ void nbstat_data(record_data &d, proto_node *rr_tree)
             return;
         char text[NETBIOS_NAME_TEXT_LENGTH];
         int type = netbios_name_to_text(d.r.bytes(NETBIOS_NAME_LENGTH), text);
-        proto_tree_add_text(rr_tree, d.r.last(), NETBIOS_NAME_LENGTH, "Name: %s<%02x> (%s)", text, type,
-                            netbios_name_type_text(type));
+        proto_tree_add_text(
+            rr_tree, d.r.last(), NETBIOS_NAME_LENGTH, "Name: %s<%02x> (%s)", text, type, netbios_name_type_text(type));
         if (!d.next(2))
             return;
         uint16_t flags = *d.r.be16();
@@ -455,13 +463,13 @@ int nbns_record(const nbns_message &m, int offset, proto_node *tree)
 
     proto_node *rr_tree = nullptr;
     if (tree) {
-        proto_node *item = proto_tree_add_text(tree, offset, record_length, "%s: type %s, class %s", rr.name,
-                                               type_name, class_text);
+        proto_node *item = proto_tree_add_text(
+            tree, offset, record_length, "%s: type %s, class %s", rr.name, type_name, class_text);
         std::string name = rr.name;
         if (rr.type == T_NB && rr.name_type >= 0)
             name = name + " (" + netbios_name_type_text(rr.name_type) + ")";
-        rr_tree = dns_add_rr_subtree(item, ett_nbns_rr, offset, name.c_str(), rr.name_length, type_name, class_text,
-                                     *ttl, *data_length);
+        rr_tree = dns_add_rr_subtree(
+            item, ett_nbns_rr, offset, name.c_str(), rr.name_length, type_name, class_text, *ttl, *data_length);
     }
     record_data d(m.pd, data, *data_length, rr_tree);
     switch (rr.type) {
@@ -479,8 +487,7 @@ int nbns_record(const nbns_message &m, int offset, proto_node *tree)
 }
 
 // A section: its title item over the entries, each decoded while the count lasts and it takes bytes.
-int nbns_section(const nbns_message &m, int offset, int count, const char *title, bool questions,
-                 proto_node *tree)
+int nbns_section(const nbns_message &m, int offset, int count, const char *title, bool questions, proto_node *tree)
 {
     proto_node *title_item = nullptr;
     proto_node *section_tree = nullptr;
@@ -515,7 +522,9 @@ void dissect_nbns(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
     const bool response = (flags & F_RESPONSE) != 0;
     const bool info = packet_column_wanted(fd, COLFMT_INFO);
     if (info)
-        packet_column_set_format(fd, COLFMT_INFO, "%s%s",
+        packet_column_set_format(fd,
+                                 COLFMT_INFO,
+                                 "%s%s",
                                  packet_value_name_or(flags & F_OPCODE, opcode_names, "Unknown operation (%x)"),
                                  response ? " response" : "");
 
@@ -580,11 +589,16 @@ void dissect_nbdgm(const uint8_t *pd, int offset, frame_data *fd, proto_node *tr
         return;  // nothing more was captured
     if (tree) {
         const int first = (*flags & 0x02) != 0, more = *flags & 0x01, node_type = (*flags >> 2) & 0x03;
-        proto_tree_add_boolean_labelled(dgm_tree, hf_nbdgm_fragment, r.last(), 1, more, "More fragments follow: %s",
-                                        more ? "Yes" : "No");
-        proto_tree_add_boolean_labelled(dgm_tree, hf_nbdgm_first, r.last(), 1, first, "This is first fragment: %s",
-                                        first ? "Yes" : "No");
-        proto_tree_add_uint_labelled(dgm_tree, hf_nbdgm_node_type, r.last(), 1, node_type, "Node Type: %s",
+        proto_tree_add_boolean_labelled(
+            dgm_tree, hf_nbdgm_fragment, r.last(), 1, more, "More fragments follow: %s", more ? "Yes" : "No");
+        proto_tree_add_boolean_labelled(
+            dgm_tree, hf_nbdgm_first, r.last(), 1, first, "This is first fragment: %s", first ? "Yes" : "No");
+        proto_tree_add_uint_labelled(dgm_tree,
+                                     hf_nbdgm_node_type,
+                                     r.last(),
+                                     1,
+                                     node_type,
+                                     "Node Type: %s",
                                      packet_value_name_or(node_type, nbdgm_node_types, "Unknown"));
     }
     if (!field_add(dgm_tree, hf_nbdgm_datagram_id, r) || !field_add(dgm_tree, hf_nbdgm_src_ip, r) ||
@@ -606,8 +620,8 @@ void dissect_nbdgm(const uint8_t *pd, int offset, frame_data *fd, proto_node *tr
         std::optional<uint8_t> code = r.u8();
         if (!code)
             return;  // nothing more was captured
-        proto_tree_add_text(dgm_tree, r.last(), 1, "Error code: %s",
-                            packet_value_name_or(*code, nbdgm_error_codes, "Unknown (0x%x)"));
+        proto_tree_add_text(
+            dgm_tree, r.last(), 1, "Error code: %s", packet_value_name_or(*code, nbdgm_error_codes, "Unknown (0x%x)"));
     } else if (*type >= 0x14 && *type <= 0x16 && tree) {
         add_own_name(pd, r.offset(), "Destination name", dgm_tree);
     }
@@ -636,13 +650,16 @@ int nbss_message(const uint8_t *pd, int offset, bool direct_hosted, frame_data *
 
     proto_node *ss_tree = nullptr;
     if (tree) {
-        proto_node *item = proto_tree_add_item(tree, proto_nbss, offset,
-                                               length ? NBSS_HEADER_LENGTH + body_length : frame_bytes_left(offset));
+        proto_node *item = proto_tree_add_item(
+            tree, proto_nbss, offset, length ? NBSS_HEADER_LENGTH + body_length : frame_bytes_left(offset));
         ss_tree = proto_item_make_subtree(item, ett_nbss);
         proto_tree_add_uint_labelled(ss_tree, hf_nbss_type, offset, 1, type, "Message Type: %s", type_text);
         if (flags) {
             proto_node *flags_item = proto_tree_add_item(ss_tree, hf_nbss_flags, offset + 1, 1, *flags);
-            proto_tree_add_text(proto_item_make_subtree(flags_item, ett_nbss_flags), offset + 1, 1, "%s",
+            proto_tree_add_text(proto_item_make_subtree(flags_item, ett_nbss_flags),
+                                offset + 1,
+                                1,
+                                "%s",
                                 packet_bits_bool_text(*flags, 0x01, 8, "Add 65536 to length", "Add 0 to length"));
         }
         if (length)
@@ -667,8 +684,8 @@ int nbss_message(const uint8_t *pd, int offset, bool direct_hosted, frame_data *
         break;
     case 0x83:
         if (std::optional<uint8_t> code = b.u8())
-            proto_tree_add_text(ss_tree, body, 1, "Error code: %s",
-                                packet_value_name_or(*code, nbss_error_codes, "Unknown (%x)"));
+            proto_tree_add_text(
+                ss_tree, body, 1, "Error code: %s", packet_value_name_or(*code, nbss_error_codes, "Unknown (%x)"));
         else
             packet_rest_as_data(b, ss_tree);
         break;
@@ -693,8 +710,7 @@ bool starts_message(const frame_reader &r, uint8_t type)
 {
     if (type >= 0x81 && type <= 0x84)
         return true;
-    return type == 0x00 && r.peek_u8(4) == 0xFF && r.peek_u8(5) == 'S' && r.peek_u8(6) == 'M' &&
-           r.peek_u8(7) == 'B';
+    return type == 0x00 && r.peek_u8(4) == 0xFF && r.peek_u8(5) == 'S' && r.peek_u8(6) == 'M' && r.peek_u8(7) == 'B';
 }
 
 void dissect_nbss(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
@@ -745,7 +761,8 @@ int nbns_decode_name(const uint8_t *pd, int offset, int base, char *name, int *n
     const char *p = expanded;
     for (; *p != '\0' && *p != '.'; p += 2) {
         if (p[0] < 'A' || p[0] > 'Z') {
-            g_strlcpy(name, "Illegal NetBIOS name (character not between A and Z in first-level encoding)",
+            g_strlcpy(name,
+                      "Illegal NetBIOS name (character not between A and Z in first-level encoding)",
                       NBNS_NAME_TEXT_LENGTH);
             return used;
         }
@@ -754,7 +771,8 @@ int nbns_decode_name(const uint8_t *pd, int offset, int base, char *name, int *n
             return used;
         }
         if (p[1] < 'A' || p[1] > 'Z') {
-            g_strlcpy(name, "Illegal NetBIOS name (character not between A and Z in first-level encoding)",
+            g_strlcpy(name,
+                      "Illegal NetBIOS name (character not between A and Z in first-level encoding)",
                       NBNS_NAME_TEXT_LENGTH);
             return used;
         }
@@ -785,31 +803,47 @@ void register_nbns()
         {&hf_nbns_count_answers,
          {"Answer RRs", "nbns.count.answers", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, "Number of answers in packet"}},
         {&hf_nbns_count_auth_rr,
-         {"Authority RRs", "nbns.count.auth_rr", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0,
+         {"Authority RRs",
+          "nbns.count.auth_rr",
+          FT_UINT16,
+          DISPLAY_DECIMAL,
+          nullptr,
+          0,
           "Number of authoritative records in packet"}},
         {&hf_nbns_count_add_rr,
-         {"Additional RRs", "nbns.count.add_rr", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0,
+         {"Additional RRs",
+          "nbns.count.add_rr",
+          FT_UINT16,
+          DISPLAY_DECIMAL,
+          nullptr,
+          0,
           "Number of additional records in packet"}},
     };
     static field_reg datagram_fields[] = {
         {&hf_nbdgm_type, {"Message Type", "nbdgm.type", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, "NBDGM message type"}},
-        {&hf_nbdgm_fragment,
-         {"Fragmented", "nbdgm.next", FT_BOOLEAN, 0, nullptr, 0, "TRUE if more fragments follow"}},
+        {&hf_nbdgm_fragment, {"Fragmented", "nbdgm.next", FT_BOOLEAN, 0, nullptr, 0, "TRUE if more fragments follow"}},
         {&hf_nbdgm_first, {"First fragment", "nbdgm.first", FT_BOOLEAN, 0, nullptr, 0, "TRUE if first fragment"}},
         {&hf_nbdgm_node_type, {"Node Type", "nbdgm.node_type", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, "Node type"}},
         {&hf_nbdgm_datagram_id,
          {"Datagram ID", "nbdgm.dgram_id", FT_UINT16, DISPLAY_HEX, nullptr, 0, "Datagram identifier"}},
         {&hf_nbdgm_src_ip, {"Source IP", "nbdgm.src.ip", FT_IPv4, DISPLAY_NONE, nullptr, 0, "Source IPv4 address"}},
-        {&hf_nbdgm_src_port,
-         {"Source Port", "nbdgm.src.port", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, "Source port"}},
+        {&hf_nbdgm_src_port, {"Source Port", "nbdgm.src.port", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, "Source port"}},
     };
     static field_reg session_fields[] = {
         {&hf_nbss_type, {"Message Type", "nbss.type", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, "NBSS message type"}},
         {&hf_nbss_flags, {"Flags", "nbss.flags", FT_UINT8, DISPLAY_HEX, nullptr, 0, "NBSS message flags"}},
     };
-    static int *subtrees[] = {&ett_nbns,    &ett_nbns_qd,  &ett_nbns_flags, &ett_nbns_nb_flags,
-                              &ett_nbns_name_flags, &ett_nbns_rr, &ett_nbns_qry, &ett_nbns_ans,
-                              &ett_nbdgm,   &ett_nbss,     &ett_nbss_flags};
+    static int *subtrees[] = {&ett_nbns,
+                              &ett_nbns_qd,
+                              &ett_nbns_flags,
+                              &ett_nbns_nb_flags,
+                              &ett_nbns_name_flags,
+                              &ett_nbns_rr,
+                              &ett_nbns_qry,
+                              &ett_nbns_ans,
+                              &ett_nbdgm,
+                              &ett_nbss,
+                              &ett_nbss_flags};
     proto_nbns = proto_declare_protocol("NetBIOS Name Service", "nbns");
     proto_declare_fields(proto_nbns, fields, array_length(fields));
     proto_nbdgm = proto_declare_protocol("NetBIOS Datagram Service", "nbdgm");

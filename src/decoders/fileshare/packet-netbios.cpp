@@ -167,8 +167,8 @@ proto_node *flags_subtree(const command_lines &c, uint8_t *flags)
 
 void flag_line(const command_lines &c, proto_node *subtree, uint8_t flags, const flag_bit &bit)
 {
-    proto_tree_add_text(subtree, c.at(5), 1, "%s",
-                        packet_bits_bool_text(flags, bit.mask, 8, bit.set_text, bit.clear_text));
+    proto_tree_add_text(
+        subtree, c.at(5), 1, "%s", packet_bits_bool_text(flags, bit.mask, 8, bit.set_text, bit.clear_text));
 }
 
 bool flags(const command_lines &c, std::initializer_list<flag_bit> bits)
@@ -301,15 +301,20 @@ void status_response(const command_lines &c)
     proto_node *item = proto_tree_add_text(c.tree, c.at(6), 2, "Status: 0x%04x", *status);
     proto_node *subtree = proto_item_make_subtree(item, ett_netb_status);
     if (*status & 0x8000)
-        proto_tree_add_text(subtree, c.at(6), 2, "%s",
+        proto_tree_add_text(subtree,
+                            c.at(6),
+                            2,
+                            "%s",
                             packet_bits_bool_text(*status, 0x8000, 16, "Data length exceeds maximum frame size", ""));
     if (*status & 0x4000)
-        proto_tree_add_text(subtree, c.at(6), 2, "%s",
+        proto_tree_add_text(subtree,
+                            c.at(6),
+                            2,
+                            "%s",
                             packet_bits_bool_text(*status, 0x4000, 16, "Data length exceeds user's buffer", ""));
-    proto_tree_add_text(subtree, c.at(6), 2, "%s",
-                        packet_bits_number_text(*status, 0x3FFF, 16, "Status data length = %u"));
-    transmit_correlator(c) && c.name(AT_DESTINATION_NAME, "Receiver's Name") &&
-        c.name(AT_SOURCE_NAME, "Sender's Name");
+    proto_tree_add_text(
+        subtree, c.at(6), 2, "%s", packet_bits_number_text(*status, 0x3FFF, 16, "Status data length = %u"));
+    transmit_correlator(c) && c.name(AT_DESTINATION_NAME, "Receiver's Name") && c.name(AT_SOURCE_NAME, "Sender's Name");
 }
 
 void data_ack(const command_lines &c)
@@ -319,17 +324,19 @@ void data_ack(const command_lines &c)
 
 void data_first_middle(const command_lines &c)
 {
-    flags(c, {{0x08, "Acknowledge_included", "No Acknowledge_included"},
-              {0x02, "No acknowledgement expected", "Acknowledgement expected"},
-              {0x01, "RECEIVE_CONTINUE requested", "RECEIVE_CONTINUE not requested"}}) &&
+    flags(c,
+          {{0x08, "Acknowledge_included", "No Acknowledge_included"},
+           {0x02, "No acknowledgement expected", "Acknowledgement expected"},
+           {0x01, "RECEIVE_CONTINUE requested", "RECEIVE_CONTINUE not requested"}}) &&
         resync_indicator(c) && transmit_correlator(c) && response_correlator(c) && session_numbers(c);
 }
 
 void data_only_last(const command_lines &c)
 {
-    flags(c, {{0x08, "ACKNOWLEDGE_INCLUDED", "No ACKNOWLEDGE_INCLUDED"},
-              {0x04, "ACKNOWLEDGE_WITH_DATA_ALLOWED", "No ACKNOWLEDGE_WITH_DATA_ALLOWED"},
-              {0x02, "No acknowledgement expected", "Acknowledgement expected"}}) &&
+    flags(c,
+          {{0x08, "ACKNOWLEDGE_INCLUDED", "No ACKNOWLEDGE_INCLUDED"},
+           {0x04, "ACKNOWLEDGE_WITH_DATA_ALLOWED", "No ACKNOWLEDGE_WITH_DATA_ALLOWED"},
+           {0x02, "No acknowledgement expected", "Acknowledgement expected"}}) &&
         resync_indicator(c) && transmit_correlator(c) && response_correlator(c) && session_numbers(c);
 }
 
@@ -360,8 +367,7 @@ void session_initialize(const command_lines &c)
     flag_line(c, subtree, value, send_no_ack_bit);
     proto_tree_add_text(subtree, c.at(5), 1, "%s", packet_bits_number_text(value, 0x0E, 8, "Largest frame value = %u"));
     flag_line(c, subtree, value, version_bit);
-    c.number(6, 2, "Max data recv size: %u") && response_correlator(c) && transmit_correlator(c) &&
-        session_numbers(c);
+    c.number(6, 2, "Max data recv size: %u") && response_correlator(c) && transmit_correlator(c) && session_numbers(c);
 }
 
 void no_receive(const command_lines &c)
@@ -373,8 +379,8 @@ void no_receive(const command_lines &c)
     }
     proto_node *item = proto_tree_add_text(c.tree, c.at(5), 1, "Flags: 0x%02x", *value);
     if (*value & 0x02)
-        flag_line(c, proto_item_make_subtree(item, ett_netb_flags), *value,
-                  {0x02, "SEND.NO.ACK data not received", ""});
+        flag_line(
+            c, proto_item_make_subtree(item, ett_netb_flags), *value, {0x02, "SEND.NO.ACK data not received", ""});
     c.number(6, 2, "Number of data bytes accepted: %u") && session_numbers(c);
 }
 
@@ -394,38 +400,38 @@ struct netbios_command {
 };
 
 const netbios_command commands[COMMAND_COUNT] = {
-    {"Add Group Name Query", add_group_name_query},   // 0x00
-    {"Add Name Query", add_name_query},               // 0x01
-    {"Name In Conflict", name_in_conflict},           // 0x02
-    {"Status Query", status_query},                   // 0x03
-    {"Unknown", nullptr},                             // 0x04
-    {"Unknown", nullptr},                             // 0x05
-    {"Unknown", nullptr},                             // 0x06
-    {"Terminate Trace", nullptr},                     // 0x07
-    {"Datagram", datagram},                           // 0x08
-    {"Broadcast Datagram", broadcast_datagram},       // 0x09
-    {"Name Query", name_query},                       // 0x0A
-    {"Unknown", nullptr},                             // 0x0B
-    {"Unknown", nullptr},                             // 0x0C
-    {"Add Name Response", add_name_response},         // 0x0D
-    {"Name Recognized", name_recognized},             // 0x0E
-    {"Status Response", status_response},             // 0x0F
-    {"Unknown", nullptr},                             // 0x10
-    {"Unknown", nullptr},                             // 0x11
-    {"Unknown", nullptr},                             // 0x12
-    {"Terminate Trace", nullptr},                     // 0x13
-    {"Data Ack", data_ack},                           // 0x14
-    {"Data First Middle", data_first_middle},         // 0x15
-    {"Data Only Last", data_only_last},               // 0x16
-    {"Session Confirm", session_confirm},             // 0x17
-    {"Session End", session_end},                     // 0x18
-    {"Session Initialize", session_initialize},       // 0x19
-    {"No Receive", no_receive},                       // 0x1A
-    {"Receive Outstanding", receive_outstanding},     // 0x1B
-    {"Receive Continue", receive_continue},           // 0x1C
-    {"Unknown", nullptr},                             // 0x1D
-    {"Unknown", nullptr},                             // 0x1E
-    {"Session Alive", nullptr},                       // 0x1F
+    {"Add Group Name Query", add_group_name_query},  // 0x00
+    {"Add Name Query", add_name_query},              // 0x01
+    {"Name In Conflict", name_in_conflict},          // 0x02
+    {"Status Query", status_query},                  // 0x03
+    {"Unknown", nullptr},                            // 0x04
+    {"Unknown", nullptr},                            // 0x05
+    {"Unknown", nullptr},                            // 0x06
+    {"Terminate Trace", nullptr},                    // 0x07
+    {"Datagram", datagram},                          // 0x08
+    {"Broadcast Datagram", broadcast_datagram},      // 0x09
+    {"Name Query", name_query},                      // 0x0A
+    {"Unknown", nullptr},                            // 0x0B
+    {"Unknown", nullptr},                            // 0x0C
+    {"Add Name Response", add_name_response},        // 0x0D
+    {"Name Recognized", name_recognized},            // 0x0E
+    {"Status Response", status_response},            // 0x0F
+    {"Unknown", nullptr},                            // 0x10
+    {"Unknown", nullptr},                            // 0x11
+    {"Unknown", nullptr},                            // 0x12
+    {"Terminate Trace", nullptr},                    // 0x13
+    {"Data Ack", data_ack},                          // 0x14
+    {"Data First Middle", data_first_middle},        // 0x15
+    {"Data Only Last", data_only_last},              // 0x16
+    {"Session Confirm", session_confirm},            // 0x17
+    {"Session End", session_end},                    // 0x18
+    {"Session Initialize", session_initialize},      // 0x19
+    {"No Receive", no_receive},                      // 0x1A
+    {"Receive Outstanding", receive_outstanding},    // 0x1B
+    {"Receive Continue", receive_continue},          // 0x1C
+    {"Unknown", nullptr},                            // 0x1D
+    {"Unknown", nullptr},                            // 0x1E
+    {"Session Alive", nullptr},                      // 0x1F
 };
 
 const char *command_name(uint8_t command)
@@ -470,8 +476,8 @@ void set_info(const uint8_t *pd, int start, std::optional<uint8_t> command, fram
     if (type < 0)
         packet_column_set_text(fd, COLFMT_INFO, name);
     else
-        packet_column_set_format(fd, COLFMT_INFO, *command == 0x0A ? "%s for %s<%02x>" : "%s - %s<%02x>", name, text,
-                                 type);
+        packet_column_set_format(
+            fd, COLFMT_INFO, *command == 0x0A ? "%s for %s<%02x>" : "%s - %s<%02x>", name, text, type);
 }
 
 void dissect_netbios(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
@@ -501,8 +507,8 @@ void dissect_netbios(const uint8_t *pd, int offset, frame_data *fd, proto_node *
         proto_tree_add_text(netb_tree, start, 2, "Header Length: %d", header_length);
         proto_tree_add_text(netb_tree, start + 2, 2, "Delimiter: EFFF (NetBIOS)");
         if (command) {
-            proto_tree_add_text(netb_tree, start + AT_COMMAND, 1, "Command: 0x%02x (%s)", *command,
-                                command_name(*command));
+            proto_tree_add_text(
+                netb_tree, start + AT_COMMAND, 1, "Command: 0x%02x (%s)", *command, command_name(*command));
             if (*command < COMMAND_COUNT && commands[*command].add_lines)
                 commands[*command].add_lines(command_lines{pd, start, netb_tree});
         }
@@ -552,8 +558,8 @@ int netbios_add_name_item(const char *label, const uint8_t *pd, int offset, prot
     if (type < 0)
         return FALSE;
     const char *type_text = netbios_name_type_text(type);
-    proto_node *item = proto_tree_add_text(tree, offset, NETBIOS_NAME_LENGTH, "%s: %s<%02x> (%s)", label, text, type,
-                                           type_text);
+    proto_node *item = proto_tree_add_text(
+        tree, offset, NETBIOS_NAME_LENGTH, "%s: %s<%02x> (%s)", label, text, type, type_text);
     proto_node *name_tree = proto_item_make_subtree(item, ett_netb_name);
     proto_tree_add_text(name_tree, offset, NETBIOS_NAME_LENGTH - 1, "%s", text);
     proto_tree_add_text(name_tree, offset + NETBIOS_NAME_LENGTH - 1, 1, "0x%02x (%s)", type, type_text);

@@ -53,8 +53,10 @@ const char *const netbios_top[] = {"NetBIOS", "    Header Length: 44", "    Deli
 
 std::string top(const char *command, uint16_t length = 44)
 {
-    return lines({netbios_top[0], length == 44 ? netbios_top[1] : ("    Header Length: " + std::to_string(length)),
-                  netbios_top[2], command});
+    return lines({netbios_top[0],
+                  length == 44 ? netbios_top[1] : ("    Header Length: " + std::to_string(length)),
+                  netbios_top[2],
+                  command});
 }
 
 // The name item and its two lines, at the command lines' depth.
@@ -92,141 +94,253 @@ std::vector<tree_case> netbios_cases()
     const std::vector<uint8_t> cut_query = netbios_frame(name_query);
     const std::vector<uint8_t> cut_confirm = netbios_frame(header(14, 0x17, 0x81, 0x1000));
     return {
-        {"NameQuery", netbios_frame(name_query), "NetBIOS", "Name Query for FOO            <20>",
+        {"NameQuery",
+         netbios_frame(name_query),
+         "NetBIOS",
+         "Name Query for FOO            <20>",
          top("    Command: 0x0a (Name Query)") +
-             lines({"    Local Session No.: 0x01", "    Caller's Name Type: Unique name",
+             lines({"    Local Session No.: 0x01",
+                    "    Caller's Name Type: Unique name",
                     "    Response Correlator: 0x5678"}) +
              foo_lines("Query Name") + bar_lines("Sender's Name")},
         // Every offset moves with the header.
-        {"DelimiterOneByteLater", netbios_frame(hex("00") + name_query), "NetBIOS",
+        {"DelimiterOneByteLater",
+         netbios_frame(hex("00") + name_query),
+         "NetBIOS",
          "Name Query for FOO            <20>",
          top("    Command: 0x0a (Name Query)") +
-             lines({"    Local Session No.: 0x01", "    Caller's Name Type: Unique name",
+             lines({"    Local Session No.: 0x01",
+                    "    Caller's Name Type: Unique name",
                     "    Response Correlator: 0x5678"}) +
              foo_lines("Query Name") + bar_lines("Sender's Name")},
-        {"FindNameQueryHasNoSender", netbios_frame(name_frame(0x0A, 0x00, 0x0100, foo + bar)), "NetBIOS",
+        {"FindNameQueryHasNoSender",
+         netbios_frame(name_frame(0x0A, 0x00, 0x0100, foo + bar)),
+         "NetBIOS",
          "Name Query for FOO            <20>",
          top("    Command: 0x0a (Name Query)") +
-             lines({"    Local Session No.: 0 (FIND.NAME request)", "    Caller's Name Type: Group name",
+             lines({"    Local Session No.: 0 (FIND.NAME request)",
+                    "    Caller's Name Type: Group name",
                     "    Response Correlator: 0x5678"}) +
              foo_lines("Query Name")},
-        {"CommandPastTheTable", netbios_frame(name_frame(0x2A, 0, 0, foo + bar)), "NetBIOS", "Unknown",
+        {"CommandPastTheTable",
+         netbios_frame(name_frame(0x2A, 0, 0, foo + bar)),
+         "NetBIOS",
+         "Unknown",
          top("    Command: 0x2a (Unknown)")},
-        {"CommandWithoutLines", netbios_frame(header(14, 0x1F, 0, 0)), "NetBIOS", "Session Alive",
+        {"CommandWithoutLines",
+         netbios_frame(header(14, 0x1F, 0, 0)),
+         "NetBIOS",
+         "Session Alive",
          top("    Command: 0x1f (Session Alive)", 14)},
-        {"NameRecognizedQuotesTheSender", netbios_frame(name_frame(0x0E, 0, 0x0007, foo + bar)), "NetBIOS",
+        {"NameRecognizedQuotesTheSender",
+         netbios_frame(name_frame(0x0E, 0, 0x0007, foo + bar)),
+         "NetBIOS",
          "Name Recognized - BAR            <00>",
          top("    Command: 0x0e (Name Recognized)") +
-             lines({"    Local Session No.: 0x07", "    Caller's Name Type: Unique name",
-                    "    Transmit Correlator: 0x1234", "    Response Correlator: 0x5678"}) +
+             lines({"    Local Session No.: 0x07",
+                    "    Caller's Name Type: Unique name",
+                    "    Transmit Correlator: 0x1234",
+                    "    Response Correlator: 0x5678"}) +
              foo_lines("Receiver's Name") + bar_lines("Sender's Name")},
-        {"NameRecognizedWithoutASession", netbios_frame(name_frame(0x0E, 0, 0xFF00, foo + bar)), "NetBIOS",
+        {"NameRecognizedWithoutASession",
+         netbios_frame(name_frame(0x0E, 0, 0xFF00, foo + bar)),
+         "NetBIOS",
          "Name Recognized - BAR            <00>",
          top("    Command: 0x0e (Name Recognized)") +
              lines({"    State of name: No LISTEN pending, or FIND.NAME response",
-                    "    Caller's Name Type: 0xff (should be 0 or 1)", "    Transmit Correlator: 0x1234"}) +
+                    "    Caller's Name Type: 0xff (should be 0 or 1)",
+                    "    Transmit Correlator: 0x1234"}) +
              foo_lines("Receiver's Name")},
         // The byte 0x1B inside the name is no character of its own.
-        {"NameByteShownInHex", netbios_frame(name_frame(0x01, 0, 0, filler(16) + escaped)), "NetBIOS",
+        {"NameByteShownInHex",
+         netbios_frame(name_frame(0x01, 0, 0, filler(16) + escaped)),
+         "NetBIOS",
          "Add Name Query",
          top("    Command: 0x01 (Add Name Query)") + "    Response Correlator: 0x5678\n" +
              name_lines("Name to add", "AB<1b>            ", "03", "Messenger service/Main name")},
-        {"DatagramFromAMacAddress", netbios_frame(name_frame(0x08, 0, 0, foo + mac_source)), "NetBIOS", "Datagram",
+        {"DatagramFromAMacAddress",
+         netbios_frame(name_frame(0x08, 0, 0, foo + mac_source)),
+         "NetBIOS",
+         "Datagram",
          top("    Command: 0x08 (Datagram)") + foo_lines("Receiver's Name") +
              "    Sender's MAC Address: 00:a0:c9:14:c8:29\n"},
-        {"DatagramFromAName", netbios_frame(name_frame(0x08, 0, 0, foo + bar)), "NetBIOS", "Datagram",
+        {"DatagramFromAName",
+         netbios_frame(name_frame(0x08, 0, 0, foo + bar)),
+         "NetBIOS",
+         "Datagram",
          top("    Command: 0x08 (Datagram)") + foo_lines("Receiver's Name") + bar_lines("Sender's Name")},
-        {"BroadcastDatagramFromANode", netbios_frame(name_frame(0x09, 0, 0, foo + mac_source)), "NetBIOS",
+        {"BroadcastDatagramFromANode",
+         netbios_frame(name_frame(0x09, 0, 0, foo + mac_source)),
+         "NetBIOS",
          "Broadcast Datagram",
          top("    Command: 0x09 (Broadcast Datagram)") + "    Sender's Node Address: 00:a0:c9:14:c8:29\n"},
-        {"StatusResponseWithBothTopBits", netbios_frame(status_response), "NetBIOS", "Status Response",
+        {"StatusResponseWithBothTopBits",
+         netbios_frame(status_response),
+         "NetBIOS",
+         "Status Response",
          top("    Command: 0x0f (Status Response)") +
              // The caller's name type is the status word's high byte.
              lines({"    Caller's Name Type: 0xc0 (should be 0 or 1)",
                     "    Status response: NetBIOS 2.1, 3 names sent so far",
-                    "    Status: 0xc005", "        1... .... .... .... = Data length exceeds maximum frame size",
+                    "    Status: 0xc005",
+                    "        1... .... .... .... = Data length exceeds maximum frame size",
                     "        .1.. .... .... .... = Data length exceeds user's buffer",
-                    "        ..00 0000 0000 0101 = Status data length = 5", "    Transmit Correlator: 0x1234"}) +
+                    "        ..00 0000 0000 0101 = Status data length = 5",
+                    "    Transmit Correlator: 0x1234"}) +
              foo_lines("Receiver's Name") + bar_lines("Sender's Name")},
-        {"StatusResponseWithoutTopBits", netbios_frame(name_frame(0x0F, 0x00, 0x0020, foo + bar)), "NetBIOS",
+        {"StatusResponseWithoutTopBits",
+         netbios_frame(name_frame(0x0F, 0x00, 0x0020, foo + bar)),
+         "NetBIOS",
          "Status Response",
          top("    Command: 0x0f (Status Response)") +
-             lines({"    Caller's Name Type: Unique name", "    Status response: NetBIOS 1.x or 2.0",
-                    "    Status: 0x0020", "        ..00 0000 0010 0000 = Status data length = 32",
+             lines({"    Caller's Name Type: Unique name",
+                    "    Status response: NetBIOS 1.x or 2.0",
+                    "    Status: 0x0020",
+                    "        ..00 0000 0010 0000 = Status data length = 32",
                     "    Transmit Correlator: 0x1234"}) +
              foo_lines("Receiver's Name") + bar_lines("Sender's Name")},
-        {"StatusQuery", netbios_frame(name_frame(0x03, 0x05, 0x0400, foo + bar)), "NetBIOS", "Status Query",
+        {"StatusQuery",
+         netbios_frame(name_frame(0x03, 0x05, 0x0400, foo + bar)),
+         "NetBIOS",
+         "Status Query",
          top("    Command: 0x03 (Status Query)") +
-             lines({"    Status request: NetBIOS 2.1, 5 names received so far", "    Length of status buffer: 1024",
+             lines({"    Status request: NetBIOS 2.1, 5 names received so far",
+                    "    Length of status buffer: 1024",
                     "    Response Correlator: 0x5678"}) +
              foo_lines("Receiver's Name") + bar_lines("Sender's Name")},
-        {"AddNameResponse", netbios_frame(name_frame(0x0D, 0x02, 0x0003, foo + foo)), "NetBIOS", "Add Name Response",
+        {"AddNameResponse",
+         netbios_frame(name_frame(0x0D, 0x02, 0x0003, foo + foo)),
+         "NetBIOS",
+         "Add Name Response",
          top("    Command: 0x0d (Add Name Response)") +
-             lines({"    Status: 0x02 (should be 0 or 1)", "    Name type: 0x0003 (should be 0 or 1)",
+             lines({"    Status: 0x02 (should be 0 or 1)",
+                    "    Name type: 0x0003 (should be 0 or 1)",
                     "    Transmit Correlator: 0x1234"}) +
              foo_lines("Name to be added") + foo_lines("Name to be added")},
-        {"DataFirstMiddle", netbios_frame(header(14, 0x15, 0x09, 0x0001)), "NetBIOS", "Data First Middle",
+        {"DataFirstMiddle",
+         netbios_frame(header(14, 0x15, 0x09, 0x0001)),
+         "NetBIOS",
+         "Data First Middle",
          top("    Command: 0x15 (Data First Middle)", 14) +
-             lines({"    Flags: 0x09", "        .... 1... = Acknowledge_included",
-                    "        .... ..0. = Acknowledgement expected", "        .... ...1 = RECEIVE_CONTINUE requested",
+             lines({"    Flags: 0x09",
+                    "        .... 1... = Acknowledge_included",
+                    "        .... ..0. = Acknowledgement expected",
+                    "        .... ...1 = RECEIVE_CONTINUE requested",
                     "    Re-sync indicator: First Data First Middle following Receive Outstanding",
-                    "    Transmit Correlator: 0x1234", "    Response Correlator: 0x5678",
-                    "    Remote Session No.: 0x01", "    Local Session No.: 0x02"})},
-        {"SessionInitialize", netbios_frame(header(14, 0x19, 0x8B, 0x0800)), "NetBIOS", "Session Initialize",
-         top("    Command: 0x19 (Session Initialize)", 14) +
-             lines({"    Flags: 0x8b", "        1... .... = Can handle SEND.NO.ACK",
-                    "        .... 101. = Largest frame value = 5", "        .... ...1 = NetBIOS 2.00 or higher",
-                    "    Max data recv size: 2048", "    Response Correlator: 0x5678",
-                    "    Transmit Correlator: 0x1234", "    Remote Session No.: 0x01", "    Local Session No.: 0x02"})},
-        {"SessionEndKeepsItsSpelling", netbios_frame(header(14, 0x18, 0, 0x0001)), "NetBIOS", "Session End",
-         top("    Command: 0x18 (Session End)", 14) +
-             lines({"    Termination indicator: Abormal session end", "    Remote Session No.: 0x01",
+                    "    Transmit Correlator: 0x1234",
+                    "    Response Correlator: 0x5678",
+                    "    Remote Session No.: 0x01",
                     "    Local Session No.: 0x02"})},
-        {"NoReceiveWithDataNotReceived", netbios_frame(header(14, 0x1A, 0x02, 0x0010)), "NetBIOS", "No Receive",
-         top("    Command: 0x1a (No Receive)", 14) +
-             lines({"    Flags: 0x02", "        .... ..1. = SEND.NO.ACK data not received",
-                    "    Number of data bytes accepted: 16", "    Remote Session No.: 0x01",
-                    "    Local Session No.: 0x02"})},
-        {"NoReceiveWithoutFlags", netbios_frame(header(14, 0x1A, 0x00, 0x0010)), "NetBIOS", "No Receive",
-         top("    Command: 0x1a (No Receive)", 14) +
-             lines({"    Flags: 0x00", "    Number of data bytes accepted: 16", "    Remote Session No.: 0x01",
-                    "    Local Session No.: 0x02"})},
+        {"SessionInitialize",
+         netbios_frame(header(14, 0x19, 0x8B, 0x0800)),
+         "NetBIOS",
+         "Session Initialize",
+         top("    Command: 0x19 (Session Initialize)", 14) + lines({"    Flags: 0x8b",
+                                                                    "        1... .... = Can handle SEND.NO.ACK",
+                                                                    "        .... 101. = Largest frame value = 5",
+                                                                    "        .... ...1 = NetBIOS 2.00 or higher",
+                                                                    "    Max data recv size: 2048",
+                                                                    "    Response Correlator: 0x5678",
+                                                                    "    Transmit Correlator: 0x1234",
+                                                                    "    Remote Session No.: 0x01",
+                                                                    "    Local Session No.: 0x02"})},
+        {"SessionEndKeepsItsSpelling",
+         netbios_frame(header(14, 0x18, 0, 0x0001)),
+         "NetBIOS",
+         "Session End",
+         top("    Command: 0x18 (Session End)", 14) + lines({"    Termination indicator: Abormal session end",
+                                                             "    Remote Session No.: 0x01",
+                                                             "    Local Session No.: 0x02"})},
+        {"NoReceiveWithDataNotReceived",
+         netbios_frame(header(14, 0x1A, 0x02, 0x0010)),
+         "NetBIOS",
+         "No Receive",
+         top("    Command: 0x1a (No Receive)", 14) + lines({"    Flags: 0x02",
+                                                            "        .... ..1. = SEND.NO.ACK data not received",
+                                                            "    Number of data bytes accepted: 16",
+                                                            "    Remote Session No.: 0x01",
+                                                            "    Local Session No.: 0x02"})},
+        {"NoReceiveWithoutFlags",
+         netbios_frame(header(14, 0x1A, 0x00, 0x0010)),
+         "NetBIOS",
+         "No Receive",
+         top("    Command: 0x1a (No Receive)", 14) + lines({"    Flags: 0x00",
+                                                            "    Number of data bytes accepted: 16",
+                                                            "    Remote Session No.: 0x01",
+                                                            "    Local Session No.: 0x02"})},
         // The SMB message starts header-length bytes after the header; it shows as data until SMB is decoded.
-        {"SmbAfterTheHeader", netbios_frame(header(14, 0x16, 0x00, 0x0000) + smb), "NetBIOS", "Data Only Last",
+        {"SmbAfterTheHeader",
+         netbios_frame(header(14, 0x16, 0x00, 0x0000) + smb),
+         "NetBIOS",
+         "Data Only Last",
          top("    Command: 0x16 (Data Only Last)", 14) +
-             lines({"    Flags: 0x00", "        .... 0... = No ACKNOWLEDGE_INCLUDED",
+             lines({"    Flags: 0x00",
+                    "        .... 0... = No ACKNOWLEDGE_INCLUDED",
                     "        .... .0.. = No ACKNOWLEDGE_WITH_DATA_ALLOWED",
                     "        .... ..0. = Acknowledgement expected",
                     "    Re-sync indicator: Not first Data First Middle following Receive Outstanding",
-                    "    Transmit Correlator: 0x1234", "    Response Correlator: 0x5678",
-                    "    Remote Session No.: 0x01", "    Local Session No.: 0x02", raw_data_line(8)})},
+                    "    Transmit Correlator: 0x1234",
+                    "    Response Correlator: 0x5678",
+                    "    Remote Session No.: 0x01",
+                    "    Local Session No.: 0x02",
+                    raw_data_line(8)})},
         // Only the signature after the header: nothing is handed on.
-        {"SmbSignatureAlone", netbios_frame(header(14, 0x1F, 0, 0) + hex("ff534d42")), "NetBIOS", "Session Alive",
+        {"SmbSignatureAlone",
+         netbios_frame(header(14, 0x1F, 0, 0) + hex("ff534d42")),
+         "NetBIOS",
+         "Session Alive",
          top("    Command: 0x1f (Session Alive)", 14)},
-        {"NoSmbSignature", netbios_frame(header(14, 0x1F, 0, 0) + hex("ff534d43 00")), "NetBIOS", "Session Alive",
+        {"NoSmbSignature",
+         netbios_frame(header(14, 0x1F, 0, 0) + hex("ff534d43 00")),
+         "NetBIOS",
+         "Session Alive",
          top("    Command: 0x1f (Session Alive)", 14)},
-        {"NoDelimiter", netbios_frame(hex("2c00 ffee 0a00 0000")), "NetBIOS", "Bad packet",
+        {"NoDelimiter",
+         netbios_frame(hex("2c00 ffee 0a00 0000")),
+         "NetBIOS",
+         "Bad packet",
          lines({"NetBIOS", "    Data (7 bytes)"})},
         // Cut short by the capture: the lines that were captured, then what is left as raw data.
-        {"HeaderWithoutCommand", netbios_frame(hex("2c00 ffef")), "NetBIOS", "Bad packet",
+        {"HeaderWithoutCommand",
+         netbios_frame(hex("2c00 ffef")),
+         "NetBIOS",
+         "Bad packet",
          lines({"NetBIOS", "    Header Length: 44", "    Delimiter: EFFF (NetBIOS)"})},
-        {"QueryNameCutShort", cut(cut_query, 30), "NetBIOS", "Name Query",
+        {"QueryNameCutShort",
+         cut(cut_query, 30),
+         "NetBIOS",
+         "Name Query",
+         top("    Command: 0x0a (Name Query)") + lines({"    Local Session No.: 0x01",
+                                                        "    Caller's Name Type: Unique name",
+                                                        "    Response Correlator: 0x5678",
+                                                        "    " + raw_data_line(2)}),
+         KVN_ENCAP_ETHER,
+         {},
+         static_cast<uint32_t>(cut_query.size())},
+        {"SenderCutShort",
+         cut(cut_query, 2),
+         "NetBIOS",
+         "Name Query for FOO            <20>",
          top("    Command: 0x0a (Name Query)") +
-             lines({"    Local Session No.: 0x01", "    Caller's Name Type: Unique name",
-                    "    Response Correlator: 0x5678", "    " + raw_data_line(2)}),
-         KVN_ENCAP_ETHER, {}, static_cast<uint32_t>(cut_query.size())},
-        {"SenderCutShort", cut(cut_query, 2), "NetBIOS", "Name Query for FOO            <20>",
-         top("    Command: 0x0a (Name Query)") +
-             lines({"    Local Session No.: 0x01", "    Caller's Name Type: Unique name",
+             lines({"    Local Session No.: 0x01",
+                    "    Caller's Name Type: Unique name",
                     "    Response Correlator: 0x5678"}) +
              foo_lines("Query Name") + "    " + raw_data_line(14) + "\n",
-         KVN_ENCAP_ETHER, {}, static_cast<uint32_t>(cut_query.size())},
-        {"CorrelatorCutShort", cut(cut_confirm, 5), "NetBIOS", "Session Confirm",
-         top("    Command: 0x17 (Session Confirm)", 14) +
-             lines({"    Flags: 0x81", "        1... .... = Can handle SEND.NO.ACK",
-                    "        .... ...1 = NetBIOS 2.00 or higher", "    Max data recv size: 4096",
-                    "    " + raw_data_line(1)}),
-         KVN_ENCAP_ETHER, {}, static_cast<uint32_t>(cut_confirm.size())},
+         KVN_ENCAP_ETHER,
+         {},
+         static_cast<uint32_t>(cut_query.size())},
+        {"CorrelatorCutShort",
+         cut(cut_confirm, 5),
+         "NetBIOS",
+         "Session Confirm",
+         top("    Command: 0x17 (Session Confirm)", 14) + lines({"    Flags: 0x81",
+                                                                 "        1... .... = Can handle SEND.NO.ACK",
+                                                                 "        .... ...1 = NetBIOS 2.00 or higher",
+                                                                 "    Max data recv size: 4096",
+                                                                 "    " + raw_data_line(1)}),
+         KVN_ENCAP_ETHER,
+         {},
+         static_cast<uint32_t>(cut_confirm.size())},
     };
 }
 
@@ -247,8 +361,8 @@ TEST(NetBiosNameToText, PrintableBytesAndEscapes)
     EXPECT_EQ(netbios_name_to_text(bytes.data(), text), 0x1D);
     EXPECT_STREQ(text, "<A%s~          ");
     // No byte printable: the longest text there is, 60 characters and the NUL.
-    std::vector<uint8_t> unprintable = {0x00, 0x1F, 0x7F, 0x80, 0xFF, 0x0A, 0x0D, 0x09,
-                                        0x1B, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xBE};
+    std::vector<uint8_t> unprintable = {
+        0x00, 0x1F, 0x7F, 0x80, 0xFF, 0x0A, 0x0D, 0x09, 0x1B, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xBE};
     std::memset(text, 'x', sizeof text);
     EXPECT_EQ(netbios_name_to_text(unprintable.data(), text), 0xBE);
     EXPECT_EQ(std::strlen(text), 60u);
@@ -264,9 +378,8 @@ TEST(NetBiosNameToText, AtAnOffsetOnlyWhenAllCaptured)
     });
     EXPECT_EQ(short_by_one, -1);
     EXPECT_STREQ(text, "untouched");
-    decode_with(hex("00") + name("SERVER", 0x20), [&](const uint8_t *pd, frame_data *, proto_node *) {
-        whole = netbios_name_to_text_at(pd, 1, text);
-    });
+    decode_with(hex("00") + name("SERVER", 0x20),
+                [&](const uint8_t *pd, frame_data *, proto_node *) { whole = netbios_name_to_text_at(pd, 1, text); });
     EXPECT_EQ(whole, 0x20);
     EXPECT_STREQ(text, "SERVER         ");
 }
@@ -291,8 +404,9 @@ TEST(NetBiosAddNameItem, AddsNothingForANameNotAllCaptured)
         added = netbios_add_name_item("Server", pd, 0, tree);
     });
     EXPECT_EQ(added, TRUE);
-    EXPECT_EQ(out.tree, lines({"Server: SERVER         <20> (Server service)", "    SERVER         ",
-                               "    0x20 (Server service)"}));
+    EXPECT_EQ(
+        out.tree,
+        lines({"Server: SERVER         <20> (Server service)", "    SERVER         ", "    0x20 (Server service)"}));
 }
 
 }  // namespace
