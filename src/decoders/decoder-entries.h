@@ -63,6 +63,13 @@ inline int xdlc_control_length(int control, int is_extended)
     return is_extended && !xdlc_is_u_frame(control) ? 2 : 1;
 }
 
+// The LAPB/X.25 direction byte of the frame's record: TRUE when the DCE (the network side) sent
+// it. LAPB, V.120 and X.25 read the side only here.
+inline int lapb_sent_by_dce(const frame_data *fd)
+{
+    return (kvn_pseudo_lapb_flags(&fd->pseudo_header) & 0x80) != 0;
+}
+
 struct conversation;
 
 // An ONC RPC procedure's call or reply decoder: it decodes the arguments or results at offset and
@@ -144,6 +151,24 @@ constexpr int BER_NO_END = -1;
 constexpr int NETBIOS_NAME_TEXT_LENGTH = 61;
 // The text nbns_decode_name makes: a name, its type, and a scope of a DNS name's length.
 constexpr int NBNS_NAME_TEXT_LENGTH = NETBIOS_NAME_TEXT_LENGTH + 4 + 1025;
+
+// An IS-IS CLV body: the value bytes [offset, offset + length) of one CLV under its item's subtree
+// (null without a tree).
+typedef void (*isis_clv_body)(const uint8_t *pd, int offset, int length, frame_data *fd, proto_node *tree);
+
+// One row of an IS-IS CLV table; a table ends with a row whose body is null.
+struct isis_clv_row {
+    uint32_t code;
+    const char *name;
+    int *subtree;  // the subtree id of the CLV's item
+    isis_clv_body body;
+};
+
+// The two kinds of length-prefixed address lists IS-IS CLVs carry.
+enum {
+    ISIS_AREA_ADDRESSES = 0,   // area addresses, shown as NSAPs
+    ISIS_PREFIX_NEIGHBORS = 1  // the prefixes of a prefix neighbours CLV, shown as areas
+};
 
 // ---- The entry points
 

@@ -11,11 +11,16 @@
 
 namespace {
 
+// An 802.3 frame carrying the LLC bytes.
+std::vector<uint8_t> llc_frame(const std::vector<uint8_t> &llc)
+{
+    return ieee8023_header(static_cast<uint16_t>(llc.size())) + llc;
+}
+
 // An 802.3 frame with an LLC UI header for SAP 0xF0 and the NetBIOS bytes.
 std::vector<uint8_t> netbios_frame(const std::vector<uint8_t> &netbios)
 {
-    std::vector<uint8_t> llc = hex("f0f003") + netbios;
-    return ieee8023_header(static_cast<uint16_t>(llc.size())) + llc;
+    return llc_frame(hex("f0f003") + netbios);
 }
 
 // A 16-byte NetBIOS name: the text padded with blanks to 15 bytes, then the type.
@@ -347,12 +352,16 @@ std::vector<tree_case> netbios_cases()
 const int registered = add_samples("netbios", netbios_cases());
 INSTANTIATE_TEST_SUITE_P(NetBios, DecodedFrames, testing::ValuesIn(netbios_cases()), case_name());
 
-TEST(NetBios, CountsIntoItsOwnCounter)
+std::vector<count_case> netbios_count_cases()
 {
-    capture_tally tally = count_ether_frame(netbios_frame(header(14, 0x1F, 0, 0)));
-    EXPECT_EQ(tally.netbios, 1u);
-    EXPECT_EQ(capture_tally_total(tally), 1u);
+    return {
+        {"Ui", netbios_frame(header(14, 0x1F, 0, 0)), &capture_tally::netbios},
+        {"InformationFrame", llc_frame(hex("f0f00a05 0e00 ffef 1500")), &capture_tally::netbios},
+        {"SupervisoryFrameCountsAsOther", llc_frame(hex("f0f00105")), &capture_tally::other},
+    };
 }
+
+INSTANTIATE_TEST_SUITE_P(NetBios, CountedFrames, testing::ValuesIn(netbios_count_cases()), case_name());
 
 TEST(NetBiosNameToText, PrintableBytesAndEscapes)
 {

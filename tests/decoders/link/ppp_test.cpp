@@ -49,20 +49,20 @@ std::vector<tree_case> ppp_cases()
 {
     return {
         ppp("AddressAndControlThenIp",
-            hex("ff03 0021") + ipv4_probe(),
+            hex("ff03 0021") + experimental_ipv4_packet(),
             "IP",
-            ipv4_probe_info,
-            ppp_lines("    Protocol: IP (0x0021)") + ipv4_probe_lines()),
+            experimental_ipv4_info,
+            ppp_lines("    Protocol: IP (0x0021)") + experimental_ipv4_lines()),
         ppp("NoAddressAndControl",
-            hex("0021") + ipv4_probe(),
+            hex("0021") + experimental_ipv4_packet(),
             "IP",
-            ipv4_probe_info,
-            lines({"Point-to-Point Protocol", "    Protocol: IP (0x0021)"}) + ipv4_probe_lines()),
+            experimental_ipv4_info,
+            lines({"Point-to-Point Protocol", "    Protocol: IP (0x0021)"}) + experimental_ipv4_lines()),
         ppp("CompressedProtocolField",
-            hex("21") + ipv4_probe(),
+            hex("21") + experimental_ipv4_packet(),
             "IP",
-            ipv4_probe_info,
-            lines({"Point-to-Point Protocol", "    Protocol: IP (0x0021)"}) + ipv4_probe_lines()),
+            experimental_ipv4_info,
+            lines({"Point-to-Point Protocol", "    Protocol: IP (0x0021)"}) + experimental_ipv4_lines()),
         ppp("UnknownProtocolIsData",
             hex("ff03 1235 0102"),
             "0x1235",
@@ -283,9 +283,9 @@ std::vector<tree_case> ppp_cases()
                                               "    Magic number: 0x01020304"})),
 
         ppp("MultilinkFirstAndLast",
-            hex("ff03 003d c0 000001 0021") + ipv4_probe(),
+            hex("ff03 003d c0 000001 0021") + experimental_ipv4_packet(),
             "IP",
-            ipv4_probe_info,
+            experimental_ipv4_info,
             ppp_lines("    Protocol: Multilink (0x003d)") +
                 lines({"PPP Multilink Protocol",
                        "    Fragment: 0xC0 (First, Last)",
@@ -295,7 +295,7 @@ std::vector<tree_case> ppp_cases()
                        "    Sequence number: 1",
                        "Point-to-Point Protocol",
                        "    Protocol: IP (0x0021)"}) +
-                ipv4_probe_lines()),
+                experimental_ipv4_lines()),
         ppp("MultilinkLastFragment",
             hex("ff03 003d 40 123456 c021 0101 0004"),
             "PPP",
@@ -392,19 +392,18 @@ TEST(PppNesting, MultilinkInsideMultilinkEndsInDataAtTheLimit)
     EXPECT_EQ(out.info, "PPP Multilink");
 }
 
-std::vector<tally_case> ppp_count_cases()
+std::vector<count_case> ppp_count_cases()
 {
     std::vector<uint8_t> tcp = ipv4_header(6, 20) + filler(20);
     std::vector<uint8_t> udp = ipv4_header(17, 8) + filler(8);
-    // VINES and IPX count in their own families once their counters are built.
-    uint32_t capture_tally::*vines = vines_count_packet ? &capture_tally::vines : &capture_tally::other;
+    // IPX counts in its own family once its counter is built.
     uint32_t capture_tally::*ipx = ipx_count_packet ? &capture_tally::ipx : &capture_tally::other;
     return {
         {"AddressAndControlTcp", hex("ff03 0021") + tcp, &capture_tally::tcp, KVN_ENCAP_PPP},
         {"NoAddressAndControlUdp", hex("0021") + udp, &capture_tally::udp, KVN_ENCAP_PPP},
         {"CompressedProtocolTcp", hex("21") + tcp, &capture_tally::tcp, KVN_ENCAP_PPP},
         {"IpHeaderCutShort", hex("ff03 0021") + filler(19, 0x45), &capture_tally::other, KVN_ENCAP_PPP},
-        {"Vines", hex("ff03 0035") + filler(20), vines, KVN_ENCAP_PPP},
+        {"Vines", hex("ff03 0035") + filler(20), &capture_tally::vines, KVN_ENCAP_PPP},
         {"Ipx", hex("ff03 002b") + filler(30), ipx, KVN_ENCAP_PPP},
         {"Lcp", lcp("0101", hex("0104 05dc")), &capture_tally::other, KVN_ENCAP_PPP},
         {"ProtocolCutShort", hex("ff03 00"), &capture_tally::other, KVN_ENCAP_PPP},

@@ -97,11 +97,11 @@ std::vector<tree_case> pppoe_cases()
          lines({"PPPoE Discovery", "    Version: 1", "    Type: 1", padi, "    " + raw_data_line(1)})},
 
         {"SessionToIpv4",
-         session("1100 1234 0002 0021") + ipv4_probe(),
+         session("1100 1234 0002 0021") + experimental_ipv4_packet(),
          "IP",
-         ipv4_probe_info,
+         experimental_ipv4_info,
          header_lines("PPPoE Session", "    Code: Session Data", "    Session ID: 1234", 2) +
-             lines({"Point-to-Point Protocol", "    Protocol: IP (0x0021)"}) + ipv4_probe_lines()},
+             lines({"Point-to-Point Protocol", "    Protocol: IP (0x0021)"}) + experimental_ipv4_lines()},
         {"SessionToLcp",
          session("1100 0001 000a c021 0901 0008 01020304"),
          "PPPoES",

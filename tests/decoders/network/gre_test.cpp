@@ -50,40 +50,42 @@ std::string enhanced_flags(bool ack)
 std::string ppp_ip_lines()
 {
     return lines({"Point-to-Point Protocol", "    Address: ff", "    Control: 03", "    Protocol: IP (0x0021)"}) +
-           ipv4_probe_lines();
+           experimental_ipv4_lines();
 }
 
 std::vector<tree_case> gre_cases()
 {
     return {
         {"PlainIp",
-         ipv4_frame(47, hex("0000 0800") + ipv4_probe()),
+         ipv4_frame(47, hex("0000 0800") + experimental_ipv4_packet()),
          "IP",
-         ipv4_probe_info,
+         experimental_ipv4_info,
          lines({"Generic Routing Encapsulation (IP)"}) + bare_flags() + lines({"    Protocol Type: IP (0x0800)"}) +
-             ipv4_probe_lines()},
+             experimental_ipv4_lines()},
         {"ChecksumOnly",
-         ipv4_frame(47, hex("8000 0800 1234 0000") + ipv4_probe()),
+         ipv4_frame(47, hex("8000 0800 1234 0000") + experimental_ipv4_packet()),
          "IP",
-         ipv4_probe_info,
+         experimental_ipv4_info,
          lines({"Generic Routing Encapsulation (IP)"}) +
              plain_flags("0x8000", "        1... .... .... .... = Checksum", no_routing, no_key, no_sequence) +
-             lines({"    Protocol Type: IP (0x0800)", "    Checksum: 4660", "    Offset: 0"}) + ipv4_probe_lines()},
+             lines({"    Protocol Type: IP (0x0800)", "    Checksum: 4660", "    Offset: 0"}) +
+             experimental_ipv4_lines()},
         {"KeyAndSequence",
-         ipv4_frame(47, hex("3000 0800 0000002a 00000007") + ipv4_probe()),
+         ipv4_frame(47, hex("3000 0800 0000002a 00000007") + experimental_ipv4_packet()),
          "IP",
-         ipv4_probe_info,
+         experimental_ipv4_info,
          lines({"Generic Routing Encapsulation (IP)"}) +
              plain_flags("0x3000",
                          no_checksum,
                          no_routing,
                          "        ..1. .... .... .... = Key",
                          "        ...1 .... .... .... = Sequence number") +
-             lines({"    Protocol Type: IP (0x0800)", "    Key: 42", "    Sequence number: 7"}) + ipv4_probe_lines()},
+             lines({"    Protocol Type: IP (0x0800)", "    Key: 42", "    Sequence number: 7"}) +
+             experimental_ipv4_lines()},
         {"EnhancedToPpp",
-         ipv4_frame(47, hex("3001 880b 001c 0005 00000007 ff03 0021") + ipv4_probe()),
+         ipv4_frame(47, hex("3001 880b 001c 0005 00000007 ff03 0021") + experimental_ipv4_packet()),
          "IP",
-         ipv4_probe_info,
+         experimental_ipv4_info,
          lines({"Generic Routing Encapsulation (PPP)"}) + enhanced_flags(false) +
              lines({"    Protocol Type: PPP (0x880b)",
                     "    Payload length: 28",
@@ -91,9 +93,9 @@ std::vector<tree_case> gre_cases()
                     "    Sequence number: 7"}) +
              ppp_ip_lines()},
         {"EnhancedWithAcknowledgement",
-         ipv4_frame(47, hex("3081 880b 001c 0005 00000007 00000006 ff03 0021") + ipv4_probe()),
+         ipv4_frame(47, hex("3081 880b 001c 0005 00000007 00000006 ff03 0021") + experimental_ipv4_packet()),
          "IP",
-         ipv4_probe_info,
+         experimental_ipv4_info,
          lines({"Generic Routing Encapsulation (PPP)"}) + enhanced_flags(true) +
              lines({"    Protocol Type: PPP (0x880b)",
                     "    Payload length: 28",
@@ -102,21 +104,21 @@ std::vector<tree_case> gre_cases()
                     "    Acknowledgement number: 6"}) +
              ppp_ip_lines()},
         {"WccpWithoutRedirectHeader",
-         ipv4_frame(47, hex("0000 883e") + ipv4_probe()),
+         ipv4_frame(47, hex("0000 883e") + experimental_ipv4_packet()),
          "IP",
-         ipv4_probe_info,
+         experimental_ipv4_info,
          lines({"Generic Routing Encapsulation (WCCP)"}) + bare_flags() + lines({"    Protocol Type: WCCP (0x883e)"}) +
-             ipv4_probe_lines()},
+             experimental_ipv4_lines()},
         {"WccpRedirectHeader",
-         ipv4_frame(47, hex("0000 883e 00000000") + ipv4_probe()),
+         ipv4_frame(47, hex("0000 883e 00000000") + experimental_ipv4_packet()),
          "IP",
-         ipv4_probe_info,
+         experimental_ipv4_info,
          lines({"Generic Routing Encapsulation (WCCP)"}) + bare_flags() +
-             lines({"    Protocol Type: WCCP (0x883e)", "    WCCPv2 Data"}) + ipv4_probe_lines()},
+             lines({"    Protocol Type: WCCP (0x883e)", "    WCCPv2 Data"}) + experimental_ipv4_lines()},
         {"SourceRoute",
-         ipv4_frame(47, hex("4000 0800 0000 0000 0800 00 04 0a000001 0000 00 00") + ipv4_probe()),
+         ipv4_frame(47, hex("4000 0800 0000 0000 0800 00 04 0a000001 0000 00 00") + experimental_ipv4_packet()),
          "IP",
-         ipv4_probe_info,
+         experimental_ipv4_info,
          lines({"Generic Routing Encapsulation (IP)"}) +
              plain_flags("0x4000", no_checksum, "        .1.. .... .... .... = Routing", no_key, no_sequence) +
              lines({"    Protocol Type: IP (0x0800)",
@@ -128,7 +130,7 @@ std::vector<tree_case> gre_cases()
                     "    Address family: 0",
                     "    SRE offset: 0",
                     "    SRE length: 0"}) +
-             ipv4_probe_lines()},
+             experimental_ipv4_lines()},
         // The walk ends at the captured bytes when no entry of zeros comes.
         {"SourceRoutePastTheCapture",
          ipv4_frame(47, hex("4000 0800 0000 0000 0800 00 08 0a000001")),
