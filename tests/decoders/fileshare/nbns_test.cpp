@@ -667,6 +667,14 @@ void expect_in(const decoded_frame *frame, const char *info, const std::string &
     EXPECT_NE(frame->tree.find(text), std::string::npos) << info << ":\n" << frame->tree;
 }
 
+// The SMB message after the NetBIOS header reached the SMB decoder: it shows as data until that
+// decoder is built, as its own protocol item after.
+bool hands_on_smb(const decoded_frame &f)
+{
+    return f.tree.find("\nData (") != std::string::npos ||
+           f.tree.find("\nServer Message Block Protocol\n") != std::string::npos;
+}
+
 // Genuine traffic between two nmbd, nmblookup and smbd (tests/fixtures/netbios/make-captures.sh).
 TEST(NetBiosCaptures, NameServiceAndDatagrams)
 {
@@ -676,14 +684,13 @@ TEST(NetBiosCaptures, NameServiceAndDatagrams)
     for (const decoded_frame &f : frames) {
         if (f.protocol == "ARP")
             continue;
-        EXPECT_TRUE(f.protocol == "NBNS" || f.protocol == "NBDS") << f.protocol << " " << f.info;
-        // Only the datagrams' SMB messages are left undecoded.
         if (f.protocol == "NBNS") {
             EXPECT_EQ(f.tree.find("Data ("), std::string::npos) << f.tree;
             EXPECT_EQ(f.tree.find("Illegal NetBIOS name"), std::string::npos) << f.tree;
         } else {
+            ASSERT_NE(f.tree.find("\nNetBIOS Datagram Service\n"), std::string::npos) << f.protocol << " " << f.info;
             EXPECT_NE(f.tree.find("    Source name: ORV"), std::string::npos) << f.tree;
-            EXPECT_NE(f.tree.find("\nData ("), std::string::npos) << f.tree;
+            EXPECT_TRUE(hands_on_smb(f)) << f.tree;
             datagrams++;
         }
         refreshes += f.info.rfind("Refresh NB ", 0) == 0;
@@ -718,13 +725,13 @@ TEST(NetBiosCaptures, SessionService)
     for (const decoded_frame &f : frames) {
         if (f.protocol == "TCP")
             continue;
-        EXPECT_EQ(f.protocol, "NBSS");
         keep_alives += f.info == "NBSS Continuation Message";
-        if (f.info == "Session message") {
-            // Each carries NT1 SMB, which shows as data over what its message holds.
-            EXPECT_NE(f.tree.find("NetBIOS Session Service\n    Message Type: Session message\n"), std::string::npos);
-            EXPECT_NE(f.tree.find("\nData ("), std::string::npos) << f.tree;
+        // Each session message carries NT1 SMB.
+        if (f.tree.find("\nNetBIOS Session Service\n    Message Type: Session message\n") != std::string::npos) {
+            EXPECT_TRUE(hands_on_smb(f)) << f.tree;
             messages++;
+        } else {
+            EXPECT_EQ(f.protocol, "NBSS") << f.info;
         }
     }
     EXPECT_EQ(keep_alives, 2);
