@@ -147,6 +147,11 @@ enum {
 // The end given to the end-of-contents tests of an element of indefinite length.
 constexpr int BER_NO_END = -1;
 
+// The text of a NetBIOS name's 15 name bytes: four characters at most for each, and the NUL.
+constexpr int NETBIOS_NAME_TEXT_LENGTH = 61;
+// The text nbns_decode_name makes: a name, its type, and a scope of a DNS name's length.
+constexpr int NBNS_NAME_TEXT_LENGTH = NETBIOS_NAME_TEXT_LENGTH + 4 + 1025;
+
 // An IS-IS CLV body: the value bytes [offset, offset + length) of one CLV under its item's subtree
 // (null without a tree).
 typedef void (*isis_clv_body)(const uint8_t *pd, int offset, int length, frame_data *fd, proto_node *tree);

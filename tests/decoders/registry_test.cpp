@@ -566,6 +566,34 @@ TEST(Registry, LdapAndSnmp)
               }));
 }
 
+// NetBIOS Frames has no fields of its own; the three services over TCP and UDP have sixteen.
+TEST(Registry, NetbiosDecodersInRegistrationOrder)
+{
+    EXPECT_EQ(dump_of({"nbdgm", "nbns", "nbss", "netbios"}),
+              lines({
+                  "P\tNetBIOS Name Service\tnbns",
+                  "F\tResponse\tnbns.response\tFT_BOOLEAN\tnbns",
+                  "F\tQuery\tnbns.query\tFT_BOOLEAN\tnbns",
+                  "F\tTransaction ID\tnbns.id\tFT_UINT16\tnbns",
+                  "F\tQuestions\tnbns.count.queries\tFT_UINT16\tnbns",
+                  "F\tAnswer RRs\tnbns.count.answers\tFT_UINT16\tnbns",
+                  "F\tAuthority RRs\tnbns.count.auth_rr\tFT_UINT16\tnbns",
+                  "F\tAdditional RRs\tnbns.count.add_rr\tFT_UINT16\tnbns",
+                  "P\tNetBIOS Datagram Service\tnbdgm",
+                  "F\tMessage Type\tnbdgm.type\tFT_UINT8\tnbdgm",
+                  "F\tFragmented\tnbdgm.next\tFT_BOOLEAN\tnbdgm",
+                  "F\tFirst fragment\tnbdgm.first\tFT_BOOLEAN\tnbdgm",
+                  "F\tNode Type\tnbdgm.node_type\tFT_UINT8\tnbdgm",
+                  "F\tDatagram ID\tnbdgm.dgram_id\tFT_UINT16\tnbdgm",
+                  "F\tSource IP\tnbdgm.src.ip\tFT_IPv4\tnbdgm",
+                  "F\tSource Port\tnbdgm.src.port\tFT_UINT16\tnbdgm",
+                  "P\tNetBIOS Session Service\tnbss",
+                  "F\tMessage Type\tnbss.type\tFT_UINT8\tnbss",
+                  "F\tFlags\tnbss.flags\tFT_UINT8\tnbss",
+                  "P\tNetBIOS\tnetbios",
+              }));
+}
+
 // The UDP services: DNS, BOOTP, NTP, Time, TFTP and Who.
 TEST(Registry, UdpServiceDecoders)
 {
