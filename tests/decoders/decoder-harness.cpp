@@ -452,6 +452,27 @@ std::vector<uint8_t> udp_header(uint16_t src_port, uint16_t dst_port, size_t pay
     return fb::udp_header(src_port, dst_port, payload_length);
 }
 
+std::vector<uint8_t> tcp_segment_frame(uint16_t src_port, uint16_t dst_port, const std::vector<uint8_t> &payload,
+                                       uint16_t urgent_pointer)
+{
+    tcp_segment_fields fields;
+    fields.src_port = src_port;
+    fields.dst_port = dst_port;
+    fields.flags = 0x18;
+    fields.urgent_pointer = urgent_pointer;
+    return ipv4_frame(6, tcp_header(fields) + payload);
+}
+
+std::vector<uint8_t> udp_datagram_frame(uint16_t src_port, uint16_t dst_port, const std::vector<uint8_t> &payload)
+{
+    return ipv4_frame(17, udp_header(src_port, dst_port, payload.size()) + payload);
+}
+
+std::vector<uint8_t> text_bytes(std::string_view text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
 std::string first_line(const std::string &tree)
 {
     return tree.substr(0, tree.find('\n'));
