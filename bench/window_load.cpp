@@ -28,7 +28,7 @@ long status_kib(const char *key)
     return value;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -43,7 +43,10 @@ int main(int argc, char **argv)
     // Until the window has drawn what the load left it.
     ui_run_pending_events();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    printf("%.3f seconds %u frames %ld KiB resident %ld KiB peak\n", seconds, cf.count, status_kib("VmRSS:"),
+    printf("%.3f seconds %u frames %ld KiB resident %ld KiB peak\n",
+           seconds,
+           cf.count,
+           status_kib("VmRSS:"),
            status_kib("VmHWM:"));
     fflush(stdout);
     _exit(0);

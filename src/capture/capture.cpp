@@ -16,12 +16,12 @@
 #include <glib.h>
 
 #include "attributes.h"
+#include "decoder-entries.h"
 #include "file-ops.h"
 #include "file.h"
 #include "packet.h"
 #include "ui-calls.h"
 #include "util.h"
-#include "decoder-entries.h"
 
 // The link layers' counting routines; one whose decoder is not built yet is absent (null) and
 // its packets count as "other".
@@ -133,7 +133,8 @@ int create_save_file(pcap_t *handle)
         std::string name = cf.save_file ? cf.save_file : "";
         return setup_failed_format(handle,
                                    "The file to which the capture would be saved (\"%s\")could not be opened: %s.",
-                                   name.c_str(), g_strerror(saved));
+                                   name.c_str(),
+                                   g_strerror(saved));
     }
     struct stat st;
     save_file_made = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -155,11 +156,14 @@ int writer_failed(pcap_t *handle, int err)
     default:
         if (err < 0)
             return setup_failed_format(
-                handle, "The file to which the capture would be saved (\"%s\") could not be opened: Error %d.",
-                name.c_str(), err);
+                handle,
+                "The file to which the capture would be saved (\"%s\") could not be opened: Error %d.",
+                name.c_str(),
+                err);
         return setup_failed_format(handle,
                                    "The file to which the capture would be saved (\"%s\") could not be opened: %s.",
-                                   name.c_str(), kvn_error_text(err));
+                                   name.c_str(),
+                                   kvn_error_text(err));
     }
 }
 
@@ -296,10 +300,12 @@ void report_close(capture_loop_state *state, int close_ok, int close_err)
 {
     char text[MESSAGE_SIZE];
     if (state->write_error != 0) {
-        g_snprintf(text, sizeof text,
+        g_snprintf(text,
+                   sizeof text,
                    "The capture was stopped: a packet could not be written to the file to which the capture was "
                    "being saved (\"%s\"): %s.",
-                   save_file_display_name().c_str(), kvn_error_text(state->write_error));
+                   save_file_display_name().c_str(),
+                   kvn_error_text(state->write_error));
         show_capture_message(text);
         return;
     }
@@ -314,8 +320,11 @@ void report_close(capture_loop_state *state, int close_ok, int close_err)
             "The file to which the capture was being saved couldn't be closed for some unknown reason.");
         break;
     default:
-        g_snprintf(text, sizeof text, "The file to which the capture was being saved (\"%s\") could not be closed: %s.",
-                   save_file_display_name().c_str(), kvn_error_text(close_err));
+        g_snprintf(text,
+                   sizeof text,
+                   "The file to which the capture was being saved (\"%s\") could not be closed: %s.",
+                   save_file_display_name().c_str(),
+                   kvn_error_text(close_err));
         show_capture_message(text);
         break;
     }
@@ -346,7 +355,9 @@ void capture_loop(capture_loop_state *state, pcap_t *handle)
             state->since_last_report += got;
         } else if (got == PCAP_ERROR) {
             char text[MESSAGE_SIZE];
-            g_snprintf(text, sizeof text, "The capture was stopped: an error occurred while capturing packets (%s).",
+            g_snprintf(text,
+                       sizeof text,
+                       "The capture was stopped: an error occurred while capturing packets (%s).",
                        pcap_geterr(handle));
             show_capture_message(text);
             break;
@@ -366,7 +377,7 @@ void capture_loop(capture_loop_state *state, pcap_t *handle)
         child_report_progress(state);
 }
 
-} // namespace
+}  // namespace
 
 capture_label_texts capture_labels(const capture_loop_state *state)
 {
@@ -376,8 +387,15 @@ capture_label_texts capture_labels(const capture_loop_state *state)
     };
     const capture_tally &t = state->tally;
     const row rows[CAPTURE_WINDOW_LABELS - 1] = {
-        {"TCP", t.tcp},         {"UDP", t.udp}, {"ICMP", t.icmp},   {"OSPF", t.ospf},   {"GRE", t.gre},
-        {"NetBIOS", t.netbios}, {"IPX", t.ipx}, {"VINES", t.vines}, {"Other", t.other},
+        {"TCP", t.tcp},
+        {"UDP", t.udp},
+        {"ICMP", t.icmp},
+        {"OSPF", t.ospf},
+        {"GRE", t.gre},
+        {"NetBIOS", t.netbios},
+        {"IPX", t.ipx},
+        {"VINES", t.vines},
+        {"Other", t.other},
     };
     capture_label_texts texts;
     char buf[64];
@@ -502,7 +520,9 @@ void capture_start(char *save_file)
     // Real-time updates are not built: refuse before anything is created or closed.
     if (capture_sync_mode) {
         g_free(save_file);
-        message_box(MESSAGE_BOX_WARNING, nullptr, "%s",
+        message_box(MESSAGE_BOX_WARNING,
+                    nullptr,
+                    "%s",
                     "Updating the list of packets in real time is not supported, so the capture was not started.");
         if (capture_quit_after)
             ui_exit_program(1);

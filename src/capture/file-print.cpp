@@ -19,8 +19,12 @@ bool reread_frame(capture_file_state *cf, const frame_data *fd, int *err)
         *err = KVN_ERR_READ_FAILED;
         return false;
     }
-    return kvn_reread_record(cf->file_type, cf->file_stream, fd->data_offset, cf->packet_bytes,
-                             static_cast<int>(fd->captured_length), err) != 0;
+    return kvn_reread_record(cf->file_type,
+                             cf->file_stream,
+                             fd->data_offset,
+                             cf->packet_bytes,
+                             static_cast<int>(fd->captured_length),
+                             err) != 0;
 }
 
 // One summary line: each cell at least its column's width, the Number column right-aligned, the
@@ -52,7 +56,7 @@ std::vector<int> summary_widths(const column_table *ct)
     return widths;
 }
 
-} // namespace
+}  // namespace
 
 int file_print(capture_file_state *cf, const print_options *options)
 {
@@ -128,8 +132,12 @@ int file_print(capture_file_state *cf, const print_options *options)
     cf->print_stream = nullptr;
     file_busy_end(cf);
     if (unreadable > 0)
-        message_box(MESSAGE_BOX_WARNING, nullptr, "%u frame%s could not be read again and %s not printed: %s",
-                    unreadable, unreadable == 1 ? "" : "s", unreadable == 1 ? "was" : "were",
+        message_box(MESSAGE_BOX_WARNING,
+                    nullptr,
+                    "%u frame%s could not be read again and %s not printed: %s",
+                    unreadable,
+                    unreadable == 1 ? "" : "s",
+                    unreadable == 1 ? "was" : "were",
                     kvn_error_text(reread_error));
     return complete;
 }

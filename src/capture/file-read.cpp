@@ -91,7 +91,7 @@ void scroll_to_last_row()
         packet_list_moveto(rows - 1, 1.0, 1.0);
 }
 
-} // namespace
+}  // namespace
 
 void file_time_bases_clear()
 {
@@ -268,8 +268,7 @@ int file_read_all(capture_file_state *cf)
     return err;
 }
 
-void file_read_packet_cb(void *user_data, const kvn_packet_header *header, int64_t data_offset,
-                         const uint8_t *data)
+void file_read_packet_cb(void *user_data, const kvn_packet_header *header, int64_t data_offset, const uint8_t *data)
 {
     auto *cf = static_cast<capture_file_state *>(user_data);
     if (cf->progress_on && data_offset >= cf->progress_next) {

@@ -18,7 +18,7 @@ void release_selected_tree(capture_file_state *cf)
     }
 }
 
-} // namespace
+}  // namespace
 
 int file_reread_frame(capture_file_state *cf, const frame_data *fd, int *err)
 {
@@ -27,8 +27,8 @@ int file_reread_frame(capture_file_state *cf, const frame_data *fd, int *err)
         *err = KVN_ERR_READ_FAILED;
         return FALSE;
     }
-    return kvn_reread_record(cf->file_type, cf->file_stream, fd->data_offset, cf->packet_bytes,
-                             static_cast<int>(fd->captured_length), err);
+    return kvn_reread_record(
+        cf->file_type, cf->file_stream, fd->data_offset, cf->packet_bytes, static_cast<int>(fd->captured_length), err);
 }
 
 void file_select_row(capture_file_state *cf, int row)
@@ -49,7 +49,10 @@ void file_select_row(capture_file_state *cf, int row)
     if (!file_reread_frame(cf, fd, &err)) {
         cf->frame_selected = FALSE;
         menus_set_packet_selected(FALSE);
-        message_box(MESSAGE_BOX_WARNING, nullptr, "Frame %u could not be read again from the file.\n%s", fd->number,
+        message_box(MESSAGE_BOX_WARNING,
+                    nullptr,
+                    "Frame %u could not be read again from the file.\n%s",
+                    fd->number,
                     file_read_failure_text(err));
         return;
     }

@@ -6,8 +6,8 @@
 #include <csignal>
 #include <cstring>
 #include <string>
-#include <vector>
 #include <sys/wait.h>
+#include <vector>
 
 #include <glib.h>
 
@@ -34,9 +34,9 @@ struct print_data {
     const uint8_t *packet_bytes;
     uint32_t captured_length;
     int expand_all;
-    int print_hex_for_data; // no whole-frame dump follows: raw data gets its own
+    int print_hex_for_data;  // no whole-frame dump follows: raw data gets its own
     int encoding;
-    int format;             // PRINT_FORMAT_*
+    int format;  // PRINT_FORMAT_*
 };
 
 // The item's label, or one made from its field and value.
@@ -114,7 +114,7 @@ void print_item(proto_node *node, print_data *pd)
     }
 }
 
-} // namespace
+}  // namespace
 
 FILE *print_open(int to_file, const char *destination)
 {
@@ -174,8 +174,8 @@ void print_line(FILE *stream, int format, const char *line)
         fputs(line, stream);
 }
 
-void print_tree(const print_options *options, proto_node *tree, const uint8_t *packet_bytes,
-                const frame_data *frame, FILE *stream)
+void print_tree(const print_options *options, proto_node *tree, const uint8_t *packet_bytes, const frame_data *frame,
+                FILE *stream)
 {
     if (!tree)
         return;

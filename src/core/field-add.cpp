@@ -51,8 +51,8 @@ field_read add_at(proto_node *tree, const hfinfo *hf, frame_reader &r, int lengt
         read.item = proto_tree_add_value(tree, hf->id, r.last(), length, proto_value_of(network_order), hidden);
     } else if (hf->type == FT_NONE || hf->type == FT_TEXT_ONLY) {
         // Protocols and free texts cover bytes without holding them.
-        read.item = proto_tree_add_value(tree, hf->id, r.last(), length,
-                                         proto_value{proto_value::NONE, 0, 0.0, nullptr}, hidden);
+        read.item = proto_tree_add_value(
+            tree, hf->id, r.last(), length, proto_value{proto_value::NONE, 0, 0.0, nullptr}, hidden);
     } else {
         ORV_ASSERT_TEXT(hf->type != FT_DOUBLE && hf->type != FT_ABSOLUTE_TIME && hf->type != FT_RELATIVE_TIME,
                         "field holds packet bytes");
@@ -117,7 +117,7 @@ field_read field_add_text(proto_node *tree, frame_reader &r, int width, const ch
     std::optional<uint32_t> value = r.uint(width, r.little_endian());
     if (!value)
         return absent;
-    // The format was checked where it is written (field_add_text carries the format attribute).
+        // The format was checked where it is written (field_add_text carries the format attribute).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
     proto_node *item = proto_tree_add_text(tree, r.last(), width, format, *value);

@@ -142,7 +142,7 @@ void packet_add_init_routine(init_routine routine);
 void packet_run_init_routines();
 void packet_init_routines_reset();  // proto_setup empties the list before registration
 
-void packet_startup();   // registry, every registration and hand-off, display-filter index, plug-ins
+void packet_startup();  // registry, every registration and hand-off, display-filter index, plug-ins
 void packet_shutdown();
 
 // The two registration lists (see register.cpp); decoders not built yet are skipped.

@@ -47,7 +47,7 @@ char *new_label(const char *format, va_list ap)
 struct tree_record {
     GNode node;
     field_info info;
-    GNode *last_child; // so that appending does not walk the children
+    GNode *last_child;  // so that appending does not walk the children
 };
 
 struct record_pool {
@@ -326,32 +326,30 @@ proto_node *proto_tree_add_text(proto_node *tree, int start, int length, const c
         return nullptr;
     va_list ap;
     va_start(ap, format);
-    proto_node *node = add_labelled(tree, proto_text_field_id, start, length, {proto_value::NONE, 0, 0.0, nullptr},
-                                    format, ap);
+    proto_node *node = add_labelled(
+        tree, proto_text_field_id, start, length, {proto_value::NONE, 0, 0.0, nullptr}, format, ap);
     va_end(ap);
     return node;
 }
 
 proto_node *proto_tree_add_empty_text(proto_node *tree, int start, int length)
 {
-    return proto_tree_add_value(tree, proto_text_field_id, start, length, {proto_value::NONE, 0, 0.0, nullptr},
-                                FALSE);
+    return proto_tree_add_value(tree, proto_text_field_id, start, length, {proto_value::NONE, 0, 0.0, nullptr}, FALSE);
 }
 
 // The labelled adds: a null tree does nothing; the field's type must match the value.
-#define LABELLED_ADD(check, value_expr)                                                                  \
-    if (!tree)                                                                                           \
-        return nullptr;                                                                                  \
-    const struct hfinfo *hfinfo = proto_field_record(id);                                                \
-    check;                                                                                               \
-    va_list ap;                                                                                          \
-    va_start(ap, format);                                                                                \
-    proto_node *node = add_labelled(tree, id, start, length, value_expr, format, ap);                    \
-    va_end(ap);                                                                                          \
+#define LABELLED_ADD(check, value_expr)                                                                                \
+    if (!tree)                                                                                                         \
+        return nullptr;                                                                                                \
+    const struct hfinfo *hfinfo = proto_field_record(id);                                                              \
+    check;                                                                                                             \
+    va_list ap;                                                                                                        \
+    va_start(ap, format);                                                                                              \
+    proto_node *node = add_labelled(tree, id, start, length, value_expr, format, ap);                                  \
+    va_end(ap);                                                                                                        \
     return node
 
-proto_node *proto_tree_add_protocol_labelled(proto_node *tree, int id, int start, int length, const char *format,
-                                             ...)
+proto_node *proto_tree_add_protocol_labelled(proto_node *tree, int id, int start, int length, const char *format, ...)
 {
     LABELLED_ADD(ORV_ASSERT(hfinfo->type == FT_NONE), (proto_value{proto_value::NONE, 0, 0.0, nullptr}));
 }
@@ -365,8 +363,7 @@ proto_node *proto_tree_add_bytes_labelled(proto_node *tree, int id, int start, i
 proto_node *proto_tree_add_time_labelled(proto_node *tree, int id, int start, int length, const time_pair *t,
                                          const char *format, ...)
 {
-    LABELLED_ADD(ORV_ASSERT(hfinfo->type == FT_ABSOLUTE_TIME || hfinfo->type == FT_RELATIVE_TIME),
-                 pointer_value(t));
+    LABELLED_ADD(ORV_ASSERT(hfinfo->type == FT_ABSOLUTE_TIME || hfinfo->type == FT_RELATIVE_TIME), pointer_value(t));
 }
 
 proto_node *proto_tree_add_ipxnet_labelled(proto_node *tree, int id, int start, int length, uint32_t net,
@@ -549,7 +546,11 @@ void proto_item_label_text(const field_info *fi, char *buf)
         packet_escape_controls(buf, size);
         break;
     case FT_ETHER:
-        label_printf(buf, size, "%s: %s (%s)", hfinfo->name, packet_ether_text(fi->value.ether),
+        label_printf(buf,
+                     size,
+                     "%s: %s (%s)",
+                     hfinfo->name,
+                     packet_ether_text(fi->value.ether),
                      resolv_ether_name(fi->value.ether));
         break;
     case FT_BYTES:
@@ -563,12 +564,16 @@ void proto_item_label_text(const field_info *fi, char *buf)
         break;
     }
     case FT_IPv6:
-        label_printf(buf, size, "%s: %s (%s)", hfinfo->name, resolv_ipv6_host_name(fi->value.ipv6),
+        label_printf(buf,
+                     size,
+                     "%s: %s (%s)",
+                     hfinfo->name,
+                     resolv_ipv6_host_name(fi->value.ipv6),
                      packet_ipv6_text(fi->value.ipv6));
         break;
     case FT_IPXNET:
-        label_printf(buf, size, "%s: 0x%08X (%s)", hfinfo->name, fi->value.uinteger,
-                     resolv_ipxnet_name(fi->value.uinteger));
+        label_printf(
+            buf, size, "%s: 0x%08X (%s)", hfinfo->name, fi->value.uinteger, resolv_ipxnet_name(fi->value.uinteger));
         break;
     default:
         g_error("hfinfo->type %d not handled\n", hfinfo->type);

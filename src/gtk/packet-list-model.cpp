@@ -13,8 +13,8 @@ namespace {
 
 struct row_record {
     frame_data *frame;
-    const char *texts; // the row's texts, one after another, each ending in a NUL
-    uint16_t foreground, background; // palette entries
+    const char *texts;                // the row's texts, one after another, each ending in a NUL
+    uint16_t foreground, background;  // palette entries
 };
 
 // Texts are written one after another into blocks that never move, so that a large capture
@@ -53,7 +53,7 @@ struct model_data {
     std::deque<row_record> rows;
     text_blocks texts;
     std::vector<GdkRGBA> palette;
-    size_t live_bytes = 0; // of the texts rows point to; the rest was rewritten
+    size_t live_bytes = 0;  // of the texts rows point to; the rest was rewritten
     bool quiet = false;
     int stamp = 1;
 };
@@ -76,7 +76,7 @@ uint16_t palette_entry(model_data *d, const GdkRGBA *color)
 const char *store_texts(text_blocks &blocks, int count, const char *const *texts, size_t *lengths)
 {
     std::deque<std::string> made_valid;
-    static std::vector<const char *> cells; // reused: this runs for every row of a file
+    static std::vector<const char *> cells;  // reused: this runs for every row of a file
     cells.resize(static_cast<size_t>(count));
     size_t total = 0;
     for (int i = 0; i < count; i++) {
@@ -138,7 +138,7 @@ const char *store_row_texts(model_data *d, int row, const char *const *texts)
     return stored;
 }
 
-} // namespace
+}  // namespace
 
 struct _PacketListModel {
     GObject parent;
@@ -277,7 +277,7 @@ void row_changed(PacketListModel *model, int row)
     gtk_tree_path_free(path);
 }
 
-} // namespace
+}  // namespace
 
 static void packet_list_model_tree_model_init(GtkTreeModelIface *iface)
 {

@@ -81,7 +81,7 @@ TEST_F(FilterTest, FilterThatDoesNotCompileChangesNothing)
 TEST_F(FilterTest, EmptyFilterShowsEverythingAndKeepsTheSelection)
 {
     ASSERT_TRUE(apply("frame.pkt_len == 200"));
-    packet_list_select_row(1); // frame 6
+    packet_list_select_row(1);  // frame 6
     ASSERT_EQ(selected_number(), 6u);
     for (const char *none : {"", "   ", static_cast<const char *>(nullptr)}) {
         ASSERT_TRUE(apply(none));
@@ -97,7 +97,7 @@ TEST_F(FilterTest, EmptyFilterShowsEverythingAndKeepsTheSelection)
 
 TEST_F(FilterTest, FilterHidingTheSelectedFrameClearsTheSelection)
 {
-    packet_list_select_row(1); // frame 2, 100 bytes
+    packet_list_select_row(1);  // frame 2, 100 bytes
     ASSERT_EQ(selected_number(), 2u);
     ui_record_reset();
     ASSERT_TRUE(apply("frame.pkt_len == 200"));
@@ -125,20 +125,20 @@ TEST_F(FilterTest, RefilterScrollsTheSelectedRowIntoView)
 
 TEST_F(FilterTest, FindGoesRoundTheDisplayedFrames)
 {
-    ASSERT_TRUE(apply("frame.pkt_len > 60")); // frames 2, 3, 5, 6
+    ASSERT_TRUE(apply("frame.pkt_len > 60"));  // frames 2, 3, 5, 6
     struct find_case {
         uint32_t from;
         int backward;
         const char *filter;
-        uint32_t found; // 0: nothing
+        uint32_t found;  // 0: nothing
     } cases[] = {
         {2, FALSE, "frame.pkt_len == 200", 3},
         {3, FALSE, "frame.pkt_len == 200", 6},
         {6, FALSE, "frame.pkt_len == 200", 3},  // past the end, from the first again
         {2, TRUE, "frame.pkt_len == 200", 6},   // backward from the first, from the last
         {6, TRUE, "frame.pkt_len == 100", 5},
-        {5, FALSE, "frame.number == 5", 5},      // only the start matches: found after a full circuit
-        {5, FALSE, "frame.number == 4", 0},      // not displayed: never found
+        {5, FALSE, "frame.number == 5", 5},  // only the start matches: found after a full circuit
+        {5, FALSE, "frame.number == 4", 0},  // not displayed: never found
         {5, FALSE, "frame.pkt_len > 1000", 0},
     };
     for (const auto &c : cases) {
@@ -164,7 +164,7 @@ TEST_F(FilterTest, FindWithoutACurrentFrameFindsNothing)
 
 TEST_F(FilterTest, GotoFrameByNumber)
 {
-    ASSERT_TRUE(apply("frame.pkt_len > 60")); // frames 2, 3, 5, 6
+    ASSERT_TRUE(apply("frame.pkt_len > 60"));  // frames 2, 3, 5, 6
     EXPECT_EQ(file_goto_frame(&cf, 5), FILE_GOTO_SELECTED);
     EXPECT_EQ(selected_number(), 5u);
     EXPECT_EQ(ui_record_selected_row(), 2);
@@ -206,8 +206,8 @@ TEST_F(FilterTest, RetimeRewritesOnlyTheTimeColumn)
                 EXPECT_EQ(after[i].texts[static_cast<size_t>(col)], before[i].texts[static_cast<size_t>(col)]);
         }
         EXPECT_EQ(selected_number(), 5u);
-        EXPECT_TRUE(called("packet_list_set_column_width 1 " +
-                           std::to_string(8 * column_widest_sample_length(COLFMT_TIME))));
+        EXPECT_TRUE(
+            called("packet_list_set_column_width 1 " + std::to_string(8 * column_widest_sample_length(COLFMT_TIME))));
     }
 }
 
@@ -222,7 +222,7 @@ TEST_F(FilterTest, RowsTakeTheColoursOfTheFirstMatchingColourFilter)
     any->program = compile("frame.pkt_len > 80");
     programs_.pop_back();
     any->bg_color = {0, 0, 65535, 0};
-    color_filter_new(&cf.color_filters, "never compiled", "frame"); // no program: never matches
+    color_filter_new(&cf.color_filters, "never compiled", "frame");  // no program: never matches
     file_refilter(&cf);
     const auto &rows = ui_record_rows();
     ASSERT_EQ(rows.size(), 6u);
@@ -305,11 +305,16 @@ TEST_F(FileTest, RefilterDecodesEveryFrameAsForTheFirstTime)
     using namespace frame_builder;
     std::vector<test_record> records;
     for (uint32_t i = 0; i < 3; i++)
-        records.push_back({1000 + i, 0,
-                           ethernet({0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 6}, 0x0800,
-                                    ipv4_packet(ipv4{10, 0, 0, 1}, ipv4{10, 0, 0, 2}, 17,
-                                                udp_datagram(ipv4{10, 0, 0, 1}, ipv4{10, 0, 0, 2}, 40000, 7,
-                                                             bytes{1, 2})))});
+        records.push_back(
+            {1000 + i,
+             0,
+             ethernet({0, 1, 2, 3, 4, 5},
+                      {0, 1, 2, 3, 4, 6},
+                      0x0800,
+                      ipv4_packet(ipv4{10, 0, 0, 1},
+                                  ipv4{10, 0, 0, 2},
+                                  17,
+                                  udp_datagram(ipv4{10, 0, 0, 1}, ipv4{10, 0, 0, 2}, 40000, 7, bytes{1, 2})))});
     std::string path = capture("udp.pcap", records);
     dispatch_table_add("udp.port", 7, record_visited);
     ASSERT_EQ(open_and_read(path), 0);
@@ -322,4 +327,4 @@ TEST_F(FileTest, RefilterDecodesEveryFrameAsForTheFirstTime)
     EXPECT_EQ(first_decodes, (std::vector<std::pair<uint32_t, int>>{{1, FALSE}, {2, FALSE}, {3, FALSE}}));
 }
 
-} // namespace
+}  // namespace

@@ -99,7 +99,8 @@ TEST_F(ReadTest, FilesThatCannotBeOpenedKeepTheCurrentFile)
         std::string message;
     } failures[] = {
         {tmp_.path("missing.pcap"), ENOENT, "The file \"" + tmp_.path("missing.pcap") + "\" does not exist."},
-        {junk, KVN_ERR_UNKNOWN_FORMAT,
+        {junk,
+         KVN_ERR_UNKNOWN_FORMAT,
          "The file \"" + junk + "\" is not a capture file in a format Orvandel understands."},
         {tmp_.dir, KVN_ERR_NOT_PLAIN_FILE, "The file \"" + tmp_.dir + "\" isn't a plain file."},
         {fifo, KVN_ERR_NOT_PLAIN_FILE, "The file \"" + fifo + "\" isn't a plain file."},
@@ -130,9 +131,9 @@ TEST_F(ReadTest, ReadErrorKeepsTheFramesBeforeIt)
 TEST_F(ReadTest, RelativeAndDeltaTimesAreSignedDifferences)
 {
     auto records = spaced_records(4, {60});
-    records[0].secs = 0, records[0].usecs = 0;          // a time base of 0.000000 still counts
+    records[0].secs = 0, records[0].usecs = 0;  // a time base of 0.000000 still counts
     records[1].secs = 5, records[1].usecs = 250000;
-    records[2].secs = 0, records[2].usecs = 0;          // back in time
+    records[2].secs = 0, records[2].usecs = 0;  // back in time
     records[3].secs = 4, records[3].usecs = 999999;
     std::string path = capture("times.pcap", records);
     ASSERT_EQ(open_and_read(path), 0);
@@ -162,7 +163,7 @@ TEST_F(ReadTest, ProgressMovesAtMostAHundredTimes)
     auto one = spaced_records(1, {60});
     std::string tiny = capture("tiny.pcap", {one[0]});
     ASSERT_EQ(open_and_read(tiny), 0);
-    EXPECT_EQ(ui_record_progress_updates(), 1 + 1); // the record, then back to 0
+    EXPECT_EQ(ui_record_progress_updates(), 1 + 1);  // the record, then back to 0
     EXPECT_EQ(ui_record_pending_event_runs(), 1);
 
     ui_record_reset();
@@ -216,7 +217,7 @@ TEST_F(ReadTest, SelectionsWhileReadingAreIgnored)
     ui_record_on_pending_events([&] {
         if (cf.reader && packet_list_row_count() > 0) {
             attempts++;
-            packet_list_select_row(0); // a click while the file is read
+            packet_list_select_row(0);  // a click while the file is read
             EXPECT_FALSE(cf.frame_selected);
         }
     });
@@ -236,7 +237,7 @@ TEST_F(ReadTest, CloseWhileReadingStopsTheRead)
     std::string path = capture("quit.pcap", spaced_records(500, {1000}));
     ui_record_on_pending_events([&] {
         if (cf.reader && cf.count > 100)
-            file_close(&cf); // the window closed while the file loads
+            file_close(&cf);  // the window closed while the file loads
     });
     EXPECT_EQ(open_and_read(path), 0);
     EXPECT_EQ(cf.reader, nullptr);
@@ -350,27 +351,61 @@ std::vector<link_file_case> link_file_cases()
     fb::append(fddi_header, fddi_a);
     fb::append(fddi_header, fddi_b);
     return {
-        {"TokenRing", KVN_ENCAP_TR,
-         {{concat({tr_header, xns_ui}), "08:00:20:01:02:03", "00:a0:c9:14:c8:29", "LLC", xns_info,
+        {"TokenRing",
+         KVN_ENCAP_TR,
+         {{concat({tr_header, xns_ui}),
+           "08:00:20:01:02:03",
+           "00:a0:c9:14:c8:29",
+           "LLC",
+           xns_info,
            {"Token-Ring", "Logical-Link Control", "Data (2 bytes)"}}}},
         // The writer stores both FDDI kinds as the one FDDI link type.
-        {"Fddi", KVN_ENCAP_FDDI,
-         {{concat({fddi_header, xns_ui}), "00:18:24:3c:42:5a", "81:42:24:18:00:ff", "LLC", xns_info,
-           {"Fiber Distributed Data Interface, Async LLC frame, priority 0", "Logical-Link Control",
+        {"Fddi",
+         KVN_ENCAP_FDDI,
+         {{concat({fddi_header, xns_ui}),
+           "00:18:24:3c:42:5a",
+           "81:42:24:18:00:ff",
+           "LLC",
+           xns_info,
+           {"Fiber Distributed Data Interface, Async LLC frame, priority 0",
+            "Logical-Link Control",
             "Data (2 bytes)"}}}},
         // The family word in the byte order of the host that wrote it, either way.
-        {"Null", KVN_ENCAP_NULL,
-         {{concat({{2, 0, 0, 0}, udp_ipv4()}), "10.0.0.1", "10.0.0.2", "UDP", "Source port: 1025  Destination port: 7",
+        {"Null",
+         KVN_ENCAP_NULL,
+         {{concat({{2, 0, 0, 0}, udp_ipv4()}),
+           "10.0.0.1",
+           "10.0.0.2",
+           "UDP",
+           "Source port: 1025  Destination port: 7",
            {"Null/Loopback", "Internet Protocol", "User Datagram Protocol", "Data (4 bytes)"}},
-          {concat({{0, 0, 0, 2}, udp_ipv4()}), "10.0.0.1", "10.0.0.2", "UDP", "Source port: 1025  Destination port: 7",
+          {concat({{0, 0, 0, 2}, udp_ipv4()}),
+           "10.0.0.1",
+           "10.0.0.2",
+           "UDP",
+           "Source port: 1025  Destination port: 7",
            {"Null/Loopback", "Internet Protocol", "User Datagram Protocol", "Data (4 bytes)"}}}},
-        {"RawIp", KVN_ENCAP_RAWIP,
-         {{udp_ipv4(), "10.0.0.1", "10.0.0.2", "UDP", "Source port: 1025  Destination port: 7",
+        {"RawIp",
+         KVN_ENCAP_RAWIP,
+         {{udp_ipv4(),
+           "10.0.0.1",
+           "10.0.0.2",
+           "UDP",
+           "Source port: 1025  Destination port: 7",
            {"Raw packet data", "Internet Protocol", "User Datagram Protocol", "Data (4 bytes)"}},
-          {fb::ipv6_packet(host6_1, host6_2, 59, {}), "2001:db8::1", "2001:db8::2", "N/A", "IPv6 no next header",
+          {fb::ipv6_packet(host6_1, host6_2, 59, {}),
+           "2001:db8::1",
+           "2001:db8::2",
+           "N/A",
+           "IPv6 no next header",
            {"Raw packet data", "Internet Protocol Version 6"}}}},
-        {"Clip", KVN_ENCAP_LINUX_ATM_CLIP,
-         {{udp_ipv4(), "10.0.0.1", "10.0.0.2", "UDP", "Source port: 1025  Destination port: 7",
+        {"Clip",
+         KVN_ENCAP_LINUX_ATM_CLIP,
+         {{udp_ipv4(),
+           "10.0.0.1",
+           "10.0.0.2",
+           "UDP",
+           "Source port: 1025  Destination port: 7",
            {"Classical IP frame", "Internet Protocol", "User Datagram Protocol", "Data (4 bytes)"}}}},
     };
 }
@@ -425,6 +460,8 @@ TEST_P(LinkTypeFile, DecodesFromTheFileToTheTree)
 }
 
 INSTANTIATE_TEST_SUITE_P(Read, LinkTypeFile, testing::ValuesIn(link_file_cases()),
-                         [](const testing::TestParamInfo<link_file_case> &info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<link_file_case> &info) {
+                             return std::string(info.param.name);
+                         });
 
-} // namespace
+}  // namespace

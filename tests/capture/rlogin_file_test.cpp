@@ -27,9 +27,12 @@ bytes segment(bool from_client, const std::string &payload)
     const ipv4 &dst = from_client ? server_host : client_host;
     uint16_t sport = from_client ? 1023 : 513;
     uint16_t dport = from_client ? 513 : 1023;
-    return ethernet({0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 6}, 0x0800,
-                    ipv4_packet(src, dst, 6,
-                                tcp_segment(src, dst, sport, dport, 1, 1, 0x18, bytes(payload.begin(), payload.end()))));
+    return ethernet(
+        {0, 1, 2, 3, 4, 5},
+        {0, 1, 2, 3, 4, 6},
+        0x0800,
+        ipv4_packet(
+            src, dst, 6, tcp_segment(src, dst, sport, dport, 1, 1, 0x18, bytes(payload.begin(), payload.end()))));
 }
 
 // The start-up byte, the user information, the server's acknowledgement and a command, at the
@@ -38,15 +41,18 @@ std::vector<test_record> session(const std::vector<uint32_t> &times)
 {
     const std::vector<bytes> frames = {segment(true, std::string(1, '\0')),
                                        segment(true, std::string("alice\0bob\0xterm/38400\0", 22)),
-                                       segment(false, std::string(1, '\0')), segment(true, "ls\r")};
+                                       segment(false, std::string(1, '\0')),
+                                       segment(true, "ls\r")};
     std::vector<test_record> records;
     for (size_t i = 0; i < frames.size(); i++)
         records.push_back({times[i], 0, frames[i]});
     return records;
 }
 
-const std::vector<std::string> infos = {"Start Handshake", "Data:alice, User information",
-                                        "User name: alice, Start Handshake", "User name: alice, Data:ls\\r"};
+const std::vector<std::string> infos = {"Start Handshake",
+                                        "Data:alice, User information",
+                                        "User name: alice, Start Handshake",
+                                        "User name: alice, Data:ls\\r"};
 const char *const user_info_lines = "    User Info\n"
                                     "        Server User Name:  alice\n"
                                     "        Client User Name:  bob\n"
@@ -90,7 +96,8 @@ TEST_F(RloginFileTest, UserInformationFrameShowsTheSameWhenSelectedAgain)
 // the handshake in frame order.
 TEST_F(RloginFileTest, TimeStampsDoNotMatter)
 {
-    for (const auto &times : {std::vector<uint32_t>{1000, 1000, 1000, 1000}, std::vector<uint32_t>{1003, 1002, 1001, 1000}}) {
+    for (const auto &times :
+         {std::vector<uint32_t>{1000, 1000, 1000, 1000}, std::vector<uint32_t>{1003, 1002, 1001, 1000}}) {
         ASSERT_EQ(open_and_read(capture("rlogin-times.pcap", session(times))), 0);
         EXPECT_EQ(infos_shown(), infos) << times[0];
         EXPECT_NE(selected(1).find(user_info_lines), std::string::npos) << times[0];

@@ -30,7 +30,9 @@ bytes words(std::initializer_list<uint32_t> values)
 
 bytes udp_frame(const ipv4 &src, const ipv4 &dst, uint16_t sport, uint16_t dport, const bytes &payload)
 {
-    return ethernet({0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 6}, 0x0800,
+    return ethernet({0, 1, 2, 3, 4, 5},
+                    {0, 1, 2, 3, 4, 6},
+                    0x0800,
                     ipv4_packet(src, dst, 17, udp_datagram(src, dst, sport, dport, payload)));
 }
 
@@ -137,9 +139,10 @@ TEST_F(FileTest, GenuineRpcCaptureDecodes)
     EXPECT_TRUE(shown("V3 DUMP Reply", "        Network Id: tcp6\n"));
     EXPECT_TRUE(shown("V4 GETADDR Reply", "    Universal Address: 127.0.0.1.0.111\n"));
     EXPECT_TRUE(shown("V2 NULL Reply", "    Accept State: RPC executed successfully (0)\n"));
-    EXPECT_TRUE(shown("V7 proc-0 Reply", "    Accept State: remote can't support version # (2)\n"
-                                         "    Program Version (Minimum): 2\n"
-                                         "    Program Version (Maximum): 4\n"));
+    EXPECT_TRUE(shown("V7 proc-0 Reply",
+                      "    Accept State: remote can't support version # (2)\n"
+                      "    Program Version (Minimum): 2\n"
+                      "    Program Version (Maximum): 4\n"));
     EXPECT_TRUE(shown("V2 MATCH Call", "    Key: alpha\n"));
     EXPECT_TRUE(shown("V2 MATCH Reply", "    Status: Ok\n    Value: 10.0.0.7 alpha\n"));
     EXPECT_TRUE(shown("V2 MATCH Reply", "    Status: Failed\n"));

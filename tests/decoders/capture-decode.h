@@ -27,9 +27,10 @@ inline std::vector<decoded_frame> decode_capture(const std::string &fixture)
     if (!reader)
         return {};
     auto keep = [](void *user_data, const kvn_packet_header *h, int64_t, const uint8_t *data) {
-        static_cast<std::vector<record> *>(user_data)->push_back(
-            {std::vector<uint8_t>(data, data + h->captured_length), h->wire_length, h->encapsulation,
-             h->pseudo_header});
+        static_cast<std::vector<record> *>(user_data)->push_back({std::vector<uint8_t>(data, data + h->captured_length),
+                                                                  h->wire_length,
+                                                                  h->encapsulation,
+                                                                  h->pseudo_header});
     };
     EXPECT_TRUE(kvn_reader_for_each(reader, 0, keep, &records, &err)) << kvn_error_text(err);
     kvn_reader_close(reader);

@@ -12,12 +12,12 @@
 #include "attributes.h"
 #include "column.h"
 #include "conversation.h"
-#include "frame-bytes.h"
 #include "decode-limits.h"
 #include "decoder-entries.h"
-#include "ipproto.h"
 #include "dfilter.h"
 #include "frame-builder.h"
+#include "frame-bytes.h"
+#include "ipproto.h"
 #include "packet.h"
 #include "print.h"
 #include "resolv.h"
@@ -238,7 +238,8 @@ int last_frame_matches(const char *filter)
     dfilter_setup();
     dfilter_program *program = nullptr;
     EXPECT_EQ(dfilter_build(filter, &program), 0) << filter;
-    int matches = dfilter_matches(program, last_tree.get(), last_bytes.data(), static_cast<uint32_t>(last_bytes.size()));
+    int matches = dfilter_matches(
+        program, last_tree.get(), last_bytes.data(), static_cast<uint32_t>(last_bytes.size()));
     dfilter_release(program);
     return matches;
 }
@@ -443,8 +444,14 @@ std::vector<uint8_t> ipv6_frame(uint8_t next_header, const std::vector<uint8_t> 
 std::vector<uint8_t> tcp_header(const tcp_segment_fields &fields)
 {
     EXPECT_EQ(fields.options.size() % 4, 0u);
-    return fb::tcp_header(fields.src_port, fields.dst_port, fields.seq, fields.ack, fields.flags, fields.window,
-                          fields.options, fields.urgent_pointer);
+    return fb::tcp_header(fields.src_port,
+                          fields.dst_port,
+                          fields.seq,
+                          fields.ack,
+                          fields.flags,
+                          fields.window,
+                          fields.options,
+                          fields.urgent_pointer);
 }
 
 std::vector<uint8_t> udp_header(uint16_t src_port, uint16_t dst_port, size_t payload_length)
@@ -521,9 +528,15 @@ std::string tr_header_lines(uint8_t fc, bool routed, bool route_bit)
     };
     char fc_line[40];
     std::snprintf(fc_line, sizeof fc_line, "    Frame Control: 0x%02x", fc);
-    return lines({"Token-Ring", "    Access Control: 0x10", "        000. .... = Priority: 0",
-                  "        ...1 .... = Frame: Frame", "        .... 0... = Monitor Count: 0",
-                  "        .... .000 = Priority Reservation: 0", fc_line, type_lines[fc >> 6], pcf_lines[fc & 1],
+    return lines({"Token-Ring",
+                  "    Access Control: 0x10",
+                  "        000. .... = Priority: 0",
+                  "        ...1 .... = Frame: Frame",
+                  "        .... 0... = Monitor Count: 0",
+                  "        .... .000 = Priority Reservation: 0",
+                  fc_line,
+                  type_lines[fc >> 6],
+                  pcf_lines[fc & 1],
                   ether_dst_line,
                   route_bit ? "    Source: 88:00:20:01:02:03 (88:00:20:01:02:03)" : ether_src_line,
                   routed ? "    Source Routed: True" : "    Source Routed: False"});
@@ -578,7 +591,7 @@ void expect_nesting_ended(const std::vector<uint8_t> &frame, const decoded_frame
 std::string ether_text(const uint8_t *bytes)
 {
     char text[18];
-    std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", bytes[0], bytes[1], bytes[2], bytes[3],
-                  bytes[4], bytes[5]);
+    std::snprintf(
+        text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5]);
     return text;
 }

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "decoder-harness.h"
 #include "decoder-entries.h"
+#include "decoder-harness.h"
 #include "decoder-options.h"
 #include "test-frame.h"
 

@@ -93,8 +93,8 @@ inline bytes arp(uint16_t op, const mac &sender_mac, const ipv4 &sender_ip, cons
                  const ipv4 &target_ip)
 {
     bytes b;
-    put16(b, 1);      // Ethernet
-    put16(b, 0x0800); // IPv4
+    put16(b, 1);       // Ethernet
+    put16(b, 0x0800);  // IPv4
     b.push_back(6);
     b.push_back(4);
     put16(b, op);
@@ -116,7 +116,7 @@ inline bytes ipv4_header(const ipv4 &src, const ipv4 &dst, uint8_t protocol, siz
     b.push_back(tos);
     put16(b, static_cast<uint32_t>(header_length + payload_length));
     put16(b, id);
-    put16(b, 0x4000); // don't fragment
+    put16(b, 0x4000);  // don't fragment
     b.push_back(ttl);
     b.push_back(protocol);
     put16(b, 0);
@@ -170,7 +170,14 @@ inline uint32_t pseudo_sum(const A &src, const A &dst, uint8_t protocol, size_t 
     return sum;
 }
 
-enum : uint8_t { FIN = 0x01, SYN = 0x02, RST = 0x04, PSH = 0x08, ACK = 0x10, URG = 0x20 };
+enum : uint8_t {
+    FIN = 0x01,
+    SYN = 0x02,
+    RST = 0x04,
+    PSH = 0x08,
+    ACK = 0x10,
+    URG = 0x20
+};
 
 // A TCP header with its checksum left 0; options must be a multiple of 4 bytes long.
 inline bytes tcp_header(uint16_t sport, uint16_t dport, uint32_t seq, uint32_t ack, uint8_t flags,
@@ -269,8 +276,8 @@ inline bytes dns_message(uint16_t id, const std::string &name, bool response, co
         start = dot + 1;
     }
     b.push_back(0);
-    put16(b, 1); // A
-    put16(b, 1); // IN
+    put16(b, 1);  // A
+    put16(b, 1);  // IN
     if (response) {
         put16(b, 0xc00c);
         put16(b, 1);
@@ -282,4 +289,4 @@ inline bytes dns_message(uint16_t id, const std::string &name, bool response, co
     return b;
 }
 
-} // namespace frame_builder
+}  // namespace frame_builder

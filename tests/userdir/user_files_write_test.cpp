@@ -46,7 +46,11 @@ TEST(UserFiles, AFailedSaveKeepsTheOldFile)
     color_filter_set colours = {0, -1};
     color_filter_new(&colours, "dns", "udp.port == 53");
     const std::vector<writer_case> cases = {
-        {"preferences", [] { char *path = nullptr; return prefs_write(&path) == 0; }},
+        {"preferences",
+         [] {
+             char *path = nullptr;
+             return prefs_write(&path) == 0;
+         }},
         {"filters", [] { return filters_write(); }},
         {"colorfilters", [] { return color_filters_write(); }},
     };

@@ -39,15 +39,15 @@ int ett_bootp_option = 0;
 // How an option's value is shown.
 enum option_kind {
     K_PADDING = 0,
-    K_IPV4 = 1,     // an address, or a list of them
+    K_IPV4 = 1,  // an address, or a list of them
     K_TEXT = 2,
-    K_TOGGLE = 3,   // Disabled / Enabled
+    K_TOGGLE = 3,  // Disabled / Enabled
     K_YES_NO = 4,
     K_SPECIAL = 5,  // decoded by its code
     K_BYTES = 6,
-    K_TIME = 7,     // seconds
+    K_TIME = 7,  // seconds
     K_UINT8 = 8,
-    K_UINT16 = 9,   // a number, or a list of them
+    K_UINT16 = 9,  // a number, or a list of them
     K_UINT32 = 10,
     K_OPAQUE = 11,
 };
@@ -158,7 +158,14 @@ const value_name netbios_node_types[] = {
 };
 
 // NetWare/IP sub-options.
-enum { NW_UNKNOWN = 0, NW_ADDRESS_LIST = 1, NW_FLAG = 2, NW_BOOLEAN = 4, NW_ADDRESS = 5, NW_BYTE = 9 };
+enum {
+    NW_UNKNOWN = 0,
+    NW_ADDRESS_LIST = 1,
+    NW_FLAG = 2,
+    NW_BOOLEAN = 4,
+    NW_ADDRESS = 5,
+    NW_BYTE = 9
+};
 
 struct netware_row {
     const char *text;
@@ -214,8 +221,8 @@ void add_netware_suboptions(frame_reader &value, proto_node *tree)
             continue;
         case NW_BOOLEAN:
             if (std::optional<uint8_t> v = sub.u8()) {
-                proto_tree_add_text(tree, start, 2 + *length, "Suboption %d: %s", code,
-                                    *v == 1 ? row->text : row->clear_text);
+                proto_tree_add_text(
+                    tree, start, 2 + *length, "Suboption %d: %s", code, *v == 1 ? row->text : row->clear_text);
                 continue;
             }
             break;
@@ -227,15 +234,15 @@ void add_netware_suboptions(frame_reader &value, proto_node *tree)
             break;
         case NW_ADDRESS:
             if (const uint8_t *addr = sub.bytes(4)) {
-                proto_tree_add_text(tree, start, 2 + *length, "Suboption %d: %s = %s", code, row->text,
-                                    packet_ipv4_text(addr));
+                proto_tree_add_text(
+                    tree, start, 2 + *length, "Suboption %d: %s = %s", code, row->text, packet_ipv4_text(addr));
                 continue;
             }
             break;
         case NW_ADDRESS_LIST:
             if (*length == 4) {
-                proto_tree_add_text(tree, start, 6, "Suboption %d : %s = %s", code, row->text,
-                                    packet_ipv4_text(sub.bytes(4)));
+                proto_tree_add_text(
+                    tree, start, 6, "Suboption %d : %s = %s", code, row->text, packet_ipv4_text(sub.bytes(4)));
             } else {
                 proto_node *item = proto_tree_add_text(tree, start, 2 + *length, "Suboption %d: %s", code, row->text);
                 add_address_list(sub, proto_item_make_subtree(item, ett_bootp_option));
@@ -258,8 +265,8 @@ int add_special_option(frame_reader &value, int code, const char *name, int star
         if (length == 8) {
             const uint8_t *a = value.bytes(4);
             const uint8_t *b = value.bytes(4);
-            proto_tree_add_text(tree, start, length + 2, "Option %d: %s = %s/%s", code, name, packet_ipv4_text(a),
-                                packet_ipv4_text(b));
+            proto_tree_add_text(
+                tree, start, length + 2, "Option %d: %s = %s/%s", code, name, packet_ipv4_text(a), packet_ipv4_text(b));
             return TRUE;
         }
         proto_node *item = proto_tree_add_text(tree, start, length + 2, "Option %d: %s", code, name);
@@ -276,7 +283,12 @@ int add_special_option(frame_reader &value, int code, const char *name, int star
         std::optional<uint8_t> node_type = value.u8();
         if (!node_type)
             return FALSE;
-        proto_tree_add_text(tree, start, length + 2, "Option %d: %s = %s", code, name,
+        proto_tree_add_text(tree,
+                            start,
+                            length + 2,
+                            "Option %d: %s = %s",
+                            code,
+                            name,
                             packet_value_name_or(*node_type, netbios_node_types, "Unknown (0x%02x)"));
         return TRUE;
     }
@@ -292,7 +304,12 @@ int add_special_option(frame_reader &value, int code, const char *name, int star
         std::optional<uint8_t> type = value.u8();
         if (!type)
             return FALSE;
-        proto_tree_add_text(tree, start, 3, "Option %d: %s = DHCP %s", code, name,
+        proto_tree_add_text(tree,
+                            start,
+                            3,
+                            "Option %d: %s = DHCP %s",
+                            code,
+                            name,
                             packet_value_name_or(*type, dhcp_message_types, "Unknown Message Type"));
         return TRUE;
     }
@@ -317,8 +334,8 @@ int add_special_option(frame_reader &value, int code, const char *name, int star
         uint8_t hw_type = *value.u8();
         proto_tree_add_text(list, value.last(), 1, "Hardware type: %s", arp_hw_type_text(hw_type, "Unknown (0x%02x)"));
         const uint8_t *hw_addr = value.bytes(6);
-        proto_tree_add_text(list, value.last(), 6, "Client hardware address: %s",
-                            arp_hw_address_text(hw_addr, 6, hw_type));
+        proto_tree_add_text(
+            list, value.last(), 6, "Client hardware address: %s", arp_hw_address_text(hw_addr, 6, hw_type));
         return TRUE;
     }
     case 63: {
@@ -346,7 +363,13 @@ int add_option_by_kind(frame_reader &value, int code, const bootp_option_row &ro
         return TRUE;
     }
     case K_TEXT:
-        proto_tree_add_text(tree, start, length + 2, "Option %d: %s = %.*s", code, name, length,
+        proto_tree_add_text(tree,
+                            start,
+                            length + 2,
+                            "Option %d: %s = %.*s",
+                            code,
+                            name,
+                            length,
                             reinterpret_cast<const char *>(value.bytes(length)));
         return TRUE;
     case K_TOGGLE:
@@ -366,7 +389,12 @@ int add_option_by_kind(frame_reader &value, int code, const bootp_option_row &ro
         std::optional<uint32_t> seconds = value.be32();
         if (!seconds)
             return FALSE;
-        proto_tree_add_text(tree, start, length + 2, "Option %d: %s = %s", code, name,
+        proto_tree_add_text(tree,
+                            start,
+                            length + 2,
+                            "Option %d: %s = %s",
+                            code,
+                            name,
                             *seconds == 0xFFFFFFFF ? "infinity" : packet_duration_text(*seconds));
         return TRUE;
     }
@@ -456,11 +484,18 @@ int add_name_field(proto_node *tree, int hf, frame_reader &r, int size, const ch
     if (!bytes)
         return FALSE;
     if (bytes[0] == 0)
-        proto_tree_add_string_labelled(tree, hf, r.last(), size, reinterpret_cast<const char *>(bytes), "%s",
-                                       not_given);
+        proto_tree_add_string_labelled(
+            tree, hf, r.last(), size, reinterpret_cast<const char *>(bytes), "%s", not_given);
     else
-        proto_tree_add_string_labelled(tree, hf, r.last(), size, reinterpret_cast<const char *>(bytes), "%s: %.*s",
-                                       given, field_text_length(bytes, size), reinterpret_cast<const char *>(bytes));
+        proto_tree_add_string_labelled(tree,
+                                       hf,
+                                       r.last(),
+                                       size,
+                                       reinterpret_cast<const char *>(bytes),
+                                       "%s: %.*s",
+                                       given,
+                                       field_text_length(bytes, size),
+                                       reinterpret_cast<const char *>(bytes));
     return TRUE;
 }
 
@@ -472,7 +507,12 @@ int add_header(frame_reader &r, uint8_t op, proto_node *tree)
     std::optional<uint8_t> hw_type = r.u8();
     if (!hw_type)
         return FALSE;
-    proto_tree_add_uint_labelled(tree, hf_bootp_hw_type, r.last(), 1, *hw_type, "Hardware type: %s",
+    proto_tree_add_uint_labelled(tree,
+                                 hf_bootp_hw_type,
+                                 r.last(),
+                                 1,
+                                 *hw_type,
+                                 "Hardware type: %s",
                                  arp_hw_type_text(*hw_type, "Unknown (0x%02x)"));
     field_read hw_len = field_add(tree, hf_bootp_hw_len, r);
     if (!hw_len || !field_add(tree, hf_bootp_hops, r) || !field_add(tree, hf_bootp_id, r) ||
@@ -493,8 +533,13 @@ int add_header(frame_reader &r, uint8_t op, proto_node *tree)
         r = chaddr;
         return FALSE;
     }
-    proto_tree_add_bytes_labelled(tree, hf_bootp_hw_addr, chaddr.last(), hw_length, hw_addr,
-                                  "Client hardware address: %s", arp_hw_address_text(hw_addr, hw_length, *hw_type));
+    proto_tree_add_bytes_labelled(tree,
+                                  hf_bootp_hw_addr,
+                                  chaddr.last(),
+                                  hw_length,
+                                  hw_addr,
+                                  "Client hardware address: %s",
+                                  arp_hw_address_text(hw_addr, hw_length, *hw_type));
     if (!add_name_field(tree, hf_bootp_server, r, SNAME_LENGTH, "Server host name", "Server host name not given") ||
         !add_name_field(tree, hf_bootp_file, r, FILE_LENGTH, "Boot file name", "Boot file name not given"))
         return FALSE;
@@ -523,7 +568,9 @@ void dissect_bootp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tr
         std::optional<uint8_t> hw_len = r.peek_u8(2);
         int length = hw_len ? (*hw_len < CHADDR_LENGTH ? *hw_len : CHADDR_LENGTH) : 0;
         const uint8_t *hw_addr = hw_len ? frame_ptr(pd, offset + CHADDR_OFFSET, length) : nullptr;
-        packet_column_set_format(fd, COLFMT_INFO, "Boot Request from %s",
+        packet_column_set_format(fd,
+                                 COLFMT_INFO,
+                                 "Boot Request from %s",
                                  hw_type && hw_addr ? arp_hw_address_text(hw_addr, length, *hw_type)
                                                     : PACKET_NOT_CAPTURED_TEXT);
     }

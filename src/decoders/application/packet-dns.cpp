@@ -211,8 +211,8 @@ int dns_dissect_query(const uint8_t *pd, int offset, int message_start, std::str
     const char *short_name = dns_type_short_name(q.type);
     append_info(info, {short_name, q.name});
     if (tree) {
-        proto_node *item = proto_tree_add_text(tree, offset, length, "%s: type %s, class %s", q.name, short_name,
-                                               dns_class_text(q.rr_class));
+        proto_node *item = proto_tree_add_text(
+            tree, offset, length, "%s: type %s, class %s", q.name, short_name, dns_class_text(q.rr_class));
         proto_node *q_tree = proto_item_make_subtree(item, ett_dns_qd);
         proto_tree_add_text(q_tree, offset, q.name_length, "Name: %s", q.name);
         proto_tree_add_text(q_tree, offset + q.name_length, 2, "Type: %s", dns_type_description(q.type));
@@ -249,8 +249,14 @@ const char *dns_loc_angle_text(uint32_t value, const char *hemispheres)
         ms = 0x80000000u - value;
         hemisphere = hemispheres[1];
     }
-    g_snprintf(text, sizeof text, "%u deg %u min %u.%03u sec %c", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60,
-               ms % 1000, hemisphere);
+    g_snprintf(text,
+               sizeof text,
+               "%u deg %u min %u.%03u sec %c",
+               ms / 3600000,
+               ms / 60000 % 60,
+               ms / 1000 % 60,
+               ms % 1000,
+               hemisphere);
     return text;
 }
 
@@ -334,7 +340,8 @@ void add_key_flags(proto_node *rr_tree, int offset, uint16_t flags)
     line(0x0200, "Key is associated with the named entity", "Key is not associated with the named entity");
     line(0x0100, "This is the zone key for the specified zone", "This is not a zone key");
     line(0x0080, "Key is valid for use with IPSEC", "Key is not valid for use with IPSEC");
-    line(0x0040, "Key is valid for use with MIME security multiparts",
+    line(0x0040,
+         "Key is valid for use with MIME security multiparts",
          "Key is not valid for use with MIME security multiparts");
     proto_tree_add_text(flags_tree, offset, 2, "%s", packet_bits_number_text(flags, 0x000F, 16, "Signatory = %u"));
 }
@@ -371,8 +378,8 @@ int rr_wks(rr_data &d, proto_node *rr_tree)
         if (!bits)
             return d.fail_past_end(1, "<Bit map goes past end of captured data in packet>");
         if (*bits)
-            proto_tree_add_text(rr_tree, d.r.last(), 1, "Bits: 0x%02x (%s)", *bits,
-                                wks_port_list(*bits, port, *protocol).c_str());
+            proto_tree_add_text(
+                rr_tree, d.r.last(), 1, "Bits: 0x%02x (%s)", *bits, wks_port_list(*bits, port, *protocol).c_str());
         port += 8;
     }
     return -1;
@@ -386,8 +393,8 @@ int rr_txt(rr_data &d, proto_node *rr_tree)
         if (!d.r.has(n))
             return d.fail_past_end(n, "<String goes past end of captured data in packet>");
         frame_reader text = d.r.sub(n);
-        proto_tree_add_text(rr_tree, text.offset(), n, "Text: %.*s", *length,
-                            reinterpret_cast<const char *>(text.bytes(n) + 1));
+        proto_tree_add_text(
+            rr_tree, text.offset(), n, "Text: %.*s", *length, reinterpret_cast<const char *>(text.bytes(n) + 1));
     }
     return -1;
 }
@@ -397,12 +404,15 @@ int rr_sig(rr_data &d, const uint8_t *pd, int message_start, proto_node *rr_tree
     std::optional<uint16_t> covered = d.r.be16();
     if (!covered)
         return d.fail(2);
-    proto_tree_add_text(rr_tree, d.r.last(), 2, "Type covered: %s (%s)", dns_type_short_name(*covered),
-                        dns_type_description(*covered));
+    proto_tree_add_text(
+        rr_tree, d.r.last(), 2, "Type covered: %s (%s)", dns_type_short_name(*covered), dns_type_description(*covered));
     std::optional<uint8_t> algorithm = d.r.u8();
     if (!algorithm)
         return d.fail(1);
-    proto_tree_add_text(rr_tree, d.r.last(), 1, "Algorithm: %s",
+    proto_tree_add_text(rr_tree,
+                        d.r.last(),
+                        1,
+                        "Algorithm: %s",
                         packet_value_name_or(*algorithm, key_algorithm_names, "Unknown (0x%02X)"));
     std::optional<uint8_t> labels = d.r.u8();
     if (!labels)
@@ -445,7 +455,10 @@ int rr_key(rr_data &d, proto_node *rr_tree)
     std::optional<uint8_t> algorithm = d.r.u8();
     if (!algorithm)
         return d.fail(1);
-    proto_tree_add_text(rr_tree, d.r.last(), 1, "Algorithm: %s",
+    proto_tree_add_text(rr_tree,
+                        d.r.last(),
+                        1,
+                        "Algorithm: %s",
                         packet_value_name_or(*algorithm, key_algorithm_names, "Unknown (0x%02X)"));
     proto_tree_add_text(rr_tree, d.r.offset(), d.r.element_left(), "Public key");
     return -1;
@@ -471,14 +484,13 @@ int rr_loc(rr_data &d, int data_offset, int data_length, proto_node *rr_tree)
         std::optional<uint32_t> angle = d.r.be32();
         if (!angle)
             return d.fail(4);
-        proto_tree_add_text(rr_tree, d.r.last(), 4, "%s: %s", what,
-                            dns_loc_angle_text(*angle, what[1] == 'a' ? "NS" : "EW"));
+        proto_tree_add_text(
+            rr_tree, d.r.last(), 4, "%s: %s", what, dns_loc_angle_text(*angle, what[1] == 'a' ? "NS" : "EW"));
     }
     std::optional<uint32_t> altitude = d.r.be32();
     if (!altitude)
         return d.fail(4);
-    proto_tree_add_text(rr_tree, d.r.last(), 4, "Altitude: %g m",
-                        (static_cast<int64_t>(*altitude) - 10000000) / 100.0);
+    proto_tree_add_text(rr_tree, d.r.last(), 4, "Altitude: %g m", (static_cast<int64_t>(*altitude) - 10000000) / 100.0);
     return -1;
 }
 
@@ -491,8 +503,12 @@ int rr_nxt_bitmap(rr_data &d, proto_node *rr_tree)
         for (int j = 0; j < 8; j++)
             if (*bits & (0x80 >> j)) {
                 uint16_t type = static_cast<uint16_t>(i * 8 + j);
-                proto_tree_add_text(rr_tree, d.r.last(), 1, "RR type in bit map: %s (%s)",
-                                    dns_type_short_name(type), dns_type_description(type));
+                proto_tree_add_text(rr_tree,
+                                    d.r.last(),
+                                    1,
+                                    "RR type in bit map: %s (%s)",
+                                    dns_type_short_name(type),
+                                    dns_type_description(type));
             }
     }
     return -1;
@@ -530,8 +546,14 @@ int dns_dissect_rr(const uint8_t *pd, int offset, int message_start, std::string
         if (rr.type == T_OPT)
             rr_tree = dns_add_opt_subtree(record_item, offset, rr, *ttl, *data_length);
         else
-            rr_tree = dns_add_rr_subtree(record_item, ett_dns_rr, offset, rr.name, rr.name_length,
-                                         dns_type_description(rr.type), dns_class_text(rr.rr_class), *ttl,
+            rr_tree = dns_add_rr_subtree(record_item,
+                                         ett_dns_rr,
+                                         offset,
+                                         rr.name,
+                                         rr.name_length,
+                                         dns_type_description(rr.type),
+                                         dns_class_text(rr.rr_class),
+                                         *ttl,
                                          *data_length);
     }
     // Every label opens with the name, the type and the class; item is null when none is shown.
@@ -615,16 +637,17 @@ int dns_dissect_rr(const uint8_t *pd, int offset, int message_start, std::string
         const uint8_t *os = character_string(d, &os_length);
         if (!os) {
             if (d.cut_by_capture(1 + os_length)) {
-                proto_item_set_label(item, "%s, CPU %.*s, <OS goes past end of captured data in packet>", head,
-                                     cpu_length, cpu_text);
+                proto_item_set_label(
+                    item, "%s, CPU %.*s, <OS goes past end of captured data in packet>", head, cpu_length, cpu_text);
                 return 0;
             }
             proto_item_set_label(item, "%s", head);
             return d.fail(1 + os_length);
         }
         const char *os_text = reinterpret_cast<const char *>(os + 1);
-        append_info(info, {std::string_view(cpu_text, strnlen(cpu_text, cpu_length)),
-                          std::string_view(os_text, strnlen(os_text, os_length))});
+        append_info(info,
+                    {std::string_view(cpu_text, strnlen(cpu_text, cpu_length)),
+                     std::string_view(os_text, strnlen(os_text, os_length))});
         proto_item_set_label(item, "%s, CPU %.*s, OS %.*s", head, cpu_length, cpu_text, os_length, os_text);
         proto_tree_add_text(rr_tree, cur, 1 + cpu_length, "CPU: %.*s", cpu_length, cpu_text);
         proto_tree_add_text(rr_tree, cur + 1 + cpu_length, 1 + os_length, "OS: %.*s", os_length, os_text);
@@ -741,9 +764,8 @@ void dissect_dns(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
 
     proto_node *dns_tree = nullptr;
     if (tree) {
-        proto_node *item =
-            proto_tree_add_protocol_labelled(tree, proto_dns, offset, 4, "Domain Name System (%s)",
-                                             response ? "response" : "query");
+        proto_node *item = proto_tree_add_protocol_labelled(
+            tree, proto_dns, offset, 4, "Domain Name System (%s)", response ? "response" : "query");
         dns_tree = proto_item_make_subtree(item, ett_dns);
         proto_tree_add_hidden_item(dns_tree, response ? hf_dns_response : hf_dns_query, offset, 4, 1);
         field_add(dns_tree, hf_dns_transaction_id, r);
@@ -756,8 +778,8 @@ void dissect_dns(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
             }
         }
         r.skip(2);  // the flags, read above
-        proto_node *flags_item = proto_tree_add_uint_labelled(dns_tree, hf_dns_flags, r.last(), 2, flags,
-                                                              "Flags: 0x%04x (%s)", flags, flags_text.c_str());
+        proto_node *flags_item = proto_tree_add_uint_labelled(
+            dns_tree, hf_dns_flags, r.last(), 2, flags, "Flags: 0x%04x (%s)", flags, flags_text.c_str());
         proto_node *flags_tree = proto_item_make_subtree(flags_item, ett_dns_flags);
         int at = r.last();
         auto bit = [&](uint16_t mask, const char *set, const char *clear) {
@@ -771,7 +793,8 @@ void dissect_dns(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         bit(F_RECURSION_DESIRED, "Do query recursively", "Don't do query recursively");
         if (response) {
             bit(F_RECURSION_AVAILABLE, "Server can do recursive queries", "Server can't do recursive queries");
-            bit(F_AUTHENTICATED, "Answer/authority portion was autenticated by the server",
+            bit(F_AUTHENTICATED,
+                "Answer/authority portion was autenticated by the server",
                 "Answer/authority portion was not autenticated by the server");
         } else {
             bit(F_CHECKING_DISABLED, "Non-authenticated data is acceptable", "Non-authenticated data is unacceptable");
@@ -786,11 +809,9 @@ void dissect_dns(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
 
     int cur = offset + DNS_HEADER_LENGTH;
     if (counts[0] != 0)
-        cur += dns_dissect_section(pd, cur, offset, counts[0], "Queries", TRUE, response ? nullptr : info,
-                                   dns_tree);
+        cur += dns_dissect_section(pd, cur, offset, counts[0], "Queries", TRUE, response ? nullptr : info, dns_tree);
     if (counts[1] != 0)
-        cur += dns_dissect_section(pd, cur, offset, counts[1], "Answers", FALSE, response ? info : nullptr,
-                                   dns_tree);
+        cur += dns_dissect_section(pd, cur, offset, counts[1], "Answers", FALSE, response ? info : nullptr, dns_tree);
     if (info)
         packet_column_set_text(fd, COLFMT_INFO, info_text.c_str());
     // The other two sections add nothing to the columns.
@@ -912,14 +933,24 @@ void register_dns()
         {&hf_dns_count_answers,
          {"Answer RRs", "dns.count.answers", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, "Number of answers in packet"}},
         {&hf_dns_count_auth_rr,
-         {"Authority RRs", "dns.count.auth_rr", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0,
+         {"Authority RRs",
+          "dns.count.auth_rr",
+          FT_UINT16,
+          DISPLAY_DECIMAL,
+          nullptr,
+          0,
           "Number of authoritative records in packet"}},
         {&hf_dns_count_add_rr,
-         {"Additional RRs", "dns.count.add_rr", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0,
+         {"Additional RRs",
+          "dns.count.add_rr",
+          FT_UINT16,
+          DISPLAY_DECIMAL,
+          nullptr,
+          0,
           "Number of additional records in packet"}},
     };
-    static int *subtrees[] = {&ett_dns, &ett_dns_qd, &ett_dns_rr, &ett_dns_qry, &ett_dns_ans, &ett_dns_flags,
-                              &ett_t_key_flags};
+    static int *subtrees[] = {
+        &ett_dns, &ett_dns_qd, &ett_dns_rr, &ett_dns_qry, &ett_dns_ans, &ett_dns_flags, &ett_t_key_flags};
     proto_dns = proto_declare_protocol("Domain Name Service", "dns");
     proto_declare_fields(proto_dns, fields, array_length(fields));
     proto_declare_subtrees(subtrees, array_length(subtrees));

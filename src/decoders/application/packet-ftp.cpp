@@ -34,23 +34,43 @@ void dissect_ftp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     int is_request = request_by_matched_port();
     first_line_split line = split_first_line(pd, offset, FIRST_LINE_FTP);
     proto_node *ftp_tree = request_response_begin(fd, tree, proto_ftp, ett_ftp, offset, "FTP");
-    packet_column_set_format(fd, COLFMT_INFO, "%s: %s %s", is_request ? "Request" : "Response", line.word.c_str(),
-                             line.rest.c_str());
+    packet_column_set_format(
+        fd, COLFMT_INFO, "%s: %s %s", is_request ? "Request" : "Response", line.word.c_str(), line.rest.c_str());
     if (!ftp_tree)
         return;
     int rest_length = frame_bytes_left(line.rest_offset);
     proto_tree_add_hidden_item(ftp_tree, hf_ftp_request, offset, line.word_length, is_request);
     proto_tree_add_hidden_item(ftp_tree, hf_ftp_response, offset, line.word_length, !is_request);
     if (is_request) {
-        proto_tree_add_string_labelled(ftp_tree, hf_ftp_request_command, offset, line.word_length, line.word.c_str(),
-                                       "Request: %s", line.word.c_str());
-        proto_tree_add_string_labelled(ftp_tree, hf_ftp_request_data, line.rest_offset, rest_length,
-                                       line.rest.c_str(), "Request Arg: %s", line.rest.c_str());
+        proto_tree_add_string_labelled(ftp_tree,
+                                       hf_ftp_request_command,
+                                       offset,
+                                       line.word_length,
+                                       line.word.c_str(),
+                                       "Request: %s",
+                                       line.word.c_str());
+        proto_tree_add_string_labelled(ftp_tree,
+                                       hf_ftp_request_data,
+                                       line.rest_offset,
+                                       rest_length,
+                                       line.rest.c_str(),
+                                       "Request Arg: %s",
+                                       line.rest.c_str());
     } else {
-        proto_tree_add_uint_labelled(ftp_tree, hf_ftp_response_code, offset, line.word_length,
-                                     leading_decimal(line.word), "Response: %s", line.word.c_str());
-        proto_tree_add_string_labelled(ftp_tree, hf_ftp_response_data, line.rest_offset, rest_length,
-                                       line.rest.c_str(), "Response Arg: %s", line.rest.c_str());
+        proto_tree_add_uint_labelled(ftp_tree,
+                                     hf_ftp_response_code,
+                                     offset,
+                                     line.word_length,
+                                     leading_decimal(line.word),
+                                     "Response: %s",
+                                     line.word.c_str());
+        proto_tree_add_string_labelled(ftp_tree,
+                                       hf_ftp_response_data,
+                                       line.rest_offset,
+                                       rest_length,
+                                       line.rest.c_str(),
+                                       "Response Arg: %s",
+                                       line.rest.c_str());
     }
 }
 

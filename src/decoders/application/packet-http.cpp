@@ -30,7 +30,8 @@ int http_line_starts_message(const uint8_t *line, int length, int *kind)
     static const char *const request_words[] = {"GET", "PUT", "HEAD", "POST", "TRACE", "DELETE", "OPTIONS", "CONNECT"};
     auto begins_with = [line, length](const char *word) {
         int n = static_cast<int>(strlen(word));
-        return length >= n && g_ascii_strncasecmp(reinterpret_cast<const char *>(line), word, static_cast<size_t>(n)) == 0;
+        return length >= n &&
+               g_ascii_strncasecmp(reinterpret_cast<const char *>(line), word, static_cast<size_t>(n)) == 0;
     };
     int found = HTTP_UNDECIDED;
     for (const char *word : request_words)
@@ -75,8 +76,8 @@ int walk_header_lines(const uint8_t *start, const uint8_t *end, int offset, prot
             break;
         int length = static_cast<int>(next - line);
         if (subtree)
-            proto_tree_add_text(subtree, offset + static_cast<int>(line - start), length, "%s",
-                                packet_escaped_text(line, length));
+            proto_tree_add_text(
+                subtree, offset + static_cast<int>(line - start), length, "%s", packet_escaped_text(line, length));
         line = next;
     }
     return offset + static_cast<int>(line - start);

@@ -20,11 +20,11 @@ void dissect_imap(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
     packet_column_set_format(fd, COLFMT_INFO, "%s: %s %s", kind, line.word.c_str(), line.rest.c_str());
     if (!imap_tree)
         return;
-    proto_tree_add_hidden_item(imap_tree, is_request ? hf_imap_request : hf_imap_response, offset, line.word_length,
-                               TRUE);
+    proto_tree_add_hidden_item(
+        imap_tree, is_request ? hf_imap_request : hf_imap_response, offset, line.word_length, TRUE);
     proto_tree_add_text(imap_tree, offset, line.word_length, "%s Tag: %s", kind, line.word.c_str());
-    proto_tree_add_text(imap_tree, line.rest_offset, frame_bytes_left(line.rest_offset), "%s: %s", kind,
-                        line.rest.c_str());
+    proto_tree_add_text(
+        imap_tree, line.rest_offset, frame_bytes_left(line.rest_offset), "%s: %s", kind, line.rest.c_str());
 }
 
 }  // namespace
@@ -32,7 +32,8 @@ void dissect_imap(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
 void register_imap()
 {
     static field_reg fields[] = {
-        {&hf_imap_response, {"Response", "imap.response", FT_BOOLEAN, DISPLAY_NONE, nullptr, 0, "TRUE if IMAP response"}},
+        {&hf_imap_response,
+         {"Response", "imap.response", FT_BOOLEAN, DISPLAY_NONE, nullptr, 0, "TRUE if IMAP response"}},
         {&hf_imap_request, {"Request", "imap.request", FT_BOOLEAN, DISPLAY_NONE, nullptr, 0, "TRUE if IMAP request"}},
     };
     static int *subtrees[] = {&ett_imap};

@@ -1,8 +1,8 @@
 // IPP: the header of an Internet Printing Protocol message and its attribute groups, the body of an
 // HTTP message to or from port 631.
 #include "column.h"
-#include "decoder-entries.h"
 #include "decode-limits.h"
+#include "decoder-entries.h"
 #include "dispatch.h"
 #include "field-add.h"
 
@@ -143,8 +143,8 @@ int add_header(proto_node *tree, frame_reader &r, int is_request)
         return FALSE;
     }
     if (is_request)
-        proto_tree_add_text(tree, r.last(), 2, "Operation-id: %s",
-                            packet_value_name_or(*code, operation_names, "Unknown (0x%04x)"));
+        proto_tree_add_text(
+            tree, r.last(), 2, "Operation-id: %s", packet_value_name_or(*code, operation_names, "Unknown (0x%04x)"));
     else
         proto_tree_add_text(tree, r.last(), 2, "Status-code: %s", status_text(*code));
     if (!field_add_text(tree, r, 4, "Request ID: %u")) {
@@ -209,15 +209,27 @@ proto_node *add_attribute_line(proto_node *tree, const ipp_attribute &a)
         if (auto v = integer_value(a))
             item = proto_tree_add_text(tree, a.start, a.length, "%.*s: %u", name_length, name, *v);
         else
-            item = proto_tree_add_text(tree, a.start, a.length, "%.*s: Invalid integer (length is %u, should be %d)",
-                                       name_length, name, a.value_length, a.tag == TAG_BOOLEAN ? 1 : 4);
+            item = proto_tree_add_text(tree,
+                                       a.start,
+                                       a.length,
+                                       "%.*s: Invalid integer (length is %u, should be %d)",
+                                       name_length,
+                                       name,
+                                       a.value_length,
+                                       a.tag == TAG_BOOLEAN ? 1 : 4);
         break;
     case VALUE_OCTET_STRING:
-        item = proto_tree_add_text(tree, a.start, a.length, "%.*s: %s", name_length, name,
-                                   packet_bytes_text(a.value, a.value_length));
+        item = proto_tree_add_text(
+            tree, a.start, a.length, "%.*s: %s", name_length, name, packet_bytes_text(a.value, a.value_length));
         break;
     default:
-        item = proto_tree_add_text(tree, a.start, a.length, "%.*s: %.*s", name_length, name, a.value_length,
+        item = proto_tree_add_text(tree,
+                                   a.start,
+                                   a.length,
+                                   "%.*s: %.*s",
+                                   name_length,
+                                   name,
+                                   a.value_length,
                                    reinterpret_cast<const char *>(a.value));
         break;
     }
@@ -231,8 +243,8 @@ void add_value_lines(proto_node *tree, const ipp_attribute &a)
     proto_tree_add_text(tree, at, 1, "Tag: %s", tag_text(a.tag));
     proto_tree_add_text(tree, at + 1, 2, "Name length: %u", a.name_length);
     if (a.name_length > 0)
-        proto_tree_add_text(tree, at + 3, a.name_length, "Name: %.*s", a.name_length,
-                            reinterpret_cast<const char *>(a.name));
+        proto_tree_add_text(
+            tree, at + 3, a.name_length, "Name: %.*s", a.name_length, reinterpret_cast<const char *>(a.name));
     at += 3 + a.name_length;
     proto_tree_add_text(tree, at, 2, "Value length: %u", a.value_length);
     at += 2;
@@ -245,8 +257,8 @@ void add_value_lines(proto_node *tree, const ipp_attribute &a)
         proto_tree_add_text(tree, at, a.value_length, "Value: %s", packet_bytes_text(a.value, a.value_length));
         break;
     default:
-        proto_tree_add_text(tree, at, a.value_length, "Value: %.*s", a.value_length,
-                            reinterpret_cast<const char *>(a.value));
+        proto_tree_add_text(
+            tree, at, a.value_length, "Value: %.*s", a.value_length, reinterpret_cast<const char *>(a.value));
         break;
     }
 }

@@ -42,8 +42,8 @@ void dissect_irc(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         int line_offset = offset + static_cast<int>(line - start);
         int length = static_cast<int>(p - line);
         proto_tree_add_hidden_item(irc_tree, is_request ? hf_irc_request : hf_irc_response, line_offset, length, TRUE);
-        proto_tree_add_text(irc_tree, line_offset, length, "%s Line: %.*s", kind, line_length,
-                            reinterpret_cast<const char *>(line));
+        proto_tree_add_text(
+            irc_tree, line_offset, length, "%s Line: %.*s", kind, line_length, reinterpret_cast<const char *>(line));
     }
 }
 
@@ -55,7 +55,8 @@ void register_irc()
         {&hf_irc_response, {"Response", "irc.response", FT_BOOLEAN, DISPLAY_NONE, nullptr, 0, "TRUE if IRC response"}},
         {&hf_irc_request, {"Request", "irc.request", FT_BOOLEAN, DISPLAY_NONE, nullptr, 0, "TRUE if IRC request"}},
         // Registered for filters; no item of it is added.
-        {&hf_irc_command, {"Command", "irc.command", FT_STRING, DISPLAY_NONE, nullptr, 0, "Command associated with request"}},
+        {&hf_irc_command,
+         {"Command", "irc.command", FT_STRING, DISPLAY_NONE, nullptr, 0, "Command associated with request"}},
     };
     static int *subtrees[] = {&ett_irc};
     proto_irc = proto_declare_protocol("Internet Relay Chat", "irc");

@@ -314,9 +314,9 @@ int ldap_render_filter(ber_cursor *c, std::string *text, int depth)
             return code;
         text->append(")");
         return BER_OK;
-    case 3:  // equality
-    case 5:  // greater or equal
-    case 6:  // less or equal
+    case 3:    // equality
+    case 5:    // greater or equal
+    case 6:    // less or equal
     case 8: {  // approximate
         std::vector<uint8_t> attribute, value;
         int used;
@@ -459,7 +459,7 @@ void ldap_dissect_modify_request(ber_cursor *c, proto_node *tree)
             ldap_read_integer_field(&change, nullptr, -1, BER_TAG_ENUMERATED, &operation) != BER_OK ||
             ldap_read_sequence_header(&change, &modification) != BER_OK)
             return;
-        int id = operation == 0 ? hf_ldap_modify_add
+        int id = operation == 0   ? hf_ldap_modify_add
                  : operation == 1 ? hf_ldap_modify_delete
                  : operation == 2 ? hf_ldap_modify_replace
                                   : hf_ldap_attribute;
@@ -559,8 +559,12 @@ void dissect_ldap(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
         }
         int left = octets_left(&c);
         if (static_cast<uint32_t>(left) < length) {
-            proto_tree_add_text(ldap_tree, message_start, frame_bytes_left(message_start),
-                                "Short message! (expected: %u, actual: %u)", length, left);
+            proto_tree_add_text(ldap_tree,
+                                message_start,
+                                frame_bytes_left(message_start),
+                                "Short message! (expected: %u, actual: %u)",
+                                length,
+                                left);
             return;
         }
         // The message's own bytes; the next message begins after them, whatever this one holds.
@@ -591,8 +595,8 @@ void dissect_ldap(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
         }
         proto_tree_add_hidden_item(ldap_tree, hf_ldap_message_id, id_start, id_end - id_start, id);
         proto_tree_add_hidden_item(ldap_tree, hf_ldap_message_type, id_end, message.pos - id_end, type);
-        proto_node *item = proto_tree_add_text(ldap_tree, contents_start, static_cast<int>(length), "Message: Id=%u  %s",
-                                               id, type_text);
+        proto_node *item = proto_tree_add_text(
+            ldap_tree, contents_start, static_cast<int>(length), "Message: Id=%u  %s", id, type_text);
         proto_node *message_tree = proto_item_make_subtree(item, ett_ldap_message);
         uint32_t operation_length;
         if (ldap_add_message_length(&message, message_tree, &operation_length) != BER_OK || !application)
@@ -634,30 +638,53 @@ void register_ldap()
         {&hf_ldap_search_scope,
          {"Scope", "ldap.search.scope", FT_UINT8, DISPLAY_HEX, ldap_scopes, 0, "LDAP Search Scope"}},
         {&hf_ldap_search_dereference,
-         {"Dereference", "ldap.search.dereference", FT_UINT8, DISPLAY_HEX, ldap_dereference, 0,
+         {"Dereference",
+          "ldap.search.dereference",
+          FT_UINT8,
+          DISPLAY_HEX,
+          ldap_dereference,
+          0,
           "LDAP Search Dereference"}},
         {&hf_ldap_search_sizelimit,
          {"Size Limit", "ldap.search.sizelimit", FT_INT32, DISPLAY_DECIMAL, nullptr, 0, "LDAP Search Size Limit"}},
         {&hf_ldap_search_timelimit,
          {"Time Limit", "ldap.search.timelimit", FT_INT32, DISPLAY_DECIMAL, nullptr, 0, "LDAP Search Time Limit"}},
         {&hf_ldap_search_typesonly,
-         {"Attributes Only", "ldap.search.typesonly", FT_BOOLEAN, DISPLAY_NONE, nullptr, 0,
+         {"Attributes Only",
+          "ldap.search.typesonly",
+          FT_BOOLEAN,
+          DISPLAY_NONE,
+          nullptr,
+          0,
           "LDAP Search Attributes Only"}},
         {&hf_ldap_search_filter,
          {"Filter", "ldap.search.filter", FT_STRING, DISPLAY_NONE, nullptr, 0, "LDAP Search Filter"}},
-        {&hf_ldap_dn, {"Distinguished Name", "ldap.dn", FT_STRING, DISPLAY_NONE, nullptr, 0, "LDAP Distinguished Name"}},
+        {&hf_ldap_dn,
+         {"Distinguished Name", "ldap.dn", FT_STRING, DISPLAY_NONE, nullptr, 0, "LDAP Distinguished Name"}},
         {&hf_ldap_attribute, {"Attribute", "ldap.attribute", FT_STRING, DISPLAY_NONE, nullptr, 0, "LDAP Attribute"}},
         {&hf_ldap_value, {"Value", "ldap.value", FT_STRING, DISPLAY_NONE, nullptr, 0, "LDAP Value"}},
         {&hf_ldap_modrdn_name, {"New Name", "ldap.modrdn.name", FT_STRING, DISPLAY_NONE, nullptr, 0, "LDAP New Name"}},
         {&hf_ldap_modrdn_delete,
-         {"Delete Values", "ldap.modrdn.delete", FT_BOOLEAN, DISPLAY_NONE, nullptr, 0,
+         {"Delete Values",
+          "ldap.modrdn.delete",
+          FT_BOOLEAN,
+          DISPLAY_NONE,
+          nullptr,
+          0,
           "LDAP Modify RDN - Delete original values"}},
         {&hf_ldap_modrdn_superior,
-         {"New Location", "ldap.modrdn.superior", FT_STRING, DISPLAY_NONE, nullptr, 0,
+         {"New Location",
+          "ldap.modrdn.superior",
+          FT_STRING,
+          DISPLAY_NONE,
+          nullptr,
+          0,
           "LDAP Modify RDN - New Location"}},
-        {&hf_ldap_compare_test, {"Test", "ldap.compare.test", FT_STRING, DISPLAY_NONE, nullptr, 0, "LDAP Compare Test"}},
+        {&hf_ldap_compare_test,
+         {"Test", "ldap.compare.test", FT_STRING, DISPLAY_NONE, nullptr, 0, "LDAP Compare Test"}},
         {&hf_ldap_modify_add, {"Add", "ldap.modify.add", FT_STRING, DISPLAY_NONE, nullptr, 0, "LDAP Add"}},
-        {&hf_ldap_modify_replace, {"Replace", "ldap.modify.replace", FT_STRING, DISPLAY_NONE, nullptr, 0, "LDAP Replace"}},
+        {&hf_ldap_modify_replace,
+         {"Replace", "ldap.modify.replace", FT_STRING, DISPLAY_NONE, nullptr, 0, "LDAP Replace"}},
         {&hf_ldap_modify_delete, {"Delete", "ldap.modify.delete", FT_STRING, DISPLAY_NONE, nullptr, 0, "LDAP Delete"}},
         {&hf_ldap_abandon_msgid,
          {"Abandon Msg Id", "ldap.abandon.msgid", FT_INT32, DISPLAY_DECIMAL, nullptr, 0, "LDAP Abandon Msg Id"}},

@@ -79,8 +79,8 @@ void dissect_lpd(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     }
     int text_length = static_cast<int>(text_end - text);
     proto_tree_add_text(lpd_tree, offset, 1, "%s", packet_value_name(bytes[0], lpd_request_names));
-    proto_tree_add_text(lpd_tree, offset + 1, text_length, "Printer/options: %.*s", text_length,
-                        reinterpret_cast<const char *>(text));
+    proto_tree_add_text(
+        lpd_tree, offset + 1, text_length, "Printer/options: %.*s", text_length, reinterpret_cast<const char *>(text));
 }
 
 }  // namespace

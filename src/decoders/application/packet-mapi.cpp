@@ -24,7 +24,8 @@ void dissect_mapi(const uint8_t *, int offset, frame_data *fd, proto_node *tree)
 void register_mapi()
 {
     static field_reg fields[] = {
-        {&hf_mapi_response, {"Response", "mapi.response", FT_BOOLEAN, DISPLAY_NONE, nullptr, 0, "TRUE if MAPI response"}},
+        {&hf_mapi_response,
+         {"Response", "mapi.response", FT_BOOLEAN, DISPLAY_NONE, nullptr, 0, "TRUE if MAPI response"}},
         {&hf_mapi_request, {"Request", "mapi.request", FT_BOOLEAN, DISPLAY_NONE, nullptr, 0, "TRUE if MAPI request"}},
     };
     static int *subtrees[] = {&ett_mapi};

@@ -22,7 +22,10 @@ void dissect_nntp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
     if (packet_column_wanted(fd, COLFMT_INFO)) {
         const uint8_t *line_end;
         packet_line_end(start, end, &line_end);
-        packet_column_set_format(fd, COLFMT_INFO, "%s: %s", is_request ? "Request" : "Response",
+        packet_column_set_format(fd,
+                                 COLFMT_INFO,
+                                 "%s: %s",
+                                 is_request ? "Request" : "Response",
                                  packet_escaped_text(start, static_cast<int>(line_end - start)));
     }
     if (!nntp_tree)
@@ -32,8 +35,8 @@ void dissect_nntp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
         const uint8_t *line_end;
         const uint8_t *next = packet_line_end(line, end, &line_end);
         int length = static_cast<int>(next - line);
-        proto_tree_add_text(nntp_tree, offset + static_cast<int>(line - start), length, "%s",
-                            packet_escaped_text(line, length));
+        proto_tree_add_text(
+            nntp_tree, offset + static_cast<int>(line - start), length, "%s", packet_escaped_text(line, length));
         line = next;
     }
 }
@@ -43,7 +46,8 @@ void dissect_nntp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
 void register_nntp()
 {
     static field_reg fields[] = {
-        {&hf_nntp_response, {"Response", "nntp.response", FT_BOOLEAN, DISPLAY_NONE, nullptr, 0, "TRUE if NNTP response"}},
+        {&hf_nntp_response,
+         {"Response", "nntp.response", FT_BOOLEAN, DISPLAY_NONE, nullptr, 0, "TRUE if NNTP response"}},
         {&hf_nntp_request, {"Request", "nntp.request", FT_BOOLEAN, DISPLAY_NONE, nullptr, 0, "TRUE if NNTP request"}},
     };
     static int *subtrees[] = {&ett_nntp};

@@ -138,8 +138,15 @@ const char *ntp_timestamp_text(const uint8_t *bytes, char *text, size_t size)
         g_strlcpy(text, "Not representable", size);
         return text;
     }
-    g_snprintf(text, size, "%04d-%02d-%02d %02d:%02d:%07.4f UTC", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-               tm.tm_hour, tm.tm_min, tm.tm_sec + fraction / 4294967296.0);
+    g_snprintf(text,
+               size,
+               "%04d-%02d-%02d %02d:%02d:%07.4f UTC",
+               tm.tm_year + 1900,
+               tm.tm_mon + 1,
+               tm.tm_mday,
+               tm.tm_hour,
+               tm.tm_min,
+               tm.tm_sec + fraction / 4294967296.0);
     return text;
 }
 
@@ -149,8 +156,8 @@ void add_reference_id(proto_node *tree, frame_reader &r, uint8_t stratum)
     if (stratum > 1) {
         uint32_t addr;
         std::memcpy(&addr, id, 4);
-        proto_tree_add_bytes_labelled(tree, hf_ntp_refid, r.last(), 4, id, "Reference Clock ID: %s",
-                                      resolv_host_name(addr));
+        proto_tree_add_bytes_labelled(
+            tree, hf_ntp_refid, r.last(), 4, id, "Reference Clock ID: %s", resolv_host_name(addr));
         return;
     }
     for (const reference_source &source : primary_sources)
@@ -158,7 +165,11 @@ void add_reference_id(proto_node *tree, frame_reader &r, uint8_t stratum)
             proto_tree_add_bytes_labelled(tree, hf_ntp_refid, r.last(), 4, id, "Reference Clock ID: %s", source.text);
             return;
         }
-    proto_tree_add_bytes_labelled(tree, hf_ntp_refid, r.last(), 4, id,
+    proto_tree_add_bytes_labelled(tree,
+                                  hf_ntp_refid,
+                                  r.last(),
+                                  4,
+                                  id,
                                   "Reference Clock ID: Unindentified reference source '%.4s'",
                                   reinterpret_cast<const char *>(id));
 }
@@ -180,32 +191,61 @@ void dissect_ntp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     uint8_t flags = *r.peek_u8();
     field_read flags_item = field_add_length(ntp_tree, hf_ntp_flags, r, 1);
     proto_node *flags_tree = proto_item_make_subtree(flags_item.item, ett_ntp_flags);
-    proto_tree_add_uint_labelled(flags_tree, hf_ntp_flags_li, r.last(), 1, flags & LI_MASK, "%s",
+    proto_tree_add_uint_labelled(flags_tree,
+                                 hf_ntp_flags_li,
+                                 r.last(),
+                                 1,
+                                 flags & LI_MASK,
+                                 "%s",
                                  packet_bits_enum_text(flags, LI_MASK, 8, leap_names, "Leap Indicator: %s"));
-    proto_tree_add_uint_labelled(flags_tree, hf_ntp_flags_vn, r.last(), 1, flags & VN_MASK, "%s",
+    proto_tree_add_uint_labelled(flags_tree,
+                                 hf_ntp_flags_vn,
+                                 r.last(),
+                                 1,
+                                 flags & VN_MASK,
+                                 "%s",
                                  packet_bits_enum_text(flags, VN_MASK, 8, version_names, "Version number: %s"));
-    proto_tree_add_uint_labelled(flags_tree, hf_ntp_flags_mode, r.last(), 1, flags & MODE_MASK, "%s",
+    proto_tree_add_uint_labelled(flags_tree,
+                                 hf_ntp_flags_mode,
+                                 r.last(),
+                                 1,
+                                 flags & MODE_MASK,
+                                 "%s",
                                  packet_bits_enum_text(flags, MODE_MASK, 8, mode_names, "Mode: %s"));
 
     const uint8_t *stratum = r.bytes(1);
     proto_tree_add_bytes_labelled(ntp_tree, hf_ntp_stratum, r.last(), 1, stratum, "%s", stratum_text(*stratum));
     const uint8_t *ppoll = r.bytes(1);
     if (*ppoll >= 4 && *ppoll <= 16)
-        proto_tree_add_bytes_labelled(ntp_tree, hf_ntp_ppoll, r.last(), 1, ppoll, "Peer Pooling Interval: %d (%d sec)",
-                                      *ppoll, 1 << *ppoll);
+        proto_tree_add_bytes_labelled(
+            ntp_tree, hf_ntp_ppoll, r.last(), 1, ppoll, "Peer Pooling Interval: %d (%d sec)", *ppoll, 1 << *ppoll);
     else
-        proto_tree_add_bytes_labelled(ntp_tree, hf_ntp_ppoll, r.last(), 1, ppoll, "Peer Pooling Interval: invalid (%d)",
-                                      *ppoll);
+        proto_tree_add_bytes_labelled(
+            ntp_tree, hf_ntp_ppoll, r.last(), 1, ppoll, "Peer Pooling Interval: invalid (%d)", *ppoll);
     const uint8_t *precision = r.bytes(1);
-    proto_tree_add_bytes_labelled(ntp_tree, hf_ntp_precision, r.last(), 1, precision,
+    proto_tree_add_bytes_labelled(ntp_tree,
+                                  hf_ntp_precision,
+                                  r.last(),
+                                  1,
+                                  precision,
                                   "Peer Clock Precision: %8.6f sec",
                                   std::ldexp(1.0, static_cast<int8_t>(*precision)));
     const uint8_t *delay = r.bytes(4);
-    proto_tree_add_bytes_labelled(ntp_tree, hf_ntp_rootdelay, r.last(), 4, delay, "Root Delay: %9.4f sec",
+    proto_tree_add_bytes_labelled(ntp_tree,
+                                  hf_ntp_rootdelay,
+                                  r.last(),
+                                  4,
+                                  delay,
+                                  "Root Delay: %9.4f sec",
                                   short_format_seconds(read_be32(delay)));
     const uint8_t *dispersion = r.bytes(4);
-    proto_tree_add_bytes_labelled(ntp_tree, hf_ntp_rootdispersion, r.last(), 4, dispersion,
-                                  "Clock Dispersion: %9.4f sec", short_format_seconds(read_be32(dispersion)));
+    proto_tree_add_bytes_labelled(ntp_tree,
+                                  hf_ntp_rootdispersion,
+                                  r.last(),
+                                  4,
+                                  dispersion,
+                                  "Clock Dispersion: %9.4f sec",
+                                  short_format_seconds(read_be32(dispersion)));
     add_reference_id(ntp_tree, r, *stratum);
     const struct {
         int *hf;
@@ -219,7 +259,13 @@ void dissect_ntp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     for (const auto &stamp : stamps) {
         const uint8_t *bytes = r.bytes(8);
         char text[100];
-        proto_tree_add_bytes_labelled(ntp_tree, *stamp.hf, r.last(), 8, bytes, "%s: %s", stamp.name,
+        proto_tree_add_bytes_labelled(ntp_tree,
+                                      *stamp.hf,
+                                      r.last(),
+                                      8,
+                                      bytes,
+                                      "%s: %s",
+                                      stamp.name,
                                       ntp_timestamp_text(bytes, text, sizeof text));
     }
     if (r.has(4))
@@ -234,11 +280,13 @@ void register_ntp()
 {
     static field_reg fields[] = {
         {&hf_ntp_flags, {"Flags", "ntp.flags", FT_BYTES, DISPLAY_HEX, nullptr, 0, "Flags (Leap/Version/Mode)"}},
-        {&hf_ntp_flags_li, {"Leap Indicator", "ntp.flags.li", FT_UINT8, DISPLAY_DECIMAL, leap_names, 0, "Leap Indicator"}},
+        {&hf_ntp_flags_li,
+         {"Leap Indicator", "ntp.flags.li", FT_UINT8, DISPLAY_DECIMAL, leap_names, 0, "Leap Indicator"}},
         {&hf_ntp_flags_vn,
          {"Version number", "ntp.flags.vn", FT_UINT8, DISPLAY_DECIMAL, version_names, 0, "Version number"}},
         {&hf_ntp_flags_mode, {"Mode", "ntp.flags.mode", FT_UINT8, DISPLAY_DECIMAL, mode_names, 0, "Mode"}},
-        {&hf_ntp_stratum, {"Peer Clock Stratum", "ntp.stratum", FT_BYTES, DISPLAY_DECIMAL, nullptr, 0, "Peer Clock Stratum"}},
+        {&hf_ntp_stratum,
+         {"Peer Clock Stratum", "ntp.stratum", FT_BYTES, DISPLAY_DECIMAL, nullptr, 0, "Peer Clock Stratum"}},
         {&hf_ntp_ppoll,
          {"Peer Polling Interval", "ntp.ppoll", FT_BYTES, DISPLAY_DECIMAL, nullptr, 0, "Peer Polling Interval"}},
         {&hf_ntp_precision,
@@ -248,7 +296,12 @@ void register_ntp()
          {"Clock Dispersion", "ntp.rootdispersion", FT_BYTES, DISPLAY_DECIMAL, nullptr, 0, "Clock Dispersion"}},
         {&hf_ntp_refid, {"Reference Clock ID", "ntp.refid", FT_BYTES, DISPLAY_NONE, nullptr, 0, "Reference Clock ID"}},
         {&hf_ntp_reftime,
-         {"Reference Clock Update Time", "ntp.reftime", FT_BYTES, DISPLAY_NONE, nullptr, 0,
+         {"Reference Clock Update Time",
+          "ntp.reftime",
+          FT_BYTES,
+          DISPLAY_NONE,
+          nullptr,
+          0,
           "Reference Clock Update Time"}},
         {&hf_ntp_org, {"Originate Time Stamp", "ntp.org", FT_BYTES, DISPLAY_NONE, nullptr, 0, "Originate Time Stamp"}},
         {&hf_ntp_rec, {"Receive Time Stamp", "ntp.rec", FT_BYTES, DISPLAY_NONE, nullptr, 0, "Receive Time Stamp"}},

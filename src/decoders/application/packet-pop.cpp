@@ -34,16 +34,15 @@ void dissect_pop(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         packet_column_set_format(fd, COLFMT_INFO, "%s: %s %s", kind, line.word.c_str(), line.rest.c_str());
     if (!pop_tree)
         return;
-    proto_tree_add_hidden_item(pop_tree, is_request ? hf_pop_request : hf_pop_response, offset, line.word_length,
-                               TRUE);
+    proto_tree_add_hidden_item(pop_tree, is_request ? hf_pop_request : hf_pop_response, offset, line.word_length, TRUE);
     if (continuation) {
         dissect_data(pd, offset, fd, pop_tree);
         return;
     }
     proto_tree_add_text(pop_tree, offset, line.word_length, "%s: %s", kind, line.word.c_str());
     if (!line.rest.empty())
-        proto_tree_add_text(pop_tree, line.rest_offset, frame_bytes_left(line.rest_offset), "%s Arg: %s", kind,
-                            line.rest.c_str());
+        proto_tree_add_text(
+            pop_tree, line.rest_offset, frame_bytes_left(line.rest_offset), "%s Arg: %s", kind, line.rest.c_str());
 }
 
 }  // namespace

@@ -43,9 +43,9 @@ struct rlogin_val {
 
 // What a frame's first decode found, which every later decode of the frame shows again.
 struct rlogin_frame_result {
-    int user_info_frame;    // the frame carries the user information
-    int user_info_noted;    // its Info ends with ", User information"
-    std::string name;       // the name known when the frame was first decoded
+    int user_info_frame;  // the frame carries the user information
+    int user_info_noted;  // its Info ends with ", User information"
+    std::string name;     // the name known when the frame was first decoded
 };
 
 // Emptied at every file open and re-filter, after the conversations that point into it.
@@ -68,8 +68,8 @@ void rlogin_init()
 
 rlogin_val *connection_state()
 {
-    conversation *conv =
-        conversation_find(&dstate.src, &dstate.dst, dstate.port_kind, dstate.src_port, dstate.dst_port);
+    conversation *conv = conversation_find(
+        &dstate.src, &dstate.dst, dstate.port_kind, dstate.src_port, dstate.dst_port);
     if (!conv)
         conv = conversation_add(&dstate.src, &dstate.dst, dstate.port_kind, dstate.src_port, dstate.dst_port, nullptr);
     if (!conv->data) {
@@ -127,7 +127,9 @@ void set_info(frame_data *fd, const rlogin_frame_result *result, const uint8_t *
     std::string info;
     if (!result->name.empty())
         info = "User name: " + result->name + ", ";
-    const uint8_t *magic = length > 0 ? static_cast<const uint8_t *>(memchr(bytes, WINDOW_MAGIC, static_cast<size_t>(length))) : nullptr;
+    const uint8_t *magic = length > 0
+                               ? static_cast<const uint8_t *>(memchr(bytes, WINDOW_MAGIC, static_cast<size_t>(length)))
+                               : nullptr;
     if (length > 0 && bytes[0] == 0)
         info += "Start Handshake";
     else if (tcp_urgent_pointer != 0)
@@ -136,7 +138,8 @@ void set_info(frame_data *fd, const rlogin_frame_result *result, const uint8_t *
         info += "Terminal Info";
     else
         info += "Data:" + std::string(reinterpret_cast<const char *>(bytes),
-                                      strnlen(reinterpret_cast<const char *>(bytes), static_cast<size_t>(length < 128 ? length : 128)));
+                                      strnlen(reinterpret_cast<const char *>(bytes),
+                                              static_cast<size_t>(length < 128 ? length : 128)));
     if (result->user_info_noted)
         info += ", User information";
     packet_column_set_text(fd, COLFMT_INFO, info.c_str());
@@ -149,12 +152,14 @@ int add_user_info(proto_node *tree, const uint8_t *bytes, int length, int offset
     proto_node *item = proto_tree_add_item(tree, hf_rlogin_user_info, offset + at, length - at);
     proto_node *info_tree = proto_item_make_subtree(item, ett_rlogin_user_info);
     for (const char *label : {"Server User Name:  ", "Client User Name:  ", "Terminal Type/Speed:  "}) {
-        const uint8_t *nul = at < length ? static_cast<const uint8_t *>(memchr(bytes + at, 0, static_cast<size_t>(length - at))) : nullptr;
+        const uint8_t *nul = at < length
+                                 ? static_cast<const uint8_t *>(memchr(bytes + at, 0, static_cast<size_t>(length - at)))
+                                 : nullptr;
         if (!nul)
             return -1;
         int string_length = static_cast<int>(nul - (bytes + at));
-        proto_tree_add_text(info_tree, offset + at, string_length + 1, "%s%s", label,
-                            reinterpret_cast<const char *>(bytes + at));
+        proto_tree_add_text(
+            info_tree, offset + at, string_length + 1, "%s%s", label, reinterpret_cast<const char *>(bytes + at));
         at += string_length + 1;
     }
     return at;
@@ -200,11 +205,18 @@ void dissect_rlogin(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
         // The control byte is the last of the urgent data.
         int control = urgent - 1;
         packet_add_data_item(rlogin_tree, offset, control);
-        proto_tree_add_text(rlogin_tree, offset + control, 1, "Control byte: %u (%s)", bytes[control],
+        proto_tree_add_text(rlogin_tree,
+                            offset + control,
+                            1,
+                            "Control byte: %u (%s)",
+                            bytes[control],
                             packet_value_name_or(bytes[control], control_byte_names, "Unknown"));
         at = control + 1;
     } else if (bytes[0] == 0) {
-        proto_tree_add_text(rlogin_tree, offset, 1, "%s",
+        proto_tree_add_text(rlogin_tree,
+                            offset,
+                            1,
+                            "%s",
                             dstate.src_port == RLOGIN_PORT ? "Startup info received flag (0x00)"
                                                            : "Client Startup Flag (0x00)");
         at = 1;
@@ -216,7 +228,9 @@ void dissect_rlogin(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
             return;
         }
     }
-    const uint8_t *magic = at < length ? static_cast<const uint8_t *>(memchr(bytes + at, WINDOW_MAGIC, static_cast<size_t>(length - at))) : nullptr;
+    const uint8_t *magic = at < length ? static_cast<const uint8_t *>(
+                                             memchr(bytes + at, WINDOW_MAGIC, static_cast<size_t>(length - at)))
+                                       : nullptr;
     if (magic && magic + 1 < bytes + length && magic[1] == WINDOW_MAGIC) {
         int magic_at = static_cast<int>(magic - bytes);
         packet_add_data_item(rlogin_tree, offset + at, magic_at - at);

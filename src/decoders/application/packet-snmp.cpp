@@ -34,8 +34,16 @@ const value_name snmp_versions[] = {
 };
 
 const value_name snmp_pdu_types[] = {
-    {0, "GET"},    {1, "GET-NEXT"}, {2, "RESPONSE"}, {3, "SET"},    {4, "TRAP-V1"},
-    {5, "GETBULK"}, {6, "INFORM"},  {7, "TRAP-V2"},  {8, "REPORT"}, {0, nullptr},
+    {0, "GET"},
+    {1, "GET-NEXT"},
+    {2, "RESPONSE"},
+    {3, "SET"},
+    {4, "TRAP-V1"},
+    {5, "GETBULK"},
+    {6, "INFORM"},
+    {7, "TRAP-V2"},
+    {8, "REPORT"},
+    {0, nullptr},
 };
 
 const value_name snmp_error_statuses[] = {
@@ -225,8 +233,8 @@ int snmp_dissect_value(proto_node *tree, ber_cursor *c, int offset, int *used)
         int32_t value;
         code = ber_read_integer_contents(c, length, &value);
         if (code == BER_OK)
-            proto_tree_add_text(tree, offset, item_length(), "Value: %s: %d (%#x)", type.name, value,
-                                static_cast<uint32_t>(value));
+            proto_tree_add_text(
+                tree, offset, item_length(), "Value: %s: %d (%#x)", type.name, value, static_cast<uint32_t>(value));
         break;
     }
     case KIND_OBJECTID: {
@@ -249,8 +257,8 @@ int snmp_dissect_value(proto_node *tree, ber_cursor *c, int offset, int *used)
         std::vector<uint8_t> octets;
         code = ber_read_octet_string_contents(c, length, &octets);
         if (code == BER_OK)
-            proto_tree_add_text(tree, offset, item_length(), "Value: %s: %s", type.name,
-                                snmp_octets_text(octets).c_str());
+            proto_tree_add_text(
+                tree, offset, item_length(), "Value: %s: %s", type.name, snmp_octets_text(octets).c_str());
         break;
     }
     }
@@ -293,14 +301,20 @@ int snmp_dissect_trap(snmp_message &m)
         snmp_report_error(m, offset, "agent address", code);
         return FALSE;
     }
-    proto_tree_add_text(m.snmp_tree, offset, c->pos - offset, "Agent address: %u.%u.%u.%u", address[0], address[1],
-                        address[2], address[3]);
+    proto_tree_add_text(m.snmp_tree,
+                        offset,
+                        c->pos - offset,
+                        "Agent address: %u.%u.%u.%u",
+                        address[0],
+                        address[1],
+                        address[2],
+                        address[3]);
 
     uint32_t value;
     if (!snmp_read_number(m, "generic trap type", &value, &offset, &used))
         return FALSE;
-    proto_tree_add_text(m.snmp_tree, offset, used, "Trap type: %s",
-                        packet_value_name_or(value, snmp_trap_types, "Unknown (%u)"));
+    proto_tree_add_text(
+        m.snmp_tree, offset, used, "Trap type: %s", packet_value_name_or(value, snmp_trap_types, "Unknown (%u)"));
     if (!snmp_read_number(m, "specific trap type", &value, &offset, &used))
         return FALSE;
     proto_tree_add_text(m.snmp_tree, offset, used, "Specific trap type: %u (%#x)", value, value);
@@ -337,7 +351,10 @@ int snmp_dissect_request_fields(snmp_message &m, uint32_t pdu_type)
     if (bulk)
         proto_tree_add_text(m.snmp_tree, offset, used, "Non-repeaters: %u", value);
     else
-        proto_tree_add_text(m.snmp_tree, offset, used, "Error Status: %s",
+        proto_tree_add_text(m.snmp_tree,
+                            offset,
+                            used,
+                            "Error Status: %s",
                             packet_value_name_or(value, snmp_error_statuses, "Unknown (%d)"));
     if (!snmp_read_number(m, bulk ? "max repetitions" : "error index", &value, &offset, &used))
         return FALSE;
@@ -373,8 +390,8 @@ void snmp_dissect_bindings(snmp_message &m)
             snmp_report_error(m, oid_offset, "variable binding OID", code);
             return;
         }
-        proto_tree_add_text(m.snmp_tree, offset, c->pos - offset, "Object identifier %d: %s", number,
-                            snmp_oid_text(oid).c_str());
+        proto_tree_add_text(
+            m.snmp_tree, offset, c->pos - offset, "Object identifier %d: %s", number, snmp_oid_text(oid).c_str());
         int value_offset = c->pos;
         code = snmp_dissect_value(m.snmp_tree, c, value_offset, &used);
         if (code != BER_OK) {
@@ -410,8 +427,8 @@ void snmp_dissect_message(const uint8_t *pd, int offset, frame_data *fd, proto_n
     uint32_t version;
     if (!snmp_read_number(m, "version number", &version, &offset, &used))
         return;
-    proto_tree_add_text(m.snmp_tree, offset, used, "Version: %s",
-                        packet_value_name_or(version, snmp_versions, "Unknown version %#x"));
+    proto_tree_add_text(
+        m.snmp_tree, offset, used, "Version: %s", packet_value_name_or(version, snmp_versions, "Unknown version %#x"));
     // From version 3 on, the header and the security parameters stand where the community did.
     if (version >= 3) {
         snmp_report_text(m, c->pos, "PDU for unknown version of SNMP");

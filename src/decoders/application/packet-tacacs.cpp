@@ -37,10 +37,12 @@ void tacacs_dissect_tacplus(const uint8_t *, int offset, frame_data *fd, proto_n
 void register_tacacs()
 {
     static field_reg fields[] = {
-        {&hf_tacacs_version, {"Tacacs Version", "tacacs.version", FT_STRING, DISPLAY_NONE, nullptr, 0, "xtacacs or tacplus"}},
+        {&hf_tacacs_version,
+         {"Tacacs Version", "tacacs.version", FT_STRING, DISPLAY_NONE, nullptr, 0, "xtacacs or tacplus"}},
         {&hf_tacacs_response,
          {"Response", "tacacs.response", FT_BOOLEAN, DISPLAY_NONE, nullptr, 0, "TRUE if TACACS response"}},
-        {&hf_tacacs_request, {"Request", "tacacs.request", FT_BOOLEAN, DISPLAY_NONE, nullptr, 0, "TRUE if TACACS request"}},
+        {&hf_tacacs_request,
+         {"Request", "tacacs.request", FT_BOOLEAN, DISPLAY_NONE, nullptr, 0, "TRUE if TACACS request"}},
     };
     static int *subtrees[] = {&ett_tacacs};
     proto_tacacs = proto_declare_protocol("TACACS", "tacacs");

@@ -11,8 +11,8 @@ int ett_telnet = 0;
 int ett_telnet_suboption = 0;
 
 enum {
-    TN_SB = 250,   // suboption begin
-    TN_IAC = 255   // interpret as command
+    TN_SB = 250,  // suboption begin
+    TN_IAC = 255  // interpret as command
 };
 
 const char *const option_names[] = {
@@ -97,10 +97,11 @@ void add_suboption(proto_node *tree, const uint8_t *bytes, int offset, int span)
     proto_node *item = proto_tree_add_text(tree, offset, span, "Suboption Begin: %s", option_text(bytes[2]));
     proto_node *suboption_tree = proto_item_make_subtree(item, ett_telnet_suboption);
     int heres_mine = bytes[3] == 0;
-    proto_tree_add_text(suboption_tree, offset + 2, 2, "%s %s", heres_mine ? "Here's my" : "Send your",
-                        option_text(bytes[2]));
+    proto_tree_add_text(
+        suboption_tree, offset + 2, 2, "%s %s", heres_mine ? "Here's my" : "Send your", option_text(bytes[2]));
     if (heres_mine)
-        proto_tree_add_text(suboption_tree, offset + 4, span - 4, "Value: %s", packet_escaped_text(bytes + 4, span - 4));
+        proto_tree_add_text(
+            suboption_tree, offset + 4, span - 4, "Value: %s", packet_escaped_text(bytes + 4, span - 4));
 }
 
 void dissect_telnet(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
@@ -120,8 +121,8 @@ void dissect_telnet(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
             int run_end = i;
             while (run_end < captured && p[run_end] != TN_IAC)
                 run_end++;
-            proto_tree_add_text(telnet_tree, offset + i, run_end - i, "Data: %s",
-                                packet_escaped_text(p + i, run_end - i));
+            proto_tree_add_text(
+                telnet_tree, offset + i, run_end - i, "Data: %s", packet_escaped_text(p + i, run_end - i));
             i = run_end;
             continue;
         }

@@ -14,7 +14,14 @@ int hf_tftp_type = -1;
 int hf_tftp_error_code = -1;
 int ett_tftp = 0;
 
-enum { RRQ = 1, WRQ = 2, DATA = 3, ACK = 4, ERROR = 5, OACK = 6 };
+enum {
+    RRQ = 1,
+    WRQ = 2,
+    DATA = 3,
+    ACK = 4,
+    ERROR = 5,
+    OACK = 6
+};
 
 const value_name opcode_names[] = {
     {0, "Unknown Request"},
@@ -63,8 +70,14 @@ void add_options(frame_reader &r, proto_node *tree)
         int at = r.offset();
         tftp_string name = read_string(r);
         tftp_string value = read_string(r);
-        proto_tree_add_text(tree, at, name.length + value.length, "Option: %.*s = %.*s", name.text_length,
-                            name.text, value.text_length, value.text);
+        proto_tree_add_text(tree,
+                            at,
+                            name.length + value.length,
+                            "Option: %.*s = %.*s",
+                            name.text_length,
+                            name.text,
+                            value.text_length,
+                            value.text);
     }
 }
 
@@ -133,8 +146,8 @@ void dissect_tftp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
         if (r.done())
             break;
         tftp_string message = read_string(r);
-        proto_tree_add_text(tftp_tree, r.last(), frame_bytes_left(r.last()), "Error Message: %.*s",
-                            message.text_length, message.text);
+        proto_tree_add_text(
+            tftp_tree, r.last(), frame_bytes_left(r.last()), "Error Message: %.*s", message.text_length, message.text);
         break;
     }
     case OACK:
@@ -153,7 +166,12 @@ void register_tftp()
     static field_reg fields[] = {
         {&hf_tftp_type, {"Type", "tftp.type", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, "TFTP message type"}},
         {&hf_tftp_error_code,
-         {"Error code", "tftp.error.code", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0,
+         {"Error code",
+          "tftp.error.code",
+          FT_UINT16,
+          DISPLAY_DECIMAL,
+          nullptr,
+          0,
           "Error code in case of TFTP error message"}},
     };
     static int *subtrees[] = {&ett_tftp};

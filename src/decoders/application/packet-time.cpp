@@ -38,7 +38,12 @@ void register_time()
 {
     static field_reg fields[] = {
         {&hf_time_time,
-         {"Time", "time.time", FT_UINT32, DISPLAY_DECIMAL, nullptr, 0,
+         {"Time",
+          "time.time",
+          FT_UINT32,
+          DISPLAY_DECIMAL,
+          nullptr,
+          0,
           "Seconds since 00:00 (midnight) 1 January 1900 GMT"}},
     };
     static int *subtrees[] = {&ett_time};

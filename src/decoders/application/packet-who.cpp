@@ -50,8 +50,8 @@ void dissect_who(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     double load[3];
     for (int i = 0; i < 3; i++)
         load[i] = *r.peek_be32(44 + 4 * i) / 100.0;
-    packet_column_set_format(fd, COLFMT_INFO, "%.*s: %.02f %.02f %.02f", hostname_length, hostname, load[0], load[1],
-                             load[2]);
+    packet_column_set_format(
+        fd, COLFMT_INFO, "%.*s: %.02f %.02f %.02f", hostname_length, hostname, load[0], load[1], load[2]);
     if (!tree)
         return;
     proto_node *item = proto_tree_add_item(tree, proto_who, offset, frame_bytes_left(offset));
@@ -77,8 +77,8 @@ void dissect_who(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         field_add_length(entry_tree, hf_who_uid, entry, 8);
         add_time(entry_tree, hf_who_timeon, entry);
         uint32_t idle = *entry.be32();
-        proto_tree_add_uint_labelled(entry_tree, hf_who_idle, entry.last(), 4, idle, "Idle: %s",
-                                     packet_duration_text(idle));
+        proto_tree_add_uint_labelled(
+            entry_tree, hf_who_idle, entry.last(), 4, idle, "Idle: %s", packet_duration_text(idle));
     }
 }
 

@@ -62,6 +62,8 @@ first_line_split split_first_line(const uint8_t *pd, int offset, int rules)
     if (!rest_end)
         rest_end = end;
     int word_length = static_cast<int>(blank - start);
-    return {word_length, text_of(start, static_cast<size_t>(word_length), FIRST_LINE_WORD_MAX),
-            offset + word_length + 1, text_of(rest, static_cast<size_t>(rest_end - rest), FIRST_LINE_REST_MAX)};
+    return {word_length,
+            text_of(start, static_cast<size_t>(word_length), FIRST_LINE_WORD_MAX),
+            offset + word_length + 1,
+            text_of(rest, static_cast<size_t>(rest_end - rest), FIRST_LINE_REST_MAX)};
 }

@@ -84,8 +84,10 @@ void register_bootparams()
         {&hf_bootparams_domain,
          {"Client Domain", "bootparams.domain", FT_STRING, DISPLAY_NONE, nullptr, 0, "Client Domain"}},
         {&hf_bootparams_fileid, {"File ID", "bootparams.fileid", FT_STRING, DISPLAY_NONE, nullptr, 0, "File ID"}},
-        {&hf_bootparams_filepath, {"File Path", "bootparams.filepath", FT_STRING, DISPLAY_NONE, nullptr, 0, "File Path"}},
-        {&hf_bootparams_hostaddr, {"Client Address", "bootparams.hostaddr", FT_IPv4, DISPLAY_NONE, nullptr, 0, "Address"}},
+        {&hf_bootparams_filepath,
+         {"File Path", "bootparams.filepath", FT_STRING, DISPLAY_NONE, nullptr, 0, "File Path"}},
+        {&hf_bootparams_hostaddr,
+         {"Client Address", "bootparams.hostaddr", FT_IPv4, DISPLAY_NONE, nullptr, 0, "Address"}},
         {&hf_bootparams_routeraddr,
          {"Router Address", "bootparams.routeraddr", FT_IPv4, DISPLAY_NONE, nullptr, 0, "Router Address"}},
     };

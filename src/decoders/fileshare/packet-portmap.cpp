@@ -65,20 +65,38 @@ int add_mapping_call(const uint8_t *pd, int offset, proto_node *tree, mapping_la
         return offset + MAPPING_LENGTH;
     const char *program = rpc_program_short_name(m->program);
     if (labels == UNSIGNED_LABELS)
-        proto_tree_add_uint_labelled(tree, hf_portmap_prog, offset, 4, m->program, "Program: %s (%u)", program,
-                                     m->program);
+        proto_tree_add_uint_labelled(
+            tree, hf_portmap_prog, offset, 4, m->program, "Program: %s (%u)", program, m->program);
     else
-        proto_tree_add_uint_labelled(tree, hf_portmap_prog, offset, 4, m->program, "Program: %s (%d)", program,
+        proto_tree_add_uint_labelled(tree,
+                                     hf_portmap_prog,
+                                     offset,
+                                     4,
+                                     m->program,
+                                     "Program: %s (%d)",
+                                     program,
                                      static_cast<int32_t>(m->program));
     proto_tree_add_item(tree, hf_portmap_version, offset + 4, 4, m->version);
     if (labels == UNSET_LABELS)
         proto_tree_add_item(tree, hf_portmap_proto, offset + 8, 4, m->protocol);
     else if (labels == SIGNED_LABELS)
-        proto_tree_add_uint_labelled(tree, hf_portmap_proto, offset + 8, 4, m->protocol, "Proto: %s (%d)",
-                                     ipproto_name(m->protocol), static_cast<int32_t>(m->protocol));
+        proto_tree_add_uint_labelled(tree,
+                                     hf_portmap_proto,
+                                     offset + 8,
+                                     4,
+                                     m->protocol,
+                                     "Proto: %s (%d)",
+                                     ipproto_name(m->protocol),
+                                     static_cast<int32_t>(m->protocol));
     else
-        proto_tree_add_uint_labelled(tree, hf_portmap_proto, offset + 8, 4, m->protocol, "Proto: %s (%u)",
-                                     ipproto_name(m->protocol), m->protocol);
+        proto_tree_add_uint_labelled(tree,
+                                     hf_portmap_proto,
+                                     offset + 8,
+                                     4,
+                                     m->protocol,
+                                     "Proto: %s (%u)",
+                                     ipproto_name(m->protocol),
+                                     m->protocol);
     proto_tree_add_item(tree, hf_portmap_port, offset + 12, 4, m->port);
     return offset + MAPPING_LENGTH;
 }
@@ -118,14 +136,25 @@ int dump_entry(const uint8_t *pd, int offset, frame_data *, proto_node *tree)
         return offset;
     if (tree) {
         const char *program = rpc_program_short_name(m->program);
-        proto_node *item = proto_tree_add_text(tree, offset, MAPPING_LENGTH, "Map Entry: %s (%u) V%d", program,
-                                               m->program, static_cast<int32_t>(m->version));
+        proto_node *item = proto_tree_add_text(tree,
+                                               offset,
+                                               MAPPING_LENGTH,
+                                               "Map Entry: %s (%u) V%d",
+                                               program,
+                                               m->program,
+                                               static_cast<int32_t>(m->version));
         proto_node *entry_tree = proto_item_make_subtree(item, ett_portmap_entry);
-        proto_tree_add_uint_labelled(entry_tree, hf_portmap_prog, offset, 4, m->program, "Program: %s (%u)", program,
-                                     m->program);
+        proto_tree_add_uint_labelled(
+            entry_tree, hf_portmap_prog, offset, 4, m->program, "Program: %s (%u)", program, m->program);
         proto_tree_add_item(entry_tree, hf_portmap_version, offset + 4, 4, m->version);
-        proto_tree_add_uint_labelled(entry_tree, hf_portmap_proto, offset + 8, 4, m->protocol,
-                                     "Protocol: %s (0x%02x)", ipproto_name(m->protocol), m->protocol);
+        proto_tree_add_uint_labelled(entry_tree,
+                                     hf_portmap_proto,
+                                     offset + 8,
+                                     4,
+                                     m->protocol,
+                                     "Protocol: %s (0x%02x)",
+                                     ipproto_name(m->protocol),
+                                     m->protocol);
         proto_tree_add_item(entry_tree, hf_portmap_port, offset + 12, 4, m->port);
     }
     return offset + MAPPING_LENGTH;
@@ -139,8 +168,14 @@ int rpcb_entry(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
     auto program = word_at(pd, offset);
     if (!program)
         return offset;
-    proto_tree_add_uint_labelled(entry_tree, hf_portmap_rpcb_prog, offset, 4, *program, "Program: %s (%u)",
-                                 rpc_program_short_name(*program), *program);
+    proto_tree_add_uint_labelled(entry_tree,
+                                 hf_portmap_rpcb_prog,
+                                 offset,
+                                 4,
+                                 *program,
+                                 "Program: %s (%u)",
+                                 rpc_program_short_name(*program),
+                                 *program);
     int at = rpc_add_xdr_uint32(pd, offset + 4, fd, entry_tree, hf_portmap_rpcb_version);
     if (at == offset + 4)
         return at;
@@ -186,8 +221,12 @@ int rpcb_dump_reply(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
 }
 
 const rpc_procedure_row portmap_version_1[] = {
-    {0, "NULL", nullptr, nullptr},    {1, "SET", nullptr, nullptr},  {2, "UNSET", nullptr, nullptr},
-    {3, "GETPORT", nullptr, nullptr}, {4, "DUMP", nullptr, nullptr}, {5, "CALLIT", nullptr, nullptr},
+    {0, "NULL", nullptr, nullptr},
+    {1, "SET", nullptr, nullptr},
+    {2, "UNSET", nullptr, nullptr},
+    {3, "GETPORT", nullptr, nullptr},
+    {4, "DUMP", nullptr, nullptr},
+    {5, "CALLIT", nullptr, nullptr},
     {0, nullptr, nullptr, nullptr},
 };
 
@@ -246,7 +285,8 @@ void register_portmap()
         {&hf_portmap_rpcb_prog, {"Program", "portmap.rpcb.prog", FT_UINT32, DISPLAY_DECIMAL, nullptr, 0, "Program"}},
         {&hf_portmap_rpcb_version,
          {"Version", "portmap.rpcb.version", FT_UINT32, DISPLAY_DECIMAL, nullptr, 0, "Version"}},
-        {&hf_portmap_rpcb_netid, {"Network Id", "portmap.rpcb.netid", FT_STRING, DISPLAY_NONE, nullptr, 0, "Network Id"}},
+        {&hf_portmap_rpcb_netid,
+         {"Network Id", "portmap.rpcb.netid", FT_STRING, DISPLAY_NONE, nullptr, 0, "Network Id"}},
         {&hf_portmap_rpcb_addr,
          {"Universal Address", "portmap.rpcb.addr", FT_STRING, DISPLAY_NONE, nullptr, 0, "Universal Address"}},
         {&hf_portmap_rpcb_owner,

@@ -122,9 +122,9 @@ struct rpc_call_ring {
 struct rpc_frame_result {
     int offset;
     uint32_t msg_type;
-    int repeated;  // a call whose xid was seen before, or a reply after an earlier one
+    int repeated;                          // a call whose xid was seen before, or a reply after an earlier one
     uint32_t program, version, procedure;  // a reply's call
-    rpc_frame_result *next;  // another message of the same frame
+    rpc_frame_result *next;                // another message of the same frame
 };
 std::deque<rpc_frame_result> frame_results;
 
@@ -227,15 +227,20 @@ int recognise(const uint8_t *pd, int msg, uint32_t xid, uint32_t msg_type, rpc_f
         // A call cut short before its procedure is shown but not remembered.
         if (!program_version || !procedure)
             return TRUE;
-        conversation *conv = conversation_find(&dstate.src, &empty_address, dstate.port_kind, dstate.src_port,
-                                               dstate.dst_port);
+        conversation *conv = conversation_find(
+            &dstate.src, &empty_address, dstate.port_kind, dstate.src_port, dstate.dst_port);
         if (!conv)
-            conv = conversation_add(&dstate.src, &empty_address, dstate.port_kind, dstate.src_port,
-                                    dstate.dst_port, nullptr);
+            conv = conversation_add(
+                &dstate.src, &empty_address, dstate.port_kind, dstate.src_port, dstate.dst_port, nullptr);
         if (rpc_call_find(xid, conv)) {
             result->repeated = TRUE;
         } else {
-            rpc_call_record call = {xid, conv, 0, *program, *program_version, *procedure,
+            rpc_call_record call = {xid,
+                                    conv,
+                                    0,
+                                    *program,
+                                    *program_version,
+                                    *procedure,
                                     find_procedure(*program, *program_version, *procedure)};
             rpc_call_remember(&call);
         }
@@ -243,8 +248,8 @@ int recognise(const uint8_t *pd, int msg, uint32_t xid, uint32_t msg_type, rpc_f
     }
     if (msg_type != RPC_REPLY)
         return FALSE;
-    const conversation *conv =
-        conversation_find(&empty_address, &dstate.dst, dstate.port_kind, dstate.src_port, dstate.dst_port);
+    const conversation *conv = conversation_find(
+        &empty_address, &dstate.dst, dstate.port_kind, dstate.src_port, dstate.dst_port);
     rpc_call_record *call = conv ? rpc_call_find(xid, conv) : nullptr;
     if (!call)
         return FALSE;
@@ -265,8 +270,8 @@ void add_duplicate(proto_node *rpc_tree, frame_data *fd, uint32_t xid, int hf_ki
 
 void add_procedure_item(proto_node *tree, int start, int length, const char *name, uint32_t procedure)
 {
-    proto_tree_add_uint_labelled(tree, hf_rpc_procedure, start, length, procedure, "Procedure: %s (%u)", name,
-                                 procedure);
+    proto_tree_add_uint_labelled(
+        tree, hf_rpc_procedure, start, length, procedure, "Procedure: %s (%u)", name, procedure);
 }
 
 // What the header said, for the program's part of the message.
@@ -276,14 +281,14 @@ struct rpc_header {
     uint32_t procedure;
     const char *procedure_name;
     rpc_decoder decoder;
-    int end;      // the offset after the header
+    int end;       // the offset after the header
     int is_whole;  // FALSE when the header was cut short
 };
 
 void set_info(frame_data *fd, uint32_t version, const char *name, uint32_t msg_type, uint32_t xid)
 {
-    packet_column_set_format(fd, COLFMT_INFO, "V%u %s %s XID 0x%x", version, name,
-                             packet_value_name(msg_type, rpc_msg_type_names), xid);
+    packet_column_set_format(
+        fd, COLFMT_INFO, "V%u %s %s XID 0x%x", version, name, packet_value_name(msg_type, rpc_msg_type_names), xid);
 }
 
 // Credentials or a verifier at *offset, moving past them. When they were not all captured the header
@@ -310,8 +315,8 @@ rpc_header decode_call(const uint8_t *pd, int msg, frame_data *fd, proto_node *r
         return h;
     uint32_t number = *program;
     proto_tree_add_item(rpc_tree, hf_rpc_version, msg + 8, 4, *rpc_version);
-    proto_tree_add_uint_labelled(rpc_tree, hf_rpc_program, msg + 12, 4, number, "Program: %s (%u)",
-                                 short_name_of(h.program), number);
+    proto_tree_add_uint_labelled(
+        rpc_tree, hf_rpc_program, msg + 12, 4, number, "Program: %s (%u)", short_name_of(h.program), number);
     packet_column_set_text(fd, COLFMT_PROTOCOL, short_name_of(h.program));
     auto version = xdr_word(pd, msg + 16);
     if (!version)
@@ -351,8 +356,8 @@ rpc_header decode_reply(const uint8_t *pd, int msg, frame_data *fd, proto_node *
     h.decoder = entry ? entry->reply : nullptr;
     packet_column_set_text(fd, COLFMT_PROTOCOL, short_name_of(h.program));
     set_info(fd, h.version, h.procedure_name, RPC_REPLY, xid);
-    proto_tree_add_uint_labelled(rpc_tree, hf_rpc_program, 0, 0, result.program, "Program: %s (%u)",
-                                 short_name_of(h.program), result.program);
+    proto_tree_add_uint_labelled(
+        rpc_tree, hf_rpc_program, 0, 0, result.program, "Program: %s (%u)", short_name_of(h.program), result.program);
     proto_tree_add_item(rpc_tree, hf_rpc_programversion, 0, 0, h.version);
     add_procedure_item(rpc_tree, 0, 0, h.procedure_name, h.procedure);
     if (result.repeated)
@@ -612,7 +617,10 @@ int rpc_add_xdr_counted(const uint8_t *pd, int offset, frame_data *, proto_node 
         proto_tree_add_text(counted_tree, offset, 4, "length: %u", *length);
         proto_tree_add_text(counted_tree, contents, copied, "contents: %s", shown.c_str());
         if (fill)
-            proto_tree_add_text(counted_tree, contents + copied, fill_captured, "fill bytes: opaque data%s",
+            proto_tree_add_text(counted_tree,
+                                contents + copied,
+                                fill_captured,
+                                "fill bytes: opaque data%s",
                                 fill_captured < fill ? "<TRUNCATED>" : "");
     }
     if (text)
@@ -696,7 +704,8 @@ void register_rpc()
 {
     static field_reg fields[] = {
         {&hf_rpc_lastfrag, {"Last Fragment", "rpc.lastfrag", FT_BOOLEAN, 0, &yes_no, 0, "Last Fragment"}},
-        {&hf_rpc_fraglen, {"Fragment Length", "rpc.fraglen", FT_UINT32, DISPLAY_DECIMAL, nullptr, 0, "Fragment Length"}},
+        {&hf_rpc_fraglen,
+         {"Fragment Length", "rpc.fraglen", FT_UINT32, DISPLAY_DECIMAL, nullptr, 0, "Fragment Length"}},
         {&hf_rpc_xid, {"XID", "rpc.xid", FT_UINT32, DISPLAY_HEX, nullptr, 0, "XID"}},
         {&hf_rpc_msgtyp,
          {"Message Type", "rpc.msgtyp", FT_UINT32, DISPLAY_DECIMAL, rpc_msg_type_names, 0, "Message Type"}},
@@ -717,10 +726,20 @@ void register_rpc()
         {&hf_rpc_programversion,
          {"Program Version", "rpc.programversion", FT_UINT32, DISPLAY_DECIMAL, nullptr, 0, "Program Version"}},
         {&hf_rpc_programversion_min,
-         {"Program Version (Minimum)", "rpc.programversion.min", FT_UINT32, DISPLAY_DECIMAL, nullptr, 0,
+         {"Program Version (Minimum)",
+          "rpc.programversion.min",
+          FT_UINT32,
+          DISPLAY_DECIMAL,
+          nullptr,
+          0,
           "Program Version (Minimum)"}},
         {&hf_rpc_programversion_max,
-         {"Program Version (Maximum)", "rpc.programversion.max", FT_UINT32, DISPLAY_DECIMAL, nullptr, 0,
+         {"Program Version (Maximum)",
+          "rpc.programversion.max",
+          FT_UINT32,
+          DISPLAY_DECIMAL,
+          nullptr,
+          0,
           "Program Version (Maximum)"}},
         {&hf_rpc_procedure, {"Procedure", "rpc.procedure", FT_UINT32, DISPLAY_DECIMAL, nullptr, 0, "Procedure"}},
         {&hf_rpc_auth_flavor,
@@ -731,8 +750,8 @@ void register_rpc()
         {&hf_rpc_auth_gid, {"GID", "rpc.auth.gid", FT_UINT32, DISPLAY_DECIMAL, nullptr, 0, "GID"}},
         {&hf_rpc_auth_machinename,
          {"Machine Name", "rpc.auth.machinename", FT_STRING, DISPLAY_NONE, nullptr, 0, "Machine Name"}},
-        {&hf_rpc_dup, {"Duplicate Transaction", "rpc.dup", FT_UINT32, DISPLAY_DECIMAL, nullptr, 0,
-                       "Duplicate Transaction"}},
+        {&hf_rpc_dup,
+         {"Duplicate Transaction", "rpc.dup", FT_UINT32, DISPLAY_DECIMAL, nullptr, 0, "Duplicate Transaction"}},
         {&hf_rpc_call_dup,
          {"Duplicate Call", "rpc.call.dup", FT_UINT32, DISPLAY_DECIMAL, nullptr, 0, "Duplicate Call"}},
         {&hf_rpc_reply_dup,

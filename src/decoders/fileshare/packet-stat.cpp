@@ -9,9 +9,14 @@ int proto_stat = -1;
 int ett_stat = 0;
 
 const rpc_procedure_row stat_version_1[] = {
-    {0, "NULL", nullptr, nullptr},      {1, "STAT", nullptr, nullptr},       {2, "MON", nullptr, nullptr},
-    {3, "UNMON", nullptr, nullptr},     {4, "UNMON_ALL", nullptr, nullptr},  {5, "SIMU_CRASH", nullptr, nullptr},
-    {6, "NOTIFY", nullptr, nullptr},    {0, nullptr, nullptr, nullptr},
+    {0, "NULL", nullptr, nullptr},
+    {1, "STAT", nullptr, nullptr},
+    {2, "MON", nullptr, nullptr},
+    {3, "UNMON", nullptr, nullptr},
+    {4, "UNMON_ALL", nullptr, nullptr},
+    {5, "SIMU_CRASH", nullptr, nullptr},
+    {6, "NOTIFY", nullptr, nullptr},
+    {0, nullptr, nullptr, nullptr},
 };
 
 }  // namespace

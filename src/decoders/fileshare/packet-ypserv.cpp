@@ -80,12 +80,18 @@ int first_or_next_reply(const uint8_t *pd, int offset, frame_data *fd, proto_nod
 }
 
 const rpc_procedure_row ypserv_version_1[] = {
-    {0, "NULL", nullptr, nullptr},    {8, "ALL", nullptr, nullptr},
-    {7, "CLEAR", nullptr, nullptr},   {1, "DOMAIN", nullptr, nullptr},
-    {2, "DOMAIN_NONACK", nullptr, nullptr}, {4, "FIRST", nullptr, nullptr},
-    {11, "MAPLIST", nullptr, nullptr}, {9, "MASTER", nullptr, nullptr},
-    {3, "MATCH", nullptr, nullptr},   {5, "NEXT", nullptr, nullptr},
-    {10, "ORDER", nullptr, nullptr},  {6, "XFR", nullptr, nullptr},
+    {0, "NULL", nullptr, nullptr},
+    {8, "ALL", nullptr, nullptr},
+    {7, "CLEAR", nullptr, nullptr},
+    {1, "DOMAIN", nullptr, nullptr},
+    {2, "DOMAIN_NONACK", nullptr, nullptr},
+    {4, "FIRST", nullptr, nullptr},
+    {11, "MAPLIST", nullptr, nullptr},
+    {9, "MASTER", nullptr, nullptr},
+    {3, "MATCH", nullptr, nullptr},
+    {5, "NEXT", nullptr, nullptr},
+    {10, "ORDER", nullptr, nullptr},
+    {6, "XFR", nullptr, nullptr},
     {0, nullptr, nullptr, nullptr},
 };
 
@@ -111,8 +117,7 @@ void register_ypserv()
 {
     static field_reg fields[] = {
         {&hf_ypserv_domain, {"Domain", "ypserv.domain", FT_STRING, DISPLAY_NONE, nullptr, 0, "Domain"}},
-        {&hf_ypserv_servesdomain,
-         {"Serves Domain", "ypserv.servesdomain", FT_BOOLEAN, 1, &yes_no, 0, "Serves Domain"}},
+        {&hf_ypserv_servesdomain, {"Serves Domain", "ypserv.servesdomain", FT_BOOLEAN, 1, &yes_no, 0, "Serves Domain"}},
         {&hf_ypserv_map, {"Map Name", "ypserv.map", FT_STRING, DISPLAY_NONE, nullptr, 0, "Map Name"}},
         {&hf_ypserv_key, {"Key", "ypserv.key", FT_STRING, DISPLAY_NONE, nullptr, 0, "Key"}},
         {&hf_ypserv_value, {"Value", "ypserv.value", FT_STRING, DISPLAY_NONE, nullptr, 0, "Value"}},

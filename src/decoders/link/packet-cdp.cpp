@@ -70,7 +70,8 @@ const capability_bit capability_bits[] = {
     {0x02, "Performs level 2 transparent bridging", "Doesn't perform level 2 transparent bridging"},
     {0x04, "Performs level 2 source-route bridging", "Doesn't perform level 2 source-route bridging"},
     {0x08, "Performs level 2 switching", "Doesn't perform level 2 switching"},
-    {0x10, "Sends and receives packets for network-layer protocols",
+    {0x10,
+     "Sends and receives packets for network-layer protocols",
      "Doesn't send or receive packets for network-layer protocols"},
     {0x20, "Doesn't forward IGMP Report packets on nonrouter ports", "Forwards IGMP Report packets on nonrouter ports"},
     {0x40, "Provides level 1 functionality", "Doesn't provide level 1 functionality"},
@@ -99,8 +100,8 @@ int truncated_address(proto_node *item, proto_node *address_tree, frame_reader &
 {
     proto_item_set_label(item, "Truncated address");
     if (int left = r.left())
-        proto_tree_add_text(address_tree, r.offset(), left, "%s: %s (truncated)", name,
-                            packet_bytes_text(r.bytes(left), left));
+        proto_tree_add_text(
+            address_tree, r.offset(), left, "%s: %s (truncated)", name, packet_bytes_text(r.bytes(left), left));
     return -1;
 }
 
@@ -118,7 +119,10 @@ int cdp_dissect_address(const uint8_t *pd, int offset, int remaining, proto_node
         proto_item_set_label(item, "Truncated address");
         return -1;
     }
-    proto_tree_add_text(address_tree, r.last(), 1, "Protocol type: %s",
+    proto_tree_add_text(address_tree,
+                        r.last(),
+                        1,
+                        "Protocol type: %s",
                         packet_value_name_or(*protocol_type, address_protocol_type_names, "Unknown (0x%02x)"));
     std::optional<uint8_t> protocol_length = r.u8();
     if (!protocol_length) {
@@ -130,7 +134,10 @@ int cdp_dissect_address(const uint8_t *pd, int offset, int remaining, proto_node
     if (!protocol)
         return truncated_address(item, address_tree, r, "Protocol");
     bool is_nlpid = *protocol_type == ADDRESS_NLPID && *protocol_length == 1;
-    proto_tree_add_text(address_tree, r.last(), *protocol_length, "Protocol: %s",
+    proto_tree_add_text(address_tree,
+                        r.last(),
+                        *protocol_length,
+                        "Protocol: %s",
                         is_nlpid ? packet_value_name_or(protocol[0], osi_nlpid_names, "Unknown (0x%02x)")
                                  : packet_bytes_text(protocol, *protocol_length));
     std::optional<uint16_t> address_length = r.be16();
@@ -163,7 +170,10 @@ void cdp_dissect_capabilities(const uint8_t *pd, int offset, int length, proto_n
     proto_node *item = proto_tree_add_text(tree, offset, length, "Capabilities: 0x%08x", *capabilities);
     proto_node *capabilities_tree = proto_item_make_subtree(item, ett_cdp_capabilities);
     for (const capability_bit &bit : capability_bits)
-        proto_tree_add_text(capabilities_tree, offset, CAPABILITIES_LENGTH, "%s",
+        proto_tree_add_text(capabilities_tree,
+                            offset,
+                            CAPABILITIES_LENGTH,
+                            "%s",
                             packet_bits_bool_text(*capabilities, bit.mask, 32, bit.set_text, bit.clear_text));
 }
 
@@ -179,8 +189,13 @@ void cdp_add_multiline_text(proto_node *tree, const uint8_t *pd, int offset, int
         size_t line_feed = text.find('\n', start);
         size_t end = line_feed == std::string::npos ? text.size() : line_feed;
         int covered = static_cast<int>(end - start) + (line_feed == std::string::npos ? 0 : 1);
-        proto_tree_add_text(tree, offset + static_cast<int>(start), covered, "%s%.*s", line_prefix,
-                            static_cast<int>(end - start), text.data() + start);
+        proto_tree_add_text(tree,
+                            offset + static_cast<int>(start),
+                            covered,
+                            "%s%.*s",
+                            line_prefix,
+                            static_cast<int>(end - start),
+                            text.data() + start);
         line_prefix = indent.c_str();
         start = end + 1;
     } while (start < text.size());
@@ -218,8 +233,8 @@ int dissect_known_tlv(const uint8_t *pd, int position, uint16_t type, uint16_t l
     case TLV_DEVICE_ID: {
         std::string text = tlv_text(pd, value, value_length);
         item = proto_tree_add_text(tree, position, length, "Device ID: %s", text.c_str());
-        proto_tree_add_text(tlv_subtree(item, position, type, length), value, value_length, "Device ID: %s",
-                            text.c_str());
+        proto_tree_add_text(
+            tlv_subtree(item, position, type, length), value, value_length, "Device ID: %s", text.c_str());
         return position + length;
     }
     case TLV_ADDRESSES:
@@ -233,8 +248,11 @@ int dissect_known_tlv(const uint8_t *pd, int position, uint16_t type, uint16_t l
             port_length += PORT_ID_EXTRA_LENGTH;
         std::string text = tlv_text(pd, value, port_length - TLV_HEADER_LENGTH);
         item = proto_tree_add_text(tree, position, port_length, "Port ID: %s", text.c_str());
-        proto_tree_add_text(tlv_subtree(item, position, type, length), value, port_length - TLV_HEADER_LENGTH,
-                            "Sent through Interface: %s", text.c_str());
+        proto_tree_add_text(tlv_subtree(item, position, type, length),
+                            value,
+                            port_length - TLV_HEADER_LENGTH,
+                            "Sent through Interface: %s",
+                            text.c_str());
         return position + port_length;
     }
     case TLV_CAPABILITIES:
@@ -243,15 +261,15 @@ int dissect_known_tlv(const uint8_t *pd, int position, uint16_t type, uint16_t l
         return position + length;
     case TLV_SOFTWARE_VERSION:
         item = proto_tree_add_text(tree, position, length, "Software Version");
-        cdp_add_multiline_text(tlv_subtree(item, position, type, length), pd, value, value_length,
-                               "Software Version: ");
+        cdp_add_multiline_text(
+            tlv_subtree(item, position, type, length), pd, value, value_length, "Software Version: ");
         return position + length;
     case TLV_PLATFORM:
     default: {
         std::string text = tlv_text(pd, value, value_length);
         item = proto_tree_add_text(tree, position, length, "Platform: %s", text.c_str());
-        proto_tree_add_text(tlv_subtree(item, position, type, length), value, value_length, "Platform: %s",
-                            text.c_str());
+        proto_tree_add_text(
+            tlv_subtree(item, position, type, length), value, value_length, "Platform: %s", text.c_str());
         return position + length;
     }
     }
@@ -273,9 +291,12 @@ void dissect_tlvs(const uint8_t *pd, int position, proto_node *cdp_tree)
             position = dissect_known_tlv(pd, position, *type, *length, cdp_tree);
             continue;
         }
-        proto_node *item = proto_tree_add_text(cdp_tree, position, std::max<int>(*length, TLV_HEADER_LENGTH),
+        proto_node *item = proto_tree_add_text(cdp_tree,
+                                               position,
+                                               std::max<int>(*length, TLV_HEADER_LENGTH),
                                                "Type: %s, length: %u",
-                                               packet_value_name_or(*type, cdp_tlv_names, "Unknown (0x%04x)"), *length);
+                                               packet_value_name_or(*type, cdp_tlv_names, "Unknown (0x%04x)"),
+                                               *length);
         proto_node *tlv_tree = tlv_subtree(item, position, *type, *length);
         if (*length <= TLV_HEADER_LENGTH) {
             position += TLV_HEADER_LENGTH;

@@ -58,10 +58,10 @@ void register_cgmp()
         {&hf_cgmp_version, {"Version", "cgmp.version", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0xF0, ""}},
         {&hf_cgmp_type, {"Type", "cgmp.type", FT_UINT8, DISPLAY_DECIMAL, cgmp_type_names, 0x0F, ""}},
         {&hf_cgmp_count, {"Count", "cgmp.count", FT_UINT8, DISPLAY_DECIMAL}},
-        {&hf_cgmp_gda, {"Group Destination Address", "cgmp.gda", FT_ETHER, DISPLAY_NONE, nullptr, 0,
-                        "Group Destination Address"}},
-        {&hf_cgmp_usa, {"Unicast Source Address", "cgmp.usa", FT_ETHER, DISPLAY_NONE, nullptr, 0,
-                        "Unicast Source Address"}},
+        {&hf_cgmp_gda,
+         {"Group Destination Address", "cgmp.gda", FT_ETHER, DISPLAY_NONE, nullptr, 0, "Group Destination Address"}},
+        {&hf_cgmp_usa,
+         {"Unicast Source Address", "cgmp.usa", FT_ETHER, DISPLAY_NONE, nullptr, 0, "Unicast Source Address"}},
     };
     static int *subtrees[] = {&ett_cgmp};
     proto_cgmp = proto_declare_protocol("Cisco Group Management Protocol", "cgmp");

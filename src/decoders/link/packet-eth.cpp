@@ -78,7 +78,12 @@ void register_eth()
         {&hf_eth_len, {"Length", "eth.len", FT_UINT16, DISPLAY_DECIMAL}},
         {&hf_eth_type, {"Type", "eth.type", FT_UINT16, DISPLAY_HEX, ethertype_names}},
         {&hf_eth_addr,
-         {"Source or Destination Address", "eth.addr", FT_ETHER, DISPLAY_NONE, nullptr, 0,
+         {"Source or Destination Address",
+          "eth.addr",
+          FT_ETHER,
+          DISPLAY_NONE,
+          nullptr,
+          0,
           "Source or Destination Hardware Address"}},
     };
     static int *subtrees[] = {&ett_ether2, &ett_ieee8023};
@@ -112,8 +117,8 @@ void dissect_eth(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         packet_column_set_text(fd, COLFMT_INFO, "Ethernet II");
         proto_node *eth_tree = nullptr;
         if (tree) {
-            proto_node *item = proto_tree_add_protocol_labelled(tree, proto_eth, offset, ETH_HEADER_LENGTH,
-                                                                "Ethernet II");
+            proto_node *item = proto_tree_add_protocol_labelled(
+                tree, proto_eth, offset, ETH_HEADER_LENGTH, "Ethernet II");
             eth_tree = proto_item_make_subtree(item, ett_ether2);
             add_addresses(eth_tree, offset, dst, src);
         }
@@ -129,8 +134,8 @@ void dissect_eth(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     const char *raw_text = raw_netware ? "Raw " : "";
     packet_column_set_format(fd, COLFMT_INFO, "IEEE 802.3 %s", raw_text);
     if (tree) {
-        proto_node *item = proto_tree_add_protocol_labelled(tree, proto_eth, offset, ETH_HEADER_LENGTH, "IEEE 802.3 %s",
-                                                            raw_text);
+        proto_node *item = proto_tree_add_protocol_labelled(
+            tree, proto_eth, offset, ETH_HEADER_LENGTH, "IEEE 802.3 %s", raw_text);
         proto_node *eth_tree = proto_item_make_subtree(item, ett_ieee8023);
         add_addresses(eth_tree, offset, dst, src);
         field_add(eth_tree, hf_eth_len, header);

@@ -51,7 +51,10 @@ const uint8_t fddi_bitswap_table[256] = {
 #define R4(b) reversed_bits(b), reversed_bits((b) + 1), reversed_bits((b) + 2), reversed_bits((b) + 3)
 #define R16(b) R4(b), R4((b) + 4), R4((b) + 8), R4((b) + 12)
 #define R64(b) R16(b), R16((b) + 16), R16((b) + 32), R16((b) + 48)
-    R64(0), R64(64), R64(128), R64(192),
+    R64(0),
+    R64(64),
+    R64(128),
+    R64(192),
 #undef R64
 #undef R16
 #undef R4
@@ -120,7 +123,12 @@ void register_fddi()
         {&hf_fddi_dst, {"Destination", "fddi.dst", FT_ETHER, DISPLAY_NONE, nullptr, 0, "Destination Hardware Address"}},
         {&hf_fddi_src, {"Source", "fddi.src", FT_ETHER, DISPLAY_NONE}},
         {&hf_fddi_addr,
-         {"Source or Destination Address", "fddi.addr", FT_ETHER, DISPLAY_NONE, nullptr, 0,
+         {"Source or Destination Address",
+          "fddi.addr",
+          FT_ETHER,
+          DISPLAY_NONE,
+          nullptr,
+          0,
           "Source or Destination Hardware Address"}},
     };
     static int *subtrees[] = {&ett_fddi};
@@ -158,8 +166,8 @@ void dissect_fddi(const uint8_t *pd, frame_data *fd, proto_node *tree, int bit_s
     if (packet_column_wanted(fd, COLFMT_INFO))
         packet_column_set_text(fd, COLFMT_INFO, fddi_fc_text(fc));
     if (tree) {
-        proto_node *item = proto_tree_add_protocol_labelled(tree, proto_fddi, 0, FDDI_HEADER_LENGTH,
-                                                            "Fiber Distributed Data Interface, %s", fddi_fc_text(fc));
+        proto_node *item = proto_tree_add_protocol_labelled(
+            tree, proto_fddi, 0, FDDI_HEADER_LENGTH, "Fiber Distributed Data Interface, %s", fddi_fc_text(fc));
         proto_node *fddi_tree = proto_item_make_subtree(item, ett_fddi);
         field_add(fddi_tree, hf_fddi_fc, fc_field);
         add_addresses(fddi_tree, dst, src, FALSE);

@@ -111,8 +111,12 @@ void dissect_snap(const uint8_t *pd, const llc_layout &layout, int payload, fram
     uint16_t pid = *snap.peek_be16();
     bool carries_payload = xdlc_is_i_or_ui(layout.control);
     if (packet_column_wanted(fd, COLFMT_INFO))
-        packet_column_set_format(fd, COLFMT_INFO, "SNAP, OUI 0x%06X (%s), PID 0x%04X", oui,
-                                 packet_value_name_or(oui, llc_oui_names, "Unknown"), pid);
+        packet_column_set_format(fd,
+                                 COLFMT_INFO,
+                                 "SNAP, OUI 0x%06X (%s), PID 0x%04X",
+                                 oui,
+                                 packet_value_name_or(oui, llc_oui_names, "Unknown"),
+                                 pid);
 
     if (oui == OUI_ENCAP_ETHER || oui == OUI_APPLE_ATALK) {
         if (carries_payload)
@@ -200,7 +204,9 @@ void dissect_llc(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         return;
     }
     if (packet_column_wanted(fd, COLFMT_INFO))
-        packet_column_set_format(fd, COLFMT_INFO, "DSAP %s %s, SSAP %s %s",
+        packet_column_set_format(fd,
+                                 COLFMT_INFO,
+                                 "DSAP %s %s, SSAP %s %s",
                                  packet_value_name_or(dsap & 0xFE, llc_sap_names, "%02x"),
                                  (dsap & 0x01) ? "Group" : "Individual",
                                  packet_value_name_or(ssap & 0xFE, llc_sap_names, "%02x"),

@@ -51,7 +51,12 @@ void add_entry(proto_node *tree, int offset, const mpls_entry &e)
     if (e.label > MPLS_MAX_RESERVED_LABEL)
         proto_tree_add_item(mpls_tree, hf_mpls_label, offset, 3, e.label);
     else
-        proto_tree_add_uint_labelled(mpls_tree, hf_mpls_label, offset, 3, e.label, "Label: %d (%s)",
+        proto_tree_add_uint_labelled(mpls_tree,
+                                     hf_mpls_label,
+                                     offset,
+                                     3,
+                                     e.label,
+                                     "Label: %d (%s)",
                                      static_cast<int>(e.label),
                                      packet_value_name_or(e.label, mpls_reserved_label_names, "Reserved - Unknown"));
     proto_tree_add_item(mpls_tree, hf_mpls_exp, offset + 2, 1, e.exp);

@@ -164,8 +164,8 @@ void ppp_option_mru(const ip_option_row *, const uint8_t *pd, int offset, int le
 
 void ppp_option_async_map(const ip_option_row *, const uint8_t *pd, int offset, int length, proto_node *tree)
 {
-    proto_tree_add_text(tree, offset, length, "Async characters to map: 0x%08x",
-                        *frame_reader(pd, offset + 2, 4).be32());
+    proto_tree_add_text(
+        tree, offset, length, "Async characters to map: 0x%08x", *frame_reader(pd, offset + 2, 4).be32());
 }
 
 void ppp_option_magic_number(const ip_option_row *, const uint8_t *pd, int offset, int length, proto_node *tree)
@@ -175,8 +175,8 @@ void ppp_option_magic_number(const ip_option_row *, const uint8_t *pd, int offse
 
 void ppp_option_padding(const ip_option_row *, const uint8_t *pd, int offset, int length, proto_node *tree)
 {
-    proto_tree_add_text(tree, offset, length, "Maximum octets of self-describing padding: %u",
-                        *frame_reader(pd, offset + 2, 1).u8());
+    proto_tree_add_text(
+        tree, offset, length, "Maximum octets of self-describing padding: %u", *frame_reader(pd, offset + 2, 1).u8());
 }
 
 void ppp_option_mrru(const ip_option_row *, const uint8_t *pd, int offset, int length, proto_node *tree)
@@ -187,8 +187,8 @@ void ppp_option_mrru(const ip_option_row *, const uint8_t *pd, int offset, int l
 void ppp_option_bap_link_discriminator(const ip_option_row *, const uint8_t *pd, int offset, int length,
                                        proto_node *tree)
 {
-    proto_tree_add_text(tree, offset, length, "Link discriminator for BAP: 0x%04x",
-                        *frame_reader(pd, offset + 2, 2).be16());
+    proto_tree_add_text(
+        tree, offset, length, "Link discriminator for BAP: 0x%04x", *frame_reader(pd, offset + 2, 2).be16());
 }
 
 void ppp_option_protocol(const ip_option_row *row, const uint8_t *pd, int offset, int length, proto_node *tree)
@@ -200,8 +200,7 @@ void ppp_option_protocol(const ip_option_row *row, const uint8_t *pd, int offset
         proto_tree_add_text(sub, offset + 4, length - 4, "Data (%d byte%s)", length - 4, plural(length - 4));
 }
 
-void ppp_option_fcs_alternatives(const ip_option_row *row, const uint8_t *pd, int offset, int length,
-                                 proto_node *tree)
+void ppp_option_fcs_alternatives(const ip_option_row *row, const uint8_t *pd, int offset, int length, proto_node *tree)
 {
     static const char *const fcs_names[] = {"Null FCS", "CCITT 16-bit FCS", "CCITT 32-bit FCS"};
     uint8_t flags = *frame_reader(pd, offset + 2, 1).u8();
@@ -210,13 +209,12 @@ void ppp_option_fcs_alternatives(const ip_option_row *row, const uint8_t *pd, in
     for (int bit = 0; bit < array_length(fcs_names); bit++) {
         uint32_t mask = 1u << bit;
         if (flags & mask)
-            proto_tree_add_text(sub, offset + 2, 1, "%s",
-                                packet_bits_bool_text(flags, mask, 8, fcs_names[bit], fcs_names[bit]));
+            proto_tree_add_text(
+                sub, offset + 2, 1, "%s", packet_bits_bool_text(flags, mask, 8, fcs_names[bit], fcs_names[bit]));
     }
 }
 
-void ppp_option_numbered_mode(const ip_option_row *row, const uint8_t *pd, int offset, int length,
-                              proto_node *tree)
+void ppp_option_numbered_mode(const ip_option_row *row, const uint8_t *pd, int offset, int length, proto_node *tree)
 {
     proto_node *sub = option_header(row, offset, length, tree);
     proto_tree_add_text(sub, offset + 2, 1, "Window: %u", *frame_reader(pd, offset + 2, 1).u8());
@@ -228,8 +226,12 @@ void ppp_option_callback(const ip_option_row *row, const uint8_t *pd, int offset
 {
     proto_node *sub = option_header(row, offset, length, tree);
     uint8_t operation = *frame_reader(pd, offset + 2, 1).u8();
-    proto_tree_add_text(sub, offset + 2, 1, "Operation: %s (0x%02x)",
-                        packet_value_name_or(operation, ppp_callback_operation_names, "Unknown"), operation);
+    proto_tree_add_text(sub,
+                        offset + 2,
+                        1,
+                        "Operation: %s (0x%02x)",
+                        packet_value_name_or(operation, ppp_callback_operation_names, "Unknown"),
+                        operation);
     if (length > 3)
         proto_tree_add_text(sub, offset + 3, length - 3, "Message (%d byte%s)", length - 3, plural(length - 3));
 }
@@ -239,8 +241,12 @@ void ppp_option_endpoint_discriminator(const ip_option_row *row, const uint8_t *
 {
     proto_node *sub = option_header(row, offset, length, tree);
     uint8_t endpoint_class = *frame_reader(pd, offset + 2, 1).u8();
-    proto_tree_add_text(sub, offset + 2, 1, "Class: %s (%u)",
-                        packet_value_name_or(endpoint_class, ppp_endpoint_class_names, "Unknown"), endpoint_class);
+    proto_tree_add_text(sub,
+                        offset + 2,
+                        1,
+                        "Class: %s (%u)",
+                        packet_value_name_or(endpoint_class, ppp_endpoint_class_names, "Unknown"),
+                        endpoint_class);
     int at = offset + 3;
     int n = length - 3;
     if (n <= 0)
@@ -287,8 +293,12 @@ void ppp_option_internationalization(const ip_option_row *row, const uint8_t *pd
 {
     proto_node *sub = option_header(row, offset, length, tree);
     uint32_t charset = *frame_reader(pd, offset + 2, 4).be32();
-    proto_tree_add_text(sub, offset + 2, 4, "Character set: %s (0x%04x)",
-                        packet_value_name_or(charset, ppp_charset_names, "Unknown"), charset);
+    proto_tree_add_text(sub,
+                        offset + 2,
+                        4,
+                        "Character set: %s (0x%04x)",
+                        packet_value_name_or(charset, ppp_charset_names, "Unknown"),
+                        charset);
     if (length > 6)
         proto_tree_add_text(sub, offset + 6, length - 6, "Language tag (%d byte%s)", length - 6, plural(length - 6));
 }
@@ -303,8 +313,8 @@ void ppp_option_ip_addresses(const ip_option_row *row, const uint8_t *pd, int of
 
 void ppp_option_ip_address(const ip_option_row *row, const uint8_t *pd, int offset, int length, proto_node *tree)
 {
-    proto_tree_add_text(tree, offset, length, "%s: %s", row->name,
-                        packet_ipv4_text(frame_reader(pd, offset + 2, 4).bytes(4)));
+    proto_tree_add_text(
+        tree, offset, length, "%s: %s", row->name, packet_ipv4_text(frame_reader(pd, offset + 2, 4).bytes(4)));
 }
 
 const ip_option_row lcp_option_rows[] = {
@@ -322,7 +332,11 @@ const ip_option_row lcp_option_rows[] = {
     {15, "Compound frames", nullptr, OPTLEN_FIXED, 2, nullptr},
     {17, "Multilink MRRU", nullptr, OPTLEN_FIXED, 4, ppp_option_mrru},
     {18, "Use short sequence number headers", nullptr, OPTLEN_FIXED, 2, nullptr},
-    {19, "Multilink endpoint discriminator", &ett_lcp_multilink_ep_disc, OPTLEN_VARIABLE, 3,
+    {19,
+     "Multilink endpoint discriminator",
+     &ett_lcp_multilink_ep_disc,
+     OPTLEN_VARIABLE,
+     3,
      ppp_option_endpoint_discriminator},
     {21, "DCE identifier", nullptr, OPTLEN_VARIABLE, 2, nullptr},
     {22, "Multilink Plus Procedure", nullptr, OPTLEN_VARIABLE, 2, nullptr},
@@ -331,8 +345,7 @@ const ip_option_row lcp_option_rows[] = {
     {25, "Consistent Overhead Byte Stuffing", nullptr, OPTLEN_VARIABLE, 2, nullptr},
     {26, "Prefix elision", nullptr, OPTLEN_VARIABLE, 2, nullptr},
     {27, "Multilink header format", nullptr, OPTLEN_VARIABLE, 2, nullptr},
-    {28, "Internationalization", &ett_lcp_internationalization, OPTLEN_VARIABLE, 7,
-     ppp_option_internationalization},
+    {28, "Internationalization", &ett_lcp_internationalization, OPTLEN_VARIABLE, 7, ppp_option_internationalization},
     {29, "Simple data link on SONET/SDH", nullptr, OPTLEN_VARIABLE, 2, nullptr},
 };
 
@@ -359,10 +372,22 @@ struct control_protocol {
 };
 
 const control_protocol lcp = {
-    "L", "Link", &ett_lcp, lcp_code_names, &ett_lcp_options, lcp_option_rows, array_length(lcp_option_rows),
+    "L",
+    "Link",
+    &ett_lcp,
+    lcp_code_names,
+    &ett_lcp_options,
+    lcp_option_rows,
+    array_length(lcp_option_rows),
 };
 const control_protocol ipcp = {
-    "IP", "IP", &ett_ipcp, ipcp_code_names, &ett_ipcp_options, ipcp_option_rows, array_length(ipcp_option_rows),
+    "IP",
+    "IP",
+    &ett_ipcp,
+    ipcp_code_names,
+    &ett_ipcp_options,
+    ipcp_option_rows,
+    array_length(ipcp_option_rows),
 };
 
 // "<what> (%d byte%s)" over [offset, offset + count) when count is above 0.
@@ -374,8 +399,8 @@ void add_counted(proto_node *tree, int offset, int count, const char *what)
 
 // The code-specific data of an LCP or IPCP packet of the given length at offset; body is its
 // bytes after the header, bounded by that length.
-void cp_data(const uint8_t *pd, int offset, uint8_t code, int length, const control_protocol &cp,
-             proto_node *cp_tree, frame_reader &body)
+void cp_data(const uint8_t *pd, int offset, uint8_t code, int length, const control_protocol &cp, proto_node *cp_tree,
+             frame_reader &body)
 {
     int n = length - CP_HEADER_LENGTH;
     switch (code) {
@@ -402,8 +427,8 @@ void cp_data(const uint8_t *pd, int offset, uint8_t code, int length, const cont
             packet_rest_as_data(body, cp_tree);
             return;
         }
-        proto_tree_add_text(cp_tree, body.last(), 2, "Rejected protocol: %s (0x%04x)", protocol_name(*rejected),
-                            *rejected);
+        proto_tree_add_text(
+            cp_tree, body.last(), 2, "Rejected protocol: %s (0x%04x)", protocol_name(*rejected), *rejected);
         add_counted(cp_tree, offset + 6, length - 6, "Rejected packet");
         break;
     }
@@ -501,12 +526,22 @@ void dissect_mp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
         proto_node *item = proto_tree_add_item(tree, proto_mp, offset, MP_HEADER_LENGTH);
         proto_node *mp_tree = proto_item_make_subtree(item, ett_mp);
         uint8_t flags = *r.u8();  // inside the checked header
-        proto_node *flags_item =
-            proto_tree_add_text(mp_tree, offset, 1, "Fragment: 0x%2X (%s)", flags, fragment_text(flags));
+        proto_node *flags_item = proto_tree_add_text(
+            mp_tree, offset, 1, "Fragment: 0x%2X (%s)", flags, fragment_text(flags));
         proto_node *flags_tree = proto_item_make_subtree(flags_item, ett_mp_flags);
-        proto_tree_add_boolean_labelled(flags_tree, hf_mp_first, offset, 1, (flags & 0x80) != 0, "%s",
+        proto_tree_add_boolean_labelled(flags_tree,
+                                        hf_mp_first,
+                                        offset,
+                                        1,
+                                        (flags & 0x80) != 0,
+                                        "%s",
                                         packet_bits_bool_text(flags, 0x80, 8, "first", "not first"));
-        proto_tree_add_boolean_labelled(flags_tree, hf_mp_last, offset, 1, (flags & 0x40) != 0, "%s",
+        proto_tree_add_boolean_labelled(flags_tree,
+                                        hf_mp_last,
+                                        offset,
+                                        1,
+                                        (flags & 0x40) != 0,
+                                        "%s",
                                         packet_bits_bool_text(flags, 0x40, 8, "last", "not last"));
         proto_tree_add_text(flags_tree, offset, 1, "%s", packet_bits_bool_text(flags, 0x3F, 8, "reserved", "reserved"));
         field_add(mp_tree, hf_mp_seq, r);

@@ -118,14 +118,14 @@ void pppoe_dissect_tags(const uint8_t *pd, int offset, frame_data *, proto_node 
             packet_rest_as_data(tag, tags_tree);
             return;
         }
-        proto_tree_add_text(tags_tree, tag.offset(), PPPOE_TAG_HEADER_LENGTH, "Tag: %s",
-                            pppoe_tag_text(*tag_type, "Unknown (0x%02x)"));
+        proto_tree_add_text(
+            tags_tree, tag.offset(), PPPOE_TAG_HEADER_LENGTH, "Tag: %s", pppoe_tag_text(*tag_type, "Unknown (0x%02x)"));
         tag.skip(PPPOE_TAG_HEADER_LENGTH);
         if (*tag_length != 0) {
             const uint8_t *value = tag.bytes(*tag_length);
             if (is_text_tag(*tag_type))
-                proto_tree_add_text(tags_tree, tag.last(), *tag_length, "  String Data: %s",
-                                    packet_escaped_text(value, *tag_length));
+                proto_tree_add_text(
+                    tags_tree, tag.last(), *tag_length, "  String Data: %s", packet_escaped_text(value, *tag_length));
             else
                 proto_tree_add_text(tags_tree, tag.last(), *tag_length, "  Binary Data: (%d bytes)", *tag_length);
         }
@@ -137,8 +137,8 @@ void pppoe_dissect_tags(const uint8_t *pd, int offset, frame_data *, proto_node 
 void dissect_pppoe_discovery(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
     proto_node *pppoe_tree;
-    std::optional<uint16_t> payload_length =
-        pppoe_header(pd, offset, fd, tree, "PPPoED", "PPPoE Discovery", &pppoe_tree);
+    std::optional<uint16_t> payload_length = pppoe_header(
+        pd, offset, fd, tree, "PPPoED", "PPPoE Discovery", &pppoe_tree);
     if (!payload_length)
         return;
     int tags = offset + PPPOE_HEADER_LENGTH;

@@ -44,13 +44,18 @@ void set_info(const uint8_t *pd, int offset, frame_data *fd, uint8_t type)
         return;
     }
     // A configuration BPDU cut short before its port identifier leaves the Info column as it was.
-    if (type != BPDU_CONFIGURATION || !packet_column_wanted(fd, COLFMT_INFO) || !frame_has_bytes(offset, STP_INFO_LENGTH))
+    if (type != BPDU_CONFIGURATION || !packet_column_wanted(fd, COLFMT_INFO) ||
+        !frame_has_bytes(offset, STP_INFO_LENGTH))
         return;
     frame_reader r(pd, offset, STP_INFO_LENGTH);
     uint8_t flags = *r.peek_u8(4);
-    packet_column_set_format(fd, COLFMT_INFO, "Conf. %sRoot = %d/%s  Cost = %d  Port = 0x%04x",
-                             (flags & FLAG_TOPOLOGY_CHANGE) ? "TC + " : "", *r.peek_be16(5),
-                             packet_ether_text(frame_ptr(pd, offset + 7, 6)), static_cast<int>(*r.peek_be32(13)),
+    packet_column_set_format(fd,
+                             COLFMT_INFO,
+                             "Conf. %sRoot = %d/%s  Cost = %d  Port = 0x%04x",
+                             (flags & FLAG_TOPOLOGY_CHANGE) ? "TC + " : "",
+                             *r.peek_be16(5),
+                             packet_ether_text(frame_ptr(pd, offset + 7, 6)),
+                             static_cast<int>(*r.peek_be32(13)),
                              *r.peek_be16(25));
 }
 
@@ -117,13 +122,25 @@ void dissect_stp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         return;
     proto_node *item = proto_tree_add_item(tree, proto_stp, offset, STP_CONFIG_LENGTH);
     proto_node *stp_tree = proto_item_make_subtree(item, ett_stp);
-    proto_tree_add_uint_labelled(stp_tree, hf_stp_protocol, offset, 2, protocol, "Protocol Identifier: 0x%04x (%s)",
-                                 protocol, protocol == 0 ? "Spanning Tree" : "Unknown Protocol");
+    proto_tree_add_uint_labelled(stp_tree,
+                                 hf_stp_protocol,
+                                 offset,
+                                 2,
+                                 protocol,
+                                 "Protocol Identifier: 0x%04x (%s)",
+                                 protocol,
+                                 protocol == 0 ? "Spanning Tree" : "Unknown Protocol");
     proto_tree_add_item(stp_tree, hf_stp_version, offset + 2, 1, version);
     if (version != 0)
-        proto_tree_add_text(stp_tree, offset + 2, 1,
-                            "   (Warning: this version of packet-bpdu only knows about version = 0)");
-    proto_tree_add_uint_labelled(stp_tree, hf_stp_type, offset + 3, 1, type, "BPDU Type: 0x%02x (%s)", type,
+        proto_tree_add_text(
+            stp_tree, offset + 2, 1, "   (Warning: this version of packet-bpdu only knows about version = 0)");
+    proto_tree_add_uint_labelled(stp_tree,
+                                 hf_stp_type,
+                                 offset + 3,
+                                 1,
+                                 type,
+                                 "BPDU Type: 0x%02x (%s)",
+                                 type,
                                  packet_value_name_or(type, bpdu_type_names, "Unknown"));
     if (type != BPDU_CONFIGURATION) {
         dissect_data(pd, offset + STP_HEADER_LENGTH, fd, tree);

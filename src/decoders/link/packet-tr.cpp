@@ -19,7 +19,10 @@ constexpr int TR_LINUX_EMPTY_RIF = 18;
 constexpr int TR_LINUX_FAKE_LLC = 8;
 constexpr int TR_MAX_RIF = 30;
 
-enum tr_frame_type { FRAME_MAC = 0, FRAME_LLC = 1 };
+enum tr_frame_type {
+    FRAME_MAC = 0,
+    FRAME_LLC = 1
+};
 
 const value_name tr_frame_type_names[] = {
     {0, "MAC"},
@@ -247,7 +250,9 @@ void add_header(proto_node *tree, const uint8_t *pd, const tr_layout &l, const u
     if (l.routed)
         add_route_field(tr_tree, pd, l);
     if (l.route_bytes > l.rif_length)
-        proto_tree_add_text(tr_tree, t + TR_HEADER_LENGTH + l.rif_length, l.route_bytes - l.rif_length,
+        proto_tree_add_text(tr_tree,
+                            t + TR_HEADER_LENGTH + l.rif_length,
+                            l.route_bytes - l.rif_length,
                             "Empty RIF from Linux 2.0.x driver. The sniffing NIC is also running a protocol stack.");
     if (l.fake_llc)
         proto_tree_add_text(tr_tree, t + 32, TR_LINUX_FAKE_LLC, "Linux 2.0.x fake LLC and SNAP header");
@@ -270,14 +275,29 @@ void register_tr()
         {&hf_tr_dst, {"Destination", "tr.dst", FT_ETHER, DISPLAY_NONE, nullptr, 0, "Destination Hardware Address"}},
         {&hf_tr_src, {"Source", "tr.src", FT_ETHER, DISPLAY_NONE, nullptr, 0, "Source Hardware Address"}},
         {&hf_tr_addr,
-         {"Source or Destination Address", "tr.addr", FT_ETHER, DISPLAY_NONE, nullptr, 0,
+         {"Source or Destination Address",
+          "tr.addr",
+          FT_ETHER,
+          DISPLAY_NONE,
+          nullptr,
+          0,
           "Source or Destination Hardware Address"}},
         {&hf_tr_sr, {"Source Routed", "tr.sr", FT_BOOLEAN, 0, nullptr, 0, "Source Routed"}},
         {&hf_tr_rif_bytes,
-         {"RIF Bytes", "tr.rif_bytes", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0,
+         {"RIF Bytes",
+          "tr.rif_bytes",
+          FT_UINT8,
+          DISPLAY_DECIMAL,
+          nullptr,
+          0,
           "Number of bytes in Routing Information Fields, including the two bytes of Routing Control Field"}},
         {&hf_tr_broadcast,
-         {"Broadcast Type", "tr.broadcast", FT_UINT8, DISPLAY_DECIMAL, broadcast_names, 0,
+         {"Broadcast Type",
+          "tr.broadcast",
+          FT_UINT8,
+          DISPLAY_DECIMAL,
+          broadcast_names,
+          0,
           "Type of Token-Ring Broadcast"}},
         {&hf_tr_max_frame_size,
          {"Maximum Frame Size", "tr.max_frame_size", FT_UINT8, DISPLAY_DECIMAL, max_frame_size_names}},

@@ -164,8 +164,8 @@ int trmac_dissect_subvector(frame_reader sv, proto_node *tree)
         proto_tree_add_text(tree, at, item_length, "Correlator: %04X", v16());
         break;
     case 0x0A:
-        proto_tree_add_text(tree, at, item_length, "Address of Last Neighbor Notification: %s",
-                            packet_ether_text(sv.bytes(6)));
+        proto_tree_add_text(
+            tree, at, item_length, "Address of Last Neighbor Notification: %s", packet_ether_text(sv.bytes(6)));
         break;
     case 0x0B:
         proto_tree_add_text(tree, at, item_length, "Physical Location: 0x%08X", v32());
@@ -185,8 +185,13 @@ int trmac_dissect_subvector(frame_reader sv, proto_node *tree)
     case 0x26:
     case 0x27: {
         int data_length = length - 2;
-        proto_tree_add_text(tree, at, item_length, "%s: ... (%d byte%s)", *type == 0x26 ? "Wrap Data" : "Frame Forward",
-                            data_length, data_length == 1 ? "" : "s");
+        proto_tree_add_text(tree,
+                            at,
+                            item_length,
+                            "%s: ... (%d byte%s)",
+                            *type == 0x26 ? "Wrap Data" : "Frame Forward",
+                            data_length,
+                            data_length == 1 ? "" : "s");
         break;
     }
     case 0x29:
@@ -202,14 +207,20 @@ int trmac_dissect_subvector(frame_reader sv, proto_node *tree)
         proto_tree_add_text(tree, at, item_length, "Functional Address: %08X", v32());
         break;
     case 0x2D: {
-        static const int *const fields[5] = {&hf_trmac_errors_line, &hf_trmac_errors_internal, &hf_trmac_errors_burst,
-                                             &hf_trmac_errors_ac, &hf_trmac_errors_abort};
+        static const int *const fields[5] = {&hf_trmac_errors_line,
+                                             &hf_trmac_errors_internal,
+                                             &hf_trmac_errors_burst,
+                                             &hf_trmac_errors_ac,
+                                             &hf_trmac_errors_abort};
         add_error_counts(tree, sv, at, item_length, hf_trmac_errors_iso, fields, ett_tr_ierr_cnt);
         break;
     }
     case 0x2E: {
-        static const int *const fields[5] = {&hf_trmac_errors_lost, &hf_trmac_errors_congestion, &hf_trmac_errors_fc,
-                                             &hf_trmac_errors_freq, &hf_trmac_errors_token};
+        static const int *const fields[5] = {&hf_trmac_errors_lost,
+                                             &hf_trmac_errors_congestion,
+                                             &hf_trmac_errors_fc,
+                                             &hf_trmac_errors_freq,
+                                             &hf_trmac_errors_token};
         add_error_counts(tree, sv, at, item_length, hf_trmac_errors_noniso, fields, ett_tr_nerr_cnt);
         break;
     }

@@ -60,7 +60,12 @@ const value_name type_vals[] = {
 };
 
 const value_name vlan_type_vals[] = {
-    {1, "Ethernet"}, {2, "FDDI"}, {3, "TrCRF"}, {4, "FDDI-net"}, {5, "TrBRF"}, {0, nullptr},
+    {1, "Ethernet"},
+    {2, "FDDI"},
+    {3, "TrCRF"},
+    {4, "FDDI-net"},
+    {5, "TrBRF"},
+    {0, nullptr},
 };
 
 const value_name vlan_tlv_type_vals[] = {
@@ -142,8 +147,15 @@ bool add_text_field(proto_node *tree, int hf, frame_reader &r, int width, const 
         return false;
     const uint8_t *text = r.bytes(length);
     int chars = text_length(text, shown < 0 ? length : std::min(shown, length));
-    proto_tree_add_string_labelled(tree, hf, r.last(), length, reinterpret_cast<const char *>(text), "%s: %.*s",
-                                   name, chars, reinterpret_cast<const char *>(text));
+    proto_tree_add_string_labelled(tree,
+                                   hf,
+                                   r.last(),
+                                   length,
+                                   reinterpret_cast<const char *>(text),
+                                   "%s: %.*s",
+                                   name,
+                                   chars,
+                                   reinterpret_cast<const char *>(text));
     return length == width;
 }
 
@@ -156,9 +168,18 @@ bool add_timestamp(proto_node *tree, frame_reader &r)
     char digits[TIMESTAMP_LENGTH] = {};
     const uint8_t *text = r.bytes(length);
     std::memcpy(digits, text, static_cast<size_t>(length));
-    proto_tree_add_string_labelled(tree, hf_vtp_upd_ts, r.last(), length, reinterpret_cast<const char *>(text),
-                                   "Update Timestamp: %.2s-%.2s-%.2s %.2s:%.2s:%.2s", digits, digits + 2, digits + 4,
-                                   digits + 6, digits + 8, digits + 10);
+    proto_tree_add_string_labelled(tree,
+                                   hf_vtp_upd_ts,
+                                   r.last(),
+                                   length,
+                                   reinterpret_cast<const char *>(text),
+                                   "Update Timestamp: %.2s-%.2s-%.2s %.2s:%.2s:%.2s",
+                                   digits,
+                                   digits + 2,
+                                   digits + 4,
+                                   digits + 6,
+                                   digits + 8,
+                                   digits + 10);
     return length == TIMESTAMP_LENGTH;
 }
 
@@ -221,7 +242,8 @@ void dissect_vlan_info_tlvs(frame_reader &r, proto_node *tree)
         if (*words != 0)
             vtp_dissect_vlan_info_tlv(tlv.frame(), tlv.offset(), 2 * *words, tlv_tree, item, *type);
         else
-            proto_item_set_label(item, "%s", packet_value_name_or(*type, vlan_tlv_type_vals, "Unknown TLV type: 0x%02x"));
+            proto_item_set_label(
+                item, "%s", packet_value_name_or(*type, vlan_tlv_type_vals, "Unknown TLV type: 0x%02x"));
     }
 }
 
@@ -244,10 +266,10 @@ int vtp_dissect_vlan_info(const uint8_t *pd, int offset, proto_node *tree)
         packet_rest_as_data(r, info_tree);
         return -1;
     }
-    proto_node *status_item = proto_tree_add_text(info_tree, r.last(), 1, "Status: 0x%02x%s", *status,
-                                                  (*status & 0x01) ? "(VLAN suspended)" : "");
-    proto_tree_add_item(proto_item_make_subtree(status_item, ett_vtp_vlan_status), hf_vtp_vlan_status_vlan_susp,
-                        r.last(), 1, *status);
+    proto_node *status_item = proto_tree_add_text(
+        info_tree, r.last(), 1, "Status: 0x%02x%s", *status, (*status & 0x01) ? "(VLAN suspended)" : "");
+    proto_tree_add_item(
+        proto_item_make_subtree(status_item, ett_vtp_vlan_status), hf_vtp_vlan_status_vlan_susp, r.last(), 1, *status);
     std::optional<uint8_t> name_length = r.peek_u8(1);
     for (int hf : {hf_vtp_vlan_type, hf_vtp_vlan_name_len, hf_vtp_isl_vlan_id, hf_vtp_mtu_size, hf_vtp_802_10_index}) {
         if (!field_add(info_tree, hf, r)) {
@@ -353,38 +375,97 @@ void register_vtp()
     static field_reg fields[] = {
         {&hf_vtp_version, {"Version", "vtp.version", FT_UINT8, DISPLAY_HEX}},
         {&hf_vtp_code, {"Code", "vtp.code", FT_UINT8, DISPLAY_HEX, type_vals}},
-        {&hf_vtp_followers, {"Followers", "vtp.followers", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0,
-                             "Number of following Subset-Advert messages"}},
-        {&hf_vtp_md_len, {"Management Domain Length", "vtp.md_len", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0,
-                          "Length of management domain string"}},
+        {&hf_vtp_followers,
+         {"Followers",
+          "vtp.followers",
+          FT_UINT8,
+          DISPLAY_DECIMAL,
+          nullptr,
+          0,
+          "Number of following Subset-Advert messages"}},
+        {&hf_vtp_md_len,
+         {"Management Domain Length",
+          "vtp.md_len",
+          FT_UINT8,
+          DISPLAY_DECIMAL,
+          nullptr,
+          0,
+          "Length of management domain string"}},
         {&hf_vtp_md, {"Management Domain", "vtp.md", FT_STRING, DISPLAY_NONE, nullptr, 0, "Management domain"}},
-        {&hf_vtp_conf_rev_num, {"Configuration Revision Number", "vtp.conf_rev_num", FT_UINT32, DISPLAY_DECIMAL,
-                                nullptr, 0, "Revision number of the configuration information"}},
-        {&hf_vtp_upd_id, {"Updater Identity", "vtp.upd_id", FT_IPv4, DISPLAY_NONE, nullptr, 0,
-                          "IP address of the updater"}},
-        {&hf_vtp_upd_ts, {"Update Timestamp", "vtp.upd_ts", FT_STRING, DISPLAY_NONE, nullptr, 0,
-                          "Time stamp of the current configuration revision"}},
+        {&hf_vtp_conf_rev_num,
+         {"Configuration Revision Number",
+          "vtp.conf_rev_num",
+          FT_UINT32,
+          DISPLAY_DECIMAL,
+          nullptr,
+          0,
+          "Revision number of the configuration information"}},
+        {&hf_vtp_upd_id,
+         {"Updater Identity", "vtp.upd_id", FT_IPv4, DISPLAY_NONE, nullptr, 0, "IP address of the updater"}},
+        {&hf_vtp_upd_ts,
+         {"Update Timestamp",
+          "vtp.upd_ts",
+          FT_STRING,
+          DISPLAY_NONE,
+          nullptr,
+          0,
+          "Time stamp of the current configuration revision"}},
         {&hf_vtp_md5_digest, {"MD5 Digest", "vtp.md5_digest", FT_BYTES, DISPLAY_NONE}},
-        {&hf_vtp_seq_num, {"Sequence Number", "vtp.seq_num", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0,
-                           "Order of this frame in the sequence of Subset-Advert frames"}},
-        {&hf_vtp_start_value, {"Start Value", "vtp.start_value", FT_UINT16, DISPLAY_HEX, nullptr, 0,
-                               "Virtual LAN ID of first VLAN for which information is requested"}},
-        {&hf_vtp_vlan_info_len, {"VLAN Information Length", "vtp.vlan_info.len", FT_UINT8, DISPLAY_DECIMAL,
-                                 nullptr, 0, "Length of the VLAN information field"}},
-        {&hf_vtp_vlan_status_vlan_susp, {"VLAN suspended", "vtp.vlan_info.status.vlan_susp", FT_BOOLEAN, 8,
-                                         nullptr, 0x01, "VLAN suspended"}},
-        {&hf_vtp_vlan_type, {"VLAN Type", "vtp.vlan_info.vlan_type", FT_UINT8, DISPLAY_HEX, vlan_type_vals, 0,
-                             "Type of VLAN"}},
-        {&hf_vtp_vlan_name_len, {"VLAN Name Length", "vtp.vlan_info.vlan_name_len", FT_UINT8, DISPLAY_DECIMAL,
-                                 nullptr, 0, "Length of VLAN name string"}},
-        {&hf_vtp_isl_vlan_id, {"ISL VLAN ID", "vtp.vlan_info.isl_vlan_id", FT_UINT16, DISPLAY_HEX, nullptr, 0,
-                               "ID of this VLAN on ISL trunks"}},
-        {&hf_vtp_mtu_size, {"MTU Size", "vtp.vlan_info.mtu_size", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0,
-                            "MTU for this VLAN"}},
-        {&hf_vtp_802_10_index, {"802.10 Index", "vtp.vlan_info.802_10_index", FT_UINT32, DISPLAY_HEX, nullptr, 0,
-                                "IEEE 802.10 security association identifier for this VLAN"}},
-        {&hf_vtp_vlan_name, {"VLAN Name", "vtp.vlan_info.vlan_name", FT_STRING, DISPLAY_NONE, nullptr, 0,
-                             "VLAN name"}},
+        {&hf_vtp_seq_num,
+         {"Sequence Number",
+          "vtp.seq_num",
+          FT_UINT8,
+          DISPLAY_DECIMAL,
+          nullptr,
+          0,
+          "Order of this frame in the sequence of Subset-Advert frames"}},
+        {&hf_vtp_start_value,
+         {"Start Value",
+          "vtp.start_value",
+          FT_UINT16,
+          DISPLAY_HEX,
+          nullptr,
+          0,
+          "Virtual LAN ID of first VLAN for which information is requested"}},
+        {&hf_vtp_vlan_info_len,
+         {"VLAN Information Length",
+          "vtp.vlan_info.len",
+          FT_UINT8,
+          DISPLAY_DECIMAL,
+          nullptr,
+          0,
+          "Length of the VLAN information field"}},
+        {&hf_vtp_vlan_status_vlan_susp,
+         {"VLAN suspended", "vtp.vlan_info.status.vlan_susp", FT_BOOLEAN, 8, nullptr, 0x01, "VLAN suspended"}},
+        {&hf_vtp_vlan_type,
+         {"VLAN Type", "vtp.vlan_info.vlan_type", FT_UINT8, DISPLAY_HEX, vlan_type_vals, 0, "Type of VLAN"}},
+        {&hf_vtp_vlan_name_len,
+         {"VLAN Name Length",
+          "vtp.vlan_info.vlan_name_len",
+          FT_UINT8,
+          DISPLAY_DECIMAL,
+          nullptr,
+          0,
+          "Length of VLAN name string"}},
+        {&hf_vtp_isl_vlan_id,
+         {"ISL VLAN ID",
+          "vtp.vlan_info.isl_vlan_id",
+          FT_UINT16,
+          DISPLAY_HEX,
+          nullptr,
+          0,
+          "ID of this VLAN on ISL trunks"}},
+        {&hf_vtp_mtu_size,
+         {"MTU Size", "vtp.vlan_info.mtu_size", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, "MTU for this VLAN"}},
+        {&hf_vtp_802_10_index,
+         {"802.10 Index",
+          "vtp.vlan_info.802_10_index",
+          FT_UINT32,
+          DISPLAY_HEX,
+          nullptr,
+          0,
+          "IEEE 802.10 security association identifier for this VLAN"}},
+        {&hf_vtp_vlan_name, {"VLAN Name", "vtp.vlan_info.vlan_name", FT_STRING, DISPLAY_NONE, nullptr, 0, "VLAN name"}},
         {&hf_vtp_vlan_tlv_type, {"Type", "vtp.vlan_info.tlv_type", FT_UINT8, DISPLAY_HEX, vlan_tlv_type_vals}},
         {&hf_vtp_vlan_tlv_len, {"Length", "vtp.vlan_info.tlv_len", FT_UINT8, DISPLAY_DECIMAL}},
     };

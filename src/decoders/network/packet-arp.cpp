@@ -238,9 +238,13 @@ void arp_dissect_atm_nsap(const uint8_t *pd, int offset, int length, proto_node 
     {
         std::optional<uint16_t> code = r.be16();
         if (code)
-            proto_tree_add_text(tree, offset, 3, "%s%s: 0x%04X",
+            proto_tree_add_text(tree,
+                                offset,
+                                3,
+                                "%s%s: 0x%04X",
                                 (*afi == 0x39 || *afi == 0xBD) ? "Data Country Code" : "International Code Designator",
-                                (*afi == 0xBD || *afi == 0xC5) ? " (group)" : "", *code);
+                                (*afi == 0xBD || *afi == 0xC5) ? " (group)" : "",
+                                *code);
         shown = code && add_hex(tree, r, 10, "High Order DSP") && add_hex(tree, r, 6, "End System Identifier") &&
                 field_add_text(tree, r, 1, "Selector: 0x%02X");
         break;
@@ -250,8 +254,8 @@ void arp_dissect_atm_nsap(const uint8_t *pd, int offset, int length, proto_node 
     {
         const uint8_t *isdn = r.bytes(8);
         if (isdn)
-            proto_tree_add_text(tree, offset, 9, "E.164 ISDN%s: %s", *afi == 0xC3 ? " (group)" : "",
-                                packet_bytes_text(isdn, 8));
+            proto_tree_add_text(
+                tree, offset, 9, "E.164 ISDN%s: %s", *afi == 0xC3 ? " (group)" : "", packet_bytes_text(isdn, 8));
         shown = isdn && add_hex(tree, r, 4, "High Order DSP") && add_hex(tree, r, 6, "End System Identifier") &&
                 field_add_text(tree, r, 1, "Selector: 0x%02X");
         break;
@@ -356,10 +360,10 @@ void dissect_arp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         return;
 
     const char *op_name = packet_value_name(op, arp_opcode_names);
-    proto_node *item = op_name ? proto_tree_add_protocol_labelled(tree, proto_arp, offset, total,
-                                                                  "Address Resolution Protocol (%s)", op_name)
-                               : proto_tree_add_protocol_labelled(tree, proto_arp, offset, total,
-                                                                  "Address Resolution Protocol (opcode 0x%04x)", op);
+    proto_node *item = op_name ? proto_tree_add_protocol_labelled(
+                                     tree, proto_arp, offset, total, "Address Resolution Protocol (%s)", op_name)
+                               : proto_tree_add_protocol_labelled(
+                                     tree, proto_arp, offset, total, "Address Resolution Protocol (opcode 0x%04x)", op);
     proto_node *arp_tree = proto_item_make_subtree(item, ett_arp);
     for (int hf : {hf_arp_hard_type, hf_arp_proto_type, hf_arp_hard_size, hf_arp_proto_size, hf_arp_opcode})
         field_add(arp_tree, hf, fixed);
@@ -411,16 +415,23 @@ void dissect_atmarp(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
         packet_column_set_format(fd, COLFMT_INFO, "Who has %s?  Tell %s", tpa_text.c_str(), spa_text.c_str());
         break;
     case ARPOP_REPLY:
-        packet_column_set_format(fd, COLFMT_INFO, "%s is at %s%s%s", spa_text.c_str(), sa_text.c_str(), s_comma,
-                                 ss_text.c_str());
+        packet_column_set_format(
+            fd, COLFMT_INFO, "%s is at %s%s%s", spa_text.c_str(), sa_text.c_str(), s_comma, ss_text.c_str());
         break;
     case ARPOP_IREQUEST:
-        packet_column_set_format(fd, COLFMT_INFO, "Who is %s%s%s?  Tell %s%s%s", ta_text.c_str(), t_comma,
-                                 ts_text.c_str(), sa_text.c_str(), s_comma, ss_text.c_str());
+        packet_column_set_format(fd,
+                                 COLFMT_INFO,
+                                 "Who is %s%s%s?  Tell %s%s%s",
+                                 ta_text.c_str(),
+                                 t_comma,
+                                 ts_text.c_str(),
+                                 sa_text.c_str(),
+                                 s_comma,
+                                 ss_text.c_str());
         break;
     case ARPOP_IREPLY:
-        packet_column_set_format(fd, COLFMT_INFO, "%s%s%s is at %s", sa_text.c_str(), s_comma, ss_text.c_str(),
-                                 spa_text.c_str());
+        packet_column_set_format(
+            fd, COLFMT_INFO, "%s%s%s is at %s", sa_text.c_str(), s_comma, ss_text.c_str(), spa_text.c_str());
         break;
     case ATMARPOP_NAK:
         packet_column_set_format(fd, COLFMT_INFO, "I don't know where %s is", spa_text.c_str());
@@ -433,14 +444,21 @@ void dissect_atmarp(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
         return;
 
     const char *op_name = packet_value_name(op, atmarp_opcode_names);
-    proto_node *item =
-        op_name ? proto_tree_add_protocol_labelled(tree, proto_arp, offset, total,
-                                                   "ATM Address Resolution Protocol (%s)", op_name)
-                : proto_tree_add_protocol_labelled(tree, proto_arp, offset, total,
-                                                   "ATM Address Resolution Protocol (opcode 0x%04x)", op);
+    proto_node *item = op_name
+                           ? proto_tree_add_protocol_labelled(
+                                 tree, proto_arp, offset, total, "ATM Address Resolution Protocol (%s)", op_name)
+                           : proto_tree_add_protocol_labelled(
+                                 tree, proto_arp, offset, total, "ATM Address Resolution Protocol (opcode 0x%04x)", op);
     proto_node *arp_tree = proto_item_make_subtree(item, ett_arp);
-    for (int hf : {hf_arp_hard_type, hf_arp_proto_type, hf_atmarp_shtl, hf_atmarp_ssl, hf_arp_opcode, hf_atmarp_spln,
-                   hf_atmarp_thtl, hf_atmarp_tsl, hf_atmarp_tpln})
+    for (int hf : {hf_arp_hard_type,
+                   hf_arp_proto_type,
+                   hf_atmarp_shtl,
+                   hf_atmarp_ssl,
+                   hf_arp_opcode,
+                   hf_atmarp_spln,
+                   hf_atmarp_thtl,
+                   hf_atmarp_tsl,
+                   hf_atmarp_tpln})
         field_add(arp_tree, hf, fixed);
     if (shl != 0)
         arp_add_atm_number(pd, sa.offset, shtl, hf_atmarp_src_atm_num_e164, hf_atmarp_src_atm_num_nsap, arp_tree);

@@ -39,7 +39,12 @@ int hf_clnp_src = -1;
 int ett_clnp = 0;
 
 const value_name clnp_pdu_type_names[] = {
-    {0x1C, "DT"}, {0x1D, "MD"}, {0x01, "ER"}, {0x1E, "ERQ"}, {0x1F, "ERP"}, {0, nullptr},
+    {0x1C, "DT"},
+    {0x1D, "MD"},
+    {0x01, "ER"},
+    {0x1E, "ERQ"},
+    {0x1F, "ERP"},
+    {0, nullptr},
 };
 
 // One address of the header: its length byte and its bytes, added to the tree when there is one.
@@ -57,8 +62,8 @@ int add_address(proto_node *tree, frame_reader &header, int hf_length, int hf_ad
     }
     *length = static_cast<int>(length_read.value);
     *bytes = address.bytes(*length);
-    proto_tree_add_bytes_labelled(tree, hf_address, address.last(), *length, *bytes, "%s%s", label,
-                                  osi_nsap_text(*bytes, *length));
+    proto_tree_add_bytes_labelled(
+        tree, hf_address, address.last(), *length, *bytes, "%s%s", label, osi_nsap_text(*bytes, *length));
     return TRUE;
 }
 
@@ -66,8 +71,8 @@ void dissect_inactive_subset(const uint8_t *pd, int offset, frame_data *fd, prot
 {
     if (tree) {
         proto_node *item = proto_tree_add_item(tree, proto_clnp, offset, 1);
-        proto_tree_add_uint_labelled(proto_item_make_subtree(item, ett_clnp), hf_clnp_id, offset, 1, 0,
-                                     "Inactive subset");
+        proto_tree_add_uint_labelled(
+            proto_item_make_subtree(item, ett_clnp), hf_clnp_id, offset, 1, 0, "Inactive subset");
     }
     // TPDUs that COTP cannot decode are still shown, as raw data.
     if (!cotp_dissect_tpdus(pd, offset + 1, fd, tree, TRUE))
@@ -111,13 +116,20 @@ void dissect_clnp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
         field_add(clnp_tree, hf_clnp_id, fixed);
         field_add(clnp_tree, hf_clnp_length, fixed);
         field_add(clnp_tree, hf_clnp_version, fixed);
-        proto_tree_add_uint_labelled(clnp_tree, hf_clnp_ttl, offset + 3, 1, lifetime, "Holding Time : %u (%u secs)",
-                                     lifetime, lifetime / 2u);
-        proto_tree_add_uint_labelled(clnp_tree, hf_clnp_type, offset + 4, 1, type_byte, "PDU Type     : 0x%02x (%s%s)",
-                                     type_byte, flags.c_str(), type_text);
+        proto_tree_add_uint_labelled(
+            clnp_tree, hf_clnp_ttl, offset + 3, 1, lifetime, "Holding Time : %u (%u secs)", lifetime, lifetime / 2u);
+        proto_tree_add_uint_labelled(clnp_tree,
+                                     hf_clnp_type,
+                                     offset + 4,
+                                     1,
+                                     type_byte,
+                                     "PDU Type     : 0x%02x (%s%s)",
+                                     type_byte,
+                                     flags.c_str(),
+                                     type_text);
         proto_tree_add_item(clnp_tree, hf_clnp_pdu_length, offset + 5, 2, segment_length);
-        proto_tree_add_uint_labelled(clnp_tree, hf_clnp_checksum, offset + 7, 2, checksum, "Checksum     : 0x%04x",
-                                     checksum);
+        proto_tree_add_uint_labelled(
+            clnp_tree, hf_clnp_checksum, offset + 7, 2, checksum, "Checksum     : 0x%04x", checksum);
     }
     if (!frame_has_bytes(offset, header_length)) {
         packet_column_set_format(fd, COLFMT_INFO, "%s NPDU %s", type_text, flags.c_str());
@@ -128,8 +140,8 @@ void dissect_clnp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
     // The rest of the header, up to its length: addresses, segmentation part, options. A length
     // that runs past it leaves the rest of the header as raw data and the data undecoded.
     int data_offset = offset + (header_length > CLNP_FIXED_LENGTH ? header_length : CLNP_FIXED_LENGTH);
-    frame_reader header(pd, offset + CLNP_FIXED_LENGTH,
-                        header_length > CLNP_FIXED_LENGTH ? header_length - CLNP_FIXED_LENGTH : 0);
+    frame_reader header(
+        pd, offset + CLNP_FIXED_LENGTH, header_length > CLNP_FIXED_LENGTH ? header_length - CLNP_FIXED_LENGTH : 0);
     const uint8_t *dest = nullptr;
     const uint8_t *src = nullptr;
     int dest_length = 0;
@@ -164,8 +176,8 @@ void dissect_clnp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
     // Whatever follows the segment belongs to no later decoder.
     decode_state_narrow(offset + segment_length);
     if (segment_offset != 0) {
-        packet_column_set_format(fd, COLFMT_INFO, "Fragmented %s NPDU %s(off=%u)", type_text, flags.c_str(),
-                                 segment_offset);
+        packet_column_set_format(
+            fd, COLFMT_INFO, "Fragmented %s NPDU %s(off=%u)", type_text, flags.c_str(), segment_offset);
         dissect_data(pd, data_offset, fd, tree);
         return;
     }

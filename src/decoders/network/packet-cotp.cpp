@@ -33,7 +33,11 @@ struct cotp_tpdu_header {
 // What a type decoder tells the walk: go on at the next TPDU, end (every byte after the TPDU has
 // been shown, and after a DT whether a heuristic decoder took its data), or not decoded at all.
 struct tpdu_step {
-    enum { GOES_ON, ENDS, NOT_DECODED } kind;
+    enum {
+        GOES_ON,
+        ENDS,
+        NOT_DECODED
+    } kind;
     int next;   // GOES_ON: where the next TPDU begins
     int taken;  // ENDS after a DT: a heuristic decoder took the user data
 };
@@ -152,8 +156,8 @@ tpdu_step dissect_dt(const uint8_t *pd, const cotp_tpdu_header &h, frame_data *f
     if (h.li == 2)
         packet_column_append_format(fd, COLFMT_INFO, "DT TPDU (%u) %s", number, complete ? "" : "(fragment)");
     else
-        packet_column_append_format(fd, COLFMT_INFO, "DT TPDU (%u) dst-ref: 0x%04x %s", number, h.dst_ref,
-                                    complete ? "" : "(fragment)");
+        packet_column_append_format(
+            fd, COLFMT_INFO, "DT TPDU (%u) dst-ref: 0x%04x %s", number, h.dst_ref, complete ? "" : "(fragment)");
     if (proto_node *t = tpdu_tree(tree, h, "DT")) {
         if (h.li != 2)
             add_dst_ref(t, h);
@@ -313,7 +317,13 @@ tpdu_step dissect_er(const uint8_t *pd, const cotp_tpdu_header &h, frame_data *f
 
 // ---- Parameters of the AK, CR and CC TPDUs
 
-enum value_form { FORM_DECIMAL, FORM_HEX4, FORM_HEX8, FORM_MILLISECONDS, FORM_OCTETS_PER_SECOND };
+enum value_form {
+    FORM_DECIMAL,
+    FORM_HEX4,
+    FORM_HEX8,
+    FORM_MILLISECONDS,
+    FORM_OCTETS_PER_SECOND
+};
 
 // One number of a parameter value: its label (up to the number), width in bytes and form.
 struct value_field {
@@ -341,33 +351,61 @@ struct parameter_kind {
 };
 
 const parameter_kind ak_parameters[] = {
-    {0x8A, "Parameter code: ", " (seq number)", "Parameter length: ", VALUE_FIELDS,
+    {0x8A,
+     "Parameter code: ",
+     " (seq number)",
+     "Parameter length: ",
+     VALUE_FIELDS,
      {{"Sequence number: ", 2, FORM_HEX4}}},
-    {0x8C, "Parameter code: ", " (flow control)", "Parameter length: ", VALUE_FIELDS,
+    {0x8C,
+     "Parameter code: ",
+     " (flow control)",
+     "Parameter length: ",
+     VALUE_FIELDS,
      {{"Lower window edge: ", 4, FORM_HEX8}, {"Sequence number: ", 2, FORM_HEX4}, {"Credit: ", 2, FORM_HEX4}}},
     {0xC3, "Parameter code: ", " (checksum)", "Parameter length: ", VALUE_FIELDS, {{"Checksum: ", 2, FORM_HEX4}}},
     {0, "Parameter code: ", " (unknown)", "Parameter length: ", VALUE_NOT_SHOWN, {}},
 };
 
 const parameter_kind connect_parameters[] = {
-    {0x85, "Parameter code: ", " (ack time)", "Parameter length: ", VALUE_WHOLE,
+    {0x85,
+     "Parameter code: ",
+     " (ack time)",
+     "Parameter length: ",
+     VALUE_WHOLE,
      {{"Ack time (ms): ", 2, FORM_DECIMAL}}},
     {0x87, "Parameter code: ", " (priority)", "Parameter length: ", VALUE_WHOLE, {{"Priority: ", 2, FORM_DECIMAL}}},
-    {0x88, "Parameter code: ", " (transit delay)", "Parameter length: ", VALUE_FIELDS,
+    {0x88,
+     "Parameter code: ",
+     " (transit delay)",
+     "Parameter length: ",
+     VALUE_FIELDS,
      {{"Target value / calling-called: ", 2, FORM_MILLISECONDS},
       {"Minimum / calling-called: ", 2, FORM_MILLISECONDS},
       {"Target value / called-calling: ", 2, FORM_MILLISECONDS},
       {"Minimum / called-calling: ", 2, FORM_MILLISECONDS}}},
-    {0x89, "Parameter code:  ", " (throughput)", "Parameter length:              ", VALUE_FIELDS,
+    {0x89,
+     "Parameter code:  ",
+     " (throughput)",
+     "Parameter length:              ",
+     VALUE_FIELDS,
      {{"Target value / calling-called: ", 3, FORM_OCTETS_PER_SECOND},
       {"Minimum / calling-called:      ", 3, FORM_OCTETS_PER_SECOND},
       {"Target value / called-calling: ", 3, FORM_OCTETS_PER_SECOND},
       {"Minimum / called-calling: ", 3, FORM_OCTETS_PER_SECOND}}},
-    {0xC0, "Parameter code:   ", " (tpdu-size)", "Parameter length: ", VALUE_TPDU_SIZE,
+    {0xC0,
+     "Parameter code:   ",
+     " (tpdu-size)",
+     "Parameter length: ",
+     VALUE_TPDU_SIZE,
      {{"TPDU size:        ", 1, FORM_DECIMAL}}},
     {0xC1, "Parameter code:   ", " (src-tsap)", "Parameter length: ", VALUE_TSAP, {{"Calling TSAP:     ", 0, 0}}},
     {0xC2, "Parameter code:   ", " (dst-tsap)", "Parameter length: ", VALUE_TSAP, {{"Called TSAP:      ", 0, 0}}},
-    {0xC3, "Parameter code:   ", " (checksum)", "Parameter length: ", VALUE_WHOLE,
+    {0xC3,
+     "Parameter code:   ",
+     " (checksum)",
+     "Parameter length: ",
+     VALUE_WHOLE,
      {{"Checksum:         ", 2, FORM_HEX4}}},
     {0xC4, "Parameter code: ", " (version)", "Parameter length: ", VALUE_WHOLE, {{"Version: ", 1, FORM_DECIMAL}}},
     {0xC6, "Parameter code:   ", " (options)", "Parameter length: ", VALUE_OPTIONS, {}},
@@ -409,15 +447,21 @@ void add_number(proto_node *tree, int start, int span, const value_field &field,
 void add_options(proto_node *tree, int start, uint8_t options, int tpdu_class)
 {
     if (tpdu_class == 1) {
-        proto_tree_add_text(tree, start, 1, "%s",
+        proto_tree_add_text(tree,
+                            start,
+                            1,
+                            "%s",
                             options & 0x08 ? "Use of network expedited data" : "Non use of network expedited data");
-        proto_tree_add_text(tree, start, 1, "%s",
-                            options & 0x04 ? "Use of Receipt confirmation" : "Use of explicit AK variant");
+        proto_tree_add_text(
+            tree, start, 1, "%s", options & 0x04 ? "Use of Receipt confirmation" : "Use of explicit AK variant");
     } else if (tpdu_class == 4) {
-        proto_tree_add_text(tree, start, 1, "%s",
-                            options & 0x02 ? "Non-use 16 bit checksum in class 4" : "Use 16 bit checksum ");
+        proto_tree_add_text(
+            tree, start, 1, "%s", options & 0x02 ? "Non-use 16 bit checksum in class 4" : "Use 16 bit checksum ");
     }
-    proto_tree_add_text(tree, start, 1, "%s",
+    proto_tree_add_text(tree,
+                        start,
+                        1,
+                        "%s",
                         options & 0x01 ? "Use of transport expedited data transfer\n"
                                        : "Non-use of transport expedited data transfer");
 }
@@ -447,13 +491,13 @@ void add_parameter_value(proto_node *tree, const parameter_kind &kind, frame_rea
             packet_rest_as_data(value, tree);
             return;
         }
-        add_number(tree, start, length, kind.fields[0],
-                   kind.kind == VALUE_TPDU_SIZE ? 1u << (*number & 0x0F) : *number);
+        add_number(
+            tree, start, length, kind.fields[0], kind.kind == VALUE_TPDU_SIZE ? 1u << (*number & 0x0F) : *number);
         break;
     }
     case VALUE_TSAP:
-        proto_tree_add_text(tree, start, length, "%s%s", kind.fields[0].label,
-                            cotp_tsap_text(value.bytes(length), length));
+        proto_tree_add_text(
+            tree, start, length, "%s%s", kind.fields[0].label, cotp_tsap_text(value.bytes(length), length));
         break;
     case VALUE_OPTIONS:
         if (std::optional<uint8_t> options = value.peek_u8())
@@ -525,8 +569,7 @@ tpdu_step dissect_cr_cc(const uint8_t *pd, const cotp_tpdu_header &h, frame_data
         return not_decoded;
     const char *name = h.code == 0xE ? "CR" : "CC";
     uint16_t src_ref = *header.peek_be16(4);
-    packet_column_append_format(fd, COLFMT_INFO, "%s TPDU src-ref: 0x%04x dst-ref: 0x%04x", name, src_ref,
-                                h.dst_ref);
+    packet_column_append_format(fd, COLFMT_INFO, "%s TPDU src-ref: 0x%04x dst-ref: 0x%04x", name, src_ref, h.dst_ref);
     if (proto_node *t = tpdu_tree(tree, h, name)) {
         add_dst_ref(t, h);
         add_src_ref(t, h, src_ref);
@@ -546,8 +589,16 @@ struct tpdu_kind {
 };
 
 const tpdu_kind tpdu_kinds[] = {
-    {0x1, dissect_ed}, {0x2, dissect_ea}, {0x5, dissect_rj},    {0x6, dissect_ak},    {0x7, dissect_er},
-    {0x8, dissect_dr}, {0xC, dissect_dc}, {0xD, dissect_cr_cc}, {0xE, dissect_cr_cc}, {0xF, dissect_dt},
+    {0x1, dissect_ed},
+    {0x2, dissect_ea},
+    {0x5, dissect_rj},
+    {0x6, dissect_ak},
+    {0x7, dissect_er},
+    {0x8, dissect_dr},
+    {0xC, dissect_dc},
+    {0xD, dissect_cr_cc},
+    {0xE, dissect_cr_cc},
+    {0xF, dissect_dt},
 };
 
 tpdu_decoder tpdu_decoder_of(uint8_t code)
@@ -598,8 +649,11 @@ int cotp_dissect_tpdus(const uint8_t *pd, int offset, frame_data *fd, proto_node
         uint8_t code_and_credit = *start.peek_u8(1);
         // Read only when inside the header; the forms that lack it never show it.
         uint16_t dst_ref = li >= 3 ? *start.peek_be16(2) : 0;
-        cotp_tpdu_header h = {offset, li, static_cast<uint8_t>(code_and_credit >> 4),
-                              static_cast<uint8_t>(code_and_credit & 0x0F), dst_ref};
+        cotp_tpdu_header h = {offset,
+                              li,
+                              static_cast<uint8_t>(code_and_credit >> 4),
+                              static_cast<uint8_t>(code_and_credit & 0x0F),
+                              dst_ref};
         tpdu_decoder decode = tpdu_decoder_of(h.code);
         if (!decode && first)
             packet_column_append_format(fd, COLFMT_INFO, "Unknown TPDU type (0x%x)", h.code);

@@ -52,8 +52,8 @@ std::optional<int> add_counted_nsap(const uint8_t *pd, int offset, proto_node *t
     if (!length)
         return std::nullopt;
     esis_add_bounded_text(offset, 1, tree, "%s: %2u Octets", length_name, *length);
-    esis_add_bounded_text(offset + 1, *length, tree, "%s: %s", text_name,
-                          osi_nsap_text(frame_ptr(pd, offset + 1, *length), *length));
+    esis_add_bounded_text(
+        offset + 1, *length, tree, "%s: %s", text_name, osi_nsap_text(frame_ptr(pd, offset + 1, *length), *length));
     return offset + 1 + *length;
 }
 
@@ -65,8 +65,8 @@ void esis_dissect_esh(int variable_length, const uint8_t *pd, int offset, frame_
     std::optional<uint8_t> count = byte_at(pd, at);
     if (!count)
         return;
-    proto_node *item = esis_add_bounded_text(at, frame_bytes_left(at), tree,
-                                             "Number of Source Addresses (SA, Format: NSAP) : %u", *count);
+    proto_node *item = esis_add_bounded_text(
+        at, frame_bytes_left(at), tree, "Number of Source Addresses (SA, Format: NSAP) : %u", *count);
     proto_node *list = proto_item_make_subtree(item, ett_esis_source_addresses);
     variable_length--;
     at++;
@@ -110,8 +110,8 @@ void esis_dissect_rd(int variable_length, const uint8_t *pd, int offset, frame_d
         return;
     esis_add_bounded_text(snpa_at, *bsnpal + 1, tree, "###  Subnetwork Address Section ###");
     esis_add_bounded_text(snpa_at, 1, tree, "BSNPAL: %2u Octets", *bsnpal);
-    esis_add_bounded_text(snpa_at + 1, *bsnpal, tree, " BSNPA: %s",
-                          osi_system_id_text(frame_ptr(pd, snpa_at + 1, *bsnpal), *bsnpal));
+    esis_add_bounded_text(
+        snpa_at + 1, *bsnpal, tree, " BSNPA: %s", osi_system_id_text(frame_ptr(pd, snpa_at + 1, *bsnpal), *bsnpal));
 
     int title_at = snpa_at + 1 + *bsnpal;
     std::optional<uint8_t> netl = byte_at(pd, title_at);
@@ -132,8 +132,12 @@ void dissect_esis(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
     packet_column_set_text(fd, COLFMT_PROTOCOL, "ESIS");
     int captured = frame_bytes_left(offset);
     if (captured < ESIS_HEADER_LENGTH) {
-        esis_add_bounded_text(offset, ESIS_HEADER_LENGTH, tree, "Not enough capture data for header (%d vs %d)",
-                              ESIS_HEADER_LENGTH, captured);
+        esis_add_bounded_text(offset,
+                              ESIS_HEADER_LENGTH,
+                              tree,
+                              "Not enough capture data for header (%d vs %d)",
+                              ESIS_HEADER_LENGTH,
+                              captured);
         return;
     }
     frame_reader header(pd, offset, ESIS_HEADER_LENGTH);
@@ -158,13 +162,25 @@ void dissect_esis(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
         field_add(esis_tree, hf_esis_length, header);
         field_add(esis_tree, hf_esis_version, header);
         field_add(esis_tree, hf_esis_reserved, header);
-        proto_tree_add_uint_labelled(esis_tree, hf_esis_type, offset + 4, 1, type, "PDU Type      : %s (R:%s%s%s)",
-                                     type_text, type_byte & 0x80 ? "1" : "0", type_byte & 0x40 ? "1" : "0",
+        proto_tree_add_uint_labelled(esis_tree,
+                                     hf_esis_type,
+                                     offset + 4,
+                                     1,
+                                     type,
+                                     "PDU Type      : %s (R:%s%s%s)",
+                                     type_text,
+                                     type_byte & 0x80 ? "1" : "0",
+                                     type_byte & 0x40 ? "1" : "0",
                                      type_byte & 0x20 ? "1" : "0");
-        proto_tree_add_uint_labelled(esis_tree, hf_esis_holdtime, offset + 5, 2, holding_time,
-                                     "Holding Time  : %u seconds", holding_time);
-        proto_tree_add_uint_labelled(esis_tree, hf_esis_checksum, offset + 7, 2, checksum,
-                                     "Checksum      : 0x%x ( %s )", checksum,
+        proto_tree_add_uint_labelled(
+            esis_tree, hf_esis_holdtime, offset + 5, 2, holding_time, "Holding Time  : %u seconds", holding_time);
+        proto_tree_add_uint_labelled(esis_tree,
+                                     hf_esis_checksum,
+                                     offset + 7,
+                                     2,
+                                     checksum,
+                                     "Checksum      : 0x%x ( %s )",
+                                     checksum,
                                      osi_checksum_verdict(frame_ptr(pd, offset, length), length, checksum));
     }
 

@@ -27,7 +27,7 @@ constexpr uint16_t GRE_FLAGS = 0x00F8;
 constexpr uint16_t GRE_VERSION = 0x0007;
 
 constexpr uint16_t GRE_IP = 0x0800;
-constexpr uint16_t GRE_PPP = 0x880B;   // the enhanced form of PPTP
+constexpr uint16_t GRE_PPP = 0x880B;  // the enhanced form of PPTP
 constexpr uint16_t GRE_WCCP = 0x883E;
 
 int proto_gre = -1;
@@ -106,8 +106,8 @@ void dissect_gre(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     frame_reader r(pd, offset);
     uint16_t flags = *r.be16();  // inside the checked base header
     uint16_t type = *r.peek_be16();
-    packet_column_set_format(fd, COLFMT_INFO, "Encapsulated %s",
-                             packet_value_name_or(type, gre_protocol_names, "0x%04X (unknown)"));
+    packet_column_set_format(
+        fd, COLFMT_INFO, "Encapsulated %s", packet_value_name_or(type, gre_protocol_names, "0x%04X (unknown)"));
     bool enhanced = type == GRE_PPP;
     // WCCP's redirect header is told from a bare IPv4 header by the version nibble where it starts.
     std::optional<uint8_t> after_base = r.peek_u8(2);
@@ -128,7 +128,11 @@ void dissect_gre(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     proto_node *gre_tree = nullptr;
     if (tree) {
         proto_node *item = proto_tree_add_protocol_labelled(
-            tree, proto_gre, offset, header_length, "Generic Routing Encapsulation (%s)",
+            tree,
+            proto_gre,
+            offset,
+            header_length,
+            "Generic Routing Encapsulation (%s)",
             packet_value_name_or(type, gre_protocol_names, "0x%04X - unknown"));
         gre_tree = proto_item_make_subtree(item, ett_gre);
         gre_dissect_flags(gre_tree, flags, offset, enhanced);
@@ -195,7 +199,12 @@ void register_gre()
 {
     static field_reg fields[] = {
         {&hf_gre_proto,
-         {"Protocol Type", "gre.proto", FT_UINT16, DISPLAY_HEX, gre_protocol_names, 0,
+         {"Protocol Type",
+          "gre.proto",
+          FT_UINT16,
+          DISPLAY_HEX,
+          gre_protocol_names,
+          0,
           "The protocol that is GRE encapsulated"}},
     };
     static int *subtrees[] = {&ett_gre, &ett_gre_flags};

@@ -38,12 +38,27 @@ int ett_h1_response = 0;
 int ett_h1_empty = 0;
 
 const value_name opcode_names[] = {
-    {3, "Write Request"}, {4, "Write Response"}, {5, "Read Request"}, {6, "Read Response"}, {0, nullptr},
+    {3, "Write Request"},
+    {4, "Write Response"},
+    {5, "Read Request"},
+    {6, "Read Response"},
+    {0, nullptr},
 };
 
 const value_name memory_type_names[] = {
-    {1, "DB"}, {2, "MB"}, {3, "EB"},  {4, "AB"},  {5, "PB"},  {6, "ZB"}, {7, "TB"},
-    {8, "BS"}, {9, "AS"}, {10, "DX"}, {16, "DE"}, {17, "QB"}, {0, nullptr},
+    {1, "DB"},
+    {2, "MB"},
+    {3, "EB"},
+    {4, "AB"},
+    {5, "PB"},
+    {6, "ZB"},
+    {7, "TB"},
+    {8, "BS"},
+    {9, "AS"},
+    {10, "DX"},
+    {16, "DE"},
+    {17, "QB"},
+    {0, nullptr},
 };
 
 const value_name response_value_names[] = {
@@ -65,7 +80,10 @@ struct block_kind {
 
 const block_kind block_kinds[] = {
     {BLOCK_OPERATION, &hf_h1_opfield, &ett_h1_opfield, &hf_h1_oplen, {&hf_h1_opcode}},
-    {BLOCK_REQUEST, &hf_h1_requestfield, &ett_h1_requestfield, &hf_h1_requestlen,
+    {BLOCK_REQUEST,
+     &hf_h1_requestfield,
+     &ett_h1_requestfield,
+     &hf_h1_requestlen,
      {&hf_h1_org, &hf_h1_dbnr, &hf_h1_dwnr, &hf_h1_dlen}},
     {BLOCK_RESPONSE, &hf_h1_response, &ett_h1_response, &hf_h1_response_len, {&hf_h1_response_value}},
     {BLOCK_EMPTY, &hf_h1_empty, &ett_h1_empty, &hf_h1_empty_len, {}},
@@ -98,20 +116,24 @@ void append_block_summary(frame_data *fd, uint8_t type, const uint32_t *values)
 {
     switch (type) {
     case BLOCK_OPERATION:
-        packet_column_append_text(fd, COLFMT_INFO,
-                                  packet_value_name_or(values[0], opcode_names, "Unknown Opcode (0x%2.2x)"));
+        packet_column_append_text(
+            fd, COLFMT_INFO, packet_value_name_or(values[0], opcode_names, "Unknown Opcode (0x%2.2x)"));
         break;
     case BLOCK_REQUEST:
-        packet_column_append_format(fd, COLFMT_INFO, " %s %d",
+        packet_column_append_format(fd,
+                                    COLFMT_INFO,
+                                    " %s %d",
                                     packet_value_name_or(values[0], memory_type_names, "Unknown Type (0x%2.2x)"),
                                     static_cast<int>(values[1]));
         packet_column_append_format(fd, COLFMT_INFO, " DW %d", static_cast<int>(values[2]));
         packet_column_append_format(fd, COLFMT_INFO, " Count %d", static_cast<int16_t>(values[3]));
         break;
     case BLOCK_RESPONSE:
-        packet_column_append_format(fd, COLFMT_INFO, " %s",
-                                    packet_value_name_or(values[0], response_value_names,
-                                                         "Unknown Returcode (0x%2.2x"));
+        packet_column_append_format(
+            fd,
+            COLFMT_INFO,
+            " %s",
+            packet_value_name_or(values[0], response_value_names, "Unknown Returcode (0x%2.2x"));
         break;
     default:
         break;

@@ -222,10 +222,16 @@ void dissect_icmp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
     if (!tree)
         return;
     char code_buf[64];
-    proto_node *icmp_tree =
-        proto_item_make_subtree(proto_tree_add_item(tree, proto_icmp, offset, ICMP_HEADER_LENGTH), ett_icmp);
+    proto_node *icmp_tree = proto_item_make_subtree(proto_tree_add_item(tree, proto_icmp, offset, ICMP_HEADER_LENGTH),
+                                                    ett_icmp);
     proto_tree_add_uint_labelled(icmp_tree, hf_icmp_type, offset, 1, type, "Type: %u (%s)", type, type_text);
-    proto_tree_add_uint_labelled(icmp_tree, hf_icmp_code, offset + 1, 1, code, "Code: %u %s", code,
+    proto_tree_add_uint_labelled(icmp_tree,
+                                 hf_icmp_code,
+                                 offset + 1,
+                                 1,
+                                 code,
+                                 "Code: %u %s",
+                                 code,
                                  code_text(type, code, code_buf, sizeof code_buf));
     field_add(icmp_tree, hf_icmp_checksum, r);
     if (add_type_fields(icmp_tree, r, type, code))

@@ -113,8 +113,8 @@ void add_flags(proto_node *tree, int offset, int length, uint32_t value, int dig
     proto_node *item = proto_tree_add_text(tree, offset, length, "Flags: 0x%0*x", digits, value);
     proto_node *subtree = proto_item_make_subtree(item, ett_icmpv6_flags);
     for (const flag_bit &bit : bits)
-        proto_tree_add_text(subtree, offset, length, "%s",
-                            packet_bits_bool_text(value, bit.mask, width, bit.set_text, bit.clear_text));
+        proto_tree_add_text(
+            subtree, offset, length, "%s", packet_bits_bool_text(value, bit.mask, width, bit.set_text, bit.clear_text));
 }
 
 // A packet quoted inside a message, from offset up to end: an IPv6 packet is decoded under the
@@ -197,8 +197,8 @@ void icmpv6_options(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
         int length = units ? *units * 8 : 0;
         proto_node *item = proto_tree_add_text(tree, start, length > 0 ? length : 2, "ICMPv6 options");
         proto_node *subtree = proto_item_make_subtree(item, ett_icmpv6_option);
-        proto_tree_add_text(subtree, start, 1, "Type: 0x%02x (%s)", type,
-                            packet_value_name_or(type, option_types, "Unknown"));
+        proto_tree_add_text(
+            subtree, start, 1, "Type: 0x%02x (%s)", type, packet_value_name_or(type, option_types, "Unknown"));
         if (!units)
             return;
         proto_tree_add_text(subtree, list.last(), 1, "Length: %d bytes (0x%02x)", length, *units);
@@ -354,8 +354,8 @@ void dissect_icmpv6(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
     proto_node *subtree = proto_item_make_subtree(item, ett_icmpv6);
     proto_tree_add_uint_labelled(subtree, hf_icmpv6_type, offset, 1, type, "Type: 0x%02x (%s)", type, type_text);
     if (code_text)
-        proto_tree_add_uint_labelled(subtree, hf_icmpv6_code, offset + 1, 1, code, "Code: 0x%02x (%s)", code,
-                                     code_text);
+        proto_tree_add_uint_labelled(
+            subtree, hf_icmpv6_code, offset + 1, 1, code, "Code: 0x%02x (%s)", code, code_text);
     field_add(subtree, hf_icmpv6_checksum, r);
     if (!kind)
         dissect_data(pd, offset + 8, fd, tree);

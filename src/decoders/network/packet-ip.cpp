@@ -103,10 +103,22 @@ const value_name ip_tos_names[] = {
 };
 
 const value_name ip_security_levels[] = {
-    {0x0000, "Unclassified"}, {0xf135, "Confidential"}, {0x789a, "EFTO"},     {0xbc4d, "MMMM"},
-    {0xaf13, "Restricted"},   {0xd788, "Secret"},       {0x6bc5, "Top secret"}, {0x35e2, "Reserved"},
-    {0x9af1, "Reserved"},     {0x4d78, "Reserved"},     {0x24bd, "Reserved"}, {0x135e, "Reserved"},
-    {0x89af, "Reserved"},     {0xc4d6, "Reserved"},     {0xe26b, "Reserved"}, {0, nullptr},
+    {0x0000, "Unclassified"},
+    {0xf135, "Confidential"},
+    {0x789a, "EFTO"},
+    {0xbc4d, "MMMM"},
+    {0xaf13, "Restricted"},
+    {0xd788, "Secret"},
+    {0x6bc5, "Top secret"},
+    {0x35e2, "Reserved"},
+    {0x9af1, "Reserved"},
+    {0x4d78, "Reserved"},
+    {0x24bd, "Reserved"},
+    {0x135e, "Reserved"},
+    {0x89af, "Reserved"},
+    {0xc4d6, "Reserved"},
+    {0xe26b, "Reserved"},
+    {0, nullptr},
 };
 
 const value_name ip_timestamp_flags[] = {
@@ -159,8 +171,8 @@ void ip_option_security(const ip_option_row *row, const uint8_t *pd, int offset,
     proto_node *sub = option_subtree(row, proto_tree_add_text(tree, offset, length, "%s:", row->name));
     frame_reader value(pd, offset + 2, length - 2);  // its fixed 9 bytes
     uint16_t level = *value.be16();
-    proto_tree_add_text(sub, value.last(), 2, "Security: %s",
-                        packet_value_name_or(level, ip_security_levels, "Unknown (0x%x)"));
+    proto_tree_add_text(
+        sub, value.last(), 2, "Security: %s", packet_value_name_or(level, ip_security_levels, "Unknown (0x%x)"));
     field_add_text(sub, value, 2, "Compartments: %u");
     const uint8_t *handling = value.bytes(2);
     proto_tree_add_text(sub, value.last(), 2, "Handling restrictions: %c%c", handling[0], handling[1]);
@@ -170,8 +182,8 @@ void ip_option_security(const ip_option_row *row, const uint8_t *pd, int offset,
 
 void ip_option_route(const ip_option_row *row, const uint8_t *pd, int offset, int length, proto_node *tree)
 {
-    proto_node *sub =
-        option_subtree(row, proto_tree_add_text(tree, offset, length, "%s (%d bytes)", row->name, length));
+    proto_node *sub = option_subtree(row,
+                                     proto_tree_add_text(tree, offset, length, "%s (%d bytes)", row->name, length));
     frame_reader value(pd, offset + 2, length - 2);
     int pointer = *value.u8();
     proto_tree_add_text(sub, value.last(), 1, "Pointer: %d%s", pointer, pointer_note(pointer, 4));
@@ -182,8 +194,8 @@ void ip_option_route(const ip_option_row *row, const uint8_t *pd, int offset, in
             return;
         }
         int at = entry.offset();
-        proto_tree_add_text(sub, at, 4, "%s%s", address_or_dash(entry.bytes(4)),
-                            at - offset == pointer - 1 ? " <- (current)" : "");
+        proto_tree_add_text(
+            sub, at, 4, "%s%s", address_or_dash(entry.bytes(4)), at - offset == pointer - 1 ? " <- (current)" : "");
     }
 }
 
@@ -201,8 +213,8 @@ void ip_option_timestamp(const ip_option_row *row, const uint8_t *pd, int offset
     uint8_t overflow_and_flag = *value.u8();
     unsigned flag = overflow_and_flag & 0x0F;
     proto_tree_add_text(sub, value.last(), 1, "Overflow: %d", overflow_and_flag >> 4);
-    proto_tree_add_text(sub, value.last(), 1, "Flag: %s",
-                        packet_value_name_or(flag, ip_timestamp_flags, "Unknown (0x%x)"));
+    proto_tree_add_text(
+        sub, value.last(), 1, "Flag: %s", packet_value_name_or(flag, ip_timestamp_flags, "Unknown (0x%x)"));
     bool with_address = flag == 1;
     while (!value.done()) {
         frame_reader entry = value.sub(with_address ? 8 : 4);
@@ -270,23 +282,40 @@ bool walk_sized_option(const ip_option_row *row, const char *name, frame_reader 
     int kind = row ? row->length_kind : OPTLEN_VARIABLE;
     unsigned wanted = row ? static_cast<unsigned>(row->length) : 2;
     if (length < 2) {
-        proto_tree_add_text(tree, start, 2, "%s (with too-short option length = %u byte%s)", name, length,
-                            plural(length));
+        proto_tree_add_text(
+            tree, start, 2, "%s (with too-short option length = %u byte%s)", name, length, plural(length));
         return false;
     }
     if (static_cast<int>(length) - 2 > left) {
-        proto_tree_add_text(tree, start, left, "%s (option length = %u byte%s says option goes past end of options)",
-                            name, length, plural(length));
+        proto_tree_add_text(tree,
+                            start,
+                            left,
+                            "%s (option length = %u byte%s says option goes past end of options)",
+                            name,
+                            length,
+                            plural(length));
         return false;
     }
     if (kind == OPTLEN_FIXED && length != wanted) {
-        proto_tree_add_text(tree, start, length, "%s (with option length = %u byte%s; should be %u)", name, length,
-                            plural(length), wanted);
+        proto_tree_add_text(tree,
+                            start,
+                            length,
+                            "%s (with option length = %u byte%s; should be %u)",
+                            name,
+                            length,
+                            plural(length),
+                            wanted);
         return false;
     }
     if (kind == OPTLEN_VARIABLE && length < wanted) {
-        proto_tree_add_text(tree, start, length, "%s (with option length = %u byte%s; should be >= %u)", name, length,
-                            plural(length), wanted);
+        proto_tree_add_text(tree,
+                            start,
+                            length,
+                            "%s (with option length = %u byte%s; should be >= %u)",
+                            name,
+                            length,
+                            plural(length),
+                            wanted);
         return false;
     }
     if (!run.skip(static_cast<int>(length) - 2)) {
@@ -309,17 +338,29 @@ void add_type_of_service(proto_node *ip_tree, frame_reader &r)
     uint8_t tos = *r.peek_u8();
     if (ip_show_dscp) {
         unsigned dscp = tos >> 2;
-        proto_node *item = proto_tree_add_uint_labelled(
-            ip_tree, hf_ip_dsfield, r.offset(), 1, tos, "Differentiated Services Field: 0x%02x (DSCP 0x%02x: %s)", tos,
-            dscp, packet_value_name_or(dscp, ip_dscp_names, "Unknown DSCP"));
+        proto_node *item = proto_tree_add_uint_labelled(ip_tree,
+                                                        hf_ip_dsfield,
+                                                        r.offset(),
+                                                        1,
+                                                        tos,
+                                                        "Differentiated Services Field: 0x%02x (DSCP 0x%02x: %s)",
+                                                        tos,
+                                                        dscp,
+                                                        packet_value_name_or(dscp, ip_dscp_names, "Unknown DSCP"));
         field_add_bits(proto_item_make_subtree(item, ett_ip_dsfield), r, {hf_ip_dsfield_dscp, hf_ip_dsfield_cu});
         return;
     }
-    proto_node *item =
-        proto_tree_add_uint_labelled(ip_tree, hf_ip_tos, r.offset(), 1, tos, "Type of service: 0x%02x (%s)", tos,
-                                     packet_value_name_or(tos & 0x1E, ip_tos_names, "Unknown"));
+    proto_node *item = proto_tree_add_uint_labelled(ip_tree,
+                                                    hf_ip_tos,
+                                                    r.offset(),
+                                                    1,
+                                                    tos,
+                                                    "Type of service: 0x%02x (%s)",
+                                                    tos,
+                                                    packet_value_name_or(tos & 0x1E, ip_tos_names, "Unknown"));
     field_add_bits(
-        proto_item_make_subtree(item, ett_ip_tos), r,
+        proto_item_make_subtree(item, ett_ip_tos),
+        r,
         {hf_ip_tos_precedence, hf_ip_tos_delay, hf_ip_tos_throughput, hf_ip_tos_reliability, hf_ip_tos_cost});
 }
 
@@ -331,12 +372,17 @@ void add_header_items(proto_node *tree, frame_reader r, int header_length, int s
     proto_node *ip_tree = proto_item_make_subtree(proto_tree_add_item(tree, proto_ip, offset, shown_length), ett_ip);
     proto_tree_add_item(ip_tree, hf_ip_version, offset, 1, *r.u8() >> 4);
     if (header_length < IP_HEADER_LENGTH)
-        proto_tree_add_uint_labelled(ip_tree, hf_ip_hdr_len, offset, 1, header_length,
-                                     "Header length: %u bytes (bogus, must be at least %d)", header_length,
+        proto_tree_add_uint_labelled(ip_tree,
+                                     hf_ip_hdr_len,
+                                     offset,
+                                     1,
+                                     header_length,
+                                     "Header length: %u bytes (bogus, must be at least %d)",
+                                     header_length,
                                      IP_HEADER_LENGTH);
     else
-        proto_tree_add_uint_labelled(ip_tree, hf_ip_hdr_len, offset, 1, header_length, "Header length: %u bytes",
-                                     header_length);
+        proto_tree_add_uint_labelled(
+            ip_tree, hf_ip_hdr_len, offset, 1, header_length, "Header length: %u bytes", header_length);
     add_type_of_service(ip_tree, r);
     field_add(ip_tree, hf_ip_len, r);
     field_add(ip_tree, hf_ip_id, r);
@@ -351,15 +397,26 @@ void add_header_items(proto_node *tree, frame_reader r, int header_length, int s
     field_add(ip_tree, hf_ip_ttl, r);
 
     uint8_t protocol = *r.u8();
-    proto_tree_add_uint_labelled(ip_tree, hf_ip_proto, r.last(), 1, protocol, "Protocol: %s (0x%02x)",
-                                 ipproto_name(protocol), protocol);
+    proto_tree_add_uint_labelled(
+        ip_tree, hf_ip_proto, r.last(), 1, protocol, "Protocol: %s (0x%02x)", ipproto_name(protocol), protocol);
     uint16_t checksum = *r.be16();
     if (frame_has_bytes(offset, shown_length))
-        proto_tree_add_uint_labelled(ip_tree, hf_ip_checksum, r.last(), 2, checksum, "Header checksum: 0x%04x (%s)",
-                                     checksum, ip_checksum_text(r.frame(), offset, shown_length));
+        proto_tree_add_uint_labelled(ip_tree,
+                                     hf_ip_checksum,
+                                     r.last(),
+                                     2,
+                                     checksum,
+                                     "Header checksum: 0x%04x (%s)",
+                                     checksum,
+                                     ip_checksum_text(r.frame(), offset, shown_length));
     else
-        proto_tree_add_uint_labelled(ip_tree, hf_ip_checksum, r.last(), 2, checksum,
-                                     "Header checksum: 0x%04x (not checked: header cut short)", checksum);
+        proto_tree_add_uint_labelled(ip_tree,
+                                     hf_ip_checksum,
+                                     r.last(),
+                                     2,
+                                     checksum,
+                                     "Header checksum: 0x%04x (not checked: header cut short)",
+                                     checksum);
     frame_reader addresses = r;
     field_add(ip_tree, hf_ip_src, r);
     field_add(ip_tree, hf_ip_dst, r);
@@ -368,9 +425,14 @@ void add_header_items(proto_node *tree, frame_reader r, int header_length, int s
 
     int options_length = shown_length - IP_HEADER_LENGTH;
     if (options_length > 0) {
-        proto_node *item =
-            proto_tree_add_text(ip_tree, r.offset(), options_length, "Options: (%d bytes)", options_length);
-        ip_option_walk(r.frame(), r.offset(), options_length, ip_options, array_length(ip_options), 0,
+        proto_node *item = proto_tree_add_text(
+            ip_tree, r.offset(), options_length, "Options: (%d bytes)", options_length);
+        ip_option_walk(r.frame(),
+                       r.offset(),
+                       options_length,
+                       ip_options,
+                       array_length(ip_options),
+                       0,
                        proto_item_make_subtree(item, ett_ip_options));
     }
 }
@@ -436,8 +498,14 @@ void register_ip()
         {&hf_ip_proto, {"Protocol", "ip.proto", FT_UINT8, DISPLAY_HEX}},
         {&hf_ip_checksum, {"Header checksum", "ip.checksum", FT_UINT16, DISPLAY_HEX}},
     };
-    static int *subtrees[] = {&ett_ip,         &ett_ip_dsfield,     &ett_ip_tos,          &ett_ip_off,
-                              &ett_ip_options, &ett_ip_option_sec, &ett_ip_option_route, &ett_ip_option_timestamp};
+    static int *subtrees[] = {&ett_ip,
+                              &ett_ip_dsfield,
+                              &ett_ip_tos,
+                              &ett_ip_off,
+                              &ett_ip_options,
+                              &ett_ip_option_sec,
+                              &ett_ip_option_route,
+                              &ett_ip_option_timestamp};
     proto_ip = proto_declare_protocol("Internet Protocol", "ip");
     proto_declare_fields(proto_ip, fields, array_length(fields));
     proto_declare_subtrees(subtrees, array_length(subtrees));
@@ -495,8 +563,8 @@ void dissect_ip(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
         // Taking the nibble as it stands would put the payload inside the header, and IP in IP
         // would then decode the same bytes again.
         packet_column_set_text(fd, COLFMT_PROTOCOL, "IP");
-        packet_column_set_format(fd, COLFMT_INFO, "Bogus IP header length (%d, must be at least %d)", header_length,
-                                 IP_HEADER_LENGTH);
+        packet_column_set_format(
+            fd, COLFMT_INFO, "Bogus IP header length (%d, must be at least %d)", header_length, IP_HEADER_LENGTH);
         dissect_data(pd, offset + IP_HEADER_LENGTH, fd, tree);
         return;
     }
@@ -505,8 +573,12 @@ void dissect_ip(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
     unsigned fragment_offset = flags_and_offset & IP_OFFSET_MASK;
     if (fragment_offset != 0) {
         packet_column_set_text(fd, COLFMT_PROTOCOL, "IP");
-        packet_column_set_format(fd, COLFMT_INFO, "Fragmented IP protocol (proto=%s 0x%02x, off=%u)",
-                                 ipproto_name(protocol), protocol, fragment_offset);
+        packet_column_set_format(fd,
+                                 COLFMT_INFO,
+                                 "Fragmented IP protocol (proto=%s 0x%02x, off=%u)",
+                                 ipproto_name(protocol),
+                                 protocol,
+                                 fragment_offset);
         dissect_data(pd, offset, fd, tree);
         return;
     }

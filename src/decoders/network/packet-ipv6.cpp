@@ -114,8 +114,12 @@ bool add_sized_option(proto_node *tree, frame_reader &options, const char *name)
     }
     unsigned total = *data_length + 2u;
     if (*data_length > options.element_left()) {
-        proto_tree_add_text(tree, option.offset(), option.element_left(),
-                            "%s (option length = %u bytes says option goes past end of header)", name, total);
+        proto_tree_add_text(tree,
+                            option.offset(),
+                            option.element_left(),
+                            "%s (option length = %u bytes says option goes past end of header)",
+                            name,
+                            total);
         return false;
     }
     frame_reader data = options.sub(*data_length);
@@ -127,8 +131,8 @@ bool add_sized_option(proto_node *tree, frame_reader &options, const char *name)
     if (type == 1) {
         proto_tree_add_text(tree, start, total, "PadN: %u bytes", total);
     } else if (type == 5) {
-        const char *text =
-            *data_length == 2 ? packet_value_name_or(*data.be16(), router_alert_names, "Unknown") : "Invalid length";
+        const char *text = *data_length == 2 ? packet_value_name_or(*data.be16(), router_alert_names, "Unknown")
+                                             : "Invalid length";
         proto_tree_add_text(tree, start, total, "Router alert: %s (%u bytes)", text, total);
     } else if (*data_length == 4) {
         proto_tree_add_text(tree, start, total, "Jumbo payload: %u (%u bytes)", *data.be32(), total);
@@ -186,30 +190,35 @@ int fragment_offset(const frame_reader &header, frame_data *fd)
     uint8_t next = *header.peek_u8();
     int offset = *header.peek_be16(2) & 0xfff8;
     if (packet_column_wanted(fd, COLFMT_INFO))
-        packet_column_set_format(fd, COLFMT_INFO, "IPv6 fragment (nxt=%s (0x%02x) off=0x%04x id=0x%x)",
-                                 ipproto_name(next), next, static_cast<unsigned>(offset), *header.peek_be32(4));
+        packet_column_set_format(fd,
+                                 COLFMT_INFO,
+                                 "IPv6 fragment (nxt=%s (0x%02x) off=0x%04x id=0x%x)",
+                                 ipproto_name(next),
+                                 next,
+                                 static_cast<unsigned>(offset),
+                                 *header.peek_be32(4));
     return offset;
 }
 
 void add_header_items(proto_node *tree, frame_reader r)
 {
-    proto_node *subtree =
-        proto_item_make_subtree(proto_tree_add_item(tree, proto_ipv6, r.offset(), IPV6_HEADER_LENGTH), ett_ipv6);
+    proto_node *subtree = proto_item_make_subtree(proto_tree_add_item(tree, proto_ipv6, r.offset(), IPV6_HEADER_LENGTH),
+                                                  ett_ipv6);
     uint32_t first_word = *r.be32();
     proto_tree_add_item(subtree, hf_ipv6_version, r.last(), 1, first_word >> 28);
     proto_tree_add_item(subtree, hf_ipv6_class, r.last(), 4, (first_word >> 20) & 0xff);
-    proto_tree_add_uint_labelled(subtree, hf_ipv6_flow, r.last(), 4, first_word & 0xfffff, "Flowlabel: 0x%05x",
-                                 first_word & 0xfffff);
+    proto_tree_add_uint_labelled(
+        subtree, hf_ipv6_flow, r.last(), 4, first_word & 0xfffff, "Flowlabel: 0x%05x", first_word & 0xfffff);
     field_add(subtree, hf_ipv6_plen, r);
     uint8_t next = *r.u8();
-    proto_tree_add_uint_labelled(subtree, hf_ipv6_nxt, r.last(), 1, next, "Next header: %s (0x%02x)",
-                                 ipproto_name(next), next);
+    proto_tree_add_uint_labelled(
+        subtree, hf_ipv6_nxt, r.last(), 1, next, "Next header: %s (0x%02x)", ipproto_name(next), next);
     field_add(subtree, hf_ipv6_hlim, r);
     const uint8_t *src = r.bytes(16);
     proto_tree_add_ipv6_labelled(subtree, hf_ipv6_src, r.last(), 16, src, "Source address: %s", packet_ipv6_text(src));
     const uint8_t *dst = r.bytes(16);
-    proto_tree_add_ipv6_labelled(subtree, hf_ipv6_dst, r.last(), 16, dst, "Destination address: %s",
-                                 packet_ipv6_text(dst));
+    proto_tree_add_ipv6_labelled(
+        subtree, hf_ipv6_dst, r.last(), 16, dst, "Destination address: %s", packet_ipv6_text(dst));
 }
 
 void show_rest_as_data(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)

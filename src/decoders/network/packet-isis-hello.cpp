@@ -42,13 +42,13 @@ void isis_hello_is_neighbors_clv(const uint8_t *pd, int offset, int length, fram
     frame_reader r(pd, offset, length);
     while (r.element_left() > 0) {
         if (!r.has(SYSTEM_ID_LENGTH)) {
-            esis_add_bounded_text(r.offset(), r.element_left(), tree, "short is neighbor (%d vs %d)", r.left(),
-                                  SYSTEM_ID_LENGTH);
+            esis_add_bounded_text(
+                r.offset(), r.element_left(), tree, "short is neighbor (%d vs %d)", r.left(), SYSTEM_ID_LENGTH);
             return;
         }
         const uint8_t *neighbor = r.bytes(SYSTEM_ID_LENGTH);
-        proto_tree_add_text(tree, r.last(), SYSTEM_ID_LENGTH, "IS Neighbor: %s",
-                            osi_system_id_text(neighbor, SYSTEM_ID_LENGTH));
+        proto_tree_add_text(
+            tree, r.last(), SYSTEM_ID_LENGTH, "IS Neighbor: %s", osi_system_id_text(neighbor, SYSTEM_ID_LENGTH));
     }
 }
 
@@ -99,32 +99,56 @@ void isis_dissect_hello_pdu(int type, int header_length, const uint8_t *pd, int 
     proto_node *hello_tree = proto_item_make_subtree(item, ett_isis_hello);
 
     uint8_t circuit_type = *r.u8();
-    proto_tree_add_uint_labelled(hello_tree, hf_isis_hello_circuit_type, r.last(), 1, circuit_type,
-                                 "Circuit type              : %s, reserved(0x%02x == 0)",
-                                 packet_value_name_or(circuit_type & 0x03, isis_hello_circuit_type_names,
-                                                      "Unknown (0x%x)"),
-                                 circuit_type & 0xFC);
+    proto_tree_add_uint_labelled(
+        hello_tree,
+        hf_isis_hello_circuit_type,
+        r.last(),
+        1,
+        circuit_type,
+        "Circuit type              : %s, reserved(0x%02x == 0)",
+        packet_value_name_or(circuit_type & 0x03, isis_hello_circuit_type_names, "Unknown (0x%x)"),
+        circuit_type & 0xFC);
     const uint8_t *source_id = r.bytes(SYSTEM_ID_LENGTH);
-    proto_tree_add_ether_labelled(hello_tree, hf_isis_hello_source_id, r.last(), SYSTEM_ID_LENGTH, source_id,
-                                  "SystemID{ Sender of PDU } : %s", osi_system_id_text(source_id, SYSTEM_ID_LENGTH));
+    proto_tree_add_ether_labelled(hello_tree,
+                                  hf_isis_hello_source_id,
+                                  r.last(),
+                                  SYSTEM_ID_LENGTH,
+                                  source_id,
+                                  "SystemID{ Sender of PDU } : %s",
+                                  osi_system_id_text(source_id, SYSTEM_ID_LENGTH));
     field_add(hello_tree, hf_isis_hello_holding_timer, r);
     uint16_t pdu_length = field_add(hello_tree, hf_isis_hello_pdu_length, r).value;
     uint8_t priority = *r.u8();
-    proto_tree_add_uint_labelled(hello_tree, hf_isis_hello_priority, r.last(), 1, priority,
-                                 "Priority                  : %d, reserved(0x%02x == 0)", priority & 0x7F,
+    proto_tree_add_uint_labelled(hello_tree,
+                                 hf_isis_hello_priority,
+                                 r.last(),
+                                 1,
+                                 priority,
+                                 "Priority                  : %d, reserved(0x%02x == 0)",
+                                 priority & 0x7F,
                                  priority & 0x80);
     if (type == TYPE_P2P_HELLO) {
         field_add(hello_tree, hf_isis_hello_local_circuit_id, r);
     } else {
         const uint8_t *lan_id = r.bytes(LAN_ID_LENGTH);
         // The string value is the id's bytes up to the first zero byte, as the field has always held.
-        proto_tree_add_string_labelled(hello_tree, hf_isis_hello_lan_id, r.last(), LAN_ID_LENGTH,
-                                       reinterpret_cast<const char *>(lan_id), "SystemID{ Designated IS } : %s",
+        proto_tree_add_string_labelled(hello_tree,
+                                       hf_isis_hello_lan_id,
+                                       r.last(),
+                                       LAN_ID_LENGTH,
+                                       reinterpret_cast<const char *>(lan_id),
+                                       "SystemID{ Designated IS } : %s",
                                        osi_system_id_text(lan_id, LAN_ID_LENGTH));
     }
 
-    isis_dissect_pdu_clvs(type == TYPE_P2P_HELLO ? p2p_hello_clvs : lan_hello_clvs, pdu_length, header_length, pd,
-                          offset + fixed_length, fd, hello_tree, ett_isis_hello_clv_unknown);
+    isis_dissect_pdu_clvs(type == TYPE_P2P_HELLO ? p2p_hello_clvs : lan_hello_clvs,
+                          pdu_length,
+                          header_length,
+                          pd,
+                          offset + fixed_length,
+                          fd,
+                          hello_tree,
+                          ett_isis_hello_clv_unknown);
 }
 
 void register_isis_hello()
@@ -135,7 +159,8 @@ void register_isis_hello()
         {&hf_isis_hello_source_id, {"SystemID{ Sender of PDU } ", "isis_hello.source_id", FT_ETHER, DISPLAY_HEX}},
         {&hf_isis_hello_holding_timer,
          {"Holding timer             ", "isis_hello.holding_timer", FT_UINT16, DISPLAY_DECIMAL}},
-        {&hf_isis_hello_pdu_length, {"PDU length                ", "isis_hello.pdu_length", FT_UINT16, DISPLAY_DECIMAL}},
+        {&hf_isis_hello_pdu_length,
+         {"PDU length                ", "isis_hello.pdu_length", FT_UINT16, DISPLAY_DECIMAL}},
         {&hf_isis_hello_priority,
          {"Priority                 ", "isis_hello.priority", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0x7F}},
         {&hf_isis_hello_lan_id, {"SystemID{ Designated IS } ", "isis_hello.lan_id", FT_STRING, DISPLAY_DECIMAL}},
@@ -145,9 +170,14 @@ void register_isis_hello()
          {"IPv4 interface address    ", "isis_hello.clv_ipv4_int_addr", FT_IPv4, DISPLAY_NONE}},
     };
     static int *subtrees[] = {
-        &ett_isis_hello,           &ett_isis_hello_clv_area_addr, &ett_isis_hello_clv_is_neighbors,
-        &ett_isis_hello_clv_padding, &ett_isis_hello_clv_unknown, &ett_isis_hello_clv_nlpid,
-        &ett_isis_hello_clv_auth,  &ett_isis_hello_clv_ipv4_int_addr,
+        &ett_isis_hello,
+        &ett_isis_hello_clv_area_addr,
+        &ett_isis_hello_clv_is_neighbors,
+        &ett_isis_hello_clv_padding,
+        &ett_isis_hello_clv_unknown,
+        &ett_isis_hello_clv_nlpid,
+        &ett_isis_hello_clv_auth,
+        &ett_isis_hello_clv_ipv4_int_addr,
     };
     proto_isis_hello = proto_declare_protocol("ISIS HELLO", "isis_hello");
     proto_declare_fields(proto_isis_hello, fields, array_length(fields));

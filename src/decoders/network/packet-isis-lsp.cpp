@@ -51,9 +51,16 @@ const value_name isis_lsp_istype_names[] = {
 void isis_add_metric_item(proto_node *tree, int offset, uint8_t metric, const char *name, int required)
 {
     bool supported = !(metric & METRIC_NOT_SUPPORTED);
-    proto_tree_add_text(tree, offset, 1, "%s Metric: %s%s %s%d:%d", name, supported ? "Supported" : "Not supported",
+    proto_tree_add_text(tree,
+                        offset,
+                        1,
+                        "%s Metric: %s%s %s%d:%d",
+                        name,
+                        supported ? "Supported" : "Not supported",
                         !supported && required ? "(but is required to be)" : "",
-                        metric & METRIC_RESERVED ? "(reserved bit != 0)" : "", metric & METRIC_VALUE, metric);
+                        metric & METRIC_RESERVED ? "(reserved bit != 0)" : "",
+                        metric & METRIC_VALUE,
+                        metric);
 }
 
 // The default, delay, expense and error metrics of the 4 bytes at offset, which the caller has
@@ -87,8 +94,8 @@ void isis_dissect_neighbors_clv(const uint8_t *pd, int offset, int length, frame
     const int entry_length = is_es ? ES_NEIGHBOR_LENGTH : IS_NEIGHBOR_LENGTH;
     while (r.element_left() > 0) {
         if (!r.has(entry_length)) {
-            esis_add_bounded_text(r.offset(), r.element_left(), tree, "short E/IS reachability (%d vs %d)", r.left(),
-                                  entry_length);
+            esis_add_bounded_text(
+                r.offset(), r.element_left(), tree, "short E/IS reachability (%d vs %d)", r.left(), entry_length);
             return;
         }
         const uint8_t *entry = r.bytes(entry_length);
@@ -119,7 +126,11 @@ void isis_lsp_ip_reachability_clv(const uint8_t *pd, int offset, int length, fra
     frame_reader r(pd, offset, length);
     while (r.element_left() > 0) {
         if (!r.has(IP_REACHABILITY_LENGTH)) {
-            esis_add_bounded_text(r.offset(), r.element_left(), tree, "short IP reachability (%d vs %d)", r.left(),
+            esis_add_bounded_text(r.offset(),
+                                  r.element_left(),
+                                  tree,
+                                  "short IP reachability (%d vs %d)",
+                                  r.left(),
                                   IP_REACHABILITY_LENGTH);
             return;
         }
@@ -127,8 +138,12 @@ void isis_lsp_ip_reachability_clv(const uint8_t *pd, int offset, int length, fra
         const uint8_t *address = entry + METRICS_LENGTH;
         uint32_t address_net;
         std::memcpy(&address_net, address, sizeof address_net);
-        proto_node *item = proto_tree_add_text(tree, r.last(), IP_REACHABILITY_LENGTH, "IP prefix: %s (%s) : %s",
-                                               resolv_host_name(address_net), packet_ipv4_text(address),
+        proto_node *item = proto_tree_add_text(tree,
+                                               r.last(),
+                                               IP_REACHABILITY_LENGTH,
+                                               "IP prefix: %s (%s) : %s",
+                                               resolv_host_name(address_net),
+                                               packet_ipv4_text(address),
                                                packet_ipv4_text(address + 4));
         add_four_metrics(proto_item_make_subtree(item, ett_isis_lsp_clv_ip_reachability), pd, r.last());
     }
@@ -142,10 +157,13 @@ void isis_lsp_partition_dis_clv(const uint8_t *pd, int offset, int length, frame
         esis_add_bounded_text(offset, length, tree, "short lsp parition DIS(%d vs %d)", r.left(), SYSTEM_ID_LENGTH);
         return;
     }
-    proto_tree_add_text(tree, offset, SYSTEM_ID_LENGTH, "Partition designated L2 IS: %s",
-                        osi_system_id_text(id, SYSTEM_ID_LENGTH));
+    proto_tree_add_text(
+        tree, offset, SYSTEM_ID_LENGTH, "Partition designated L2 IS: %s", osi_system_id_text(id, SYSTEM_ID_LENGTH));
     if (length > SYSTEM_ID_LENGTH)
-        esis_add_bounded_text(r.offset(), length - SYSTEM_ID_LENGTH, tree, "Long lsp parition DIS, %d left over",
+        esis_add_bounded_text(r.offset(),
+                              length - SYSTEM_ID_LENGTH,
+                              tree,
+                              "Long lsp parition DIS, %d left over",
                               length - SYSTEM_ID_LENGTH);
 }
 
@@ -218,8 +236,7 @@ std::string supported_metrics_text(uint8_t type_block)
 
 }  // namespace
 
-void isis_dissect_lsp_pdu(int type, int header_length, const uint8_t *pd, int offset, frame_data *fd,
-                          proto_node *tree)
+void isis_dissect_lsp_pdu(int type, int header_length, const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
     if (!isis_fixed_part_captured(offset, LSP_FIXED_LENGTH, tree))
         return;
@@ -233,13 +250,24 @@ void isis_dissect_lsp_pdu(int type, int header_length, const uint8_t *pd, int of
     field_add(lsp_tree, hf_isis_lsp_sequence_number, r);
     field_add(lsp_tree, hf_isis_lsp_checksum, r);
     uint8_t type_block = *r.u8();
-    proto_tree_add_text(lsp_tree, r.last(), 1, "Type block(0x%02x): P:%d, Supported metric(s): %s, OL:%d, istype:%s",
-                        type_block, type_block & 0x80 ? 1 : 0, supported_metrics_text(type_block).c_str(),
-                        type_block & 0x04 ? 1 : 0, packet_value_name_or(type_block & 0x03, isis_lsp_istype_names,
-                                                                        "Unknown (0x%x)"));
+    proto_tree_add_text(lsp_tree,
+                        r.last(),
+                        1,
+                        "Type block(0x%02x): P:%d, Supported metric(s): %s, OL:%d, istype:%s",
+                        type_block,
+                        type_block & 0x80 ? 1 : 0,
+                        supported_metrics_text(type_block).c_str(),
+                        type_block & 0x04 ? 1 : 0,
+                        packet_value_name_or(type_block & 0x03, isis_lsp_istype_names, "Unknown (0x%x)"));
 
-    isis_dissect_pdu_clvs(type == TYPE_L1_LSP ? l1_lsp_clvs : l2_lsp_clvs, pdu_length, header_length, pd,
-                          offset + LSP_FIXED_LENGTH, fd, lsp_tree, ett_isis_lsp_clv_unknown);
+    isis_dissect_pdu_clvs(type == TYPE_L1_LSP ? l1_lsp_clvs : l2_lsp_clvs,
+                          pdu_length,
+                          header_length,
+                          pd,
+                          offset + LSP_FIXED_LENGTH,
+                          fd,
+                          lsp_tree,
+                          ett_isis_lsp_clv_unknown);
 }
 
 void register_isis_lsp()

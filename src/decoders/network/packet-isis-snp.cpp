@@ -38,7 +38,11 @@ void isis_snp_lsp_entries_clv(const uint8_t *pd, int offset, int length, frame_d
     while (r.element_left() > 0) {
         // A remainder too short for a whole entry (or cut by the capture) ends the list.
         if (!r.has(LSP_ENTRY_LENGTH)) {
-            esis_add_bounded_text(r.offset(), r.element_left(), tree, "Short SNP header entry (%d vs %d)", r.left(),
+            esis_add_bounded_text(r.offset(),
+                                  r.element_left(),
+                                  tree,
+                                  "Short SNP header entry (%d vs %d)",
+                                  r.left(),
                                   LSP_ENTRY_REPORTED_MINIMUM);
             return;
         }
@@ -83,14 +87,13 @@ void add_source_id(proto_node *tree, frame_reader &r, const char *label)
 {
     const uint8_t *source_id = r.bytes(SOURCE_ID_LENGTH);
     if (source_id)
-        proto_tree_add_text(tree, r.last(), SOURCE_ID_LENGTH, "%s: %s", label,
-                            osi_system_id_text(source_id, SOURCE_ID_LENGTH));
+        proto_tree_add_text(
+            tree, r.last(), SOURCE_ID_LENGTH, "%s: %s", label, osi_system_id_text(source_id, SOURCE_ID_LENGTH));
 }
 
 }  // namespace
 
-void isis_dissect_csnp_pdu(int type, int header_length, const uint8_t *pd, int offset, frame_data *fd,
-                           proto_node *tree)
+void isis_dissect_csnp_pdu(int type, int header_length, const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
     if (!isis_fixed_part_captured(offset, CSNP_FIXED_LENGTH, tree))
         return;
@@ -102,12 +105,17 @@ void isis_dissect_csnp_pdu(int type, int header_length, const uint8_t *pd, int o
     isis_add_lsp_id_item("Start LSP id ", csnp_tree, r.offset(), pd);
     r.skip(LSP_ID_LENGTH);
     isis_add_lsp_id_item("End   LSP id ", csnp_tree, r.offset(), pd);
-    isis_dissect_pdu_clvs(type == TYPE_L1_CSNP ? l1_snp_clvs : l2_snp_clvs, pdu_length, header_length, pd,
-                          offset + CSNP_FIXED_LENGTH, fd, csnp_tree, ett_isis_csnp_clv_unknown);
+    isis_dissect_pdu_clvs(type == TYPE_L1_CSNP ? l1_snp_clvs : l2_snp_clvs,
+                          pdu_length,
+                          header_length,
+                          pd,
+                          offset + CSNP_FIXED_LENGTH,
+                          fd,
+                          csnp_tree,
+                          ett_isis_csnp_clv_unknown);
 }
 
-void isis_dissect_psnp_pdu(int type, int header_length, const uint8_t *pd, int offset, frame_data *fd,
-                           proto_node *tree)
+void isis_dissect_psnp_pdu(int type, int header_length, const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
     if (!isis_fixed_part_captured(offset, PSNP_FIXED_LENGTH, tree))
         return;
@@ -116,8 +124,14 @@ void isis_dissect_psnp_pdu(int type, int header_length, const uint8_t *pd, int o
     proto_node *psnp_tree = proto_item_make_subtree(item, ett_isis_psnp);
     uint16_t pdu_length = field_add(psnp_tree, hf_isis_psnp_pdu_length, r).value;
     add_source_id(psnp_tree, r, "Source id");
-    isis_dissect_pdu_clvs(type == TYPE_L1_PSNP ? l1_snp_clvs : l2_snp_clvs, pdu_length, header_length, pd,
-                          offset + PSNP_FIXED_LENGTH, fd, psnp_tree, ett_isis_psnp_clv_unknown);
+    isis_dissect_pdu_clvs(type == TYPE_L1_PSNP ? l1_snp_clvs : l2_snp_clvs,
+                          pdu_length,
+                          header_length,
+                          pd,
+                          offset + PSNP_FIXED_LENGTH,
+                          fd,
+                          psnp_tree,
+                          ett_isis_psnp_clv_unknown);
 }
 
 void register_isis_csnp()
@@ -125,9 +139,10 @@ void register_isis_csnp()
     static field_reg fields[] = {
         {&hf_isis_csnp_pdu_length, {"PDU length", "isis_csnp.pdu_length", FT_UINT16, DISPLAY_DECIMAL}},
     };
-    static int *subtrees[] = {&ett_isis_csnp, &ett_isis_csnp_lsp_entries, &ett_isis_csnp_auth,
-                              &ett_isis_csnp_clv_unknown};
-    proto_isis_csnp = proto_declare_protocol("ISO 10598 ISIS Complete Sequence Numbers Protocol Data Unit", "isis_csnp");
+    static int *subtrees[] = {
+        &ett_isis_csnp, &ett_isis_csnp_lsp_entries, &ett_isis_csnp_auth, &ett_isis_csnp_clv_unknown};
+    proto_isis_csnp = proto_declare_protocol("ISO 10598 ISIS Complete Sequence Numbers Protocol Data Unit",
+                                             "isis_csnp");
     proto_declare_fields(proto_isis_csnp, fields, array_length(fields));
     proto_declare_subtrees(subtrees, array_length(subtrees));
 }
@@ -138,8 +153,8 @@ void register_isis_psnp()
         {&hf_isis_psnp_pdu_length, {"PDU length", "isis_psnp.pdu_length", FT_UINT16, DISPLAY_DECIMAL}},
     };
     // The entries and authentication ids stay unused: both PDUs show their CLVs with the CSNP's.
-    static int *subtrees[] = {&ett_isis_psnp, &ett_isis_psnp_lsp_entries, &ett_isis_psnp_auth,
-                              &ett_isis_psnp_clv_unknown};
+    static int *subtrees[] = {
+        &ett_isis_psnp, &ett_isis_psnp_lsp_entries, &ett_isis_psnp_auth, &ett_isis_psnp_clv_unknown};
     proto_isis_psnp = proto_declare_protocol("ISO 10598 ISIS Partial Sequence Numbers Protocol Data Unit", "isis_psnp");
     proto_declare_fields(proto_isis_psnp, fields, array_length(fields));
     proto_declare_subtrees(subtrees, array_length(subtrees));

@@ -45,9 +45,15 @@ int hf_isis_max_area_addresses = -1;
 int ett_isis = 0;
 
 const value_name isis_pdu_type_names[] = {
-    {TYPE_L1_HELLO, "L1 HELLO"}, {TYPE_L2_HELLO, "L2 HELLO"}, {TYPE_P2P_HELLO, "P2P HELLO"},
-    {TYPE_L1_LSP, "L1 LSP"},     {TYPE_L2_LSP, "L2 LSP"},     {TYPE_L1_CSNP, "L1 CSNP"},
-    {TYPE_L2_CSNP, "L2 CSNP"},   {TYPE_L1_PSNP, "L1 PSNP"},   {TYPE_L2_PSNP, "L2 PSNP"},
+    {TYPE_L1_HELLO, "L1 HELLO"},
+    {TYPE_L2_HELLO, "L2 HELLO"},
+    {TYPE_P2P_HELLO, "P2P HELLO"},
+    {TYPE_L1_LSP, "L1 LSP"},
+    {TYPE_L2_LSP, "L2 LSP"},
+    {TYPE_L1_CSNP, "L1 CSNP"},
+    {TYPE_L2_CSNP, "L2 CSNP"},
+    {TYPE_L1_PSNP, "L1 PSNP"},
+    {TYPE_L2_PSNP, "L2 PSNP"},
     {0, nullptr},
 };
 
@@ -107,8 +113,15 @@ void dissect_isis(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
     field_add(isis_tree, hf_isis_version, header);
     field_add(isis_tree, hf_isis_system_id_length, header);
     header.skip(1);
-    proto_tree_add_uint_labelled(isis_tree, hf_isis_type, header.last(), 1, type, "Type               : %s (R:%s%s%s)",
-                                 type_text, bit_text(type_byte, 0x80), bit_text(type_byte, 0x40),
+    proto_tree_add_uint_labelled(isis_tree,
+                                 hf_isis_type,
+                                 header.last(),
+                                 1,
+                                 type,
+                                 "Type               : %s (R:%s%s%s)",
+                                 type_text,
+                                 bit_text(type_byte, 0x80),
+                                 bit_text(type_byte, 0x40),
                                  bit_text(type_byte, 0x20));
     field_add(isis_tree, hf_isis_version2, header);
     field_add(isis_tree, hf_isis_reserved, header);
@@ -142,13 +155,12 @@ int isis_fixed_part_captured(int offset, int length, proto_node *tree)
     return FALSE;
 }
 
-void isis_dissect_pdu_clvs(const isis_clv_row *table, int pdu_length, int header_length, const uint8_t *pd,
-                           int offset, frame_data *fd, proto_node *tree, int unknown_subtree)
+void isis_dissect_pdu_clvs(const isis_clv_row *table, int pdu_length, int header_length, const uint8_t *pd, int offset,
+                           frame_data *fd, proto_node *tree, int unknown_subtree)
 {
     int clv_length = pdu_length - header_length;
     if (clv_length < 0) {
-        esis_add_bounded_text(offset, header_length, tree, "packet header length %d went beyond packet",
-                              header_length);
+        esis_add_bounded_text(offset, header_length, tree, "packet header length %d went beyond packet", header_length);
         return;
     }
     isis_dissect_clvs(table, clv_length, pd, offset, fd, tree, unknown_subtree);
@@ -164,14 +176,18 @@ void isis_dissect_clvs(const isis_clv_row *table, int length, const uint8_t *pd,
         std::optional<uint8_t> clv_length = header.peek_u8(1);
         if (!clv_length) {
             // The capture ends inside the code and length bytes.
-            esis_add_bounded_text(offset, CLV_HEADER_LENGTH, tree, "Short CLV header (%d vs %d)", CLV_HEADER_LENGTH,
+            esis_add_bounded_text(offset,
+                                  CLV_HEADER_LENGTH,
+                                  tree,
+                                  "Short CLV header (%d vs %d)",
+                                  CLV_HEADER_LENGTH,
                                   frame_bytes_left(offset));
             return;
         }
         int clv_size = *clv_length + CLV_HEADER_LENGTH;
         if (clv_size > remaining) {
-            esis_add_bounded_text(offset + CLV_HEADER_LENGTH, clv_size, tree, "Short CLV header (%d vs %d)", clv_size,
-                                  remaining);
+            esis_add_bounded_text(
+                offset + CLV_HEADER_LENGTH, clv_size, tree, "Short CLV header (%d vs %d)", clv_size, remaining);
             return;
         }
         remaining -= clv_size;
@@ -180,8 +196,7 @@ void isis_dissect_clvs(const isis_clv_row *table, int length, const uint8_t *pd,
             proto_node *item = proto_tree_add_text(tree, offset, clv_size, "%s (%d)", row->name, *clv_length);
             row->body(pd, offset + CLV_HEADER_LENGTH, *clv_length, fd, proto_item_make_subtree(item, *row->subtree));
         } else {
-            proto_node *item =
-                proto_tree_add_text(tree, offset, clv_size, "Unknown code (%d:%d)", *code, *clv_length);
+            proto_node *item = proto_tree_add_text(tree, offset, clv_size, "Unknown code (%d:%d)", *code, *clv_length);
             proto_item_make_subtree(item, unknown_subtree);
         }
         offset += clv_size;
@@ -210,15 +225,19 @@ void isis_dissect_address_list(const uint8_t *pd, int offset, int length, proto_
         int have = r.left();
         if (*address_length > have) {
             if (prefixes)
-                esis_add_bounded_text(at, left - 1, tree, "Interal length of prefix neighbor too long (%d vs %d)",
-                                      *address_length, have);
+                esis_add_bounded_text(
+                    at, left - 1, tree, "Interal length of prefix neighbor too long (%d vs %d)", *address_length, have);
             else
-                esis_add_bounded_text(at, left - 1, tree, "short address, packet say %d, we have %d left",
-                                      *address_length, have);
+                esis_add_bounded_text(
+                    at, left - 1, tree, "short address, packet say %d, we have %d left", *address_length, have);
             return;
         }
         const uint8_t *address = r.bytes(*address_length);
-        proto_tree_add_text(tree, at, *address_length + 1, "Area address (%d): %s", *address_length,
+        proto_tree_add_text(tree,
+                            at,
+                            *address_length + 1,
+                            "Area address (%d): %s",
+                            *address_length,
                             prefixes ? osi_area_text(address, *address_length)
                                      : osi_nsap_text(address, *address_length));
     }
@@ -259,8 +278,12 @@ void isis_dissect_ipv4_addr_clv(const uint8_t *pd, int offset, int length, frame
     frame_reader r(pd, offset, length);
     while (r.element_left() > 0) {
         if (!r.has(IPV4_ADDRESS_LENGTH)) {
-            esis_add_bounded_text(r.offset(), r.element_left(), tree, "Short ip interface address (%d vs %d)",
-                                  r.left(), IPV4_ADDRESS_LENGTH);
+            esis_add_bounded_text(r.offset(),
+                                  r.element_left(),
+                                  tree,
+                                  "Short ip interface address (%d vs %d)",
+                                  r.left(),
+                                  IPV4_ADDRESS_LENGTH);
             return;
         }
         field_add(tree, hf, r);
@@ -288,8 +311,8 @@ void isis_add_lsp_id_item(const char *label, proto_node *tree, int offset, const
     const uint8_t *id = r.bytes(LSP_ID_LENGTH);
     if (!id)
         return;
-    proto_tree_add_text(tree, offset, LSP_ID_LENGTH, "%s: %s.%02x-%02x", label, osi_system_id_text(id, 6), id[6],
-                        id[7]);
+    proto_tree_add_text(
+        tree, offset, LSP_ID_LENGTH, "%s: %s.%02x-%02x", label, osi_system_id_text(id, 6), id[6], id[7]);
 }
 
 void register_isis()

@@ -35,8 +35,23 @@ int ett_l2tp = 0;
 int ett_l2tp_avp = 0;
 
 const char *const l2tp_message_type_abbrevs[] = {
-    "Unknown ", "SCCRQ   ", "SCCRP   ", "SCCCN   ", "StopCCN ", "Reserved", "Hello   ", "OCRQ    ", "OCRP    ",
-    "OCCN    ", "ICRQ    ", "ICRP    ", "ICCN    ", "Reserved", "CDN     ", "WEN     ", "SLI     ",
+    "Unknown ",
+    "SCCRQ   ",
+    "SCCRP   ",
+    "SCCCN   ",
+    "StopCCN ",
+    "Reserved",
+    "Hello   ",
+    "OCRQ    ",
+    "OCRP    ",
+    "OCCN    ",
+    "ICRQ    ",
+    "ICRP    ",
+    "ICCN    ",
+    "Reserved",
+    "CDN     ",
+    "WEN     ",
+    "SLI     ",
 };
 
 const char *const l2tp_message_type_names[] = {
@@ -103,7 +118,11 @@ const char *const l2tp_avp_names[] = {
 };
 
 const char *const l2tp_authen_type_names[] = {
-    "Reserved", "Textual username and password", "PPP CHAP", "PPP PAP", "No Authentication",
+    "Reserved",
+    "Textual username and password",
+    "PPP CHAP",
+    "PPP PAP",
+    "No Authentication",
     "Microsoft CHAP Version 1",
 };
 
@@ -115,8 +134,8 @@ const char *name_at(const char *const (&names)[N], uint32_t index)
 
 // How a value line of an AVP reads and shows its value.
 enum value_kind {
-    LABEL,         // the text alone
-    U8,            // the text and the number
+    LABEL,  // the text alone
+    U8,     // the text and the number
     U16,
     U32,
     BIT,           // the text and "True" or "False" for one bit of the low 16 bits of a 32-bit value
@@ -270,7 +289,12 @@ bool show_value_line(const uint8_t *pd, const value_line &line, int avp, int avp
         l2tp_line(avp_tree, at, width, "%s%u 0x%x", line.text, v, v);
         break;
     case TIE_BREAKER:
-        l2tp_line(avp_tree, at, width, "%s%lu 0x%lx", line.text, static_cast<unsigned long>(v),
+        l2tp_line(avp_tree,
+                  at,
+                  width,
+                  "%s%lu 0x%lx",
+                  line.text,
+                  static_cast<unsigned long>(v),
                   static_cast<unsigned long>(v));
         break;
     case MESSAGE_TYPE:
@@ -361,24 +385,29 @@ void set_info(const uint8_t *pd, int offset, const l2tp_header &h, frame_data *f
     int tunnel = *h.tunnel_id;
     int session = *h.session_id;
     if (!(h.flags & L2TP_TYPE_CONTROL)) {
-        packet_column_set_format(fd, COLFMT_INFO, "%s            (tunnel id=%d, session id=%d)", "Data    Message",
-                                 tunnel, session);
+        packet_column_set_format(
+            fd, COLFMT_INFO, "%s            (tunnel id=%d, session id=%d)", "Data    Message", tunnel, session);
         return;
     }
     if (h.length == L2TP_ZLB_LENGTH) {
-        packet_column_set_format(fd, COLFMT_INFO, "%s - ZLB      (tunnel id=%d, session id=%d)", "Control Message",
-                                 tunnel, session);
+        packet_column_set_format(
+            fd, COLFMT_INFO, "%s - ZLB      (tunnel id=%d, session id=%d)", "Control Message", tunnel, session);
         return;
     }
     frame_reader first_avp(pd, offset + h.header_length);
     std::optional<uint16_t> type = first_avp.peek_be16(4);
     std::optional<uint16_t> message_type = first_avp.peek_be16(6);
     if (type == 0 && message_type)
-        packet_column_set_format(fd, COLFMT_INFO, "%s - %s (tunnel id=%d, session id=%d)", "Control Message",
-                                 name_at(l2tp_message_type_abbrevs, *message_type), tunnel, session);
-    else
-        packet_column_set_format(fd, COLFMT_INFO, "%s (tunnel id=%d, session id=%d)", "Control Message", tunnel,
+        packet_column_set_format(fd,
+                                 COLFMT_INFO,
+                                 "%s - %s (tunnel id=%d, session id=%d)",
+                                 "Control Message",
+                                 name_at(l2tp_message_type_abbrevs, *message_type),
+                                 tunnel,
                                  session);
+    else
+        packet_column_set_format(
+            fd, COLFMT_INFO, "%s (tunnel id=%d, session id=%d)", "Control Message", tunnel, session);
 }
 
 void dissect_l2tp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
@@ -406,8 +435,13 @@ void dissect_l2tp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
         packet_rest_as_data(frame_reader(pd, offset), l2tp_tree);
         return;
     }
-    l2tp_line(l2tp_tree, offset, 1, "Packet Type: %s Tunnel Id=%d Session Id=%d",
-              control ? "Control Message" : "Data    Message", *h.tunnel_id, *h.session_id);
+    l2tp_line(l2tp_tree,
+              offset,
+              1,
+              "Packet Type: %s Tunnel Id=%d Session Id=%d",
+              control ? "Control Message" : "Data    Message",
+              *h.tunnel_id,
+              *h.session_id);
     if (h.length)
         l2tp_line(l2tp_tree, offset + 2, 2, "Length: %d ", *h.length);
     int q = h.length ? offset + 2 : offset;

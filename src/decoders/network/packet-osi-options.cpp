@@ -125,8 +125,8 @@ int show_qos(frame_reader v, proto_node *tree)
     std::optional<uint8_t> value = v.peek_u8();
     if (!value)
         return FALSE;
-    proto_node *item = proto_tree_add_text(tree, v.offset(), v.left(), "Quality of service maintenance: %s",
-                                           format_name(*value));
+    proto_node *item = proto_tree_add_text(
+        tree, v.offset(), v.left(), "Quality of service maintenance: %s", format_name(*value));
     if ((*value & FORMAT_MASK) != FORMAT_GLOBALLY_UNIQUE)
         return TRUE;
     proto_node *qos_tree = proto_item_make_subtree(item, ett_osi_qos);
@@ -146,8 +146,8 @@ int show_discard_reason(frame_reader v, proto_node *tree)
         if ((*code & 0xF0) != c.error_class)
             continue;
         const char *reason = packet_value_name_or(*code & 0x0F, c.reasons, "Unknown (0x%x)");
-        proto_tree_add_text(tree, v.offset() + *field, 1, "Reason for discard %s: %s, in field %u", c.name, reason,
-                            *field);
+        proto_tree_add_text(
+            tree, v.offset() + *field, 1, "Reason for discard %s: %s, in field %u", c.name, reason, *field);
         return TRUE;
     }
     proto_tree_add_text(tree, v.offset(), v.left(), "Reason for discard: UNKNOWN Error Class");
@@ -166,8 +166,8 @@ void show_route_hops(frame_reader list, proto_node *route_tree)
             return;
         }
         const uint8_t *net = title.bytes(netl);
-        proto_tree_add_text(route_tree, title.last(), netl, "Hop #%3u NETL: %2u, NET: %s", hop, netl,
-                            osi_nsap_text(net, netl));
+        proto_tree_add_text(
+            route_tree, title.last(), netl, "Hop #%3u NETL: %2u, NET: %s", hop, netl, osi_nsap_text(net, netl));
     }
 }
 
@@ -208,10 +208,14 @@ int show_route(uint8_t code, frame_reader v, proto_node *tree)
         int start = value_start;
         int length = value_length;
         designated_title(list, value_start, *pointer, &start, &length);
-        item = proto_tree_add_text(tree, start, length, "Source Routing: %s   ( Next Hop Highlighted In Data Buffer )",
-                                   type_text);
+        item = proto_tree_add_text(
+            tree, start, length, "Source Routing: %s   ( Next Hop Highlighted In Data Buffer )", type_text);
     } else {
-        item = proto_tree_add_text(tree, value_start, value_length, "Record of Route: %s : %s", type_text,
+        item = proto_tree_add_text(tree,
+                                   value_start,
+                                   value_length,
+                                   "Record of Route: %s : %s",
+                                   type_text,
                                    packet_value_name_or(*pointer, route_states, "Unknown (0x%x"));
         if (*pointer == ROUTE_RECORDING_TERMINATED)
             return TRUE;
@@ -255,7 +259,9 @@ int show_option(uint8_t code, frame_reader v, proto_node *tree)
     case OPT_PRIORITY: {
         std::optional<uint8_t> priority = v.peek_u8();
         if (priority)
-            proto_tree_add_text(tree, start, length,
+            proto_tree_add_text(tree,
+                                start,
+                                length,
                                 *priority > PRIORITY_HIGHEST ? "Priority    : %u ( Invalid )" : "Priority    : %u",
                                 *priority);
         return priority.has_value();
@@ -291,8 +297,7 @@ void osi_dissect_options(int length, const uint8_t *pd, int offset, frame_data *
     }
     int captured = frame_bytes_left(offset);
     if (length > captured) {
-        proto_tree_add_text(tree, offset, captured,
-                            "### Options go past the end of the captured data in this PDU ###");
+        proto_tree_add_text(tree, offset, captured, "### Options go past the end of the captured data in this PDU ###");
         return;
     }
     proto_node *item = proto_tree_add_text(tree, offset, length, "### Option Section ###");

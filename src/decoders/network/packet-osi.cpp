@@ -67,10 +67,22 @@ private:
 }  // namespace
 
 const value_name osi_nlpid_names[] = {
-    {0x00, "NULL"},   {0x01, "T.70"},        {0x03, "X.633"},     {0x08, "Q.931"},
-    {0x09, "Q.2931"}, {0x0C, "Q.2119"},      {0x80, "SNAP"},      {0x81, "CLNP"},
-    {0x82, "ESIS"},   {0x83, "ISIS"},        {0x85, "IDRP"},      {0x8A, "ESIS (X.25)"},
-    {0x8C, "ISO 10030"}, {0x8D, "ISO 11577"}, {0xCC, "IP"},       {0xCF, "PPP"},
+    {0x00, "NULL"},
+    {0x01, "T.70"},
+    {0x03, "X.633"},
+    {0x08, "Q.931"},
+    {0x09, "Q.2931"},
+    {0x0C, "Q.2119"},
+    {0x80, "SNAP"},
+    {0x81, "CLNP"},
+    {0x82, "ESIS"},
+    {0x83, "ISIS"},
+    {0x85, "IDRP"},
+    {0x8A, "ESIS (X.25)"},
+    {0x8C, "ISO 10030"},
+    {0x8D, "ISO 11577"},
+    {0xCC, "IP"},
+    {0xCF, "PPP"},
     {0, nullptr},
 };
 

@@ -36,23 +36,45 @@ const char *pptp_name(const pptp_names &names, uint32_t value)
 const char *const message_type_rows[] = {"UNKNOWN-MESSAGE-TYPE", "CONTROL-MESSAGE", "MANAGEMENT-MESSAGE"};
 const char *const framing_rows[] = {"UNKNOWN-FRAMING-TYPE", "ASYNCHRONOUS", "SYNCHRONOUS", "EITHER"};
 const char *const bearer_rows[] = {"UNKNOWN-BEARER-TYPE", "ANALOG", "DIGITAL", "EITHER"};
-const char *const start_result_rows[] = {"UNKNOWN-CNTRLRESULT-TYPE", "SUCCESS", "GENERAL-ERROR",
-                                         "COMMAND-CHANNEL-EXISTS", "NOT-AUTHORIZED", "VERSION-NOT-SUPPORTED"};
-const char *const error_rows[] = {"NONE",        "NOT-CONNECTED", "BAD-FORMAT", "BAD-VALUE",
-                                  "NO-RESOURCE", "BAD-CALL-ID",   "PAC-ERROR"};
+const char *const start_result_rows[] = {"UNKNOWN-CNTRLRESULT-TYPE",
+                                         "SUCCESS",
+                                         "GENERAL-ERROR",
+                                         "COMMAND-CHANNEL-EXISTS",
+                                         "NOT-AUTHORIZED",
+                                         "VERSION-NOT-SUPPORTED"};
+const char *const error_rows[] = {
+    "NONE", "NOT-CONNECTED", "BAD-FORMAT", "BAD-VALUE", "NO-RESOURCE", "BAD-CALL-ID", "PAC-ERROR"};
 const char *const stop_reason_rows[] = {"UNKNOWN-REASON-TYPE", "NONE", "STOP-PROTOCOL", "STOP-LOCAL-SHUTDOWN"};
 const char *const stop_result_rows[] = {"UNKNOWN-STOPRESULT-TYPE", "SUCCESS", "GENERAL-ERROR"};
 const char *const echo_result_rows[] = {"UNKNOWN-ECHORESULT-TYPE", "SUCCESS", "GENERAL-ERROR"};
-const char *const out_result_rows[] = {"UNKNOWN-OUTRESULT-TYPE", "CONNECTED",    "GENERAL-ERROR", "NO-CARRIER",
-                                       "BUSY",                   "NO-DIAL-TONE", "TIME-OUT",      "DO-NOT-ACCEPT"};
+const char *const out_result_rows[] = {"UNKNOWN-OUTRESULT-TYPE",
+                                       "CONNECTED",
+                                       "GENERAL-ERROR",
+                                       "NO-CARRIER",
+                                       "BUSY",
+                                       "NO-DIAL-TONE",
+                                       "TIME-OUT",
+                                       "DO-NOT-ACCEPT"};
 const char *const in_result_rows[] = {"UNKNOWN-INRESULT-TYPE", "CONNECT", "GENERAL-ERROR", "DO-NOT-ACCEPT"};
-const char *const disc_result_rows[] = {"UNKNOWN-DISCRESULT-TYPE", "LOST-CARRIER", "GENERAL-ERROR", "ADMIN-SHUTDOWN",
-                                        "REQUEST"};
+const char *const disc_result_rows[] = {
+    "UNKNOWN-DISCRESULT-TYPE", "LOST-CARRIER", "GENERAL-ERROR", "ADMIN-SHUTDOWN", "REQUEST"};
 const char *const control_type_rows[] = {
-    "UNKNOWN-CONTROL-TYPE",    "START-CONTROL-REQUEST", "START-CONTROL-REPLY",   "STOP-CONTROL-REQUEST",
-    "STOP-CONTROL-REPLY",      "ECHO-REQUEST",          "ECHO-REPLY",            "OUTGOING-CALL-REQUEST",
-    "OUTGOING-CALL-REPLY",     "INCOMING-CALL-REQUEST", "INCOMING-CALL-REPLY",   "INCOMING-CALL-CONNECTED",
-    "CLEAR-CALL-REQUEST",      "DISCONNECT-NOTIFY",     "ERROR-NOTIFY",          "SET-LINK",
+    "UNKNOWN-CONTROL-TYPE",
+    "START-CONTROL-REQUEST",
+    "START-CONTROL-REPLY",
+    "STOP-CONTROL-REQUEST",
+    "STOP-CONTROL-REPLY",
+    "ECHO-REQUEST",
+    "ECHO-REPLY",
+    "OUTGOING-CALL-REQUEST",
+    "OUTGOING-CALL-REPLY",
+    "INCOMING-CALL-REQUEST",
+    "INCOMING-CALL-REPLY",
+    "INCOMING-CALL-CONNECTED",
+    "CLEAR-CALL-REQUEST",
+    "DISCONNECT-NOTIFY",
+    "ERROR-NOTIFY",
+    "SET-LINK",
 };
 
 const pptp_names message_types = names_of(message_type_rows, "UNKNOWN-MESSAGES-TYPE");
@@ -298,8 +320,7 @@ void dissect_pptp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
     if (r.done() || !tree)
         return;
     std::optional<uint16_t> length = r.peek_be16();
-    proto_node *item =
-        proto_tree_add_text(tree, offset, length ? *length : r.left(), "PPTP Control Channel");
+    proto_node *item = proto_tree_add_text(tree, offset, length ? *length : r.left(), "PPTP Control Channel");
     proto_node *pptp_tree = proto_item_make_subtree(item, ett_pptp);
     if (!show_fields(r, header_fields, array_length(header_fields), pptp_tree))
         return;

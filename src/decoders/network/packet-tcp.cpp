@@ -191,17 +191,25 @@ proto_node *add_header_items(proto_node *tree, frame_reader r, int header_length
     uint16_t dst_port = *r.peek_be16(2);
     uint8_t flags = *r.peek_u8(13);
     proto_node *item = proto_tree_add_protocol_labelled(
-        tree, proto_tcp, r.offset(), header_length,
-        "Transmission Control Protocol, Src Port: %s (%u), Dst Port: %s (%u), Seq: %u, Ack: %u", names.src, src_port,
-        names.dst, dst_port, *r.peek_be32(4), *r.peek_be32(8));
+        tree,
+        proto_tcp,
+        r.offset(),
+        header_length,
+        "Transmission Control Protocol, Src Port: %s (%u), Dst Port: %s (%u), Seq: %u, Ack: %u",
+        names.src,
+        src_port,
+        names.dst,
+        dst_port,
+        *r.peek_be32(4),
+        *r.peek_be32(8));
     proto_node *subtree = proto_item_make_subtree(item, ett_tcp);
     frame_reader ports = r;
     r.skip(2);
-    proto_tree_add_uint_labelled(subtree, hf_tcp_srcport, r.last(), 2, src_port, "Source port: %s (%u)", names.src,
-                                 src_port);
+    proto_tree_add_uint_labelled(
+        subtree, hf_tcp_srcport, r.last(), 2, src_port, "Source port: %s (%u)", names.src, src_port);
     r.skip(2);
-    proto_tree_add_uint_labelled(subtree, hf_tcp_dstport, r.last(), 2, dst_port, "Destination port: %s (%u)", names.dst,
-                                 dst_port);
+    proto_tree_add_uint_labelled(
+        subtree, hf_tcp_dstport, r.last(), 2, dst_port, "Destination port: %s (%u)", names.dst, dst_port);
     field_add_hidden(subtree, hf_tcp_port, ports);
     field_add_hidden(subtree, hf_tcp_port, ports);
     field_add(subtree, hf_tcp_seq, r);
@@ -210,12 +218,17 @@ proto_node *add_header_items(proto_node *tree, frame_reader r, int header_length
     else
         r.skip(4);
     r.skip(1);
-    proto_tree_add_uint_labelled(subtree, hf_tcp_hdr_len, r.last(), 1, header_length, "Header length: %u bytes",
-                                 header_length);
-    proto_node *flags_item = proto_tree_add_uint_labelled(subtree, hf_tcp_flags, r.offset(), 1, flags,
-                                                          "Flags: 0x%04x (%s)", flags, flags_text);
-    field_add_bits(proto_item_make_subtree(flags_item, ett_tcp_flags), r,
-                   {hf_tcp_flags_urg, hf_tcp_flags_ack, hf_tcp_flags_push, hf_tcp_flags_reset, hf_tcp_flags_syn,
+    proto_tree_add_uint_labelled(
+        subtree, hf_tcp_hdr_len, r.last(), 1, header_length, "Header length: %u bytes", header_length);
+    proto_node *flags_item = proto_tree_add_uint_labelled(
+        subtree, hf_tcp_flags, r.offset(), 1, flags, "Flags: 0x%04x (%s)", flags, flags_text);
+    field_add_bits(proto_item_make_subtree(flags_item, ett_tcp_flags),
+                   r,
+                   {hf_tcp_flags_urg,
+                    hf_tcp_flags_ack,
+                    hf_tcp_flags_push,
+                    hf_tcp_flags_reset,
+                    hf_tcp_flags_syn,
                     hf_tcp_flags_fin});
     field_add(subtree, hf_tcp_window_size, r);
     field_add(subtree, hf_tcp_checksum, r);
@@ -295,11 +308,28 @@ void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         uint16_t window = *r.peek_be16(14);
         int payload_length = wire_end - offset - header_length;
         if (flags & TH_URG)
-            g_snprintf(tcp_info_text, sizeof tcp_info_text, "%s > %s [%s] Seq=%u Ack=%u Win=%u Urg=%u Len=%d",
-                       names.src, names.dst, flags_text, seq, ack, window, tcp_urgent_pointer, payload_length);
+            g_snprintf(tcp_info_text,
+                       sizeof tcp_info_text,
+                       "%s > %s [%s] Seq=%u Ack=%u Win=%u Urg=%u Len=%d",
+                       names.src,
+                       names.dst,
+                       flags_text,
+                       seq,
+                       ack,
+                       window,
+                       tcp_urgent_pointer,
+                       payload_length);
         else
-            g_snprintf(tcp_info_text, sizeof tcp_info_text, "%s > %s [%s] Seq=%u Ack=%u Win=%u Len=%d", names.src,
-                       names.dst, flags_text, seq, ack, window, payload_length);
+            g_snprintf(tcp_info_text,
+                       sizeof tcp_info_text,
+                       "%s > %s [%s] Seq=%u Ack=%u Win=%u Len=%d",
+                       names.src,
+                       names.dst,
+                       flags_text,
+                       seq,
+                       ack,
+                       window,
+                       payload_length);
         tcp_info_length = static_cast<int>(strlen(tcp_info_text));
     }
 
@@ -324,8 +354,15 @@ void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         tcp_dispatch_payload(pd, offset, fd, tree, src_port, dst_port);
 
     if (tcp_follow_hook)
-        tcp_follow_hook(seq, static_cast<uint32_t>(segment_length), data, static_cast<uint32_t>(data_length),
-                        (flags & TH_SYN) != 0, &net_src, &net_dst, src_port, dst_port);
+        tcp_follow_hook(seq,
+                        static_cast<uint32_t>(segment_length),
+                        data,
+                        static_cast<uint32_t>(data_length),
+                        (flags & TH_SYN) != 0,
+                        &net_src,
+                        &net_dst,
+                        src_port,
+                        dst_port);
 }
 
 }  // namespace

@@ -100,11 +100,11 @@ void dissect_udp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         proto_node *subtree = proto_item_make_subtree(item, ett_udp);
         frame_reader ports = r;
         r.skip(2);
-        proto_tree_add_uint_labelled(subtree, hf_udp_srcport, r.last(), 2, src_port, "Source port: %s (%u)", src_name,
-                                     src_port);
+        proto_tree_add_uint_labelled(
+            subtree, hf_udp_srcport, r.last(), 2, src_port, "Source port: %s (%u)", src_name, src_port);
         r.skip(2);
-        proto_tree_add_uint_labelled(subtree, hf_udp_dstport, r.last(), 2, dst_port, "Destination port: %s (%u)",
-                                     dst_name, dst_port);
+        proto_tree_add_uint_labelled(
+            subtree, hf_udp_dstport, r.last(), 2, dst_port, "Destination port: %s (%u)", dst_name, dst_port);
         field_add_hidden(subtree, hf_udp_port, ports);
         field_add_hidden(subtree, hf_udp_port, ports);
         field_add(subtree, hf_udp_length, r);

@@ -58,8 +58,8 @@ inline void transport_call_or_data(decoder_fn decoder, const uint8_t *pd, int of
 }
 
 // A port table's decoder for key, called as dispatch_table_try calls it (matched_key set first).
-inline int transport_try_port(const dispatch_table *table, uint32_t key, const uint8_t *pd, int offset,
-                              frame_data *fd, proto_node *tree)
+inline int transport_try_port(const dispatch_table *table, uint32_t key, const uint8_t *pd, int offset, frame_data *fd,
+                              proto_node *tree)
 {
     decoder_fn decoder = dispatch_table_lookup(table, key);
     if (!decoder || transport_decoder_running(decoder))

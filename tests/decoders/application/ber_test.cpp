@@ -28,8 +28,16 @@ enum ber_operation {
 
 // The operations that read from the buffer whatever they are given.
 const ber_operation every_reader[] = {
-    READ_OCTET, READ_IDENTIFIER, READ_LENGTH,   READ_HEADER,   READ_INTEGER,
-    READ_UNSIGNED, READ_OCTET_STRING, READ_OID, READ_SEQUENCE, READ_BIT_STRING_CONTENTS,
+    READ_OCTET,
+    READ_IDENTIFIER,
+    READ_LENGTH,
+    READ_HEADER,
+    READ_INTEGER,
+    READ_UNSIGNED,
+    READ_OCTET_STRING,
+    READ_OID,
+    READ_SEQUENCE,
+    READ_BIT_STRING_CONTENTS,
     READ_END_OF_CONTENTS,
 };
 

@@ -50,7 +50,8 @@ std::vector<uint8_t> cut(std::vector<uint8_t> frame, size_t n)
 std::string query_flag_lines(const char *flags)
 {
     return std::string("    Flags: ") + flags + " (Standard query)\n" +
-           lines({"        0... .... .... .... = Query", "        .000 0... .... .... = Standard query",
+           lines({"        0... .... .... .... = Query",
+                  "        .000 0... .... .... = Standard query",
                   "        .... ..0. .... .... = Message is not truncated",
                   "        .... ...1 .... .... = Do query recursively",
                   "        .... .... ...0 .... = Non-authenticated data is unacceptable"});
@@ -58,7 +59,8 @@ std::string query_flag_lines(const char *flags)
 
 std::string response_flag_lines()
 {
-    return lines({"    Flags: 0x8180 (Standard query response, No error)", "        1... .... .... .... = Response",
+    return lines({"    Flags: 0x8180 (Standard query response, No error)",
+                  "        1... .... .... .... = Response",
                   "        .000 0... .... .... = Standard query",
                   "        .... .0.. .... .... = Server isn't an authority for domain",
                   "        .... ..0. .... .... = Message is not truncated",
@@ -74,9 +76,11 @@ std::string counts(int q, int an, int ns, int ar)
            "\n    Authority RRs: " + std::to_string(ns) + "\n    Additional RRs: " + std::to_string(ar) + "\n";
 }
 
-const char *const a_question_lines[] = {
-    "    Queries", "        www.example.com: type A, class inet", "            Name: www.example.com",
-    "            Type: Host address", "            Class: inet"};
+const char *const a_question_lines[] = {"    Queries",
+                                        "        www.example.com: type A, class inet",
+                                        "            Name: www.example.com",
+                                        "            Type: Host address",
+                                        "            Class: inet"};
 
 std::string question_lines()
 {
@@ -103,24 +107,38 @@ std::string response_top(int an, int ns = 0, int ar = 0)
 std::vector<tree_case> dns_cases()
 {
     return {
-        {"ShortHeaderIsRawData", dns_query(hex("1234 0100 0001 0000 0000 00")), "DNS", "Short DNS packet",
+        {"ShortHeaderIsRawData",
+         dns_query(hex("1234 0100 0001 0000 0000 00")),
+         "DNS",
+         "Short DNS packet",
          lines({raw_data_line(11)})},
-        {"StandardQueryForA", dns_query(query_header + a_question), "DNS", "Standard query A www.example.com",
+        {"StandardQueryForA",
+         dns_query(query_header + a_question),
+         "DNS",
+         "Standard query A www.example.com",
          lines({"Domain Name System (query)", "    Transaction ID: 0x1234"}) + query_flag_lines("0x0100") +
              counts(1, 0, 0, 0) + question_lines()},
         // Reply code 0 adds nothing to Info; the flags line still names it.
         {"ResponseWithCompressedName",
          dns_response(response_header("0001 0001 0000 0000") + a_question + record("0001", hex("5db8d822"))),
-         "DNS", "Standard query response A 93.184.216.34",
+         "DNS",
+         "Standard query response A 93.184.216.34",
          response_top(1) + "    Answers\n" + "        www.example.com: type A, class inet, addr 93.184.216.34\n" +
              rr_lines("Host address", 4) + "            Addr: 93.184.216.34\n"},
-        {"NameErrorInInfo", dns_response(response_header("0001 0000 0000 0000", "8183") + a_question), "DNS",
-         "Standard query response, Name error", ""},
-        {"UnknownOpcodeAndReplyCode", dns_response(response_header("0000 0000 0000 0000", "b00e")), "DNS",
+        {"NameErrorInInfo",
+         dns_response(response_header("0001 0000 0000 0000", "8183") + a_question),
+         "DNS",
+         "Standard query response, Name error",
+         ""},
+        {"UnknownOpcodeAndReplyCode",
+         dns_response(response_header("0000 0000 0000 0000", "b00e")),
+         "DNS",
          "Unknown operation (3000) response, Unknown error (e)",
-         lines({"Domain Name System (response)", "    Transaction ID: 0x1234",
+         lines({"Domain Name System (response)",
+                "    Transaction ID: 0x1234",
                 "    Flags: 0xb00e (Unknown operation response, Unknown error)",
-                "        1... .... .... .... = Response", "        .011 0... .... .... = Unknown operation",
+                "        1... .... .... .... = Response",
+                "        .011 0... .... .... = Unknown operation",
                 "        .... .0.. .... .... = Server isn't an authority for domain",
                 "        .... ..0. .... .... = Message is not truncated",
                 "        .... ...0 .... .... = Don't do query recursively",
@@ -129,89 +147,124 @@ std::vector<tree_case> dns_cases()
                 "        .... .... .... 1110 = Unknown error"}) +
              counts(0, 0, 0, 0)},
         // Names: the root, a pointer to itself, a pointer past the end.
-        {"RootNameTakesOneByte", dns_query(query_header + hex("00 0002 0001")), "DNS", "Standard query NS <Root>",
-         lines({"    Queries", "        <Root>: type NS, class inet", "            Name: <Root>",
-                "            Type: Authoritative name server", "            Class: inet"})},
-        {"PointerToItselfLoops", dns_query(query_header + hex("c00c 0001 0001")), "DNS",
-         "Standard query A <Name contains a pointer that loops>", ""},
-        {"PointerPastTheEnd", dns_query(query_header + hex("c0ff 0001 0001")), "DNS",
-         "Standard query A <Name contains a pointer that goes past the end of the packet>", ""},
-        {"NameCutByTheCapture", dns_query(query_header + hex("03777777 07657861")), "DNS", "Standard query",
+        {"RootNameTakesOneByte",
+         dns_query(query_header + hex("00 0002 0001")),
+         "DNS",
+         "Standard query NS <Root>",
+         lines({"    Queries",
+                "        <Root>: type NS, class inet",
+                "            Name: <Root>",
+                "            Type: Authoritative name server",
+                "            Class: inet"})},
+        {"PointerToItselfLoops",
+         dns_query(query_header + hex("c00c 0001 0001")),
+         "DNS",
+         "Standard query A <Name contains a pointer that loops>",
+         ""},
+        {"PointerPastTheEnd",
+         dns_query(query_header + hex("c0ff 0001 0001")),
+         "DNS",
+         "Standard query A <Name contains a pointer that goes past the end of the packet>",
+         ""},
+        {"NameCutByTheCapture",
+         dns_query(query_header + hex("03777777 07657861")),
+         "DNS",
+         "Standard query",
          lines({"    Queries"})},
         // Record types.
         {"TypeCname",
-         dns_response(response_header("0001 0001 0000 0000") + a_question + record("0005", hex("c010"))), "DNS",
+         dns_response(response_header("0001 0001 0000 0000") + a_question + record("0005", hex("c010"))),
+         "DNS",
          "Standard query response CNAME example.com",
          lines({"    Answers", "        www.example.com: type CNAME, class inet, cname example.com"}) +
              rr_lines("Canonical name for an alias", 2) + "            Primary name: example.com\n"},
         {"TypeMx",
          dns_response(response_header("0001 0001 0000 0000") + a_question +
                       record("000f", hex("000a 046d61696c c010"))),
-         "DNS", "Standard query response MX 10 mail.example.com",
+         "DNS",
+         "Standard query response MX 10 mail.example.com",
          lines({"    Answers", "        www.example.com: type MX, class inet, preference 10, mx mail.example.com"}) +
              rr_lines("Mail exchange", 9) +
              lines({"            Preference: 10", "            Mail exchange: mail.example.com"})},
         {"TypeAaaa",
          dns_response(response_header("0001 0001 0000 0000") + a_question +
                       record("001c", hex("20010db8000000000000000000000001"))),
-         "DNS", "Standard query response AAAA 2001:db8::1",
+         "DNS",
+         "Standard query response AAAA 2001:db8::1",
          lines({"    Answers", "        www.example.com: type AAAA, class inet, addr 2001:db8::1"}) +
              rr_lines("IPv6 address", 16) + "            Addr: 2001:db8::1\n"},
         {"TypeTxt",
          dns_response(response_header("0001 0001 0000 0000") + a_question +
                       record("0010", hex("05 68656c6c6f 00 03 626965"))),
-         "DNS", "Standard query response TXT",
+         "DNS",
+         "Standard query response TXT",
          lines({"    Answers", "        www.example.com: type TXT, class inet"}) + rr_lines("Text strings", 11) +
              lines({"            Text: hello", "            Text: ", "            Text: bie"})},
         {"TypeSoa",
          dns_response(response_header("0001 0000 0001 0000") + a_question +
-                      record("0006", hex("036e7331 c010 05686f73746d c010 78563412 00000e10 00000384 00093a80 "
-                                         "0000003c"))),
-         "DNS", "Standard query response",
+                      record("0006",
+                             hex("036e7331 c010 05686f73746d c010 78563412 00000e10 00000384 00093a80 "
+                                 "0000003c"))),
+         "DNS",
+         "Standard query response",
          lines({"    Authoritative nameservers",
                 "        www.example.com: type SOA, class inet, mname ns1.example.com"}) +
              rr_lines("Start of zone of authority", 34) +
              lines({"            Primary name server: ns1.example.com",
                     "            Responsible authority's mailbox: hostm.example.com",
-                    "            Serial number: 2018915346", "            Refresh interval: 1 hour",
-                    "            Retry interval: 15 minutes", "            Expiration limit: 7 days",
+                    "            Serial number: 2018915346",
+                    "            Refresh interval: 1 hour",
+                    "            Retry interval: 15 minutes",
+                    "            Expiration limit: 7 days",
                     "            Minimum TTL: 1 minute"})},
         {"TypeHinfo",
          dns_response(response_header("0001 0001 0000 0000") + a_question +
                       record("000d", hex("04 56415820 03 554e58"))),
-         "DNS", "Standard query response HINFO VAX  UNX",
+         "DNS",
+         "Standard query response HINFO VAX  UNX",
          lines({"    Answers", "        www.example.com: type HINFO, class inet, CPU VAX , OS UNX"}) +
              rr_lines("Host information", 9) + lines({"            CPU: VAX ", "            OS: UNX"})},
         // Protocol 6: ports 21, 23 and 25 by their (unresolved) numbers; a zero byte only moves on.
         {"TypeWks",
          dns_response(response_header("0001 0001 0000 0000") + a_question +
                       record("000b", hex("0a000001 06 00 00 54 40"))),
-         "DNS", "Standard query response WKS 10.0.0.1",
+         "DNS",
+         "Standard query response WKS 10.0.0.1",
          lines({"    Answers", "        www.example.com: type WKS, class inet, addr 10.0.0.1"}) +
              rr_lines("Well-known service description", 9) +
-             lines({"            Addr: 10.0.0.1", "            Protocol: TCP", "            Bits: 0x54 (17, 19, 21)",
+             lines({"            Addr: 10.0.0.1",
+                    "            Protocol: TCP",
+                    "            Bits: 0x54 (17, 19, 21)",
                     "            Bits: 0x40 (25)"})},
         {"TypeNxt",
          dns_response(response_header("0001 0001 0000 0000") + a_question + record("001e", hex("c010 6008"))),
-         "DNS", "Standard query response NXT example.com",
+         "DNS",
+         "Standard query response NXT example.com",
          lines({"    Answers", "        www.example.com: type NXT, class inet, next domain name example.com"}) +
              rr_lines("Next", 4) +
-             lines({"            Next domain name: example.com", "            RR type in bit map: A (Host address)",
+             lines({"            Next domain name: example.com",
+                    "            RR type in bit map: A (Host address)",
                     "            RR type in bit map: NS (Authoritative name server)",
                     "            RR type in bit map: PTR (Domain name pointer)"})},
         {"TypeSig",
          dns_response(response_header("0001 0001 0000 0000") + a_question +
                       record("0018", hex("0001 01 03 00000e10 386d4380 386d4380 abcd c010 0102"))),
-         "DNS", "Standard query response SIG",
+         "DNS",
+         "Standard query response SIG",
          lines({"    Answers", "        www.example.com: type SIG, class inet"}) + rr_lines("Signature", 22) +
-             lines({"            Type covered: A (Host address)", "            Algorithm: MD5/RSA",
-                    "            Labels: 3", "            Original TTL: 1 hour",
+             lines({"            Type covered: A (Host address)",
+                    "            Algorithm: MD5/RSA",
+                    "            Labels: 3",
+                    "            Original TTL: 1 hour",
                     "            Signature expiration: Jan  1, 2000 00:00:00.0000",
-                    "            Time signed: Jan  1, 2000 00:00:00.0000", "            Key footprint: 0xabcd",
-                    "            Signer's name: example.com", "            Signature"})},
+                    "            Time signed: Jan  1, 2000 00:00:00.0000",
+                    "            Key footprint: 0xabcd",
+                    "            Signer's name: example.com",
+                    "            Signature"})},
         {"TypeKey",
          dns_response(response_header("0001 0001 0000 0000") + a_question + record("0019", hex("0101 03 fe 0a0b"))),
-         "DNS", "Standard query response KEY",
+         "DNS",
+         "Standard query response KEY",
          lines({"    Answers", "        www.example.com: type KEY, class inet"}) + rr_lines("Public key", 6) +
              lines({"            Flags: 0x0101",
                     "                0... .... .... .... = Key allowed for authentication",
@@ -222,40 +275,60 @@ std::vector<tree_case> dns_cases()
                     "                .... ...1 .... .... = This is the zone key for the specified zone",
                     "                .... .... 0... .... = Key is not valid for use with IPSEC",
                     "                .... .... .0.. .... = Key is not valid for use with MIME security multiparts",
-                    "                .... .... .... 0001 = Signatory = 1", "            Protocol: 3",
-                    "            Algorithm: Private use", "            Public key"})},
+                    "                .... .... .... 0001 = Signatory = 1",
+                    "            Protocol: 3",
+                    "            Algorithm: Private use",
+                    "            Public key"})},
         // Both top bits set: no further flags.
         {"KeyProhibitedForBoth",
          dns_response(response_header("0001 0001 0000 0000") + a_question + record("0019", hex("c000 03 07"))),
-         "DNS", "Standard query response KEY",
-         lines({"            Flags: 0xC000", "                1... .... .... .... = Key prohibited for authentication",
-                "                .1.. .... .... .... = Key prohibited for confidentiality", "            Protocol: 3",
-                "            Algorithm: Unknown (0x07)", "            Public key"})},
+         "DNS",
+         "Standard query response KEY",
+         lines({"            Flags: 0xC000",
+                "                1... .... .... .... = Key prohibited for authentication",
+                "                .1.. .... .... .... = Key prohibited for confidentiality",
+                "            Protocol: 3",
+                "            Algorithm: Unknown (0x07)",
+                "            Public key"})},
         {"LocVersionZero",
          dns_response(response_header("0001 0001 0000 0000") + a_question +
                       record("001d", hex("00 12 16 13 8bd61f80 7ff6ea40 00989680"))),
-         "DNS", "Standard query response LOC",
+         "DNS",
+         "Standard query response LOC",
          lines({"    Answers", "        www.example.com: type LOC, class inet"}) + rr_lines("Location", 16) +
-             lines({"            Version: 0", "            Size: 1 m", "            Horizontal precision: 10000 m",
-                    "            Vertical precision: 10 m", "            Latitude: 55 deg 9 min 42.144 sec N",
-                    "            Longitude: 0 deg 9 min 55.392 sec W", "            Altitude: 0 m"})},
+             lines({"            Version: 0",
+                    "            Size: 1 m",
+                    "            Horizontal precision: 10000 m",
+                    "            Vertical precision: 10 m",
+                    "            Latitude: 55 deg 9 min 42.144 sec N",
+                    "            Longitude: 0 deg 9 min 55.392 sec W",
+                    "            Altitude: 0 m"})},
         {"LocVersionOneIsData",
          dns_response(response_header("0001 0001 0000 0000") + a_question + record("001d", hex("01 12 16 13"))),
-         "DNS", "Standard query response LOC",
+         "DNS",
+         "Standard query response LOC",
          lines({"    Answers", "        www.example.com: type LOC, class inet"}) + rr_lines("Location", 4) +
              lines({"            Version: 1", "            Data"})},
         // EDNS0 in the additional section: the higher RCODE bits come from the TTL's top byte.
         {"OptRecord",
          dns_response(response_header("0001 0000 0000 0001") + a_question + hex("00 0029 1000 01000000 0000")),
-         "DNS", "Standard query response",
-         lines({"    Additional records", "        <Root>: type OPT", "            Name: <Root>",
-                "            Type: EDNS0 option", "            UDP payload size: 4096",
-                "            Higher bits in extended RCODE: 0x10", "            EDNS0 version: 0",
-                "            Must be zero: 0x0", "            Data length: 0", "            Data"})},
+         "DNS",
+         "Standard query response",
+         lines({"    Additional records",
+                "        <Root>: type OPT",
+                "            Name: <Root>",
+                "            Type: EDNS0 option",
+                "            UDP payload size: 4096",
+                "            Higher bits in extended RCODE: 0x10",
+                "            EDNS0 version: 0",
+                "            Must be zero: 0x0",
+                "            Data length: 0",
+                "            Data"})},
         {"TypeWithoutDecoding",
          dns_response(response_header("0001 0002 0000 0000") + a_question + record("0063", hex("0102")) +
                       record("0024", hex(""))),
-         "DNS", "Standard query response unknown unknown",
+         "DNS",
+         "Standard query response unknown unknown",
          lines({"    Answers", "        www.example.com: type unknown, class inet"}) +
              rr_lines("Unknown RR type (99)", 2) + "            Data\n" +
              "        www.example.com: type unknown, class inet\n" + rr_lines("unknown", 0) + "            Data\n"},
@@ -263,37 +336,48 @@ std::vector<tree_case> dns_cases()
         // for an address (raw data, and the next record is still read).
         {"AddressCutByTheCapture",
          cut(dns_response(response_header("0001 0001 0000 0000") + a_question + record("0001", hex("5db8d822"))), 2),
-         "DNS", "Standard query response A",
+         "DNS",
+         "Standard query response A",
          lines({"    Answers",
                 "        www.example.com: type A, class inet, <Address goes past end of captured data in packet>"}) +
              rr_lines("Host address", 4),
-         KVN_ENCAP_ETHER, {}, 14 + 20 + 8 + 12 + 21 + 16},
+         KVN_ENCAP_ETHER,
+         {},
+         14 + 20 + 8 + 12 + 21 + 16},
         {"DataTooShortForAnAddress",
          dns_response(response_header("0001 0002 0000 0000") + a_question + record("0001", hex("5db8")) +
                       record("0001", hex("5db8d822"))),
-         "DNS", "Standard query response A A 93.184.216.34",
+         "DNS",
+         "Standard query response A A 93.184.216.34",
          lines({"    Answers", "        www.example.com: type A, class inet"}) + rr_lines("Host address", 2) +
              "            " + raw_data_line(2) + "\n        www.example.com: type A, class inet, addr 93.184.216.34\n" +
              rr_lines("Host address", 4) + "            Addr: 93.184.216.34\n"},
         {"SoaCutByTheCapture",
-         cut(dns_response(response_header("0001 0001 0000 0000") + a_question + record("0006", hex("00 00 78563412") +
-                                                                                               filler(16))),
+         cut(dns_response(response_header("0001 0001 0000 0000") + a_question +
+                          record("0006", hex("00 00 78563412") + filler(16))),
              18),
-         "DNS", "Standard query response SOA <Root>",
+         "DNS",
+         "Standard query response SOA <Root>",
          lines({"    Answers", "        www.example.com: type SOA, class inet, mname <Root>"}) +
              rr_lines("Start of zone of authority", 22) +
              lines({"            Primary name server: <Root>", "            Responsible authority's mailbox: <Root>"}) +
              "            " + raw_data_line(2) + "\n",
-         KVN_ENCAP_ETHER, {}, 14 + 20 + 8 + 12 + 21 + 12 + 22},
+         KVN_ENCAP_ETHER,
+         {},
+         14 + 20 + 8 + 12 + 21 + 12 + 22},
         {"TxtStringCutByTheCapture",
          cut(dns_response(response_header("0001 0001 0000 0000") + a_question + record("0010", hex("05 68656c6c6f"))),
              3),
-         "DNS", "Standard query response TXT",
+         "DNS",
+         "Standard query response TXT",
          lines({"    Answers", "        www.example.com: type TXT, class inet"}) + rr_lines("Text strings", 6) +
              "            <String goes past end of captured data in packet>\n",
-         KVN_ENCAP_ETHER, {}, 14 + 20 + 8 + 12 + 21 + 12 + 6},
+         KVN_ENCAP_ETHER,
+         {},
+         14 + 20 + 8 + 12 + 21 + 12 + 6},
         {"TxtStringPastItsRecord",
-         dns_response(response_header("0001 0001 0000 0000") + a_question + record("0010", hex("05 6865"))), "DNS",
+         dns_response(response_header("0001 0001 0000 0000") + a_question + record("0010", hex("05 6865"))),
+         "DNS",
          "Standard query response TXT",
          lines({"    Answers", "        www.example.com: type TXT, class inet"}) + rr_lines("Text strings", 3) +
              "            " + raw_data_line(3) + "\n"},
@@ -376,9 +460,14 @@ TEST(DnsAddRrSubtree, FiveLinesAndTheSubtree)
         proto_node *rr_tree = dns_add_rr_subtree(item, 0, 0, "host", 6, "Host address", "inet", 90061, 0x12345);
         proto_tree_add_text(rr_tree, 16, 4, "more");
     });
-    EXPECT_EQ(out.tree, lines({"record", "    Name: host", "    Type: Host address", "    Class: inet",
-                               "    Time to live: 1 day, 1 hour, 1 minute, 1 second", "    Data length: 9029",
-                               "    more"}));
+    EXPECT_EQ(out.tree,
+              lines({"record",
+                     "    Name: host",
+                     "    Type: Host address",
+                     "    Class: inet",
+                     "    Time to live: 1 day, 1 hour, 1 minute, 1 second",
+                     "    Data length: 9029",
+                     "    more"}));
 }
 
 }  // namespace

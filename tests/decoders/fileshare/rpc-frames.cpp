@@ -38,8 +38,7 @@ std::vector<uint8_t> tcp_segment(const std::vector<uint8_t> &payload, uint16_t s
 
 std::vector<uint8_t> tcp(const std::vector<uint8_t> &message, uint16_t src_port, uint16_t dst_port)
 {
-    return tcp_segment(xdr_words({0x80000000u | static_cast<uint32_t>(message.size())}) + message, src_port,
-                       dst_port);
+    return tcp_segment(xdr_words({0x80000000u | static_cast<uint32_t>(message.size())}) + message, src_port, dst_port);
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ kvn_pseudo_header ascend_header(uint16_t type, const char *user, uint32_t sessio
     return ph;
 }
 
-tree_case ascend(const char *name, const kvn_pseudo_header &ph, const std::vector<uint8_t> &frame,
-                 const char *protocol, const char *info, const std::string &tree)
+tree_case ascend(const char *name, const kvn_pseudo_header &ph, const std::vector<uint8_t> &frame, const char *protocol,
+                 const char *info, const std::string &tree)
 {
     return {name, frame, protocol, info, tree, KVN_ENCAP_ASCEND, ph};
 }
@@ -41,24 +41,31 @@ const char *const trace_info = "Lucent/Ascend packet trace";
 
 std::string ppp_record_lines(const char *type_line, const std::string &user, const char *session_line)
 {
-    return lines({"Lucent/Ascend packet trace", type_line, "    User name: " + user, session_line,
-                  "    Task: 0x0040a1f0"});
+    return lines(
+        {"Lucent/Ascend packet trace", type_line, "    User name: " + user, session_line, "    Task: 0x0040a1f0"});
 }
 
 const std::vector<uint8_t> lcp_echo = hex("ff03 c021 0901 0008 01020304");
 
 std::string lcp_echo_lines()
 {
-    return lines({"Point-to-Point Protocol", "    Address: ff", "    Control: 03",
-                  "    Protocol: Link Control Protocol (0xc021)", "Link Control Protocol",
-                  "    Code: Echo Request (0x09)", "    Identifier: 0x01", "    Length: 8",
+    return lines({"Point-to-Point Protocol",
+                  "    Address: ff",
+                  "    Control: 03",
+                  "    Protocol: Link Control Protocol (0xc021)",
+                  "Link Control Protocol",
+                  "    Code: Echo Request (0x09)",
+                  "    Identifier: 0x01",
+                  "    Length: 8",
                   "    Magic number: 0x01020304"});
 }
 
 std::string ether_ip_lines()
 {
-    return lines({"Ethernet II", "    Destination: 00:a0:c9:14:c8:29 (00:a0:c9:14:c8:29)",
-                  "    Source: 08:00:20:01:02:03 (08:00:20:01:02:03)", "    Type: IP (0x0800)"}) +
+    return lines({"Ethernet II",
+                  "    Destination: 00:a0:c9:14:c8:29 (00:a0:c9:14:c8:29)",
+                  "    Source: 08:00:20:01:02:03 (08:00:20:01:02:03)",
+                  "    Type: IP (0x0800)"}) +
            experimental_ipv4_lines();
 }
 
@@ -67,34 +74,75 @@ std::vector<tree_case> ascend_cases()
     const std::string long_user(64, 'u');
     const std::string long_number(64, '5');
     return {
-        ascend("PppTransmit", ascend_header(1, "iguana", 241, "", 0, 0x40a1f0), lcp_echo, "PPP", "LCP Echo Request",
-               ppp_record_lines("    Link type: PPP Transmit (1)", "iguana", "    Session ID: 241") +
-                   lcp_echo_lines()),
-        ascend("PppReceive", ascend_header(2, "iguana", 241, "", 0, 0x40a1f0), lcp_echo, "PPP", "LCP Echo Request",
-               ppp_record_lines("    Link type: PPP Receive (2)", "iguana", "    Session ID: 241") +
-                   lcp_echo_lines()),
-        ascend("Ethernet", ascend_header(3, "", 0, "5551212", 0x2b4c1e, 0x40b220), ether2_header(0x0800) + experimental_ipv4_packet(),
-               "IP", experimental_ipv4_info,
-               lines({"Lucent/Ascend packet trace", "    Link type: Ethernet (3)", "    Called number: 5551212",
-                      "    WDD Chunk: 0x002b4c1e", "    Task: 0x0040b220"}) +
+        ascend("PppTransmit",
+               ascend_header(1, "iguana", 241, "", 0, 0x40a1f0),
+               lcp_echo,
+               "PPP",
+               "LCP Echo Request",
+               ppp_record_lines("    Link type: PPP Transmit (1)", "iguana", "    Session ID: 241") + lcp_echo_lines()),
+        ascend("PppReceive",
+               ascend_header(2, "iguana", 241, "", 0, 0x40a1f0),
+               lcp_echo,
+               "PPP",
+               "LCP Echo Request",
+               ppp_record_lines("    Link type: PPP Receive (2)", "iguana", "    Session ID: 241") + lcp_echo_lines()),
+        ascend("Ethernet",
+               ascend_header(3, "", 0, "5551212", 0x2b4c1e, 0x40b220),
+               ether2_header(0x0800) + experimental_ipv4_packet(),
+               "IP",
+               experimental_ipv4_info,
+               lines({"Lucent/Ascend packet trace",
+                      "    Link type: Ethernet (3)",
+                      "    Called number: 5551212",
+                      "    WDD Chunk: 0x002b4c1e",
+                      "    Task: 0x0040b220"}) +
                    ether_ip_lines()),
         // No link layer: the record's lines, and the bytes as data.
-        ascend("TypeZero", ascend_header(0, "nobody", 7, "", 0, 0x1c), hex("0102"), "N/A", trace_info,
-               lines({"Lucent/Ascend packet trace", "    Link type: Unknown (0)", "    User name: nobody",
-                      "    Session ID: 7", "    Task: 0x0000001c", raw_data_line(2)})),
-        ascend("TypeAboveThree", ascend_header(4, "", 0, "", 0, 0), hex("01"), "N/A", trace_info,
-               lines({"Lucent/Ascend packet trace", "    Link type: Unknown (4)", "    User name: ",
-                      "    Session ID: 0", "    Task: 0x00000000", raw_data_line(1)})),
+        ascend("TypeZero",
+               ascend_header(0, "nobody", 7, "", 0, 0x1c),
+               hex("0102"),
+               "N/A",
+               trace_info,
+               lines({"Lucent/Ascend packet trace",
+                      "    Link type: Unknown (0)",
+                      "    User name: nobody",
+                      "    Session ID: 7",
+                      "    Task: 0x0000001c",
+                      raw_data_line(2)})),
+        ascend("TypeAboveThree",
+               ascend_header(4, "", 0, "", 0, 0),
+               hex("01"),
+               "N/A",
+               trace_info,
+               lines({"Lucent/Ascend packet trace",
+                      "    Link type: Unknown (4)",
+                      "    User name: ",
+                      "    Session ID: 0",
+                      "    Task: 0x00000000",
+                      raw_data_line(1)})),
         // Names that fill their 64 characters end there.
-        ascend("UserNameOfSixtyFourCharacters", ascend_header(2, long_user.c_str(), 9, "", 0, 0x40a1f0), lcp_echo,
-               "PPP", "LCP Echo Request",
+        ascend("UserNameOfSixtyFourCharacters",
+               ascend_header(2, long_user.c_str(), 9, "", 0, 0x40a1f0),
+               lcp_echo,
+               "PPP",
+               "LCP Echo Request",
                ppp_record_lines("    Link type: PPP Receive (2)", long_user, "    Session ID: 9") + lcp_echo_lines()),
-        ascend("CalledNumberOfSixtyFourCharacters", ascend_header(3, "", 0, long_number.c_str(), 1, 2),
-               ether2_header(0x0800) + experimental_ipv4_packet(), "IP", experimental_ipv4_info,
-               lines({"Lucent/Ascend packet trace", "    Link type: Ethernet (3)",
-                      "    Called number: " + long_number, "    WDD Chunk: 0x00000001", "    Task: 0x00000002"}) +
+        ascend("CalledNumberOfSixtyFourCharacters",
+               ascend_header(3, "", 0, long_number.c_str(), 1, 2),
+               ether2_header(0x0800) + experimental_ipv4_packet(),
+               "IP",
+               experimental_ipv4_info,
+               lines({"Lucent/Ascend packet trace",
+                      "    Link type: Ethernet (3)",
+                      "    Called number: " + long_number,
+                      "    WDD Chunk: 0x00000001",
+                      "    Task: 0x00000002"}) +
                    ether_ip_lines()),
-        ascend("EmptyPppFrame", ascend_header(1, "iguana", 241, "", 0, 0x40a1f0), {}, "PPP", trace_info,
+        ascend("EmptyPppFrame",
+               ascend_header(1, "iguana", 241, "", 0, 0x40a1f0),
+               {},
+               "PPP",
+               trace_info,
                ppp_record_lines("    Link type: PPP Transmit (1)", "iguana", "    Session ID: 241")),
     };
 }
@@ -159,16 +207,26 @@ TEST(Ascend, TraceFileDecodesEndToEnd)
         std::string record_lines;
     };
     const expected wanted[] = {
-        {"PPP", "LCP Configuration Request",
+        {"PPP",
+         "LCP Configuration Request",
          ppp_record_lines("    Link type: PPP Transmit (1)", "iguana", "    Session ID: 241")},
-        {"PPP", "LCP Configuration Ack",
+        {"PPP",
+         "LCP Configuration Ack",
          ppp_record_lines("    Link type: PPP Receive (2)", "iguana", "    Session ID: 241")},
-        {"N/A", "Lucent/Ascend packet trace",
-         lines({"Lucent/Ascend packet trace", "    Link type: Ethernet (3)", "    Called number: 5551212",
-                "    WDD Chunk: 0x002b4c1e", "    Task: 0x0040b220"})},
-        {"IP", "",
-         lines({"Lucent/Ascend packet trace", "    Link type: PPP Transmit (1)", "    User name: marmot",
-                "    Session ID: 7", "    Task: 0x0000001c"})},
+        {"N/A",
+         "Lucent/Ascend packet trace",
+         lines({"Lucent/Ascend packet trace",
+                "    Link type: Ethernet (3)",
+                "    Called number: 5551212",
+                "    WDD Chunk: 0x002b4c1e",
+                "    Task: 0x0040b220"})},
+        {"IP",
+         "",
+         lines({"Lucent/Ascend packet trace",
+                "    Link type: PPP Transmit (1)",
+                "    User name: marmot",
+                "    Session ID: 7",
+                "    Task: 0x0000001c"})},
     };
     for (size_t i = 0; i < records.size(); i++) {
         SCOPED_TRACE("record " + std::to_string(i + 1));

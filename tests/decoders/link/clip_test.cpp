@@ -12,11 +12,19 @@ std::vector<tree_case> clip_cases()
 {
     std::vector<tree_case> cases = {
         {"Ip", experimental_ipv4_packet(), "IP", experimental_ipv4_info, clip_lines + experimental_ipv4_lines()},
-        {"Ipv6", ipv6_header(59, 0), "CLIP", "IPv6 no next header",
-         clip_lines + lines({"Internet Protocol Version 6", "    Version: 6", "    Traffic class: 0x00",
-                             "    Flowlabel: 0x00000", "    Payload length: 0",
-                             "    Next header: IPv6 no next header (0x3b)", "    Hop limit: 64",
-                             "    Source address: 2001:db8::1", "    Destination address: 2001:db8::2"})},
+        {"Ipv6",
+         ipv6_header(59, 0),
+         "CLIP",
+         "IPv6 no next header",
+         clip_lines + lines({"Internet Protocol Version 6",
+                             "    Version: 6",
+                             "    Traffic class: 0x00",
+                             "    Flowlabel: 0x00000",
+                             "    Payload length: 0",
+                             "    Next header: IPv6 no next header (0x3b)",
+                             "    Hop limit: 64",
+                             "    Source address: 2001:db8::1",
+                             "    Destination address: 2001:db8::2"})},
         {"Empty", {}, "CLIP", "Classical IP frame", clip_lines},
     };
     return link_cases(KVN_ENCAP_LINUX_ATM_CLIP, cases);

@@ -36,37 +36,67 @@ std::vector<tree_case> isl_cases()
 {
     std::vector<tree_case> cases = {
         // The inner Ethernet frame takes over the columns; the CRC is also the inner frame's last bytes.
-        {"Ethernet", isl_header(0x02, "0015") + ether2_header(0x05dd) + hex("0102 deadbeef"), "0x05dd",
+        {"Ethernet",
+         isl_header(0x02, "0015") + ether2_header(0x05dd) + hex("0102 deadbeef"),
+         "0x05dd",
          "Ethernet II",
-         lines({"ISL", "    Destination: 01:00:0c:00:00:02 (01:00:0c:00:00:02)", "    0000 .... = Type: Ethernet (0)",
+         lines({"ISL",
+                "    Destination: 01:00:0c:00:00:02 (01:00:0c:00:00:02)",
+                "    0000 .... = Type: Ethernet (0)",
                 "    .... 0010 = User: Priority 2 (2)"}) +
              isl_lines_from_source(true) +
-             lines({"Ethernet II", ether_dst_line, ether_src_line, "    Type: Unknown (0x05dd)"}) + lines({"Data (6 bytes)"})},
+             lines({"Ethernet II", ether_dst_line, ether_src_line, "    Type: Unknown (0x05dd)"}) +
+             lines({"Data (6 bytes)"})},
         // The Token Ring frame after the route descriptors, cut short of its header, is data.
-        {"TokenRing", isl_header(0x15, "0014") + hex("0031 1234 41") + hex("1040 0102 deadbeef"), "ISL",
+        {"TokenRing",
+         isl_header(0x15, "0014") + hex("0031 1234 41") + hex("1040 0102 deadbeef"),
+         "ISL",
          "VLAN ID: 0x000A",
-         lines({"ISL", "    Destination: 01:00:0c:00:00:15 (01:00:0c:00:00:15)",
-                "    0001 .... = Type: Token-Ring (1)", "    .... 0101 = User: 0x05"}) +
+         lines({"ISL",
+                "    Destination: 01:00:0c:00:00:15 (01:00:0c:00:00:15)",
+                "    0001 .... = Type: Token-Ring (1)",
+                "    .... 0101 = User: 0x05"}) +
              isl_lines_from_source(false) +
-             lines({"    0000 0000 0000 000. = Source VLAN ID: 0x0000", "    .... .... .... ...0 = Explorer: Data frame",
-                    "    Destination route descriptor: 0x0031", "    Source-route descriptor: 0x1234",
-                    "    .1.. .... = FCS Not Included: True", "    ..00 0001 = Esize: 1", "Data (8 bytes)"})},
-        {"FddiIsData", isl_header(0x20, "0014") + hex("0102 deadbeef"), "ISL", "VLAN ID: 0x000A",
-         lines({"ISL", "    Destination: 01:00:0c:00:00:20 (01:00:0c:00:00:20)", "    0010 .... = Type: FDDI (2)",
+             lines({"    0000 0000 0000 000. = Source VLAN ID: 0x0000",
+                    "    .... .... .... ...0 = Explorer: Data frame",
+                    "    Destination route descriptor: 0x0031",
+                    "    Source-route descriptor: 0x1234",
+                    "    .1.. .... = FCS Not Included: True",
+                    "    ..00 0001 = Esize: 1",
+                    "Data (8 bytes)"})},
+        {"FddiIsData",
+         isl_header(0x20, "0014") + hex("0102 deadbeef"),
+         "ISL",
+         "VLAN ID: 0x000A",
+         lines({"ISL",
+                "    Destination: 01:00:0c:00:00:20 (01:00:0c:00:00:20)",
+                "    0010 .... = Type: FDDI (2)",
                 "    .... 0000 = User: 0x00"}) +
              isl_lines_from_source(false) + lines({"Data (6 bytes)"})},
         // A bare header: its last four bytes are header, not a CRC.
-        {"HeaderAlone", isl_header(0x00, "0014"), "ISL", "VLAN ID: 0x000A",
-         lines({"ISL", "    Destination: 01:00:0c:00:00:00 (01:00:0c:00:00:00)", "    0000 .... = Type: Ethernet (0)",
+        {"HeaderAlone",
+         isl_header(0x00, "0014"),
+         "ISL",
+         "VLAN ID: 0x000A",
+         lines({"ISL",
+                "    Destination: 01:00:0c:00:00:00 (01:00:0c:00:00:00)",
+                "    0000 .... = Type: Ethernet (0)",
                 "    .... 0000 = User: Normal priority (0)"}) +
              isl_lines_from_source(false, false)},
         // The Token Ring part cut short: the fields that were captured, then raw data.
-        {"TokenRingPartCutShort", isl_header(0x10, "0014") + hex("0031 12"), "ISL", "VLAN ID: 0x000A",
-         lines({"ISL", "    Destination: 01:00:0c:00:00:10 (01:00:0c:00:00:10)",
-                "    0001 .... = Type: Token-Ring (1)", "    .... 0000 = User: 0x00"}) +
+        {"TokenRingPartCutShort",
+         isl_header(0x10, "0014") + hex("0031 12"),
+         "ISL",
+         "VLAN ID: 0x000A",
+         lines({"ISL",
+                "    Destination: 01:00:0c:00:00:10 (01:00:0c:00:00:10)",
+                "    0001 .... = Type: Token-Ring (1)",
+                "    .... 0000 = User: 0x00"}) +
              isl_lines_from_source(false, false) +
-             lines({"    0000 0000 0000 000. = Source VLAN ID: 0x0000", "    .... .... .... ...0 = Explorer: Data frame",
-                    "    Destination route descriptor: 0x0031", "    " + raw_data_line(1)})},
+             lines({"    0000 0000 0000 000. = Source VLAN ID: 0x0000",
+                    "    .... .... .... ...0 = Explorer: Data frame",
+                    "    Destination route descriptor: 0x0031",
+                    "    " + raw_data_line(1)})},
         {"CutShort", hex("01000c000000 080020010203 0040 aaaa03"), "Ethernet", "", lines({raw_data_line(17)})},
     };
     return link_cases(KVN_ENCAP_ETHER, cases);

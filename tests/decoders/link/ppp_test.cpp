@@ -48,34 +48,58 @@ std::string lcp_header(const char *code, const char *identifier, int length)
 std::vector<tree_case> ppp_cases()
 {
     return {
-        ppp("AddressAndControlThenIp", hex("ff03 0021") + experimental_ipv4_packet(), "IP", experimental_ipv4_info,
+        ppp("AddressAndControlThenIp",
+            hex("ff03 0021") + experimental_ipv4_packet(),
+            "IP",
+            experimental_ipv4_info,
             ppp_lines("    Protocol: IP (0x0021)") + experimental_ipv4_lines()),
-        ppp("NoAddressAndControl", hex("0021") + experimental_ipv4_packet(), "IP", experimental_ipv4_info,
+        ppp("NoAddressAndControl",
+            hex("0021") + experimental_ipv4_packet(),
+            "IP",
+            experimental_ipv4_info,
             lines({"Point-to-Point Protocol", "    Protocol: IP (0x0021)"}) + experimental_ipv4_lines()),
-        ppp("CompressedProtocolField", hex("21") + experimental_ipv4_packet(), "IP", experimental_ipv4_info,
+        ppp("CompressedProtocolField",
+            hex("21") + experimental_ipv4_packet(),
+            "IP",
+            experimental_ipv4_info,
             lines({"Point-to-Point Protocol", "    Protocol: IP (0x0021)"}) + experimental_ipv4_lines()),
-        ppp("UnknownProtocolIsData", hex("ff03 1235 0102"), "0x1235", "PPP Unknown (0x1235)",
+        ppp("UnknownProtocolIsData",
+            hex("ff03 1235 0102"),
+            "0x1235",
+            "PPP Unknown (0x1235)",
             ppp_lines("    Protocol: Unknown (0x1235)") + lines({raw_data_line(2)})),
-        ppp("NamedProtocolWithoutDecoder", hex("ff03 80fd 0102"), "0x80fd",
+        ppp("NamedProtocolWithoutDecoder",
+            hex("ff03 80fd 0102"),
+            "0x80fd",
             "PPP Compression Control Protocol (0x80fd)",
             ppp_lines("    Protocol: Compression Control Protocol (0x80fd)") + lines({raw_data_line(2)})),
         // The Protocol column names the protocol decoded, not the two bytes where a word would be.
-        ppp("CompressedProtocolWithoutDecoder", hex("ff03 fd 0102"), "0x00fd", "PPP compressed packet (0x00fd)",
+        ppp("CompressedProtocolWithoutDecoder",
+            hex("ff03 fd 0102"),
+            "0x00fd",
+            "PPP compressed packet (0x00fd)",
             ppp_lines("    Protocol: compressed packet (0x00fd)") + lines({raw_data_line(2)})),
-        ppp("ProtocolFieldCutShort", hex("ff03 00"), "PPP", "",
+        ppp("ProtocolFieldCutShort",
+            hex("ff03 00"),
+            "PPP",
+            "",
             lines({"Point-to-Point Protocol", "    Address: ff", "    Control: 03", raw_data_line(1)})),
         ppp("AddressAlone", hex("ff"), "PPP", "", lines({"Point-to-Point Protocol", "    Address: ff"})),
         ppp("Empty", {}, "PPP", "", ""),
 
-        ppp("LcpConfigurationRequestMru", lcp("0101", hex("0104 05dc")), "PPP", "LCP Configuration Request",
-            ppp_lines(lcp_protocol) +
-                lcp_header("    Code: Configuration Request (0x01)", "    Identifier: 0x01", 8) +
+        ppp("LcpConfigurationRequestMru",
+            lcp("0101", hex("0104 05dc")),
+            "PPP",
+            "LCP Configuration Request",
+            ppp_lines(lcp_protocol) + lcp_header("    Code: Configuration Request (0x01)", "    Identifier: 0x01", 8) +
                 lines({"    Options: (4 bytes)", "        MRU: 1500"})),
         ppp("LcpEveryOptionHandler",
-            lcp("0207", hex("0304 c023  0406 c025 0102  0506 01020304  0206 000a0000  0702  0802  0903 07"
-                            "0a03 05  1104 05dc  1309 03 00a0c914c829  1704 0102  0d03 00  0d05 01 4142"
-                            "0b04 07 aa  1c08 00000069 656e  0f02  1d02  6303 00")),
-            "PPP", "LCP Configuration Ack",
+            lcp("0207",
+                hex("0304 c023  0406 c025 0102  0506 01020304  0206 000a0000  0702  0802  0903 07"
+                    "0a03 05  1104 05dc  1309 03 00a0c914c829  1704 0102  0d03 00  0d05 01 4142"
+                    "0b04 07 aa  1c08 00000069 656e  0f02  1d02  6303 00")),
+            "PPP",
+            "LCP Configuration Ack",
             ppp_lines(lcp_protocol) + lcp_header("    Code: Configuration Ack (0x02)", "    Identifier: 0x07", 80) +
                 lines({
                     "    Options: (76 bytes)",
@@ -115,11 +139,12 @@ std::vector<tree_case> ppp_cases()
                 })),
         // Each endpoint class checks its own address length.
         ppp("LcpEndpointDiscriminatorClasses",
-            lcp("0101", hex("1304 00 aa  1307 02 0a000001  1308 02 0a00000102  1318 01") + filler(21) +
-                            hex("1313 05") + filler(16) + hex("1304 07 aa")),
-            "PPP", "LCP Configuration Request",
-            ppp_lines(lcp_protocol) +
-                lcp_header("    Code: Configuration Request (0x01)", "    Identifier: 0x01", 70) +
+            lcp("0101",
+                hex("1304 00 aa  1307 02 0a000001  1308 02 0a00000102  1318 01") + filler(21) + hex("1313 05") +
+                    filler(16) + hex("1304 07 aa")),
+            "PPP",
+            "LCP Configuration Request",
+            ppp_lines(lcp_protocol) + lcp_header("    Code: Configuration Request (0x01)", "    Identifier: 0x01", 70) +
                 lines({
                     "    Options: (66 bytes)",
                     "        Multilink endpoint discriminator: 4 bytes",
@@ -142,91 +167,176 @@ std::vector<tree_case> ppp_cases()
                     "            Address (1 byte)",
                 })),
         // The rows the walker reports a length error for carry their names.
-        ppp("LcpOptionLengthErrorNamesTheOption", lcp("0101", hex("0504 0000")), "PPP", "LCP Configuration Request",
-            ppp_lines(lcp_protocol) +
-                lcp_header("    Code: Configuration Request (0x01)", "    Identifier: 0x01", 8) +
+        ppp("LcpOptionLengthErrorNamesTheOption",
+            lcp("0101", hex("0504 0000")),
+            "PPP",
+            "LCP Configuration Request",
+            ppp_lines(lcp_protocol) + lcp_header("    Code: Configuration Request (0x01)", "    Identifier: 0x01", 8) +
                 lines({"    Options: (4 bytes)", "        Magic number (with option length = 4 bytes; should be 6)"})),
-        ppp("LcpOptionPastTheCapture", lcp("0101", hex("0106 05dc")), "PPP", "LCP Configuration Request",
-            ppp_lines(lcp_protocol) +
-                lcp_header("    Code: Configuration Request (0x01)", "    Identifier: 0x01", 8) +
+        ppp("LcpOptionPastTheCapture",
+            lcp("0101", hex("0106 05dc")),
+            "PPP",
+            "LCP Configuration Request",
+            ppp_lines(lcp_protocol) + lcp_header("    Code: Configuration Request (0x01)", "    Identifier: 0x01", 8) +
                 lines({"    Options: (4 bytes)",
                        "        Maximum Receive Unit (option length = 6 bytes says option goes past end of options)"})),
-        ppp("LcpTerminateRequestData", lcp("0502", hex("aabb")), "PPP", "LCP Termination Request",
+        ppp("LcpTerminateRequestData",
+            lcp("0502", hex("aabb")),
+            "PPP",
+            "LCP Termination Request",
             ppp_lines(lcp_protocol) + lcp_header("    Code: Termination Request (0x05)", "    Identifier: 0x02", 6) +
                 lines({"    Data (2 bytes)"})),
-        ppp("LcpCodeReject", lcp("0703", hex("0e01000400")), "PPP", "LCP Code Reject",
+        ppp("LcpCodeReject",
+            lcp("0703", hex("0e01000400")),
+            "PPP",
+            "LCP Code Reject",
             ppp_lines(lcp_protocol) + lcp_header("    Code: Code Reject (0x07)", "    Identifier: 0x03", 9) +
                 lines({"    Rejected packet (5 bytes)"})),
-        ppp("LcpProtocolReject", lcp("0804", hex("8021 01020304")), "PPP", "LCP Protocol Reject",
+        ppp("LcpProtocolReject",
+            lcp("0804", hex("8021 01020304")),
+            "PPP",
+            "LCP Protocol Reject",
             ppp_lines(lcp_protocol) + lcp_header("    Code: Protocol Reject (0x08)", "    Identifier: 0x04", 10) +
                 lines({"    Rejected protocol: IP Control Protocol (0x8021)", "    Rejected packet (4 bytes)"})),
-        ppp("LcpEchoRequestWithoutMessage", lcp("0905", hex("01020304")), "PPP", "LCP Echo Request",
+        ppp("LcpEchoRequestWithoutMessage",
+            lcp("0905", hex("01020304")),
+            "PPP",
+            "LCP Echo Request",
             ppp_lines(lcp_protocol) + lcp_header("    Code: Echo Request (0x09)", "    Identifier: 0x05", 8) +
                 lines({"    Magic number: 0x01020304"})),
-        ppp("LcpEchoReplyWithMessage", lcp("0a05", hex("01020304 6869")), "PPP", "LCP Echo Reply",
+        ppp("LcpEchoReplyWithMessage",
+            lcp("0a05", hex("01020304 6869")),
+            "PPP",
+            "LCP Echo Reply",
             ppp_lines(lcp_protocol) + lcp_header("    Code: Echo Reply (0x0a)", "    Identifier: 0x05", 10) +
                 lines({"    Magic number: 0x01020304", "    Message (2 bytes)"})),
-        ppp("LcpTimeRemaining", lcp("0d06", hex("01020304 00000e10 6869")), "PPP", "LCP Time Remaining",
+        ppp("LcpTimeRemaining",
+            lcp("0d06", hex("01020304 00000e10 6869")),
+            "PPP",
+            "LCP Time Remaining",
             ppp_lines(lcp_protocol) + lcp_header("    Code: Time Remaining (0x0d)", "    Identifier: 0x06", 14) +
                 lines({"    Magic number: 0x01020304", "    Seconds remaining: 3600", "    Message (2 bytes)"})),
-        ppp("LcpCodeZeroIsStuff", lcp("0001", hex("aa")), "PPP", "LCP Unknown",
+        ppp("LcpCodeZeroIsStuff",
+            lcp("0001", hex("aa")),
+            "PPP",
+            "LCP Unknown",
             ppp_lines(lcp_protocol) + lcp_header("    Code: Unknown (0x00)", "    Identifier: 0x01", 5) +
                 lines({"    Stuff (1 byte)"})),
-        ppp("LcpCodeFourteenIsStuff", lcp("0e01", hex("aa")), "PPP", "LCP Unknown",
+        ppp("LcpCodeFourteenIsStuff",
+            lcp("0e01", hex("aa")),
+            "PPP",
+            "LCP Unknown",
             ppp_lines(lcp_protocol) + lcp_header("    Code: Unknown (0x0e)", "    Identifier: 0x01", 5) +
                 lines({"    Stuff (1 byte)"})),
         // A magic number the length does not cover is not read from the bytes after the packet.
-        ppp("LcpEchoShorterThanItsMagicNumber", hex("ff03 c021 0905 0006 0102 0304"), "PPP", "LCP Echo Request",
+        ppp("LcpEchoShorterThanItsMagicNumber",
+            hex("ff03 c021 0905 0006 0102 0304"),
+            "PPP",
+            "LCP Echo Request",
             ppp_lines(lcp_protocol) + lcp_header("    Code: Echo Request (0x09)", "    Identifier: 0x05", 6) +
                 lines({"    Data (2 bytes)"})),
-        ppp("LcpLengthShorterThanItsHeader", hex("ff03 c021 0101 0002 aabb"), "PPP", "LCP Configuration Request",
-            ppp_lines(lcp_protocol) +
-                lcp_header("    Code: Configuration Request (0x01)", "    Identifier: 0x01", 2) +
+        ppp("LcpLengthShorterThanItsHeader",
+            hex("ff03 c021 0101 0002 aabb"),
+            "PPP",
+            "LCP Configuration Request",
+            ppp_lines(lcp_protocol) + lcp_header("    Code: Configuration Request (0x01)", "    Identifier: 0x01", 2) +
                 lines({"    Data (2 bytes)"})),
-        ppp("LcpHeaderCutShort", hex("ff03 c021 0101 00"), "PPP", "LCP Configuration Request",
-            ppp_lines(lcp_protocol) + lines({"Link Control Protocol", "    Code: Configuration Request (0x01)",
-                                             "    Identifier: 0x01", "    Data (1 byte)"})),
+        ppp("LcpHeaderCutShort",
+            hex("ff03 c021 0101 00"),
+            "PPP",
+            "LCP Configuration Request",
+            ppp_lines(lcp_protocol) + lines({"Link Control Protocol",
+                                             "    Code: Configuration Request (0x01)",
+                                             "    Identifier: 0x01",
+                                             "    Data (1 byte)"})),
 
         ppp("IpcpConfigurationRequest",
-            ipcp("0101", hex("0306 0a000001  8106 c0a80001  8406 c0a80002  010a 0a000001 0a000002  0206 002d 0f01"
-                             "0406 0a000003")),
-            "PPP", "IPCP Configuration Request",
-            ppp_lines(ipcp_protocol) +
-                lines({"IP Control Protocol", "    Code: Configuration Request (0x01)", "    Identifier: 0x01",
-                       "    Length: 44", "    Options: (40 bytes)", "        IP address: 10.0.0.1",
-                       "        Primary DNS server IP address: 192.168.0.1",
-                       "        Secondary WINS server IP address: 192.168.0.2",
-                       "        IP addresses (deprecated): 10 bytes", "            Source IP address: 10.0.0.1",
-                       "            Destination IP address: 10.0.0.2", "        IP compression protocol: 6 bytes",
-                       "            IP compression protocol: VJ compressed TCP (0x2d)", "            Data (2 bytes)",
-                       "        Mobile node's home IP address: 10.0.0.3"})),
+            ipcp("0101",
+                 hex("0306 0a000001  8106 c0a80001  8406 c0a80002  010a 0a000001 0a000002  0206 002d 0f01"
+                     "0406 0a000003")),
+            "PPP",
+            "IPCP Configuration Request",
+            ppp_lines(ipcp_protocol) + lines({"IP Control Protocol",
+                                              "    Code: Configuration Request (0x01)",
+                                              "    Identifier: 0x01",
+                                              "    Length: 44",
+                                              "    Options: (40 bytes)",
+                                              "        IP address: 10.0.0.1",
+                                              "        Primary DNS server IP address: 192.168.0.1",
+                                              "        Secondary WINS server IP address: 192.168.0.2",
+                                              "        IP addresses (deprecated): 10 bytes",
+                                              "            Source IP address: 10.0.0.1",
+                                              "            Destination IP address: 10.0.0.2",
+                                              "        IP compression protocol: 6 bytes",
+                                              "            IP compression protocol: VJ compressed TCP (0x2d)",
+                                              "            Data (2 bytes)",
+                                              "        Mobile node's home IP address: 10.0.0.3"})),
         // IPCP names only the first seven codes but shows the others as LCP does.
-        ppp("IpcpEchoCodeIsUnknownButDecoded", ipcp("0901", hex("01020304")), "PPP", "IPCP Unknown",
-            ppp_lines(ipcp_protocol) + lines({"IP Control Protocol", "    Code: Unknown (0x09)", "    Identifier: 0x01",
-                                              "    Length: 8", "    Magic number: 0x01020304"})),
+        ppp("IpcpEchoCodeIsUnknownButDecoded",
+            ipcp("0901", hex("01020304")),
+            "PPP",
+            "IPCP Unknown",
+            ppp_lines(ipcp_protocol) + lines({"IP Control Protocol",
+                                              "    Code: Unknown (0x09)",
+                                              "    Identifier: 0x01",
+                                              "    Length: 8",
+                                              "    Magic number: 0x01020304"})),
 
-        ppp("MultilinkFirstAndLast", hex("ff03 003d c0 000001 0021") + experimental_ipv4_packet(), "IP", experimental_ipv4_info,
+        ppp("MultilinkFirstAndLast",
+            hex("ff03 003d c0 000001 0021") + experimental_ipv4_packet(),
+            "IP",
+            experimental_ipv4_info,
             ppp_lines("    Protocol: Multilink (0x003d)") +
-                lines({"PPP Multilink Protocol", "    Fragment: 0xC0 (First, Last)", "        1... .... = first",
-                       "        .1.. .... = last", "        ..00 0000 = reserved", "    Sequence number: 1",
-                       "Point-to-Point Protocol", "    Protocol: IP (0x0021)"}) +
+                lines({"PPP Multilink Protocol",
+                       "    Fragment: 0xC0 (First, Last)",
+                       "        1... .... = first",
+                       "        .1.. .... = last",
+                       "        ..00 0000 = reserved",
+                       "    Sequence number: 1",
+                       "Point-to-Point Protocol",
+                       "    Protocol: IP (0x0021)"}) +
                 experimental_ipv4_lines()),
-        ppp("MultilinkLastFragment", hex("ff03 003d 40 123456 c021 0101 0004"), "PPP", "LCP Configuration Request",
+        ppp("MultilinkLastFragment",
+            hex("ff03 003d 40 123456 c021 0101 0004"),
+            "PPP",
+            "LCP Configuration Request",
             ppp_lines("    Protocol: Multilink (0x003d)") +
-                lines({"PPP Multilink Protocol", "    Fragment: 0x40 (Last)", "        0... .... = not first",
-                       "        .1.. .... = last", "        ..00 0000 = reserved", "    Sequence number: 1193046",
-                       "Point-to-Point Protocol", lcp_protocol}) +
+                lines({"PPP Multilink Protocol",
+                       "    Fragment: 0x40 (Last)",
+                       "        0... .... = not first",
+                       "        .1.. .... = last",
+                       "        ..00 0000 = reserved",
+                       "    Sequence number: 1193046",
+                       "Point-to-Point Protocol",
+                       lcp_protocol}) +
                 lcp_header("    Code: Configuration Request (0x01)", "    Identifier: 0x01", 4)),
-        ppp("MultilinkNoFlags", hex("ff03 003d 00 000002 1235 aa"), "PPP", "PPP Unknown (0x1235)",
-            ppp_lines("    Protocol: Multilink (0x003d)") +
-                lines({"PPP Multilink Protocol", "    Fragment: 0x 0 (Unknown)", "        0... .... = not first",
-                       "        .0.. .... = not last", "        ..00 0000 = reserved", "    Sequence number: 2",
-                       "Point-to-Point Protocol", "    Protocol: Unknown (0x1235)", raw_data_line(1)})),
-        ppp("MultilinkEndsAtTheCapture", hex("ff03 003d 80 000005"), "PPP", "PPP Multilink",
-            ppp_lines("    Protocol: Multilink (0x003d)") +
-                lines({"PPP Multilink Protocol", "    Fragment: 0x80 (First)", "        1... .... = first",
-                       "        .0.. .... = not last", "        ..00 0000 = reserved", "    Sequence number: 5"})),
-        ppp("MultilinkHeaderCutShort", hex("ff03 003d 80 00"), "PPP", "PPP Multilink",
+        ppp("MultilinkNoFlags",
+            hex("ff03 003d 00 000002 1235 aa"),
+            "PPP",
+            "PPP Unknown (0x1235)",
+            ppp_lines("    Protocol: Multilink (0x003d)") + lines({"PPP Multilink Protocol",
+                                                                   "    Fragment: 0x 0 (Unknown)",
+                                                                   "        0... .... = not first",
+                                                                   "        .0.. .... = not last",
+                                                                   "        ..00 0000 = reserved",
+                                                                   "    Sequence number: 2",
+                                                                   "Point-to-Point Protocol",
+                                                                   "    Protocol: Unknown (0x1235)",
+                                                                   raw_data_line(1)})),
+        ppp("MultilinkEndsAtTheCapture",
+            hex("ff03 003d 80 000005"),
+            "PPP",
+            "PPP Multilink",
+            ppp_lines("    Protocol: Multilink (0x003d)") + lines({"PPP Multilink Protocol",
+                                                                   "    Fragment: 0x80 (First)",
+                                                                   "        1... .... = first",
+                                                                   "        .0.. .... = not last",
+                                                                   "        ..00 0000 = reserved",
+                                                                   "    Sequence number: 5"})),
+        ppp("MultilinkHeaderCutShort",
+            hex("ff03 003d 80 00"),
+            "PPP",
+            "PPP Multilink",
             ppp_lines("    Protocol: Multilink (0x003d)") + lines({raw_data_line(2)})),
     };
 }
@@ -240,8 +350,10 @@ TEST(PppMultilink, FlagsAreFilterFields)
         const char *flags;
         uint32_t first, last;
     };
-    for (const flags_case &c : {flags_case{"c0", TRUE, TRUE}, flags_case{"40", FALSE, TRUE},
-                                flags_case{"80", TRUE, FALSE}, flags_case{"00", FALSE, FALSE}}) {
+    for (const flags_case &c : {flags_case{"c0", TRUE, TRUE},
+                                flags_case{"40", FALSE, TRUE},
+                                flags_case{"80", TRUE, FALSE},
+                                flags_case{"00", FALSE, FALSE}}) {
         SCOPED_TRACE(c.flags);
         decode_frame(hex("ff03 003d") + hex(c.flags) + hex("000001"), KVN_ENCAP_PPP);
         std::vector<const field_info *> first = last_fields("mp.first");

@@ -9,7 +9,8 @@ namespace {
 std::string route_control_lines(const char *rif_bytes)
 {
     return std::string("    RIF Bytes: ") + rif_bytes + "\n" +
-           lines({"    Broadcast Type: Non-broadcast (0)", "    Maximum Frame Size: 4472 (3)",
+           lines({"    Broadcast Type: Non-broadcast (0)",
+                  "    Maximum Frame Size: 4472 (3)",
                   "    Direction: From originating station (-->) (0)"});
 }
 
@@ -19,59 +20,101 @@ const char *const empty_rif_line =
 std::vector<tree_case> tr_cases()
 {
     std::vector<tree_case> cases = {
-        {"Llc", tr_header(0x40) + xns_ui() + hex("0102"), "LLC", xns_llc_info,
+        {"Llc",
+         tr_header(0x40) + xns_ui() + hex("0102"),
+         "LLC",
+         xns_llc_info,
          tr_header_lines(0x40) + xns_llc_lines() + lines({"Data (2 bytes)"})},
         // Largest-frame code 3; the first ring, then the first descriptor's bridge and the second ring.
-        {"RoutedLlc", tr_header(0x40, true) + hex("0630 0011 0020") + xns_ui(), "LLC", xns_llc_info,
+        {"RoutedLlc",
+         tr_header(0x40, true) + hex("0630 0011 0020") + xns_ui(),
+         "LLC",
+         xns_llc_info,
          tr_header_lines(0x40, true) + route_control_lines("6") + lines({"    Ring-Bridge Pairs: 001-1-002"}) +
              xns_llc_lines()},
-        {"RouteFieldOf31Bytes", tr_header(0x40, true) + hex("1f30") + filler(29, 0x11) + xns_ui(), "LLC",
+        {"RouteFieldOf31Bytes",
+         tr_header(0x40, true) + hex("1f30") + filler(29, 0x11) + xns_ui(),
+         "LLC",
          xns_llc_info,
          tr_header_lines(0x40, true) + route_control_lines("31") +
-             lines({"    Ring-Bridge Pairs: 111-1-111-1-111-1-111-1-111-1-111-1-111-1-111-1-111-1-111-1-111-1-111-1-111-1-111",
+             lines({"    Ring-Bridge Pairs: "
+                    "111-1-111-1-111-1-111-1-111-1-111-1-111-1-111-1-111-1-111-1-111-1-111-1-111-1-111",
                     "    Extra RIF bytes beyond spec: 1"}) +
              xns_llc_lines()},
         // Three descriptor bytes hold one ring and no whole bridge-ring pair.
-        {"RouteFieldWithoutAPair", tr_header(0x40, true) + hex("0530 0011 00") + xns_ui(), "LLC", xns_llc_info,
+        {"RouteFieldWithoutAPair",
+         tr_header(0x40, true) + hex("0530 0011 00") + xns_ui(),
+         "LLC",
+         xns_llc_info,
          tr_header_lines(0x40, true) + route_control_lines("5") + lines({"    Ring-Bridge Pairs: 001"}) +
              xns_llc_lines()},
         // One descriptor byte holds no whole ring: the path is empty.
-        {"RouteFieldWithoutARing", tr_header(0x40, true) + hex("0330 00") + xns_ui(), "LLC", xns_llc_info,
+        {"RouteFieldWithoutARing",
+         tr_header(0x40, true) + hex("0330 00") + xns_ui(),
+         "LLC",
+         xns_llc_info,
          tr_header_lines(0x40, true) + route_control_lines("3") + lines({"    Ring-Bridge Pairs: "}) + xns_llc_lines()},
         // The descriptors that were captured are raw data.
-        {"RouteFieldCutShort", tr_header(0x40, true) + hex("0830 0011"), "TR", "Token-Ring LLC",
+        {"RouteFieldCutShort",
+         tr_header(0x40, true) + hex("0830 0011"),
+         "TR",
+         "Token-Ring LLC",
          tr_header_lines(0x40, true) + route_control_lines("8") + lines({"    " + raw_data_line(2)})},
         // A routed header with nothing after it has no route control bytes to show.
         {"RoutedHeaderAlone", tr_header(0x40, true), "TR", "Token-Ring LLC", tr_header_lines(0x40, true)},
         // A route field of one byte holds its first control byte only; the second is the LLC header's.
-        {"RouteFieldShorterThanItsControl", tr_header(0x40, true) + hex("01") + xns_ui() + hex("0102"), "LLC",
+        {"RouteFieldShorterThanItsControl",
+         tr_header(0x40, true) + hex("01") + xns_ui() + hex("0102"),
+         "LLC",
          xns_llc_info,
          tr_header_lines(0x40, true) + lines({"    RIF Bytes: 1", "    Broadcast Type: Non-broadcast (0)"}) +
              xns_llc_lines() + lines({"Data (2 bytes)"})},
         // The Linux 2.0.x driver's repeated block: decoded from byte 14 on.
-        {"RepeatedHeader", tr_header(0x40) + tr_header(0x40) + xns_ui(), "LLC", xns_llc_info,
+        {"RepeatedHeader",
+         tr_header(0x40) + tr_header(0x40) + xns_ui(),
+         "LLC",
+         xns_llc_info,
          tr_header_lines(0x40) + xns_llc_lines()},
         // Its cleared route bit, recognised by the LLC header right after the route field.
-        {"ClearedRouteBit", tr_header(0x40) + hex("0630 0011 0020 aaaa03 000000 0800"), "LLC",
+        {"ClearedRouteBit",
+         tr_header(0x40) + hex("0630 0011 0020 aaaa03 000000 0800"),
+         "LLC",
          "SNAP, OUI 0x000000 (Encapsulated Ethernet), PID 0x0800",
          tr_header_lines(0x40, true, false) + route_control_lines("6") + lines({"    Ring-Bridge Pairs: 001-1-002"}) +
-             lines({"Logical-Link Control", "    DSAP: SNAP (0xaa)", "    IG Bit: Individual", "    SSAP: SNAP (0xaa)",
+             lines({"Logical-Link Control",
+                    "    DSAP: SNAP (0xaa)",
+                    "    IG Bit: Individual",
+                    "    SSAP: SNAP (0xaa)",
                     "    CR Bit: Command"}) +
              ui_control_lines() +
              lines({"    Organization Code: Encapsulated Ethernet (0x000000)", "    Type: IP (0x0800)"})},
         // Its empty route field before an LLC header at byte 32.
-        {"LinuxEmptyRif", tr_header(0x40) + filler(18) + hex("e0e003 0102"), "LLC",
+        {"LinuxEmptyRif",
+         tr_header(0x40) + filler(18) + hex("e0e003 0102"),
+         "LLC",
          "DSAP NetWare Individual, SSAP NetWare Command",
          tr_header_lines(0x40) +
-             lines({empty_rif_line, "Logical-Link Control", "    DSAP: NetWare (0xe0)", "    IG Bit: Individual",
-                    "    SSAP: NetWare (0xe0)", "    CR Bit: Command"}) +
+             lines({empty_rif_line,
+                    "Logical-Link Control",
+                    "    DSAP: NetWare (0xe0)",
+                    "    IG Bit: Individual",
+                    "    SSAP: NetWare (0xe0)",
+                    "    CR Bit: Command"}) +
              ui_control_lines() + lines({"Data (2 bytes)"})},
-        {"LinuxFakeLlcAndSnap", tr_header(0x40) + filler(18) + hex("0000000000000011") + xns_ui(), "LLC",
+        {"LinuxFakeLlcAndSnap",
+         tr_header(0x40) + filler(18) + hex("0000000000000011") + xns_ui(),
+         "LLC",
          xns_llc_info,
          tr_header_lines(0x40) + lines({empty_rif_line, "    Linux 2.0.x fake LLC and SNAP header"}) + xns_llc_lines()},
-        {"ReservedFrameIsData", tr_header(0x80) + hex("0102"), "TR", "Token-Ring Reserved",
+        {"ReservedFrameIsData",
+         tr_header(0x80) + hex("0102"),
+         "TR",
+         "Token-Ring Reserved",
          tr_header_lines(0x80) + lines({"Data (2 bytes)"})},
-        {"UnknownFrameIsData", tr_header(0xC1) + hex("0102"), "TR", "Token-Ring Unknown",
+        {"UnknownFrameIsData",
+         tr_header(0xC1) + hex("0102"),
+         "TR",
+         "Token-Ring Unknown",
          tr_header_lines(0xC1) + lines({"Data (2 bytes)"})},
         // A header with nothing after it shows no payload at all.
         {"HeaderOnly", tr_header(0x40), "TR", "Token-Ring LLC", tr_header_lines(0x40)},
@@ -149,10 +192,11 @@ std::vector<count_case> tr_count_cases()
     std::vector<uint8_t> snap_ip = hex("aaaa03 000000 0800");
     return {
         {"LlcIp", tr_header(0x40) + snap_ip + tcp, &capture_tally::tcp, KVN_ENCAP_TR},
-        {"RoutedLlcIp", tr_header(0x40, true) + hex("0630 0011 0020") + snap_ip + tcp, &capture_tally::tcp,
+        {"RoutedLlcIp",
+         tr_header(0x40, true) + hex("0630 0011 0020") + snap_ip + tcp,
+         &capture_tally::tcp,
          KVN_ENCAP_TR},
-        {"ClearedRouteBit", tr_header(0x40) + hex("0630 0011 0020") + snap_ip + tcp, &capture_tally::tcp,
-         KVN_ENCAP_TR},
+        {"ClearedRouteBit", tr_header(0x40) + hex("0630 0011 0020") + snap_ip + tcp, &capture_tally::tcp, KVN_ENCAP_TR},
         {"LinuxEmptyRif", tr_header(0x40) + filler(18) + snap_ip + tcp, &capture_tally::tcp, KVN_ENCAP_TR},
         {"RepeatedHeader", tr_header(0x40) + tr_header(0x40) + snap_ip + tcp, &capture_tally::tcp, KVN_ENCAP_TR},
         {"MacCountsOther", tr_header(0x01) + hex("0004 0002"), &capture_tally::other, KVN_ENCAP_TR},

@@ -27,16 +27,27 @@ std::string tag_lines()
 std::vector<tree_case> vlan_cases()
 {
     std::vector<tree_case> cases = {
-        {"TagThenType", ether2_header(0x8100) + tag_5_0_123 + hex("05dd 0102"), "0x05dd", "PRI: 5  CFI: 0  ID: 123",
+        {"TagThenType",
+         ether2_header(0x8100) + tag_5_0_123 + hex("05dd 0102"),
+         "0x05dd",
+         "PRI: 5  CFI: 0  ID: 123",
          outer_lines() + tag_lines() + lines({"    Type: Unknown (0x05dd)", "Data (2 bytes)"})},
-        {"TagThenLlc", ether2_header(0x8100) + tag_5_0_123 + hex("002e 808003 0102"), "LLC",
+        {"TagThenLlc",
+         ether2_header(0x8100) + tag_5_0_123 + hex("002e 808003 0102"),
+         "LLC",
          "DSAP XNS Individual, SSAP XNS Command",
          outer_lines() + tag_lines() + xns_llc_lines() + lines({"Data (2 bytes)"})},
         // While IPX is not built a raw NetWare payload is data.
-        {"TagThenRawNetWare", ether2_header(0x8100) + tag_5_0_123 + hex("002e ffff 0102"), "VLAN",
-         "PRI: 5  CFI: 0  ID: 123", outer_lines() + tag_lines() + lines({"Data (4 bytes)"})},
+        {"TagThenRawNetWare",
+         ether2_header(0x8100) + tag_5_0_123 + hex("002e ffff 0102"),
+         "VLAN",
+         "PRI: 5  CFI: 0  ID: 123",
+         outer_lines() + tag_lines() + lines({"Data (4 bytes)"})},
         // A tag cut short leaves its bytes as data rather than showing nothing.
-        {"TagCutShort", ether2_header(0x8100) + hex("a07b05"), "Ethernet", "Ethernet II",
+        {"TagCutShort",
+         ether2_header(0x8100) + hex("a07b05"),
+         "Ethernet",
+         "Ethernet II",
          outer_lines() + lines({"Data (3 bytes)"})},
     };
     return link_cases(KVN_ENCAP_ETHER, cases);
@@ -78,7 +89,8 @@ std::vector<count_case> vlan_count_cases()
 {
     return {
         {"Tcp", ether2_header(0x8100) + hex("a07b 0800") + ipv4_datagram(6, 8), &capture_tally::tcp},
-        {"VlanInVlanUdp", ether2_header(0x8100) + hex("a07b 8100 0001 0800") + ipv4_datagram(17, 8),
+        {"VlanInVlanUdp",
+         ether2_header(0x8100) + hex("a07b 8100 0001 0800") + ipv4_datagram(17, 8),
          &capture_tally::udp},
         {"Llc", ether2_header(0x8100) + hex("a07b 0020 060603") + ipv4_datagram(1, 8), &capture_tally::icmp},
         {"RawNetWareWithoutCounter", ether2_header(0x8100) + hex("a07b 0020 ffff"), &capture_tally::other},

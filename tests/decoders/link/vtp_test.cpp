@@ -38,9 +38,13 @@ std::string header_lines(const char *code_line)
 std::string summary_lines()
 {
     return header_lines("    Code: Summary-Advert (0x01)") +
-           lines({"    Followers: 1", "    Management Domain Length: 6", "    Management Domain: campus",
-                  "    Configuration Revision Number: 5", "    Updater Identity: 10.0.0.1 (10.0.0.1)",
-                  "    Update Timestamp: 01-02-16 14:03:11", "    MD5 Digest: 00112233445566778899AABBCCDDEEFF"});
+           lines({"    Followers: 1",
+                  "    Management Domain Length: 6",
+                  "    Management Domain: campus",
+                  "    Configuration Revision Number: 5",
+                  "    Updater Identity: 10.0.0.1 (10.0.0.1)",
+                  "    Update Timestamp: 01-02-16 14:03:11",
+                  "    MD5 Digest: 00112233445566778899AABBCCDDEEFF"});
 }
 
 std::vector<uint8_t> subset_advert(const std::vector<uint8_t> &records)
@@ -50,9 +54,10 @@ std::vector<uint8_t> subset_advert(const std::vector<uint8_t> &records)
 
 std::string subset_lines()
 {
-    return header_lines("    Code: Subset-Advert (0x02)") +
-           lines({"    Sequence Number: 1", "    Management Domain Length: 6", "    Management Domain: campus",
-                  "    Configuration Revision Number: 5"});
+    return header_lines("    Code: Subset-Advert (0x02)") + lines({"    Sequence Number: 1",
+                                                                   "    Management Domain Length: 6",
+                                                                   "    Management Domain: campus",
+                                                                   "    Configuration Revision Number: 5"});
 }
 
 // An Ethernet VLAN 5 named "vlan5" (its name padded to 8 bytes), with TLVs of every kind of value.
@@ -124,10 +129,15 @@ std::string fddi_vlan_lines()
 // The fixed part of a VLAN information record up to its name, with the given length byte.
 std::string record_lines_to_name(int length, int name_length)
 {
-    return lines({"    VLAN Information", "        VLAN Information Length: " + std::to_string(length),
-                  "        Status: 0x00", "            .... ...0 = VLAN suspended: False",
-                  "        VLAN Type: Ethernet (0x01)", "        VLAN Name Length: " + std::to_string(name_length),
-                  "        ISL VLAN ID: 0x0005", "        MTU Size: 1500", "        802.10 Index: 0x000186a5"});
+    return lines({"    VLAN Information",
+                  "        VLAN Information Length: " + std::to_string(length),
+                  "        Status: 0x00",
+                  "            .... ...0 = VLAN suspended: False",
+                  "        VLAN Type: Ethernet (0x01)",
+                  "        VLAN Name Length: " + std::to_string(name_length),
+                  "        ISL VLAN ID: 0x0005",
+                  "        MTU Size: 1500",
+                  "        802.10 Index: 0x000186a5"});
 }
 
 std::vector<tree_case> vtp_cases()
@@ -135,61 +145,112 @@ std::vector<tree_case> vtp_cases()
     std::vector<uint8_t> summary = summary_advert();
     return {
         {"SummaryAdvert", vtp_frame(summary), "VTP", vtp_info, summary_lines()},
-        {"SubsetAdvertWithTwoVlans", vtp_frame(subset_advert(ethernet_vlan + fddi_vlan)), "VTP", vtp_info,
+        {"SubsetAdvertWithTwoVlans",
+         vtp_frame(subset_advert(ethernet_vlan + fddi_vlan)),
+         "VTP",
+         vtp_info,
          subset_lines() + ethernet_vlan_lines() + fddi_vlan_lines()},
-        {"AdvertRequest", vtp_frame(hex("01 03 00 06 0005")), "VTP", vtp_info,
+        {"AdvertRequest",
+         vtp_frame(hex("01 03 00 06 0005")),
+         "VTP",
+         vtp_info,
          header_lines("    Code: Advert-Request (0x03)") +
              lines({"    Management Domain Length: 6", "    Start Value: 0x0005"})},
-        {"CodeFour", vtp_frame(hex("01 04 00 06") + domain + hex("0000 0064")), "VTP", vtp_info,
-         header_lines("    Code: Unknown (0x04)") +
-             lines({"    Management Domain Length: 6", "    Management Domain: campus",
-                    "    VLAN ID of some sort: 0x0064"})},
-        {"OtherCodeShowsTheRestAsData", vtp_frame(hex("01 05 0102")), "VTP", vtp_info,
+        {"CodeFour",
+         vtp_frame(hex("01 04 00 06") + domain + hex("0000 0064")),
+         "VTP",
+         vtp_info,
+         header_lines("    Code: Unknown (0x04)") + lines({"    Management Domain Length: 6",
+                                                           "    Management Domain: campus",
+                                                           "    VLAN ID of some sort: 0x0064"})},
+        {"OtherCodeShowsTheRestAsData",
+         vtp_frame(hex("01 05 0102")),
+         "VTP",
+         vtp_info,
          header_lines("    Code: Unknown (0x05)") + lines({"    " + raw_data_line(2)})},
         // Cut inside the domain: the domain is clipped to the captured bytes, and nothing follows.
-        {"CutInTheDomain", vtp_frame(std::vector<uint8_t>(summary.begin(), summary.begin() + 7)), "VTP", vtp_info,
+        {"CutInTheDomain",
+         vtp_frame(std::vector<uint8_t>(summary.begin(), summary.begin() + 7)),
+         "VTP",
+         vtp_info,
          header_lines("    Code: Summary-Advert (0x01)") +
              lines({"    Followers: 1", "    Management Domain Length: 6", "    Management Domain: cam"})},
-        {"CutInTheRevision", vtp_frame(std::vector<uint8_t>(summary.begin(), summary.begin() + 38)), "VTP", vtp_info,
-         header_lines("    Code: Summary-Advert (0x01)") +
-             lines({"    Followers: 1", "    Management Domain Length: 6", "    Management Domain: campus",
-                    "    " + raw_data_line(2)})},
-        {"CutInTheTimestamp", vtp_frame(std::vector<uint8_t>(summary.begin(), summary.begin() + 51)), "VTP", vtp_info,
-         header_lines("    Code: Summary-Advert (0x01)") +
-             lines({"    Followers: 1", "    Management Domain Length: 6", "    Management Domain: campus",
-                    "    Configuration Revision Number: 5", "    Updater Identity: 10.0.0.1 (10.0.0.1)",
-                    "    Update Timestamp: 01-02-16 1::"})},
-        {"CutInTheDigest", vtp_frame(std::vector<uint8_t>(summary.begin(), summary.begin() + 60)), "VTP", vtp_info,
-         header_lines("    Code: Summary-Advert (0x01)") +
-             lines({"    Followers: 1", "    Management Domain Length: 6", "    Management Domain: campus",
-                    "    Configuration Revision Number: 5", "    Updater Identity: 10.0.0.1 (10.0.0.1)",
-                    "    Update Timestamp: 01-02-16 14:03:11", "    MD5 Digest: 00112233"})},
+        {"CutInTheRevision",
+         vtp_frame(std::vector<uint8_t>(summary.begin(), summary.begin() + 38)),
+         "VTP",
+         vtp_info,
+         header_lines("    Code: Summary-Advert (0x01)") + lines({"    Followers: 1",
+                                                                  "    Management Domain Length: 6",
+                                                                  "    Management Domain: campus",
+                                                                  "    " + raw_data_line(2)})},
+        {"CutInTheTimestamp",
+         vtp_frame(std::vector<uint8_t>(summary.begin(), summary.begin() + 51)),
+         "VTP",
+         vtp_info,
+         header_lines("    Code: Summary-Advert (0x01)") + lines({"    Followers: 1",
+                                                                  "    Management Domain Length: 6",
+                                                                  "    Management Domain: campus",
+                                                                  "    Configuration Revision Number: 5",
+                                                                  "    Updater Identity: 10.0.0.1 (10.0.0.1)",
+                                                                  "    Update Timestamp: 01-02-16 1::"})},
+        {"CutInTheDigest",
+         vtp_frame(std::vector<uint8_t>(summary.begin(), summary.begin() + 60)),
+         "VTP",
+         vtp_info,
+         header_lines("    Code: Summary-Advert (0x01)") + lines({"    Followers: 1",
+                                                                  "    Management Domain Length: 6",
+                                                                  "    Management Domain: campus",
+                                                                  "    Configuration Revision Number: 5",
+                                                                  "    Updater Identity: 10.0.0.1 (10.0.0.1)",
+                                                                  "    Update Timestamp: 01-02-16 14:03:11",
+                                                                  "    MD5 Digest: 00112233"})},
         // A record too short for its name: the rest of it is data, then the bytes after it.
         {"RecordShorterThanItsName",
-         vtp_frame(subset_advert(hex("10 00 01 05 0005 05dc 000186a5") + text("vlan5", 4) + fddi_vlan)), "VTP",
-         vtp_info, subset_lines() + record_lines_to_name(16, 5) + lines({"        " + raw_data_line(4), "    " +
-                                                                          raw_data_line(16)})},
-        {"RecordLengthZero", vtp_frame(subset_advert(hex("00 00 01 05"))), "VTP", vtp_info,
-         subset_lines() + lines({"    VLAN Information", "        VLAN Information Length: 0", "    " +
-                                                                                             raw_data_line(3)})},
-        {"RecordCutInItsFixedPart", vtp_frame(subset_advert(hex("10 00 01 04 0005 05"))), "VTP", vtp_info,
-         subset_lines() + lines({"    VLAN Information", "        VLAN Information Length: 16", "        Status: 0x00",
-                                 "            .... ...0 = VLAN suspended: False", "        VLAN Type: Ethernet (0x01)",
-                                 "        VLAN Name Length: 4", "        ISL VLAN ID: 0x0005",
+         vtp_frame(subset_advert(hex("10 00 01 05 0005 05dc 000186a5") + text("vlan5", 4) + fddi_vlan)),
+         "VTP",
+         vtp_info,
+         subset_lines() + record_lines_to_name(16, 5) +
+             lines({"        " + raw_data_line(4), "    " + raw_data_line(16)})},
+        {"RecordLengthZero",
+         vtp_frame(subset_advert(hex("00 00 01 05"))),
+         "VTP",
+         vtp_info,
+         subset_lines() +
+             lines({"    VLAN Information", "        VLAN Information Length: 0", "    " + raw_data_line(3)})},
+        {"RecordCutInItsFixedPart",
+         vtp_frame(subset_advert(hex("10 00 01 04 0005 05"))),
+         "VTP",
+         vtp_info,
+         subset_lines() + lines({"    VLAN Information",
+                                 "        VLAN Information Length: 16",
+                                 "        Status: 0x00",
+                                 "            .... ...0 = VLAN suspended: False",
+                                 "        VLAN Type: Ethernet (0x01)",
+                                 "        VLAN Name Length: 4",
+                                 "        ISL VLAN ID: 0x0005",
                                  "        " + raw_data_line(1)})},
         // A TLV whose value runs past its record: its header is data, and the next record follows.
-        {"TlvPastItsRecord", vtp_frame(subset_advert(hex("12 00 01 04 0005 05dc 000186a5") + text("abc", 4) +
-                                                     hex("0402") + fddi_vlan)),
-         "VTP", vtp_info,
+        {"TlvPastItsRecord",
+         vtp_frame(subset_advert(hex("12 00 01 04 0005 05dc 000186a5") + text("abc", 4) + hex("0402") + fddi_vlan)),
+         "VTP",
+         vtp_info,
          subset_lines() + record_lines_to_name(18, 4) +
              lines({"        VLAN Name: abc", "        " + raw_data_line(2)}) + fddi_vlan_lines()},
         // A TLV value that is not captured: the type's name, and what is there as data.
-        {"TlvValueCutShort", vtp_frame(subset_advert(hex("14 00 01 04 0005 05dc 000186a5") + text("abc", 4) +
-                                                     hex("0401 12"))),
-         "VTP", vtp_info, subset_lines() + record_lines_to_name(20, 4) +
-                              lines({"        VLAN Name: abc", "        Parent VLAN", "            Type: Parent VLAN (0x04)",
-                                     "            Length: 1", "            " + raw_data_line(1)})},
-        {"CodeCutShort", vtp_frame(hex("01")), "VTP", vtp_info,
+        {"TlvValueCutShort",
+         vtp_frame(subset_advert(hex("14 00 01 04 0005 05dc 000186a5") + text("abc", 4) + hex("0401 12"))),
+         "VTP",
+         vtp_info,
+         subset_lines() + record_lines_to_name(20, 4) +
+             lines({"        VLAN Name: abc",
+                    "        Parent VLAN",
+                    "            Type: Parent VLAN (0x04)",
+                    "            Length: 1",
+                    "            " + raw_data_line(1)})},
+        {"CodeCutShort",
+         vtp_frame(hex("01")),
+         "VTP",
+         vtp_info,
          lines({"Virtual Trunking Protocol", "    Version: 0x01"})},
     };
 }

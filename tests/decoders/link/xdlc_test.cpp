@@ -62,24 +62,29 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Xdlc, BasicFramesShowEightBitPictures)
 {
     auto tree_of = [](const char *bytes, int is_response) {
-        return decode_with(hex(bytes), [&](const uint8_t *pd, frame_data *fd, proto_node *tree) {
-                   xdlc_decode_control(pd, 0, fd, tree, field_id("llc.control"), 0, is_response, FALSE);
-               }).tree;
+        return decode_with(hex(bytes),
+                           [&](const uint8_t *pd, frame_data *fd, proto_node *tree) {
+                               xdlc_decode_control(pd, 0, fd, tree, field_id("llc.control"), 0, is_response, FALSE);
+                           })
+            .tree;
     };
-    EXPECT_EQ(tree_of("b5", FALSE), lines({"Control field: SRNR, func = P, N(R) = 5 (0xB5)",
-                                           "    101. .... = N(R) = 5",
-                                           "    ...1 .... = Poll",
-                                           "    .... 01.. = Receiver not ready",
-                                           "    .... ..01 = Supervisory frame"}));
-    EXPECT_EQ(tree_of("5a", TRUE), lines({"Control field: I P, N(R) = 2, N(S) = 5 (0x5A)",
-                                          "    010. .... = N(R) = 2",
-                                          "    .... 101. = N(S) = 5",
-                                          "    ...1 .... = Poll",
-                                          "    .... ...0 = Information frame"}));
-    EXPECT_EQ(tree_of("73", TRUE), lines({"Control field: U F, func = UA (0x73)",
-                                          "    ...1 .... = Final",
-                                          "    011. 00.. = Unnumbered Acknowledge",
-                                          "    .... ..11 = Unnumbered frame"}));
+    EXPECT_EQ(tree_of("b5", FALSE),
+              lines({"Control field: SRNR, func = P, N(R) = 5 (0xB5)",
+                     "    101. .... = N(R) = 5",
+                     "    ...1 .... = Poll",
+                     "    .... 01.. = Receiver not ready",
+                     "    .... ..01 = Supervisory frame"}));
+    EXPECT_EQ(tree_of("5a", TRUE),
+              lines({"Control field: I P, N(R) = 2, N(S) = 5 (0x5A)",
+                     "    010. .... = N(R) = 2",
+                     "    .... 101. = N(S) = 5",
+                     "    ...1 .... = Poll",
+                     "    .... ...0 = Information frame"}));
+    EXPECT_EQ(tree_of("73", TRUE),
+              lines({"Control field: U F, func = UA (0x73)",
+                     "    ...1 .... = Final",
+                     "    011. 00.. = Unnumbered Acknowledge",
+                     "    .... ..11 = Unnumbered frame"}));
 }
 
 }  // namespace

@@ -38,8 +38,15 @@ inline std::vector<uint8_t> clnp_pdu(const clnp_fields &f, const std::vector<uin
                                 f.options;
     int header = f.header_length >= 0 ? f.header_length : static_cast<int>(9 + rest.size());
     int segment = f.segment_length >= 0 ? f.segment_length : static_cast<int>(9 + rest.size() + data.size());
-    std::vector<uint8_t> fixed = {0x81, static_cast<uint8_t>(header), f.version, f.lifetime, f.type_byte,
-                                  static_cast<uint8_t>(segment >> 8), static_cast<uint8_t>(segment), 0, 0};
+    std::vector<uint8_t> fixed = {0x81,
+                                  static_cast<uint8_t>(header),
+                                  f.version,
+                                  f.lifetime,
+                                  f.type_byte,
+                                  static_cast<uint8_t>(segment >> 8),
+                                  static_cast<uint8_t>(segment),
+                                  0,
+                                  0};
     return fixed + rest + data;
 }
 

@@ -10,19 +10,37 @@ namespace {
 std::vector<tree_case> osi_cases()
 {
     return {
-        {"IdrpIsNamedAndRaw", osi_frame(hex("85 0102")), "IDRP",
+        {"IdrpIsNamedAndRaw",
+         osi_frame(hex("85 0102")),
+         "IDRP",
          "DSAP ISO Network Layer Individual, SSAP ISO Network Layer Command",
-         lines({"    Control field: U, func = UI (0x03)", "        000. 00.. = Unnumbered Information",
-                "        .... ..11 = Unnumbered frame", "Data (3 bytes)"})},
-        {"EsisOverX25IsNamedAndRaw", osi_frame(hex("8a 0102")), "ESIS (X.25)",
-         "DSAP ISO Network Layer Individual, SSAP ISO Network Layer Command", lines({"Data (3 bytes)"})},
+         lines({"    Control field: U, func = UI (0x03)",
+                "        000. 00.. = Unnumbered Information",
+                "        .... ..11 = Unnumbered frame",
+                "Data (3 bytes)"})},
+        {"EsisOverX25IsNamedAndRaw",
+         osi_frame(hex("8a 0102")),
+         "ESIS (X.25)",
+         "DSAP ISO Network Layer Individual, SSAP ISO Network Layer Command",
+         lines({"Data (3 bytes)"})},
         {"UnknownNlpid", osi_frame(hex("42 0102")), "ISO", "Unknown ISO protocol (42)", lines({"Data (3 bytes)"})},
         // The frame ends before the NLPID: LLC shows its header and nothing is left.
-        {"NoNlpidCaptured", osi_frame({}), "LLC", "DSAP ISO Network Layer Individual, SSAP ISO Network Layer Command",
+        {"NoNlpidCaptured",
+         osi_frame({}),
+         "LLC",
+         "DSAP ISO Network Layer Individual, SSAP ISO Network Layer Command",
          ""},
-        {"NullLoopbackOsiFamily", hex("07000000") + hex("42 01"), "ISO", "Unknown ISO protocol (42)",
-         lines({"Null/Loopback", "    Family: OSI (0x00000007)", "Data (2 bytes)"}), KVN_ENCAP_NULL},
-        {"NullLoopbackToClnp", hex("07000000") + clnp_pdu(clnp_fields{}, hex("0102")), "CLNP", "DT NPDU ", "",
+        {"NullLoopbackOsiFamily",
+         hex("07000000") + hex("42 01"),
+         "ISO",
+         "Unknown ISO protocol (42)",
+         lines({"Null/Loopback", "    Family: OSI (0x00000007)", "Data (2 bytes)"}),
+         KVN_ENCAP_NULL},
+        {"NullLoopbackToClnp",
+         hex("07000000") + clnp_pdu(clnp_fields{}, hex("0102")),
+         "CLNP",
+         "DT NPDU ",
+         "",
          KVN_ENCAP_NULL},
     };
 }
@@ -160,8 +178,8 @@ TEST(OsiTexts, ChecksumVerdict)
         {unused, "Not Used"},
     };
     for (const auto &c : cases)
-        EXPECT_STREQ(osi_checksum_verdict(c.pdu.data(), static_cast<int>(c.pdu.size()),
-                                          static_cast<uint16_t>(c.pdu[7] << 8 | c.pdu[8])),
+        EXPECT_STREQ(osi_checksum_verdict(
+                         c.pdu.data(), static_cast<int>(c.pdu.size()), static_cast<uint16_t>(c.pdu[7] << 8 | c.pdu[8])),
                      c.verdict);
     EXPECT_STREQ(osi_checksum_verdict(nullptr, 15, 0x1234), "(not captured)");
 }
