@@ -63,6 +63,13 @@ inline int xdlc_control_length(int control, int is_extended)
     return is_extended && !xdlc_is_u_frame(control) ? 2 : 1;
 }
 
+// The LAPB/X.25 direction byte of the frame's record: TRUE when the DCE (the network side) sent
+// it. LAPB, V.120 and X.25 read the side only here.
+inline int lapb_sent_by_dce(const frame_data *fd)
+{
+    return (kvn_pseudo_lapb_flags(&fd->pseudo_header) & 0x80) != 0;
+}
+
 struct conversation;
 
 // An ONC RPC procedure's call or reply decoder: it decodes the arguments or results at offset and

@@ -1,7 +1,9 @@
 // ONC RPC calls and replies in an open file: selecting, reading through a read filter and re-filtering
-// show each frame as its first decode did, with no duplicates made by decoding again.
+// show each frame as its first decode did, with no duplicates made by decoding again; the genuine
+// RPC and NFS captures decode.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,31 +112,43 @@ TEST_F(RpcFileTest, ReadFilterDroppingTheCallKeepsTheReplyMatched)
     EXPECT_EQ(column(COL_INFO), (std::vector<std::string>{"V2 GETPORT Reply XID 0x77"}));
 }
 
-// The capture made by tests/fixtures/rpc/make-capture.sh from rpcinfo, ypmatch and ypcat talking to
-// rpcbind and ypserv.
-TEST_F(FileTest, GenuineRpcCaptureDecodes)
-{
-    ASSERT_EQ(open_and_read(ORVANDEL_SOURCE_DIR "/tests/fixtures/rpc/rpc.pcap"), 0);
-    const auto &rows = ui_record_rows();
-    std::vector<std::string> trees;
-    int rpc_rows = 0;
-    for (size_t row = 0; row < rows.size(); row++) {
-        std::string protocol = cell(row, COL_PROTOCOL);
-        std::string info = cell(row, COL_INFO);
-        if (protocol != "PORTMAP" && protocol != "YPSERV")
-            continue;
-        rpc_rows++;
-        EXPECT_EQ(info.find("dup"), std::string::npos) << info;
-        file_select_row(&cf, static_cast<int>(row));
-        trees.push_back(info + "\n" + tree_text(cf.selected_tree));
+// The genuine captures of tests/fixtures: every row of the RPC programs named, selected, as its Info
+// column, a newline and its tree.
+class GenuineCapture : public FileTest {
+protected:
+    int read_rows(const std::string &path, const std::set<std::string> &programs)
+    {
+        if (open_and_read(path) != 0)
+            return -1;
+        int rows = 0;
+        for (size_t row = 0; row < ui_record_rows().size(); row++) {
+            if (!programs.count(cell(row, COL_PROTOCOL)))
+                continue;
+            rows++;
+            std::string info = cell(row, COL_INFO);
+            EXPECT_EQ(info.find("dup"), std::string::npos) << info;
+            file_select_row(&cf, static_cast<int>(row));
+            trees_.push_back(info + "\n" + tree_text(cf.selected_tree));
+        }
+        return rows;
     }
-    EXPECT_EQ(rpc_rows, 38);
-    auto shown = [&](const char *info, const char *text) {
-        for (const std::string &tree : trees)
+    // TRUE when a row whose Info column begins with info shows text in its tree.
+    bool shown(const char *info, const char *text) const
+    {
+        for (const std::string &tree : trees_)
             if (tree.find(info) == 0 && tree.find(text) != std::string::npos)
                 return true;
         return false;
-    };
+    }
+
+    std::vector<std::string> trees_;
+};
+
+// Made by tests/fixtures/rpc/make-capture.sh from rpcinfo, ypmatch and ypcat talking to rpcbind and
+// ypserv.
+TEST_F(GenuineCapture, RpcinfoAndTheYpClients)
+{
+    EXPECT_EQ(read_rows(ORVANDEL_SOURCE_DIR "/tests/fixtures/rpc/rpc.pcap", {"PORTMAP", "YPSERV"}), 38);
     EXPECT_TRUE(shown("V2 DUMP Reply", "    Map Entry: PORTMAP (100000) V2\n"));
     EXPECT_TRUE(shown("V3 DUMP Reply", "        Network Id: tcp6\n"));
     EXPECT_TRUE(shown("V4 GETADDR Reply", "    Universal Address: 127.0.0.1.0.111\n"));
@@ -147,6 +161,36 @@ TEST_F(FileTest, GenuineRpcCaptureDecodes)
     EXPECT_TRUE(shown("V2 MATCH Reply", "    Status: Ok\n    Value: 10.0.0.7 alpha\n"));
     EXPECT_TRUE(shown("V2 MATCH Reply", "    Status: Failed\n"));
     EXPECT_TRUE(shown("V2 DOMAIN Reply", "    Serves Domain: Yes\n"));
+}
+
+// Made by tests/fixtures/nfs/make-capture.sh from showmount, nfs-ls, nfs-cat and nfs-cp talking to
+// nfs-ganesha: every call and reply decodes to its end, with nothing left as raw data.
+TEST_F(GenuineCapture, NfsGaneshaAndItsClients)
+{
+    EXPECT_EQ(read_rows(ORVANDEL_SOURCE_DIR "/tests/fixtures/nfs/nfs.pcap", {"PORTMAP", "MOUNT", "NFS"}), 110);
+    for (const std::string &tree : trees_)
+        EXPECT_EQ(tree.find("Data ("), std::string::npos) << tree;
+    EXPECT_TRUE(shown("V2 GETPORT Call", "    Program: NFS (100003)\n    Version: 3\n"));
+    EXPECT_TRUE(shown("V2 GETPORT Call", "    Program: MOUNT (100005)\n"));
+    EXPECT_TRUE(shown("V3 EXPORT Reply", "    Export List Entry: /srv/export\n"));
+    EXPECT_TRUE(shown("V3 EXPORT Reply", "        Groups: empty\n"));
+    EXPECT_TRUE(shown("V3 MNT Call", "    Path: /srv/export\n"));
+    EXPECT_TRUE(shown("V3 MNT Reply", "    Status: OK (0)\n    fhandle\n        length: 28\n"));
+    EXPECT_TRUE(shown("V3 MNT Reply", "    Flavors: 1\n    Flavor: AUTH_UNIX (1)\n"));
+    EXPECT_TRUE(shown("V3 FSINFO Reply", "    Properties: 0x0000001b\n"));
+    EXPECT_TRUE(shown("V3 GETATTR Reply", "    obj_attributes\n        Type: Directory (2)\n"));
+    EXPECT_TRUE(shown("V3 READDIRPLUS Reply", "    Entry: name hello.txt\n"));
+    EXPECT_TRUE(shown("V3 READDIRPLUS Reply", "    Value Follows: No\n    EOF: 1\n"));
+    EXPECT_TRUE(shown("V3 LOOKUP Call", "        Name: hello.txt\n"));
+    EXPECT_TRUE(shown("V3 LOOKUP Reply", "    Status: ERR_NOENT (2)\n    dir_attributes\n"));
+    EXPECT_TRUE(shown("V3 ACCESS Reply", "    access: 0x"));
+    EXPECT_TRUE(shown("V3 READ Reply", "    EOF: Yes\n    Data: <DATA>\n        length: 23\n"));
+    EXPECT_TRUE(shown("V3 CREATE Call", "    Create Mode: GUARDED (1)\n"));
+    EXPECT_TRUE(shown("V3 CREATE Reply", "    obj\n        handle_follows: value follows (1)\n"));
+    EXPECT_TRUE(shown("V3 SETATTR Call", "        size: value follows\n"));
+    EXPECT_TRUE(shown("V3 WRITE Call", "    Stable: UNSTABLE (0)\n    Data: <DATA>\n        length: 21\n"));
+    EXPECT_TRUE(shown("V3 WRITE Reply", "    Committed: UNSTABLE (0)\n    Verifier: Opaque Data\n"));
+    EXPECT_TRUE(shown("V3 COMMIT Reply", "    Verifier: Opaque Data\n"));
 }
 
 }  // namespace

@@ -371,6 +371,22 @@ int add_samples(const char *group, const std::vector<tree_case> &cases)
     return TRUE;
 }
 
+int add_exchange_samples(const char *group, const std::vector<tree_case> &cases)
+{
+    for (const tree_case &c : cases) {
+        std::string name = std::string(group) + "." + c.name;
+        if (c.earlier_frames.empty()) {
+            add_sample(name, c.encapsulation, c.frame, c.pseudo_header);
+            continue;
+        }
+        size_t number = 1;
+        for (const std::vector<uint8_t> &earlier : c.earlier_frames)
+            add_sample(name + "." + std::to_string(number++), c.encapsulation, earlier, c.pseudo_header);
+        add_sample(name + "." + std::to_string(number), c.encapsulation, c.frame, c.pseudo_header);
+    }
+    return TRUE;
+}
+
 void PrintTo(const tree_case &c, std::ostream *out)
 {
     *out << c.name;

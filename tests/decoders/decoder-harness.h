@@ -121,6 +121,10 @@ std::vector<tree_case> link_cases(int encapsulation, std::vector<tree_case> case
 std::string raw_data_line(int bytes);
 // Adds the frames of a case table to the samples as "group.name"; returns TRUE.
 int add_samples(const char *group, const std::vector<tree_case> &cases);
+// The same with each case's earlier frames before its own, numbered in order ("group.name.1",
+// "group.name.2", ...), so that the fuzz seeds, run in name order, reach the replies after their
+// calls; a case without earlier frames is "group.name". Returns TRUE.
+int add_exchange_samples(const char *group, const std::vector<tree_case> &cases);
 // Test names from the cases' names.
 struct case_name {
     template <class Info>

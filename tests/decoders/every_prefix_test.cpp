@@ -21,8 +21,10 @@ void write_corpus(const char *dir)
         std::string path = std::string(dir) + "/" + s.name;
         FILE *f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr) << path;
-        if (size_t header = pseudo_header_length(s.encapsulation))
-            std::fwrite(&s.pseudo_header, 1, header, f);
+        // The fuzz target reads the pseudo-header of the link layers that need one from the bytes before the frame.
+        std::vector<uint8_t> header = pseudo_header_bytes(s.encapsulation, s.pseudo_header);
+        if (!header.empty())
+            std::fwrite(header.data(), 1, header.size(), f);
         if (!s.bytes.empty())
             std::fwrite(s.bytes.data(), 1, s.bytes.size(), f);
         std::fclose(f);

@@ -114,6 +114,7 @@ std::vector<count_case> eth_count_cases()
         {"Gre", ipv4_frame(47, filler(4)), &capture_tally::gre},
         {"Ospf", ipv4_frame(89, filler(24)), &capture_tally::ospf},
         {"VinesOverIp", ipv4_frame(83, filler(4)), &capture_tally::vines},
+        {"Vines", ether2_header(0x0bad) + filler(18), &capture_tally::vines},
         {"Igmp", ipv4_frame(2, filler(8)), &capture_tally::other},
         {"IpHeaderCutShort", ether2_header(0x0800) + filler(19, 0x45), &capture_tally::other},
         {"Arp", ether2_header(0x0806) + filler(28), &capture_tally::other},

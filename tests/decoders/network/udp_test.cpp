@@ -135,9 +135,7 @@ TEST_F(UdpPortRules, TftpLearnsTheHigherPort)
 TEST_F(UdpPortRules, VinesPortComesBeforeTftp)
 {
     decoded_frame out = decode_frame(ipv4_frame(17, udp_header(69, 573, 4) + hex("01020304")));
-    if (!vines_dissect_frp) {
-        EXPECT_NE(out.tree.find("Data (4 bytes)"), std::string::npos);
-    }
+    EXPECT_NE(out.tree.find("Vines Fragmentation Protocol"), std::string::npos);
     record_port(573);
     decode_frame(ipv4_frame(17, udp_header(573, 40040, 0)));
     EXPECT_EQ(recorded_keys, (std::vector<int>{573, 573}));
