@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "capture-decode.h"
 #include "decoder-harness.h"
 
 namespace {
@@ -339,6 +340,92 @@ TEST(Http, StartLineDecidesRequestOrResponse)
     decode_frame(from_port(80, text_bytes("body\r\n")));
     EXPECT_FALSE(last_frame_matches("http.request or http.response"));
     EXPECT_TRUE(last_frame_matches("http"));
+}
+
+// Genuine traffic (tests/fixtures/text-protocols/make-captures.sh makes it): curl fetching a page
+// and a missing one from Python's server on port 8080, each body a segment of its own.
+TEST(TextProtocolCaptures, HttpPageAndMissingPage)
+{
+    std::vector<decoded_frame> frames = decode_capture("text-protocols/http.pcap");
+    EXPECT_EQ(columns_above_tcp(frames),
+              (std::vector<std::string>{"HTTP: GET /index.html HTTP/1.1\\r\\n",
+                                        "HTTP: HTTP/1.0 200 OK\\r\\n",
+                                        "HTTP: Continuation",
+                                        "HTTP: GET /missing.html HTTP/1.1\\r\\n",
+                                        "HTTP: HTTP/1.0 404 File not found\\r\\n",
+                                        "HTTP: Continuation"}));
+    expect_capture_frames(
+        frames,
+        {{4,
+          "HTTP",
+          "GET /index.html HTTP/1.1\\r\\n",
+          lines({"Hypertext Transfer Protocol",
+                 "    GET /index.html HTTP/1.1\\r\\n",
+                 "    Host: 127.0.0.1:8080\\r\\n",
+                 "    User-Agent: curl/7.88.1\\r\\n",
+                 "    Accept: */*\\r\\n",
+                 "    \\r\\n"})},
+         {19,
+          "HTTP",
+          "HTTP/1.0 404 File not found\\r\\n",
+          lines({"Hypertext Transfer Protocol",
+                 "    HTTP/1.0 404 File not found\\r\\n",
+                 "    Server: SimpleHTTP/0.6 Python/3.11.7\\r\\n",
+                 "    Date: Sun, 27 Dec 2026 06:03:38 GMT\\r\\n",
+                 "    Connection: close\\r\\n",
+                 "    Content-Type: text/html;charset=utf-8\\r\\n",
+                 "    Content-Length: 335\\r\\n",
+                 "    \\r\\n"})},
+         {21, "HTTP", "Continuation", lines({"Hypertext Transfer Protocol", "    " + raw_data_line(335)})}});
+}
+
+// ipptool asking cupsd for a few attributes of a queue: the client waits for "100 Continue" before
+// it sends the IPP request, and the server sends the IPP answer after its headers, so each IPP
+// message is a segment of its own, decoded from port 631 all the same. The answer holds booleans.
+TEST(TextProtocolCaptures, IppGetPrinterAttributes)
+{
+    std::vector<decoded_frame> frames = decode_capture("text-protocols/ipp.pcap");
+    EXPECT_EQ(columns_above_tcp(frames),
+              (std::vector<std::string>{"IPP: POST /printers/orvandel HTTP/1.1\\r\\n",
+                                        "IPP: HTTP/1.1 100 Continue\\r\\n",
+                                        "IPP: IPP request",
+                                        "IPP: HTTP/1.1 200 OK\\r\\n",
+                                        "IPP: IPP response"}));
+    auto attribute = [](const std::string &name, const std::string &value, const char *tag, int value_length) {
+        return lines({"        " + name + ": " + value,
+                      std::string("            Tag: ") + tag,
+                      "            Name length: " + std::to_string(name.size()),
+                      "            Name: " + name,
+                      "            Value length: " + std::to_string(value_length),
+                      "            Value: " + value});
+    };
+    const std::string operation_attributes = lines({"    Operation attributes"}) +
+                                             attribute("attributes-charset", "utf-8", "Character set", 5) +
+                                             attribute("attributes-natural-language", "en", "Natural language", 2);
+    expect_capture_frames(
+        frames,
+        {{8, "IPP", "IPP request", ""},
+         {10,
+          "IPP",
+          "IPP response",
+          lines({"Internet Printing Protocol",
+                 "    Version: 1.1",
+                 "    Status-code: Successful-OK",
+                 "    Request ID: 3152"}) +
+              operation_attributes + lines({"    Printer attributes"}) +
+              attribute("printer-is-accepting-jobs", "1", "Boolean", 1) +
+              attribute("printer-is-shared", "0", "Boolean", 1) + attribute("printer-state", "3", "Enum", 4) +
+              attribute("queued-job-count", "0", "Integer", 4) +
+              attribute("printer-name", "orvandel", "Name without language", 8) + lines({"    End of attributes"})}});
+    // The request names the attributes it wants: one attribute and its further values.
+    ASSERT_GE(frames.size(), 8u);
+    EXPECT_NE(frames[7].tree.find(lines({"            Value: printer-name",
+                                         "            Tag: Keyword",
+                                         "            Name length: 0",
+                                         "            Value length: 13",
+                                         "            Value: printer-state"})),
+              std::string::npos)
+        << frames[7].tree;
 }
 
 }  // namespace

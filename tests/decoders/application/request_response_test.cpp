@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "capture-decode.h"
 #include "decoder-harness.h"
 
 namespace {
@@ -218,6 +219,106 @@ TEST(RequestResponse, FiltersFindTheDirectionAndTheValues)
         decode_frame(frame);
         EXPECT_TRUE(last_frame_matches(filter)) << filter;
     }
+}
+
+// Genuine sessions (tests/fixtures/text-protocols/make-captures.sh makes them). curl lists a folder
+// of vsftpd and fetches a file from it, in active mode, so the data comes from port 20.
+TEST(TextProtocolCaptures, FtpSessionsAndTheirData)
+{
+    std::vector<decoded_frame> frames = decode_capture("text-protocols/ftp.pcap");
+    auto session = [](const std::string &port_arguments, const std::vector<std::string> &transfer) {
+        std::vector<std::string> out = {"FTP: Response: 220 Orvandel fixture FTP server ready.",
+                                        "FTP: Request: USER anonymous",
+                                        "FTP: Response: 230 Login successful.",
+                                        "FTP: Request: PWD ",
+                                        "FTP: Response: 257 \"/\" is the current directory",
+                                        "FTP: Request: CWD pub",
+                                        "FTP: Response: 250 Directory successfully changed.",
+                                        "FTP: Request: PORT " + port_arguments,
+                                        "FTP: Response: 200 PORT command successful. Consider using PASV."};
+        out.insert(out.end(), transfer.begin(), transfer.end());
+        out.push_back("FTP: Request: QUIT ");
+        out.push_back("FTP: Response: 221 Goodbye.");
+        return out;
+    };
+    std::vector<std::string> expected = session("127,0,0,1,134,203",
+                                                {"FTP: Request: TYPE A",
+                                                 "FTP: Response: 200 Switching to ASCII mode.",
+                                                 "FTP: Request: LIST ",
+                                                 "FTP: Response: 150 Here comes the directory listing.",
+                                                 "FTP DATA: FTP Data: 67 bytes",
+                                                 "FTP: Response: 226 Directory send OK."});
+    for (const std::string &column :
+         session("127,0,0,1,210,75",
+                 {"FTP: Request: TYPE I",
+                  "FTP: Response: 200 Switching to Binary mode.",
+                  "FTP: Request: SIZE notes.txt",
+                  "FTP: Response: 213 36",
+                  "FTP: Request: RETR notes.txt",
+                  "FTP: Response: 150 Opening BINARY mode data connection for notes.txt (36 bytes).",
+                  "FTP DATA: FTP Data: 36 bytes",
+                  "FTP: Response: 226 Transfer complete."}))
+        expected.push_back(column);
+    EXPECT_EQ(columns_above_tcp(frames), expected);
+
+    expect_capture_frames(
+        frames,
+        {{22,
+          "FTP DATA",
+          "FTP Data: 67 bytes",
+          lines({"FTP Data: -rw-r--r--    1 0        0              36 Dec 27 06:03 notes. ..."})},
+         {52,
+          "FTP",
+          "Response: 213 36",
+          lines({"File Transfer Protocol", "    Response: 213", "    Response Arg: 36"})},
+         {58, "FTP DATA", "FTP Data: 36 bytes", lines({"FTP Data: Orvandel fixture file\\r\\nsecond line\\r\\n"})}});
+}
+
+// curl against dovecot: a listing of the folders, then a message fetched by its UID; and the same
+// account through POP, where the server's "+ " before the credentials is a continuation.
+TEST(TextProtocolCaptures, ImapAndPopSessions)
+{
+    std::vector<decoded_frame> imap = decode_capture("text-protocols/imap.pcap");
+    for (const std::string &column : columns_above_tcp(imap))
+        EXPECT_EQ(column.rfind("IMAP: ", 0), 0u) << column;
+    expect_capture_frames(
+        imap,
+        {{6, "IMAP", "Request: A001 CAPABILITY", ""},
+         {12,
+          "IMAP",
+          "Request: A003 LIST \"\" *",
+          lines({"Internet Message Access Protocol", "    Request Tag: A003", "    Request: LIST \"\" *"})},
+         {14, "IMAP", "Response: * LIST (\\HasNoChildren) \".\" INBOX", ""},
+         {35, "IMAP", "Request: A004 UID FETCH 1 BODY[]", ""},
+         {37,
+          "IMAP",
+          "Response: * 1 FETCH (UID 1 FLAGS (\\Seen \\Recent) BODY[] {188}",
+          lines({"Internet Message Access Protocol",
+                 "    Response Tag: *",
+                 "    Response: 1 FETCH (UID 1 FLAGS (\\Seen \\Recent) BODY[] {188}"})},
+         {40, "IMAP", "Response: * BYE Logging out", ""}});
+
+    std::vector<decoded_frame> pop = decode_capture("text-protocols/pop.pcap");
+    for (const std::string &column : columns_above_tcp(pop))
+        EXPECT_EQ(column.rfind("POP: ", 0), 0u) << column;
+    expect_capture_frames(
+        pop,
+        {{4, "POP", "Response: +OK Dovecot (Debian) ready.", ""},
+         // The capability list has no blank before its last line: the first word runs across lines,
+         // cut to 49 characters.
+         {8,
+          "POP",
+          "Response: +OK\\r\\nCAPA\\r\\nTOP\\r\\nUIDL\\r\\nRESP-CODES\\r\\nPIPELINING\\r\\nAUT PLAIN LOGIN",
+          lines({"Post Office Protocol",
+                 "    Response: +OK\\r\\nCAPA\\r\\nTOP\\r\\nUIDL\\r\\nRESP-CODES\\r\\nPIPELINING\\r\\nAUT",
+                 "    Response Arg: PLAIN LOGIN"})},
+         {9, "POP", "Request: AUTH PLAIN", ""},
+         {11, "POP", "Continuation", lines({"Post Office Protocol", "    " + raw_data_line(4)})},
+         {36, "POP", "Request: RETR 1", ""},
+         {37,
+          "POP",
+          "Response: +OK 188 octets",
+          lines({"Post Office Protocol", "    Response: +OK", "    Response Arg: 188 octets"})}});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "capture-decode.h"
 #include "decoder-harness.h"
 
 namespace {
@@ -112,5 +113,62 @@ std::vector<tree_case> telnet_cases()
 const int samples_added = add_samples("telnet", telnet_cases());
 
 INSTANTIATE_TEST_SUITE_P(Telnet, DecodedFrames, testing::ValuesIn(telnet_cases()), case_name());
+
+// Genuine traffic (tests/fixtures/text-protocols/make-captures.sh makes it): inetutils' telnet
+// against its telnetd, up to the login prompt. The client gives its window size (80 by 24, whose
+// first byte the suboption takes for "Here's my"), its speed and its terminal type.
+TEST(TextProtocolCaptures, TelnetNegotiatesUpToTheLoginPrompt)
+{
+    std::vector<decoded_frame> frames = decode_capture("text-protocols/telnet.pcap");
+    std::vector<std::string> columns = columns_above_tcp(frames);
+    EXPECT_EQ(columns, std::vector<std::string>(14, "TELNET: Telnet Data ..."));
+    expect_capture_frames(frames,
+                          {{4,
+                            "TELNET",
+                            "Telnet Data ...",
+                            lines({"Telnet",
+                                   "    Command: Do Encryption Option",
+                                   "    Command: Will Encryption Option",
+                                   "    Command: Do Suppress Go Ahead",
+                                   "    Command: Will Terminal Type",
+                                   "    Command: Will Negotiate About Window Size",
+                                   "    Command: Will Terminal Speed",
+                                   "    Command: Will Remote Flow Control",
+                                   "    Command: Will Linemode",
+                                   "    Command: Will New Environment Option",
+                                   "    Command: Do Status"})},
+                           {14,
+                            "TELNET",
+                            "Telnet Data ...",
+                            lines({"Telnet",
+                                   "    Suboption Begin: Negotiate About Window Size",
+                                   "        Here's my Negotiate About Window Size",
+                                   "        Value: P\\000\\030",
+                                   "    Command: Suboption End",
+                                   "    Suboption Begin: Linemode",
+                                   "        Send your Linemode",
+                                   "    Command: Suboption End",
+                                   "    Command: Do Suppress Go Ahead",
+                                   "    Suboption Begin: Linemode",
+                                   "        Send your Linemode",
+                                   "    Command: Suboption End"})},
+                           {16,
+                            "TELNET",
+                            "Telnet Data ...",
+                            lines({"Telnet",
+                                   "    Suboption Begin: Terminal Speed",
+                                   "        Here's my Terminal Speed",
+                                   "        Value: 38400,38400",
+                                   "    Command: Suboption End",
+                                   "    Suboption Begin: New Environment Option",
+                                   "        Here's my New Environment Option",
+                                   "        Value: ",
+                                   "    Command: Suboption End",
+                                   "    Suboption Begin: Terminal Type",
+                                   "        Here's my Terminal Type",
+                                   "        Value: VT100",
+                                   "    Command: Suboption End"})},
+                           {24, "TELNET", "Telnet Data ...", lines({"Telnet", "    Data: vm login: "})}});
+}
 
 }  // namespace
