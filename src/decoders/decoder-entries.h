@@ -170,6 +170,22 @@ enum {
     ISIS_PREFIX_NEIGHBORS = 1  // the prefixes of a prefix neighbours CLV, shown as areas
 };
 
+// The first line of an FTP, IMAP or POP packet cut into its first word and the rest of the line.
+struct first_line_split {
+    int word_length;   // the word's bytes in the packet
+    std::string word;  // its text, at most FIRST_LINE_WORD_MAX characters
+    int rest_offset;   // where the rest begins (its items run from there to the captured end)
+    std::string rest;  // the rest of the line, at most FIRST_LINE_REST_MAX characters
+};
+constexpr size_t FIRST_LINE_WORD_MAX = 49;
+constexpr size_t FIRST_LINE_REST_MAX = 1499;
+// How split_first_line treats a blank as the first byte and a line without a CR.
+enum {
+    FIRST_LINE_FTP = 0,  // a leading blank ends an empty word; the rest runs to the first CR or the end
+    FIRST_LINE_MAIL = 1  // IMAP and POP: a leading blank makes the whole payload the word; LF ends
+                         // the rest when there is no CR
+};
+
 // ---- The entry points
 
 #define DECODER_BUILT

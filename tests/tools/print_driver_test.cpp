@@ -245,85 +245,89 @@ TEST_F(PrintDriver, UsageErrorsExitWithTwo)
 TEST_F(PrintDriver, EveryFixtureCapturePrintsInEveryMode)
 {
     std::vector<std::string> captures = {sample};
-    for (const char *dir :
-         {"/kelvane", "/print", "/rpc", "/tunnels", "/snmp-ldap", "/udp-services", "/nfs", "/icp", "/isakmp"}) {
+    for (const char *dir : {"/kelvane",
+                            "/print",
+                            "/rpc",
+                            "/tunnels",
+                            "/snmp-ldap",
+                            "/udp-services",
+                            "/nfs",
+                            "/icp",
+                            "/isakmp",
+                            "/netbios",
+                            "/text-protocols"}) {
+        GDir *d = g_dir_open((fixtures + dir).c_str(), 0, nullptr);
+        ASSERT_NE(d, nullptr);
+        while (const char *name = g_dir_read_name(d)) {
+            std::string n = name;
+            if (n.size() < 4 || n.substr(n.size() - 4) == ".txt" || n.substr(n.size() - 3) == ".sh" ||
+                n.substr(n.size() - 3) == ".py")
+                continue;
+            captures.push_back(fixtures + dir + "/" + n);
+        }
+        g_dir_close(d);
+    }
+    ASSERT_GT(captures.size(), 10u);
+    const std::vector<std::vector<std::string>> modes = {
+        {"-n"},
+        {"-n", "-S"},
+        {"-n", "-x"},
+        {"-n", "-P", "-x"},
+        {"-n", "-q"},
+        {"-n", "-t", "d", "-S"},
+        {"-n", "-d", "frame"},
+    };
+    for (const auto &capture : captures) {
+        for (auto args : modes) {
+            args.push_back(capture);
+            run_result r = run(args);
+            // A damaged fixture may end with its read error; nothing may crash.
+            EXPECT_TRUE(r.status == 0 || r.status == 1) << capture << " " << args[1] << ": " << r.err;
+            if (r.status == 0) {
+                EXPECT_NE(r.out, "") << capture;
+            }
+        }
     }
 }
 
-         {"/kelvane", "/print", "/rpc", "/tunnels", "/snmp-ldap", "/udp-services", "/nfs", "/icp", "/netbios"})
-         {
-             GDir *d = g_dir_open((fixtures + dir).c_str(), 0, nullptr);
-             ASSERT_NE(d, nullptr);
-             while (const char *name = g_dir_read_name(d)) {
-                 std::string n = name;
-                 if (n.size() < 4 || n.substr(n.size() - 4) == ".txt" || n.substr(n.size() - 3) == ".sh" ||
-                     n.substr(n.size() - 3) == ".py")
-                     continue;
-                 captures.push_back(fixtures + dir + "/" + n);
-             }
-             g_dir_close(d);
-         }
-         ASSERT_GT(captures.size(), 10u);
-         const std::vector<std::vector<std::string>> modes = {
-             {"-n"},
-             {"-n", "-S"},
-             {"-n", "-x"},
-             {"-n", "-P", "-x"},
-             {"-n", "-q"},
-             {"-n", "-t", "d", "-S"},
-             {"-n", "-d", "frame"},
-         };
-         for (const auto &capture : captures) {
-             for (auto args : modes) {
-                 args.push_back(capture);
-                 run_result r = run(args);
-                 // A damaged fixture may end with its read error; nothing may crash.
-                 EXPECT_TRUE(r.status == 0 || r.status == 1) << capture << " " << args[1] << ": " << r.err;
-                 if (r.status == 0) {
-                     EXPECT_NE(r.out, "") << capture;
-                 }
-             }
-         }
-         }
+TEST_F(PrintDriver, ColourFiltersOfTheHomeDirectoryAreRead)
+{
+    std::string dot = home_ + "/.orvandel";
+    g_mkdir(dot.c_str(), 0700);
+    std::string filters = dot + "/colorfilters";
+    std::string text = "@bad@frame.pkt_len >@[1,2,3][4,5,6]\n";
+    ASSERT_TRUE(g_file_set_contents(filters.c_str(), text.c_str(), -1, nullptr));
+    run_result r = run({"-q", sample});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "22 frames, 22 displayed\n");
+    EXPECT_EQ(r.err.rfind("Could not compile color filter bad from saved filters.\n", 0), 0u);
+}
 
-         TEST_F(PrintDriver, ColourFiltersOfTheHomeDirectoryAreRead)
-         {
-             std::string dot = home_ + "/.orvandel";
-             g_mkdir(dot.c_str(), 0700);
-             std::string filters = dot + "/colorfilters";
-             std::string text = "@bad@frame.pkt_len >@[1,2,3][4,5,6]\n";
-             ASSERT_TRUE(g_file_set_contents(filters.c_str(), text.c_str(), -1, nullptr));
-             run_result r = run({"-q", sample});
-             EXPECT_EQ(r.status, 0);
-             EXPECT_EQ(r.out, "22 frames, 22 displayed\n");
-             EXPECT_EQ(r.err.rfind("Could not compile color filter bad from saved filters.\n", 0), 0u);
-         }
+// Long chains: as options (as long as one argument may be) and in the colour-filter file.
+TEST_F(PrintDriver, LongChainsDoNotExhaustTheStack)
+{
+    auto chain = [](int terms, const char *op) {
+        std::string text = "ip";
+        for (int i = 1; i < terms; i++)
+            text.append(op).append("ip");
+        return text;
+    };
+    for (const char *op : {"&&", "||", "^^"}) {
+        SCOPED_TRACE(op);
+        std::string text = chain(30000, op);
+        run_result r = run({"-q", "-R", text, "-d", text, sample});
+        EXPECT_EQ(r.status, 0) << r.err.substr(0, 200);
+        // 14 of the sample's frames are IP; an even number of xor terms is never true.
+        EXPECT_EQ(r.out, std::string(op) == "^^" ? "0 frames, 0 displayed\n" : "14 frames, 14 displayed\n");
+    }
+    std::string dot = home_ + "/.orvandel";
+    g_mkdir(dot.c_str(), 0700);
+    std::string filters = "@long@" + chain(100000, "||") + "@[1,2,3][4,5,6]\n";
+    ASSERT_TRUE(g_file_set_contents((dot + "/colorfilters").c_str(), filters.c_str(), -1, nullptr));
+    run_result r = run({"-q", sample});
+    EXPECT_EQ(r.status, 0) << r.err.substr(0, 200);
+    EXPECT_EQ(r.out, "22 frames, 22 displayed\n");
+    EXPECT_EQ(r.err, "");
+}
 
-         // Long chains: as options (as long as one argument may be) and in the colour-filter file.
-         TEST_F(PrintDriver, LongChainsDoNotExhaustTheStack)
-         {
-             auto chain = [](int terms, const char *op) {
-                 std::string text = "ip";
-                 for (int i = 1; i < terms; i++)
-                     text.append(op).append("ip");
-                 return text;
-             };
-             for (const char *op : {"&&", "||", "^^"}) {
-                 SCOPED_TRACE(op);
-                 std::string text = chain(30000, op);
-                 run_result r = run({"-q", "-R", text, "-d", text, sample});
-                 EXPECT_EQ(r.status, 0) << r.err.substr(0, 200);
-                 // 14 of the sample's frames are IP; an even number of xor terms is never true.
-                 EXPECT_EQ(r.out, std::string(op) == "^^" ? "0 frames, 0 displayed\n" : "14 frames, 14 displayed\n");
-             }
-             std::string dot = home_ + "/.orvandel";
-             g_mkdir(dot.c_str(), 0700);
-             std::string filters = "@long@" + chain(100000, "||") + "@[1,2,3][4,5,6]\n";
-             ASSERT_TRUE(g_file_set_contents((dot + "/colorfilters").c_str(), filters.c_str(), -1, nullptr));
-             run_result r = run({"-q", sample});
-             EXPECT_EQ(r.status, 0) << r.err.substr(0, 200);
-             EXPECT_EQ(r.out, "22 frames, 22 displayed\n");
-             EXPECT_EQ(r.err, "");
-         }
-
-         }  // namespace
+}  // namespace
