@@ -199,6 +199,12 @@ const registry_row registry_rows[] = {
          "F\tCommand\tripng.cmd\tFT_UINT8\tripng",
          "F\tVersion\tripng.version\tFT_UINT8\tripng",
      })},
+    // SMB registers the protocols its transactions carry right after its own.
+    {"smb", lines({"P\tServer Message Block Protocol\tsmb"})},
+    {"browser", lines({"P\tMicrosoft Windows Browser Protocol\tbrowser"})},
+    {"netlogon", lines({"P\tMicrosoft Windows Logon Protocol\tnetlogon"})},
+    {"mailslot", lines({"P\tSMB MailSlot Protocol\tmailslot"})},
+    {"lanman", lines({"P\tMicrosoft Windows Lanman Protocol\tlanman"})},
     {"tcp",
      lines({
          "P\tTransmission Control Protocol\ttcp",
