@@ -273,7 +273,7 @@ int info_says_request(uint8_t flags)
 }
 
 // The header's lines under the SMB subtree; all 32 bytes were captured.
-void add_header_lines(frame_reader &r, proto_node *smb_tree, uint8_t command)
+void add_header_lines(frame_reader r, proto_node *smb_tree, uint8_t command)
 {
     const int at = r.offset();
     proto_tree_add_text(smb_tree, at, 1, "Message Type: 0xFF");
@@ -717,6 +717,14 @@ void dissect_smb(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     uint8_t command = *r.peek_u8(4);
     uint8_t flags = *r.peek_u8(9);
     uint16_t flags2 = *r.peek_le16(10);
+    uint16_t error_code = *r.peek_le16(7);
+    smb_command_context ctx = {*r.peek_le16(24),
+                               *r.peek_le16(28),
+                               *r.peek_le16(30),
+                               *r.peek_le16(26),
+                               nullptr,
+                               nullptr,
+                               (flags2 & FLAGS2_UNICODE) != 0};
     packet_column_set_text(fd, COLFMT_PROTOCOL, "SMB");
     if (packet_column_wanted(fd, COLFMT_INFO))
         packet_column_set_format(
@@ -727,13 +735,6 @@ void dissect_smb(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         smb_tree = proto_item_make_subtree(item, ett_smb);
         add_header_lines(r, smb_tree, command);
     }
-    smb_command_context ctx = {*r.peek_le16(24),
-                               *r.peek_le16(28),
-                               *r.peek_le16(30),
-                               *r.peek_le16(26),
-                               nullptr,
-                               nullptr,
-                               (flags2 & FLAGS2_UNICODE) != 0};
     andx_links = 0;
     smb_dispatch(command,
                  pd,
@@ -744,7 +745,7 @@ void dissect_smb(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
                  ctx,
                  length,
                  offset,
-                 *r.peek_le16(7),
+                 error_code,
                  (flags & FLAGS_RESPONSE) == 0);
 }
 
