@@ -74,28 +74,6 @@ void report_invalid_word_count(const uint8_t *pd, int offset, proto_node *smb_tr
     f.rest_as_data();
 }
 
-// The AndX block after the word count: its command line shows the name or none_text for 0xFF.
-struct andx_block {
-    uint8_t command;
-    uint16_t offset;
-};
-
-std::optional<andx_block> read_andx(smb_fields &f, const char *command_format, const char *none_text,
-                                    const char *reserved_format, const char *offset_format) ORV_PRINTF(4, 0)
-    ORV_PRINTF(5, 0);
-std::optional<andx_block> read_andx(smb_fields &f, const char *command_format, const char *none_text,
-                                    const char *reserved_format, const char *offset_format)
-{
-    std::optional<uint8_t> command = f.peek_u8();
-    if (!f.text(1, command_format, command ? smb_andx_command_text(*command, none_text) : ""))
-        return std::nullopt;
-    f.number(1, reserved_format);
-    std::optional<uint32_t> andx_offset = f.number(2, offset_format);
-    if (!andx_offset)
-        return std::nullopt;
-    return andx_block{static_cast<uint8_t>(*command), static_cast<uint16_t>(*andx_offset)};
-}
-
 }  // namespace
 
 SMB_COMMAND(smb_dissect_negprot)
@@ -188,14 +166,14 @@ SMB_COMMAND(smb_dissect_sesssetup_andx)
         return;
     smb_fields f(pd, offset, smb_tree);
     std::optional<uint8_t> wct = f.peek_u8();
-    std::optional<andx_block> andx;
+    std::optional<smb_andx_block> andx;
     if (request) {
         if (wct != 10 && wct != 13) {
             f.word_count();
             return;
         }
         f.word_count();
-        andx = read_andx(f, "AndXCommand: %s", "No further commands", "AndXReserved: %u", "AndXOffset: %u");
+        andx = smb_read_andx(f, "AndXCommand: %s", "No further commands", "AndXReserved: %u", "AndXOffset: %u");
         f.number(2, "MaxBufferSize: %u");
         f.number(2, "MaxMpxCount: %u");
         f.number(2, "VcNumber: %u");
@@ -236,7 +214,7 @@ SMB_COMMAND(smb_dissect_sesssetup_andx)
     } else {
         f.word_count();
         if (wct && *wct != 0) {
-            andx = read_andx(f, "AndXCommand: %s", "No futher commands", "AndXReserved: %u", "AndXOffset: %u");
+            andx = smb_read_andx(f, "AndXCommand: %s", "No futher commands", "AndXReserved: %u", "AndXOffset: %u");
             f.number(2, "Action: %u");
         }
         std::optional<uint32_t> bcc = f.byte_count();
@@ -314,9 +292,9 @@ SMB_COMMAND(smb_dissect_tcon_andx)
         return;
     }
     f.word_count();
-    std::optional<andx_block> andx;
+    std::optional<smb_andx_block> andx;
     if (*wct != 0)
-        andx = read_andx(
+        andx = smb_read_andx(
             f, "Next Command: %s", "No further commands", "Reserved (MBZ): %u", "Offset to next command: %u");
     switch (*wct) {
     case 0:
@@ -364,8 +342,7 @@ SMB_COMMAND(smb_dissect_tdis)
     if (!smb_tree)
         return;
     smb_fields f(pd, offset, smb_tree);
-    f.word_count();
-    f.byte_count();
+    smb_counts_only(f);
 }
 
 SMB_COMMAND(smb_dissect_exit)

@@ -704,6 +704,25 @@ int smb_fields::escaped_bytes(int n, const char *format)
     return TRUE;
 }
 
+std::optional<smb_andx_block> smb_read_andx(smb_fields &f, const char *command_format, const char *none_text,
+                                            const char *reserved_format, const char *offset_format)
+{
+    std::optional<uint8_t> command = f.peek_u8();
+    if (!f.text(1, command_format, command ? smb_andx_command_text(*command, none_text) : ""))
+        return std::nullopt;
+    f.number(1, reserved_format);
+    std::optional<uint32_t> andx_offset = f.number(2, offset_format);
+    if (!andx_offset)
+        return std::nullopt;
+    return smb_andx_block{*command, static_cast<uint16_t>(*andx_offset)};
+}
+
+void smb_counts_only(smb_fields &f)
+{
+    f.word_count();
+    f.byte_count();
+}
+
 #pragma GCC diagnostic pop
 
 // ---- The entry

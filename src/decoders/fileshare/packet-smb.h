@@ -76,24 +76,24 @@ SMB_COMMAND(smb_dissect_tcon_andx);
 SMB_COMMAND(smb_dissect_tdis);
 SMB_COMMAND(smb_dissect_exit);
 // packet-smb-file.cpp
-SMB_COMMAND(smb_dissect_open_andx) ORV_WEAK;
-SMB_COMMAND(smb_dissect_create) ORV_WEAK;
-SMB_COMMAND(smb_dissect_ctemp) ORV_WEAK;
-SMB_COMMAND(smb_dissect_close) ORV_WEAK;
-SMB_COMMAND(smb_dissect_flush) ORV_WEAK;
-SMB_COMMAND(smb_dissect_unlink) ORV_WEAK;
-SMB_COMMAND(smb_dissect_mv) ORV_WEAK;
-SMB_COMMAND(smb_dissect_move) ORV_WEAK;
-SMB_COMMAND(smb_dissect_mkdir) ORV_WEAK;
-SMB_COMMAND(smb_dissect_rmdir) ORV_WEAK;
-SMB_COMMAND(smb_dissect_chkpth) ORV_WEAK;
-SMB_COMMAND(smb_dissect_getatr) ORV_WEAK;
-SMB_COMMAND(smb_dissect_setatr) ORV_WEAK;
-SMB_COMMAND(smb_dissect_getattrE) ORV_WEAK;
-SMB_COMMAND(smb_dissect_setattrE) ORV_WEAK;
-SMB_COMMAND(smb_dissect_dskattr) ORV_WEAK;
-SMB_COMMAND(smb_dissect_search) ORV_WEAK;
-SMB_COMMAND(smb_dissect_findclose2) ORV_WEAK;
+SMB_COMMAND(smb_dissect_open_andx);
+SMB_COMMAND(smb_dissect_create);
+SMB_COMMAND(smb_dissect_ctemp);
+SMB_COMMAND(smb_dissect_close);
+SMB_COMMAND(smb_dissect_flush);
+SMB_COMMAND(smb_dissect_unlink);
+SMB_COMMAND(smb_dissect_mv);
+SMB_COMMAND(smb_dissect_move);
+SMB_COMMAND(smb_dissect_mkdir);
+SMB_COMMAND(smb_dissect_rmdir);
+SMB_COMMAND(smb_dissect_chkpth);
+SMB_COMMAND(smb_dissect_getatr);
+SMB_COMMAND(smb_dissect_setatr);
+SMB_COMMAND(smb_dissect_getattrE);
+SMB_COMMAND(smb_dissect_setattrE);
+SMB_COMMAND(smb_dissect_dskattr);
+SMB_COMMAND(smb_dissect_search);
+SMB_COMMAND(smb_dissect_findclose2);
 // packet-smb-data.cpp
 SMB_COMMAND(smb_dissect_read) ORV_WEAK;
 SMB_COMMAND(smb_dissect_write) ORV_WEAK;
@@ -253,6 +253,18 @@ private:
 
 // The line of an AndX command byte: the command's name, or none_text for 0xFF.
 const char *smb_andx_command_text(uint8_t command, const char *none_text);
+
+// The AndX block after a word count: the next command and where it starts.
+struct smb_andx_block {
+    uint8_t command;
+    uint16_t offset;
+};
+// Shows the block: the command by its name (none_text for 0xFF) with command_format, then the
+// reserved byte and the offset; empty when the capture cut it.
+std::optional<smb_andx_block> smb_read_andx(smb_fields &f, const char *command_format, const char *none_text,
+                                            const char *reserved_format, const char *offset_format);
+// The layout of most answers, and of a few requests: the word count and the byte count.
+void smb_counts_only(smb_fields &f);
 
 // ---- The display routines of the SMB family's mailslot messages (packet-smb-common.cpp)
 
