@@ -2,6 +2,8 @@
 // AndX chains and where they end, a header cut short, and the family's common display routines.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,6 +12,8 @@
 #include "decoder-entries.h"
 #include "decoder-harness.h"
 #include "fileshare/packet-smb.h"
+#include "frame-bytes.h"
+#include "kelvane.h"
 #include "smb-frames.h"
 
 namespace {
@@ -517,6 +521,119 @@ TEST(SmbCommonDeathTest, FlagWordOfAnotherSizeIsAFault)
                 &unused);
         },
         "should not be reached");
+}
+
+// ---- Genuine traffic (tests/fixtures/smb/make-capture.sh)
+
+// The SMB messages of the capture's session-service segments, each decoded by dissect_smb at its
+// offset with the decode state TCP leaves: the IPv4 and TCP headers' own lengths place them.
+std::vector<decoded_frame> capture_messages(const char *fixture)
+{
+    std::vector<std::vector<uint8_t>> records;
+    std::string path = ORVANDEL_SOURCE_DIR "/tests/fixtures/" + std::string(fixture);
+    int err = 0;
+    kvn_reader *reader = kvn_reader_open(path.c_str(), &err);
+    EXPECT_NE(reader, nullptr) << path << ": " << kvn_error_text(err);
+    if (!reader)
+        return {};
+    auto keep = [](void *user_data, const kvn_packet_header *h, int64_t, const uint8_t *data) {
+        static_cast<std::vector<std::vector<uint8_t>> *>(user_data)->emplace_back(data, data + h->captured_length);
+    };
+    EXPECT_TRUE(kvn_reader_for_each(reader, 0, keep, &records, &err)) << kvn_error_text(err);
+    kvn_reader_close(reader);
+    std::vector<decoded_frame> out;
+    for (const std::vector<uint8_t> &r : records) {
+        size_t ip = 14;
+        size_t tcp = ip + 4 * (r[ip] & 0x0F);
+        size_t nbss = tcp + 4 * (r[tcp + 12] >> 4);
+        if (r.size() < nbss + 8 || r[nbss] != 0 || std::memcmp(&r[nbss + 4], "\xffSMB", 4) != 0)
+            continue;
+        uint16_t src_port = static_cast<uint16_t>(r[tcp] << 8 | r[tcp + 1]);
+        uint16_t dst_port = static_cast<uint16_t>(r[tcp + 2] << 8 | r[tcp + 3]);
+        int offset = static_cast<int>(nbss + 4);
+        out.push_back(decode_with(r, [&](const uint8_t *pd, frame_data *fd, proto_node *tree) {
+            dstate.port_kind = PORT_TCP;
+            dstate.src_port = src_port;
+            dstate.dst_port = dst_port;
+            dstate.matched_key = 139;
+            dissect_smb(pd, offset, fd, tree, frame_bytes_left(offset));
+        }));
+    }
+    return out;
+}
+
+// The text of the one message whose Info column is info, the n-th of them (from 0).
+std::string tree_of(const std::vector<decoded_frame> &messages, const std::string &info, int n = 0)
+{
+    for (const decoded_frame &m : messages)
+        if (m.info == info && n-- == 0)
+            return m.tree;
+    return "(no " + info + ")";
+}
+
+// smbclient over NT1: negotiation, session set-up, tree connects, then the folder and file
+// commands of mkdir, put, get, rename, del and rmdir, each answered.
+TEST(SmbCapture, SessionFromNegotiationToTheFileCommands)
+{
+    std::vector<decoded_frame> messages = capture_messages("smb/smb.pcap");
+    const char *const commands[] = {"SMBnegprot",
+                                    "SMBsesssetupX",
+                                    "SMBtconX",
+                                    "SMBtrans2",
+                                    "SMBtdis",
+                                    "SMBtconX",
+                                    "SMBcreatedirectory",
+                                    "SMBntcreateX",
+                                    "SMBwriteX",
+                                    "SMBclose",
+                                    "SMBntcreateX",
+                                    "SMBtrans2",
+                                    "SMBreadX",
+                                    "SMBclose",
+                                    "SMBmv",
+                                    "SMBtrans2",
+                                    "SMBunlink",
+                                    "SMBdeletedirectory",
+                                    "SMBtdis"};
+    std::vector<std::string> expected;
+    for (const char *command : commands) {
+        expected.push_back(std::string(command) + " Request");
+        expected.push_back(std::string(command) + " Response");
+    }
+    std::vector<std::string> infos;
+    for (const decoded_frame &m : messages) {
+        infos.push_back(m.info);
+        EXPECT_EQ(m.protocol, "SMB");
+        EXPECT_EQ(m.tree.rfind("Server Message Block Protocol\n    Message Type: 0xFF\n", 0), 0u) << m.tree;
+    }
+    EXPECT_EQ(infos, expected);
+    EXPECT_NE(tree_of(messages, "SMBnegprot Request").find("        Dialect: NT LM 0.12\n"), std::string::npos);
+    // The domain name in 16-bit units, as the Unicode capability says.
+    std::string negotiated = tree_of(messages, "SMBnegprot Response");
+    EXPECT_NE(negotiated.find("    Word Count (WCT): 17\n"), std::string::npos) << negotiated;
+    EXPECT_NE(negotiated.find("    Encryption key len: 8\n"), std::string::npos) << negotiated;
+    EXPECT_NE(negotiated.find("    OEM domain name: ORVTEST\n"), std::string::npos) << negotiated;
+    std::string setup = tree_of(messages, "SMBsesssetupX Request");
+    EXPECT_NE(setup.find("    Word Count (WCT): 13\n"), std::string::npos) << setup;
+    EXPECT_NE(setup.find("    ANSI Account Password Length: 24\n"), std::string::npos) << setup;
+    EXPECT_NE(tree_of(messages, "SMBsesssetupX Response").find("    AndXCommand: No futher commands\n"),
+              std::string::npos);
+    EXPECT_NE(tree_of(messages, "SMBtconX Request").find("    Word Count (WCT): 4\n"), std::string::npos);
+    // The server answers with the seven words these layouts do not know.
+    EXPECT_NE(tree_of(messages, "SMBtconX Response")
+                  .find("    Invalid TCON_ANDX format. WCT should be 0, 2, 3, or "
+                        "4 ..., not 7\n"),
+              std::string::npos);
+    for (const char *info : {"SMBcreatedirectory Request", "SMBdeletedirectory Request"})
+        EXPECT_NE(tree_of(messages, info).find("    Buffer Format: 4\n    Directory Name: "), std::string::npos)
+            << info;
+    for (int n : {0, 1})
+        EXPECT_NE(tree_of(messages, "SMBclose Request", n).find("    Word Count (WCT): 3\n    FID: "),
+                  std::string::npos);
+    EXPECT_NE(tree_of(messages, "SMBmv Request").find("    Search Attributes: 22\n"), std::string::npos);
+    // Commands without decoders of their own show their bytes as one data line.
+    EXPECT_NE(tree_of(messages, "SMBntcreateX Request").find("\n    Data ("), std::string::npos);
+    EXPECT_NE(tree_of(messages, "SMBtrans2 Response").find("\n    Data ("), std::string::npos);
 }
 
 }  // namespace
