@@ -1,8 +1,5 @@
 // The display routines the SMB family's mailslot decoders build their messages from: a number, an
 // 8-bit or 16-bit string, the remaining data and a flag word, each telling the bytes it covered.
-#include <cstring>
-#include <string>
-
 #include "orv-assert.h"
 #include "packet-smb.h"
 
@@ -19,15 +16,11 @@ int smb_common_add_value(const char *label, int size, const uint8_t *pd, int off
 int smb_common_add_string(const char *label, const uint8_t *pd, int offset, frame_data *, proto_node *tree)
 {
     frame_reader r(pd, offset);
-    int left = r.left();
-    if (left == 0)
+    if (r.done())
         return 1;
-    const uint8_t *start = r.bytes(0);
-    const void *nul = std::memchr(start, 0, static_cast<size_t>(left));
-    int text_length = nul ? static_cast<int>(static_cast<const uint8_t *>(nul) - start) : left;
-    std::string text(reinterpret_cast<const char *>(start), static_cast<size_t>(text_length));
-    proto_tree_add_text(tree, offset, nul ? text_length + 1 : left, "%s: %s ", label, text.c_str());
-    return text_length + 1;
+    smb_string s = smb_read_string(r);
+    proto_tree_add_text(tree, offset, s.length, "%s: %s ", label, s.text.c_str());
+    return static_cast<int>(s.text.size()) + 1;
 }
 
 int smb_common_add_unicode(const char *label, const uint8_t *pd, int offset, frame_data *, proto_node *tree)

@@ -2,6 +2,9 @@
 // tree connection and disconnection, and process exit.
 #include "packet-smb.h"
 
+#include <algorithm>
+#include <span>
+
 #include "decode-limits.h"
 
 namespace {
@@ -63,15 +66,28 @@ const smb_bit_line tcon_additional_flags[] = {
 
 constexpr uint32_t CAPABILITY_UNICODE = 0x4;
 
-// A word count outside the accepted set: its line over the count's byte, the rest of the captured
-// message as data, and nothing more.
-void report_invalid_word_count(const uint8_t *pd, int offset, proto_node *smb_tree, const char *format)
-    ORV_PRINTF(4, 0);
-void report_invalid_word_count(const uint8_t *pd, int offset, proto_node *smb_tree, const char *format)
+// Word counts each layout accepts.
+const int negotiate_request_counts[] = {0};
+const int negotiate_response_counts[] = {1, 13, 17};
+const int tcon_andx_request_counts[] = {0, 4};
+const int tcon_andx_response_counts[] = {0, 2, 3};
+
+// The word count, shown with word_format when it is one of accepted; any other is shown with
+// invalid_format over its byte, the rest of the captured message is data, and the result is empty.
+std::optional<uint8_t> accepted_word_count(smb_fields &f, std::span<const int> accepted, const char *word_format,
+                                           const char *invalid_format) ORV_PRINTF(3, 0) ORV_PRINTF(4, 0);
+std::optional<uint8_t> accepted_word_count(smb_fields &f, std::span<const int> accepted, const char *word_format,
+                                           const char *invalid_format)
 {
-    smb_fields f(pd, offset, smb_tree);
-    f.number(1, format);
-    f.rest_as_data();
+    std::optional<uint8_t> wct = f.peek_u8();
+    if (wct && std::find(accepted.begin(), accepted.end(), *wct) == accepted.end()) {
+        f.number(1, invalid_format);
+        f.rest_as_data();
+        return std::nullopt;
+    }
+    if (!f.word_count(word_format))
+        return std::nullopt;
+    return wct;
 }
 
 }  // namespace
@@ -81,19 +97,12 @@ SMB_COMMAND(smb_dissect_negprot)
     if (!smb_tree)
         return;
     smb_fields f(pd, offset, smb_tree);
-    std::optional<uint8_t> wct = f.peek_u8();
-    if (!wct) {
-        f.word_count();
-        return;
-    }
-    int accepted = request ? *wct == 0 : (*wct == 1 || *wct == 13 || *wct == 17);
-    if (!accepted) {
-        report_invalid_word_count(
-            pd, offset, smb_tree, "Invalid Negotiate Protocol format. WCT should be zero or 1 or 13 or 17 ..., not %u");
-        return;
-    }
-    f.word_count("Word Count (WCT): %d");
-    if (!request && error_code != 0)
+    std::optional<uint8_t> wct = accepted_word_count(
+        f,
+        request ? std::span<const int>(negotiate_request_counts) : std::span<const int>(negotiate_response_counts),
+        "Word Count (WCT): %d",
+        "Invalid Negotiate Protocol format. WCT should be zero or 1 or 13 or 17 ..., not %u");
+    if (!wct || (!request && error_code != 0))
         return;
     switch (*wct) {
     case 0: {
@@ -280,18 +289,13 @@ SMB_COMMAND(smb_dissect_tcon_andx)
     if (!smb_tree)
         return;
     smb_fields f(pd, offset, smb_tree);
-    std::optional<uint8_t> wct = f.peek_u8();
-    if (!wct) {
-        f.word_count();
+    std::optional<uint8_t> wct = accepted_word_count(
+        f,
+        request ? std::span<const int>(tcon_andx_request_counts) : std::span<const int>(tcon_andx_response_counts),
+        "Word Count (WCT): %u",
+        "Invalid TCON_ANDX format. WCT should be 0, 2, 3, or 4 ..., not %u");
+    if (!wct)
         return;
-    }
-    int accepted = *wct == 0 || (request ? *wct == 4 : (*wct == 2 || *wct == 3));
-    if (!accepted) {
-        report_invalid_word_count(
-            pd, offset, smb_tree, "Invalid TCON_ANDX format. WCT should be 0, 2, 3, or 4 ..., not %u");
-        return;
-    }
-    f.word_count();
     std::optional<smb_andx_block> andx;
     if (*wct != 0)
         andx = smb_read_andx(

@@ -8,7 +8,6 @@
 
 #include "column.h"
 #include "decode-limits.h"
-#include "field-add.h"
 #include "text-ring.h"
 
 int ett_smb = 0;
@@ -467,6 +466,19 @@ const char *smb_unicode_to_ascii(const uint8_t *pd, int offset, int *bytes_used)
     return buf;
 }
 
+smb_string smb_read_string(frame_reader &r)
+{
+    int left = r.left();
+    const uint8_t *start = r.bytes(0);
+    const void *nul = left > 0 ? std::memchr(start, 0, static_cast<size_t>(left)) : nullptr;
+    int text_length = nul ? static_cast<int>(static_cast<const uint8_t *>(nul) - start) : left;
+    smb_string s = {std::string(reinterpret_cast<const char *>(start), static_cast<size_t>(text_length)),
+                    nul ? text_length + 1 : text_length,
+                    nul != nullptr};
+    r.skip(s.length);
+    return s;
+}
+
 // ---- The request table
 
 uint32_t smb_request_key_hash(const smb_request_key &key)
@@ -521,39 +533,45 @@ void smb_fields::rest_as_data()
     cut_short();
 }
 
-int smb_fields::skip(int n)
+std::optional<uint32_t> smb_fields::word(int width)
 {
     if (cut_)
-        return FALSE;
-    if (!r_.skip(n)) {
+        return std::nullopt;
+    std::optional<uint32_t> v = r_.uint(width, true);
+    if (!v)
         cut_short();
+    return v;
+}
+
+const uint8_t *smb_fields::take(int n)
+{
+    if (cut_)
+        return nullptr;
+    const uint8_t *bytes = r_.bytes(n);
+    if (!bytes)
+        cut_short();
+    return bytes;
+}
+
+int smb_fields::skip(int n)
+{
+    return take(n) != nullptr;
+}
+
+int smb_fields::text(int width, const char *format, const char *text)
+{
+    if (!take(width))
         return FALSE;
-    }
+    proto_tree_add_text(tree_, r_.last(), width, format, text);
     return TRUE;
 }
 
 std::optional<uint32_t> smb_fields::number(int width, const char *format)
 {
-    if (cut_)
-        return std::nullopt;
-    field_read f = field_add_text(tree_, r_, width, format);
-    if (!f) {
-        cut_short();
-        return std::nullopt;
-    }
-    return f.value;
-}
-
-int smb_fields::text(int width, const char *format, const char *text)
-{
-    if (cut_)
-        return FALSE;
-    if (!r_.skip(width)) {
-        cut_short();
-        return FALSE;
-    }
-    proto_tree_add_text(tree_, r_.last(), width, format, text);
-    return TRUE;
+    std::optional<uint32_t> v = word(width);
+    if (v)
+        proto_tree_add_text(tree_, r_.last(), width, format, *v);
+    return v;
 }
 
 std::optional<uint32_t> smb_fields::word_count(const char *format)
@@ -568,13 +586,9 @@ std::optional<uint32_t> smb_fields::byte_count(const char *format)
 
 std::optional<int> smb_fields::signed16(const char *format)
 {
-    if (cut_)
+    std::optional<uint32_t> v = word(2);
+    if (!v)
         return std::nullopt;
-    std::optional<uint16_t> v = r_.le16();
-    if (!v) {
-        cut_short();
-        return std::nullopt;
-    }
     int value = static_cast<int16_t>(*v);
     proto_tree_add_text(tree_, r_.last(), 2, format, value);
     return value;
@@ -583,13 +597,9 @@ std::optional<int> smb_fields::signed16(const char *format)
 std::optional<uint32_t> smb_fields::bit_word(int width, const char *format, int subtree, const smb_bit_line *lines,
                                              int count)
 {
-    if (cut_)
+    std::optional<uint32_t> v = word(width);
+    if (!v)
         return std::nullopt;
-    std::optional<uint32_t> v = r_.uint(width, true);
-    if (!v) {
-        cut_short();
-        return std::nullopt;
-    }
     proto_node *item = proto_tree_add_text(tree_, r_.last(), width, format, *v);
     proto_node *bits_tree = proto_item_make_subtree(item, subtree);
     for (int i = 0; i < count && bits_tree; i++) {
@@ -601,41 +611,27 @@ std::optional<uint32_t> smb_fields::bit_word(int width, const char *format, int 
     return v;
 }
 
-std::optional<uint16_t> smb_fields::dos_date(const char *format)
+std::optional<uint32_t> smb_fields::dos_date(const char *format)
 {
-    if (cut_)
-        return std::nullopt;
-    std::optional<uint16_t> v = r_.le16();
-    if (!v) {
-        cut_short();
-        return std::nullopt;
-    }
-    proto_tree_add_text(tree_, r_.last(), 2, format, smb_dos_date_text(*v));
+    std::optional<uint32_t> v = word(2);
+    if (v)
+        proto_tree_add_text(tree_, r_.last(), 2, format, smb_dos_date_text(static_cast<uint16_t>(*v)));
     return v;
 }
 
-std::optional<uint16_t> smb_fields::dos_time(const char *format)
+std::optional<uint32_t> smb_fields::dos_time(const char *format)
 {
-    if (cut_)
-        return std::nullopt;
-    std::optional<uint16_t> v = r_.le16();
-    if (!v) {
-        cut_short();
-        return std::nullopt;
-    }
-    proto_tree_add_text(tree_, r_.last(), 2, format, smb_dos_time_text(*v));
+    std::optional<uint32_t> v = word(2);
+    if (v)
+        proto_tree_add_text(tree_, r_.last(), 2, format, smb_dos_time_text(static_cast<uint16_t>(*v)));
     return v;
 }
 
 std::optional<uint32_t> smb_fields::utime(const char *date_format, const char *time_format)
 {
-    if (cut_)
+    std::optional<uint32_t> v = word(4);
+    if (!v)
         return std::nullopt;
-    std::optional<uint32_t> v = r_.le32();
-    if (!v) {
-        cut_short();
-        return std::nullopt;
-    }
     proto_tree_add_text(tree_, r_.last(), 4, date_format, smb_utime_date_text(*v));
     proto_tree_add_text(tree_, r_.last(), 4, time_format, smb_utime_time_text());
     return v;
@@ -643,36 +639,25 @@ std::optional<uint32_t> smb_fields::utime(const char *date_format, const char *t
 
 int smb_fields::string(const char *format)
 {
+    if (!cut_ && r_.done())
+        cut_short();
     if (cut_)
         return FALSE;
-    int left = r_.left();
-    if (left == 0) {
-        cut_short();
-        return FALSE;
-    }
-    const uint8_t *start = r_.bytes(0);
-    const void *nul = std::memchr(start, 0, static_cast<size_t>(left));
-    int text_length = nul ? static_cast<int>(static_cast<const uint8_t *>(nul) - start) : left;
-    std::string text(reinterpret_cast<const char *>(start), static_cast<size_t>(text_length));
-    int length = nul ? text_length + 1 : text_length;
-    r_.skip(length);
-    proto_tree_add_text(tree_, r_.last(), length, format, text.c_str());
+    smb_string s = smb_read_string(r_);
+    proto_tree_add_text(tree_, r_.last(), s.length, format, s.text.c_str());
     return TRUE;
 }
 
 int smb_fields::unicode_string(const char *format)
 {
+    if (!cut_ && r_.done())
+        cut_short();
     if (cut_)
         return FALSE;
-    int left = r_.left();
-    if (left == 0) {
-        cut_short();
-        return FALSE;
-    }
     int used = 0;
     const char *text = smb_unicode_to_ascii(r_.frame(), r_.offset(), &used);
     // The units and the terminating one, or up to the captured end when that cuts the string.
-    int length = used + 2 <= left ? used + 2 : left;
+    int length = used + 2 <= r_.left() ? used + 2 : r_.left();
     r_.skip(length);
     proto_tree_add_text(tree_, r_.last(), length, format, text);
     return TRUE;
@@ -680,28 +665,18 @@ int smb_fields::unicode_string(const char *format)
 
 int smb_fields::hex_bytes(int n, const char *format)
 {
-    if (cut_)
-        return FALSE;
-    const uint8_t *bytes = r_.bytes(n);
-    if (!bytes) {
-        cut_short();
-        return FALSE;
-    }
-    proto_tree_add_text(tree_, r_.last(), n, format, packet_bytes_text(bytes, n));
-    return TRUE;
+    const uint8_t *bytes = take(n);
+    if (bytes)
+        proto_tree_add_text(tree_, r_.last(), n, format, packet_bytes_text(bytes, n));
+    return bytes != nullptr;
 }
 
 int smb_fields::escaped_bytes(int n, const char *format)
 {
-    if (cut_)
-        return FALSE;
-    const uint8_t *bytes = r_.bytes(n);
-    if (!bytes) {
-        cut_short();
-        return FALSE;
-    }
-    proto_tree_add_text(tree_, r_.last(), n, format, packet_escaped_text(bytes, n));
-    return TRUE;
+    const uint8_t *bytes = take(n);
+    if (bytes)
+        proto_tree_add_text(tree_, r_.last(), n, format, packet_escaped_text(bytes, n));
+    return bytes != nullptr;
 }
 
 std::optional<smb_andx_block> smb_read_andx(smb_fields &f, const char *command_format, const char *none_text,

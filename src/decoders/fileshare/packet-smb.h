@@ -182,6 +182,15 @@ const char *smb_utime_time_text();
 // of every unit before the terminating one. One of three static buffers.
 const char *smb_unicode_to_ascii(const uint8_t *pd, int offset, int *bytes_used);
 
+// The NUL-terminated 8-bit string at the reader's offset, which moves past it: its text, and the
+// bytes it covers with its NUL, or up to the captured end when the capture cuts it.
+struct smb_string {
+    std::string text;
+    int length;
+    int terminated;
+};
+smb_string smb_read_string(frame_reader &r);
+
 // ---- Reading a command's fields
 
 // One line of a bit subtree: set and clear texts, or (names not null) the name of the masked value.
@@ -222,8 +231,8 @@ public:
         return bit_word(width, format, subtree, lines, static_cast<int>(N));
     }
     // A DOS date or time word shown with format, which takes its text.
-    std::optional<uint16_t> dos_date(const char *format) ORV_PRINTF(2, 0);
-    std::optional<uint16_t> dos_time(const char *format) ORV_PRINTF(2, 0);
+    std::optional<uint32_t> dos_date(const char *format) ORV_PRINTF(2, 0);
+    std::optional<uint32_t> dos_time(const char *format) ORV_PRINTF(2, 0);
     // A 32-bit time in seconds since 1970 as two lines over its bytes: its date, then its time.
     std::optional<uint32_t> utime(const char *date_format, const char *time_format) ORV_PRINTF(2, 0) ORV_PRINTF(3, 0);
     // A NUL-terminated 8-bit string, its item over the string and its NUL; a string the capture
@@ -246,6 +255,9 @@ private:
         ORV_PRINTF(3, 0);
     // Ends the command at the field that did not fit.
     void cut_short();
+    // The next number of width bytes, or the next n bytes; nothing (and the command ended) when cut.
+    std::optional<uint32_t> word(int width);
+    const uint8_t *take(int n);
     frame_reader r_;
     proto_node *tree_;
     int cut_ = FALSE;

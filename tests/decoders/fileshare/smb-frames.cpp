@@ -176,6 +176,11 @@ decoded_frame decode_smb(smb_road road, const std::vector<uint8_t> &message, boo
 {
     int offset = 0;
     std::vector<uint8_t> frame = smb_frame(road, message, &offset);
+    return decode_smb_at(road, frame, offset, with_tree);
+}
+
+decoded_frame decode_smb_at(smb_road road, const std::vector<uint8_t> &frame, int offset, bool with_tree)
+{
     return decode_with(frame, [&](const uint8_t *pd, frame_data *fd, proto_node *tree) {
         // What the roads' decoders leave in the decode state for SMB.
         switch (road) {

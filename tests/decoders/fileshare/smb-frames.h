@@ -62,6 +62,8 @@ void PrintTo(const smb_case &c, std::ostream *out);
 std::vector<uint8_t> smb_frame(smb_road road, const std::vector<uint8_t> &message, int *smb_offset = nullptr);
 // The message decoded by dissect_smb in its frame, with a tree or without one.
 decoded_frame decode_smb(smb_road road, const std::vector<uint8_t> &message, bool with_tree = true);
+// The SMB message at offset of a frame of the road decoded the same way.
+decoded_frame decode_smb_at(smb_road road, const std::vector<uint8_t> &frame, int offset, bool with_tree = true);
 
 // Adds a table's frames to the samples (the every-prefix test and the fuzz seeds), and its messages
 // to those whose every prefix dissect_smb decodes; returns TRUE.

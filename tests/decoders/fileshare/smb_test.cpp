@@ -2,18 +2,16 @@
 // AndX chains and where they end, a header cut short, and the family's common display routines.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "capture-decode.h"
 #include "decoder-entries.h"
 #include "decoder-harness.h"
 #include "fileshare/packet-smb.h"
-#include "frame-bytes.h"
-#include "kelvane.h"
 #include "smb-frames.h"
 
 namespace {
@@ -526,38 +524,19 @@ TEST(SmbCommonDeathTest, FlagWordOfAnotherSizeIsAFault)
 // ---- Genuine traffic (tests/fixtures/smb/make-capture.sh)
 
 // The SMB messages of the capture's session-service segments, each decoded by dissect_smb at its
-// offset with the decode state TCP leaves: the IPv4 and TCP headers' own lengths place them.
+// offset as one to or from port 139: the IPv4 and TCP headers' own lengths place them.
 std::vector<decoded_frame> capture_messages(const char *fixture)
 {
-    std::vector<std::vector<uint8_t>> records;
-    std::string path = ORVANDEL_SOURCE_DIR "/tests/fixtures/" + std::string(fixture);
-    int err = 0;
-    kvn_reader *reader = kvn_reader_open(path.c_str(), &err);
-    EXPECT_NE(reader, nullptr) << path << ": " << kvn_error_text(err);
-    if (!reader)
-        return {};
-    auto keep = [](void *user_data, const kvn_packet_header *h, int64_t, const uint8_t *data) {
-        static_cast<std::vector<std::vector<uint8_t>> *>(user_data)->emplace_back(data, data + h->captured_length);
-    };
-    EXPECT_TRUE(kvn_reader_for_each(reader, 0, keep, &records, &err)) << kvn_error_text(err);
-    kvn_reader_close(reader);
     std::vector<decoded_frame> out;
-    for (const std::vector<uint8_t> &r : records) {
+    for (const capture_record &record : capture_records(fixture)) {
+        const std::vector<uint8_t> &r = record.bytes;
         size_t ip = 14;
         size_t tcp = ip + 4 * (r[ip] & 0x0F);
         size_t nbss = tcp + 4 * (r[tcp + 12] >> 4);
         if (r.size() < nbss + 8 || r[nbss] != 0 || std::memcmp(&r[nbss + 4], "\xffSMB", 4) != 0)
             continue;
-        uint16_t src_port = static_cast<uint16_t>(r[tcp] << 8 | r[tcp + 1]);
         uint16_t dst_port = static_cast<uint16_t>(r[tcp + 2] << 8 | r[tcp + 3]);
-        int offset = static_cast<int>(nbss + 4);
-        out.push_back(decode_with(r, [&](const uint8_t *pd, frame_data *fd, proto_node *tree) {
-            dstate.port_kind = PORT_TCP;
-            dstate.src_port = src_port;
-            dstate.dst_port = dst_port;
-            dstate.matched_key = 139;
-            dissect_smb(pd, offset, fd, tree, frame_bytes_left(offset));
-        }));
+        out.push_back(decode_smb_at(dst_port == 139 ? SMB_TO_SERVER : SMB_FROM_SERVER, r, static_cast<int>(nbss + 4)));
     }
     return out;
 }
