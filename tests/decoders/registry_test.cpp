@@ -323,6 +323,11 @@ const registry_row registry_rows[] = {
          "F\tX Pixels\trlogin.window_size.x_pixels\tFT_UINT16\trlogin",
          "F\tY Pixels\trlogin.window_size.y_pixels\tFT_UINT16\trlogin",
      })},
+    {"smb", lines({"P\tServer Message Block Protocol\tsmb"})},
+    {"browser", lines({"P\tMicrosoft Windows Browser Protocol\tbrowser"})},
+    {"netlogon", lines({"P\tMicrosoft Windows Logon Protocol\tnetlogon"})},
+    {"mailslot", lines({"P\tSMB MailSlot Protocol\tmailslot"})},
+    {"lanman", lines({"P\tMicrosoft Windows Lanman Protocol\tlanman"})},
     {"tacacs",
      lines({
          "P\tTACACS\ttacacs",
@@ -330,6 +335,7 @@ const registry_row registry_rows[] = {
          "F\tResponse\ttacacs.response\tFT_BOOLEAN\ttacacs",
          "F\tRequest\ttacacs.request\tFT_BOOLEAN\ttacacs",
      })},
+    // SMB registers the protocols its transactions carry right after its own.
     {"tcp",
      lines({
          "P\tTransmission Control Protocol\ttcp",

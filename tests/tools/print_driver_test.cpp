@@ -255,7 +255,8 @@ TEST_F(PrintDriver, EveryFixtureCapturePrintsInEveryMode)
                             "/icp",
                             "/isakmp",
                             "/netbios",
-                            "/text-protocols"}) {
+                            "/text-protocols",
+                            "/smb"}) {
         GDir *d = g_dir_open((fixtures + dir).c_str(), 0, nullptr);
         ASSERT_NE(d, nullptr);
         while (const char *name = g_dir_read_name(d)) {
