@@ -565,6 +565,16 @@ bool is_ip_family(uint16_t afi)
     return afi == AFI_IPV4 || afi == AFI_IPV6;
 }
 
+// The prefixes of a multiprotocol attribute; those of families other than IPv4 and IPv6 are not
+// decoded and show as raw data.
+void show_mp_prefixes(frame_reader &r, proto_node *tree, uint16_t afi, const char *label)
+{
+    if (is_ip_family(afi))
+        show_prefixes(r, tree, afi, label);
+    else
+        packet_rest_as_data(r, tree);
+}
+
 void show_mp_reach(const bgp_attribute &a, const uint8_t *pd, proto_node *tree)
 {
     frame_reader r(pd, a.value_offset(), static_cast<int>(a.length));
@@ -624,11 +634,11 @@ void show_mp_reach(const bgp_attribute &a, const uint8_t *pd, proto_node *tree)
     int rest = r.left();
     proto_node *nlri_item = proto_tree_add_text(
         tree, r.offset(), rest, "Network layer reachability information (%d %s)", rest, byte_unit(rest));
-    if (rest > 0 && is_ip_family(afi))
-        show_prefixes(r,
-                      proto_item_make_subtree(nlri_item, ett_bgp_mp_reach_nlri),
-                      afi,
-                      "Network layer reachability information");
+    if (rest > 0)
+        show_mp_prefixes(r,
+                         proto_item_make_subtree(nlri_item, ett_bgp_mp_reach_nlri),
+                         afi,
+                         "Network layer reachability information");
 }
 
 void show_mp_unreach(const bgp_attribute &a, const uint8_t *pd, proto_node *tree)
@@ -639,8 +649,8 @@ void show_mp_unreach(const bgp_attribute &a, const uint8_t *pd, proto_node *tree
         return;
     int rest = r.left();
     proto_node *item = proto_tree_add_text(tree, r.offset(), rest, "Withdrawn routes (%d %s)", rest, byte_unit(rest));
-    if (rest > 0 && is_ip_family(afi))
-        show_prefixes(r, proto_item_make_subtree(item, ett_bgp_mp_reach_nlri), afi, "Withdrawn route");
+    if (rest > 0)
+        show_mp_prefixes(r, proto_item_make_subtree(item, ett_bgp_mp_reach_nlri), afi, "Withdrawn route");
 }
 
 // The value of an attribute, by its type, in the attribute's subtree.
@@ -739,6 +749,10 @@ void show_attributes(frame_reader &area, const uint8_t *pd, proto_node *tree)
             return;
         }
         const uint8_t *bytes = attribute.bytes(header_length + static_cast<int>(*length));
+        if (!bytes) {
+            packet_rest_as_data(attribute, tree);
+            return;
+        }
         bgp_attribute a = {start, flags, type, header_length, *length, bytes + header_length};
         proto_node *item = proto_tree_add_text(tree, start, a.total(), "%s", attribute_summary(a).c_str());
         proto_node *attribute_tree = proto_item_make_subtree(item, ett_bgp_attr);

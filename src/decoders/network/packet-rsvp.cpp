@@ -450,10 +450,10 @@ void show_fixed_layout(const rsvp_object &o, proto_node *tree, const rsvp_ctype 
 // A float line: FALSE when its 4 bytes are not in r.
 bool add_float_line(frame_reader &r, proto_node *tree, const char *label)
 {
-    const uint8_t *bytes = r.bytes(4);
-    if (!bytes)
+    std::optional<uint32_t> word = r.be32();
+    if (!word)
         return false;
-    proto_tree_add_text(tree, r.last(), 4, "%s: %d", label, ieee_float_to_int(bytes));
+    proto_tree_add_text(tree, r.last(), 4, "%s: %d", label, ospf_float_to_int(*word));
     return true;
 }
 
@@ -558,7 +558,7 @@ void adspec_service(frame_reader &service, uint8_t number, uint16_t words, proto
         bool numeric = *id == 4 || *id == 6 || *id == 8 || *id == 10 || (*id >= 133 && *id <= 136);
         int extent = parameter.element_left();
         if (numeric && value) {
-            int32_t shown = *id == 6 ? ieee_float_to_int(parameter.frame() + parameter.offset() + 4)
+            int32_t shown = *id == 6 ? ospf_float_to_int(*value)
                                      : static_cast<int32_t>(*value);
             if (*id == 6)
                 proto_tree_add_text(service_tree,
@@ -878,17 +878,17 @@ void dissect_object(const rsvp_object &o, proto_node *rsvp_tree)
 
 void dissect_rsvp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
-    if (!packet_need_bytes(pd, offset, RSVP_HEADER_LENGTH, fd, tree))
+    // The columns name the message even when its header is cut short.
+    frame_reader header(pd, offset, RSVP_HEADER_LENGTH);
+    packet_column_set_text(fd, COLFMT_PROTOCOL, "RSVP");
+    if (std::optional<uint8_t> type = header.peek_u8(1))
+        packet_column_set_text(fd, COLFMT_INFO, packet_value_name_or(*type, message_type_names, "Unknown (%u)"));
+    if (!packet_need_bytes(pd, offset, RSVP_HEADER_LENGTH, fd, tree) || !tree)
         return;
     // The check above holds the whole common header: its reads cannot fail.
-    frame_reader header(pd, offset, RSVP_HEADER_LENGTH);
     uint8_t version_flags = *header.u8();
     uint8_t type = *header.u8();
     uint16_t message_length = *header.peek_be16(4);
-    packet_column_set_text(fd, COLFMT_PROTOCOL, "RSVP");
-    packet_column_set_text(fd, COLFMT_INFO, packet_value_name_or(type, message_type_names, "Unknown (%u)"));
-    if (!tree)
-        return;
 
     proto_node *rsvp_item = proto_tree_add_item(tree, proto_rsvp, offset, message_length);
     proto_node *rsvp_tree = proto_item_make_subtree(rsvp_item, ett_rsvp);
