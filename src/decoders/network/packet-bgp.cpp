@@ -929,6 +929,9 @@ void dissect_bgp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
             bgp_dissect_update(pd, m, fd, message_tree);
         else if (type == BGP_NOTIFICATION)
             bgp_dissect_notification(pd, m, fd, message_tree);
+        else if (length > BGP_HEADER_LENGTH)
+            // KEEPALIVE and unknown types have no body to decode.
+            packet_add_data_item(message_tree, m + BGP_HEADER_LENGTH, length - BGP_HEADER_LENGTH);
     }
 }
 

@@ -558,8 +558,7 @@ void adspec_service(frame_reader &service, uint8_t number, uint16_t words, proto
         bool numeric = *id == 4 || *id == 6 || *id == 8 || *id == 10 || (*id >= 133 && *id <= 136);
         int extent = parameter.element_left();
         if (numeric && value) {
-            int32_t shown = *id == 6 ? ospf_float_to_int(*value)
-                                     : static_cast<int32_t>(*value);
+            int32_t shown = *id == 6 ? ospf_float_to_int(*value) : static_cast<int32_t>(*value);
             if (*id == 6)
                 proto_tree_add_text(service_tree,
                                     parameter.offset(),

@@ -93,9 +93,7 @@ std::vector<tree_case> message_cases()
          "PATH Message",
          header_lines("Message Type: PATH Message (1)", path.size()) + session_ipv4_lines +
              object_lines("HOP: 3", 12, "Class number: 3 - HOP object") +
-             lines({"        C-type: 1 - IPv4",
-                    "        Neighbor address: 10.0.0.2",
-                    "        Logical interface: 7"}) +
+             lines({"        C-type: 1 - IPv4", "        Neighbor address: 10.0.0.2", "        Logical interface: 7"}) +
              object_lines("TIME VALUES: 5", 8, "Class number: 5 - TIME VALUES object") +
              lines({"        C-type: 1", "        Refresh interval: 30000 ms (30 seconds)"}) +
              object_lines("SENDER TEMPLATE: 11", 12, "Class number: 11 - SENDER TEMPLATE object") +
@@ -122,11 +120,7 @@ std::vector<tree_case> message_cases()
                 "        Flags: 00",
                 "        Message Type: Unknown (45)",
                 "        Message Type: 45 - Unknown"})},
-        {"HeaderCutShort",
-         rsvp_frame(hex("10 01 1234 3f")),
-         "RSVP",
-         "PATH Message",
-         lines({raw_data_line(5)})},
+        {"HeaderCutShort", rsvp_frame(hex("10 01 1234 3f")), "RSVP", "PATH Message", lines({raw_data_line(5)})},
     };
 }
 
@@ -134,19 +128,18 @@ std::vector<tree_case> base_object_cases()
 {
     std::vector<uint8_t> ipv6_a = hex("20010db8 00000000 00000000 00000001");
     std::vector<uint8_t> ipv6_b = hex("20010db8 00000000 00000000 00000002");
-    std::vector<uint8_t> error6 =
-        message(3,
-                object(1, 2, ipv6_a + hex("06 01 0050")) + object(3, 2, ipv6_b + hex("0000000a")) +
-                    object(6, 2, ipv6_b + hex("00 63 0002")) + object(15, 2, ipv6_a) +
-                    object(10, 2, ipv6_b + hex("0000 0401")) + object(7, 2, ipv6_a + ipv6_b));
+    std::vector<uint8_t> error6 = message(3,
+                                          object(1, 2, ipv6_a + hex("06 01 0050")) +
+                                              object(3, 2, ipv6_b + hex("0000000a")) +
+                                              object(6, 2, ipv6_b + hex("00 63 0002")) + object(15, 2, ipv6_a) +
+                                              object(10, 2, ipv6_b + hex("0000 0401")) + object(7, 2, ipv6_a + ipv6_b));
     std::vector<uint8_t> resv = message(2,
                                         object(6, 1, hex("0a000009 01 01 0003")) + object(8, 1, hex("00000012")) +
                                             object(7, 1, hex("0a000001 0a000002 0a00")) +
                                             object(15, 1, hex("0a000004")) + object(10, 7, hex("0a000005 0000 0009")));
     std::vector<uint8_t> raw = message(4,
                                        object(4, 1, hex("01020304")) + object(14, 1, hex("05")) +
-                                           object(99, 3, hex("0607")) + object(0, 0, {}) +
-                                           object(1, 9, hex("0a0b")));
+                                           object(99, 3, hex("0607")) + object(0, 0, {}) + object(1, 9, hex("0a0b")));
     return {
         {"Ipv6Objects",
          rsvp_frame(error6),
@@ -231,9 +224,8 @@ std::vector<tree_case> base_object_cases()
                     "        Flags: 0",
                     "        " + raw_data_line(1)})},
         {"LspSessionAndSender",
-         rsvp_frame(message(1,
-                            object(1, 7, hex("0a000001 0000 0005 c0a80001")) +
-                                object(11, 7, hex("0a000002 0000 0011")))),
+         rsvp_frame(
+             message(1, object(1, 7, hex("0a000001 0000 0005 c0a80001")) + object(11, 7, hex("0a000002 0000 0011")))),
          "RSVP",
          "PATH Message",
          header_lines("Message Type: PATH Message (1)", 36) +
@@ -270,7 +262,8 @@ std::vector<tree_case> walk_cases()
          "PATH Message",
          header_lines("Message Type: PATH Message (1)", zero.size()) +
              object_lines("TIME VALUES: 5", 8, "Class number: 5 - TIME VALUES object") +
-             lines({"        C-type: 1", "        Refresh interval: 30000 ms (30 seconds)", "    " + raw_data_line(8)})},
+             lines(
+                 {"        C-type: 1", "        Refresh interval: 30000 ms (30 seconds)", "    " + raw_data_line(8)})},
         // The walk stops where the message length says, whatever follows in the datagram.
         {"WalkEndsAtTheMessageLength",
          rsvp_frame(hex("10 01 0000 3f00 0010") + object(5, 1, hex("00007530")) + object(8, 1, hex("00000011"))),
@@ -285,8 +278,8 @@ std::vector<tree_case> walk_cases()
 std::vector<tree_case> traffic_cases()
 {
     // FLOWSPEC of service 2: the token bucket, then a guaranteed-rate RSpec (rate 1000.0, slack 7).
-    std::vector<uint8_t> guaranteed =
-        object(9, 2, hex("00 00 000a 02 00 0009") + token_bucket + hex("82 00 0002 447a0000 00000007"));
+    std::vector<uint8_t> guaranteed = object(
+        9, 2, hex("00 00 000a 02 00 0009") + token_bucket + hex("82 00 0002 447a0000 00000007"));
     std::vector<uint8_t> controlled = object(9, 2, hex("00 00 0007 05 00 0006") + token_bucket);
     std::vector<uint8_t> tspec = object(12, 2, hex("00 00 0007 01 00 0006") + token_bucket);
     std::vector<uint8_t> qualitative = object(12, 2, hex("00 00 0003 80 00 0002 80 00 0001 00000200"));
@@ -388,11 +381,11 @@ std::vector<tree_case> label_cases()
     std::vector<uint8_t> labels = message(2,
                                           object(16, 1, hex("00000010 00000011")) + object(19, 1, hex("0000 0800")) +
                                               name8 + name_long + object(16, 2, hex("00000010")));
-    std::vector<uint8_t> ero =
-        object(20,
-               1,
-               hex("81 08 0a000001 20 00  02 14 20010db8000000000000000000000001 40 00  20 04 fde9  40 04 0000  85 04 "
-                   "0000"));
+    std::vector<uint8_t> ero = object(
+        20,
+        1,
+        hex("81 08 0a000001 20 00  02 14 20010db8000000000000000000000001 40 00  20 04 fde9  40 04 0000  85 04 "
+            "0000"));
     std::vector<uint8_t> rro = object(21,
                                       1,
                                       hex("01 08 0a000002 18 00  02 14 20010db8000000000000000000000002 80 00  "
