@@ -430,6 +430,7 @@ void show_fixed_layout(const rsvp_object &o, proto_node *tree, const rsvp_ctype 
     }
     add_ctype_line(o, tree, ctype->ctype_text);
     const int body_length = o.body_length();
+    int covered = 0;  // the end of the last line shown
     for (int i = 0; i < ctype->count; i++) {
         const rsvp_line &line = ctype->lines[i];
         bool each = line.kind == EACH_IPV4 || line.kind == EACH_IPV6;
@@ -441,8 +442,11 @@ void show_fixed_layout(const rsvp_object &o, proto_node *tree, const rsvp_ctype 
             }
             add_fixed_line(line, o.pd, o.body_offset() + at, tree);
             at += line.width;
+            covered = at;
         } while (each && at < body_length);
     }
+    // A body longer than its layout: what follows the last line is not decoded.
+    packet_add_data_item(tree, o.body_offset() + covered, body_length - covered);
 }
 
 // ---- The integrated-services objects
@@ -659,8 +663,11 @@ void show_label_request(const rsvp_object &o, proto_node *tree)
     }
     add_ctype_line(o, tree, "C-type: 1");
     frame_reader body = o.body();
-    if (!body.skip(2) || !field_add_text(tree, body, 2, "L3PID: 0x%04x"))
+    if (!body.skip(2) || !field_add_text(tree, body, 2, "L3PID: 0x%04x")) {
         packet_rest_as_data(o.body(), tree);
+        return;
+    }
+    packet_rest_as_data(body, tree);
 }
 
 void show_session_attribute(const rsvp_object &o, proto_node *tree)
@@ -706,6 +713,8 @@ void show_session_attribute(const rsvp_object &o, proto_node *tree)
                         shown,
                         reinterpret_cast<const char *>(name),
                         name_length.value > RSVP_NAME_SHOWN ? "..." : "");
+    // The padding after the name, or whatever else follows it.
+    packet_rest_as_data(body, tree);
 }
 
 // The subobjects of an EXPLICIT ROUTE (is_explicit) or RECORD ROUTE object.

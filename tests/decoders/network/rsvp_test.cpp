@@ -223,6 +223,18 @@ std::vector<tree_case> base_object_cases()
                     "        Protocol: UDP (17)",
                     "        Flags: 0",
                     "        " + raw_data_line(1)})},
+        // Bodies longer than their layout: what follows the last line is data.
+        {"BodiesLongerThanTheirLayout",
+         rsvp_frame(message(1, object(5, 1, hex("00007530 0000ffff")) + object(19, 1, hex("0000 0800 0000")))),
+         "RSVP",
+         "PATH Message",
+         header_lines("Message Type: PATH Message (1)", 30) +
+             object_lines("TIME VALUES: 5", 12, "Class number: 5 - TIME VALUES object") +
+             lines({"        C-type: 1",
+                    "        Refresh interval: 30000 ms (30 seconds)",
+                    "        " + raw_data_line(4)}) +
+             object_lines("LABEL REQUEST: 19", 10, "Class number: 19 - LABEL REQUEST object") +
+             lines({"        C-type: 1", "        L3PID: 0x0800", "        " + raw_data_line(2)})},
         {"LspSessionAndSender",
          rsvp_frame(
              message(1, object(1, 7, hex("0a000001 0000 0005 c0a80001")) + object(11, 7, hex("0a000002 0000 0011")))),
@@ -412,7 +424,8 @@ std::vector<tree_case> label_cases()
                     "            ......0.: Merging permitted: Not set",
                     "            .....1..: Ingress note may reroute: Set",
                     "        Name length: 8",
-                    "        Name: tunnel-1"}) +
+                    "        Name: tunnel-1",
+                    "        " + raw_data_line(4)}) +
              object_lines("SESSION ATTRIBUTE: 207", 80, "Class number: 207 - SESSION ATTRIBUTE object") +
              lines({"        C-type: 7 - IPv4 LSP",
                     "        Setup priority: 1",
@@ -422,7 +435,8 @@ std::vector<tree_case> label_cases()
                     "            ......0.: Merging permitted: Not set",
                     "            .....0..: Ingress note may reroute: Not set",
                     "        Name length: 70",
-                    "        Name: " + std::string(60, 'n') + "..."}) +
+                    "        Name: " + std::string(60, 'n') + "...",
+                    "        " + raw_data_line(2)}) +
              object_lines("LABEL: 16", 8, "Class number: 16 - LABEL object") +
              lines({"        C-type: Unknown (2)", "        " + raw_data_line(4)})},
         {"ExplicitAndRecordRoutes",
