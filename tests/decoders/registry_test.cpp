@@ -344,20 +344,6 @@ const registry_row registry_rows[] = {
          "F\tX Pixels\trlogin.window_size.x_pixels\tFT_UINT16\trlogin",
          "F\tY Pixels\trlogin.window_size.y_pixels\tFT_UINT16\trlogin",
      })},
-    {"smb", lines({"P\tServer Message Block Protocol\tsmb"})},
-    {"browser", lines({"P\tMicrosoft Windows Browser Protocol\tbrowser"})},
-    {"netlogon", lines({"P\tMicrosoft Windows Logon Protocol\tnetlogon"})},
-    {"mailslot", lines({"P\tSMB MailSlot Protocol\tmailslot"})},
-    {"lanman", lines({"P\tMicrosoft Windows Lanman Protocol\tlanman"})},
-    {"sscop", lines({"P\tSSCOP\tsscop"})},
-    {"tacacs",
-     lines({
-         "P\tTACACS\ttacacs",
-         "F\tTacacs Version\ttacacs.version\tFT_STRING\ttacacs",
-         "F\tResponse\ttacacs.response\tFT_BOOLEAN\ttacacs",
-         "F\tRequest\ttacacs.request\tFT_BOOLEAN\ttacacs",
-     })},
-    // SMB registers the protocols its transactions carry right after its own.
     {"rsvp",
      lines({
          "P\tResource ReserVation Protocol (RSVP)\trsvp",
@@ -399,6 +385,20 @@ const registry_row registry_rows[] = {
          "F\tSender port number\trsvp.sender.port\tFT_UINT16\trsvp",
          "F\tSender LSP ID\trsvp.sender.lsp_id\tFT_UINT16\trsvp",
      })},
+    {"smb", lines({"P\tServer Message Block Protocol\tsmb"})},
+    {"browser", lines({"P\tMicrosoft Windows Browser Protocol\tbrowser"})},
+    {"netlogon", lines({"P\tMicrosoft Windows Logon Protocol\tnetlogon"})},
+    {"mailslot", lines({"P\tSMB MailSlot Protocol\tmailslot"})},
+    {"lanman", lines({"P\tMicrosoft Windows Lanman Protocol\tlanman"})},
+    {"sscop", lines({"P\tSSCOP\tsscop"})},
+    {"tacacs",
+     lines({
+         "P\tTACACS\ttacacs",
+         "F\tTacacs Version\ttacacs.version\tFT_STRING\ttacacs",
+         "F\tResponse\ttacacs.response\tFT_BOOLEAN\ttacacs",
+         "F\tRequest\ttacacs.request\tFT_BOOLEAN\ttacacs",
+     })},
+    // SMB registers the protocols its transactions carry right after its own.
     {"tcp",
      lines({
          "P\tTransmission Control Protocol\ttcp",
