@@ -23,7 +23,8 @@ std::vector<uint8_t> to_server(uint16_t server_port, const std::vector<uint8_t> 
 
 std::vector<uint8_t> from_server(uint16_t server_port, const std::vector<uint8_t> &payload)
 {
-    return ipv4_frame(17, udp_header(server_port, afs_client_port, payload.size()) + payload);
+    return between_hosts(
+        ipv4_frame(17, udp_header(server_port, afs_client_port, payload.size()) + payload), rpc_server, rpc_client);
 }
 
 std::vector<uint8_t> afs_request(uint16_t server_port, uint32_t opcode, const std::vector<uint8_t> &arguments,

@@ -27,7 +27,7 @@ struct rx_fields {
 };
 
 std::vector<uint8_t> rx_header(const rx_fields &rx);
-// A UDP datagram from the client to the server's port, or back, carrying the payload.
+// A UDP datagram from the client to the server's port, or back from it, carrying the payload.
 std::vector<uint8_t> to_server(uint16_t server_port, const std::vector<uint8_t> &payload);
 std::vector<uint8_t> from_server(uint16_t server_port, const std::vector<uint8_t> &payload);
 // A data packet of the client with the operation word and its arguments.
