@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "conversation.h"
+
 std::vector<uint8_t> rx_header(const rx_fields &rx)
 {
     return xdr_words({rx.epoch, rx.cid, rx.call, rx.seq, rx.serial}) +
@@ -70,4 +72,11 @@ tree_case reply_case(std::string name, std::vector<uint8_t> request, std::vector
     tree_case c = {std::move(name), std::move(reply), "AFS (RX)", std::move(info), std::move(tree)};
     c.earlier_frames = {std::move(request)};
     return c;
+}
+
+void afs_new_capture()
+{
+    decoders_startup();
+    conversation_table_reset();
+    packet_run_init_routines();
 }

@@ -45,6 +45,9 @@ std::vector<uint8_t> afs_chars(const std::string &name, size_t characters);
 std::string afs_lines(const char *service, const char *direction, const char *operation,
                       std::initializer_list<std::string_view> arguments = {});
 
+// Starts a capture of its own: no conversation and no request remembered.
+void afs_new_capture();
+
 // An exchange's cases are decoded request first: the reply case names its request.
 tree_case reply_case(std::string name, std::vector<uint8_t> request, std::vector<uint8_t> reply, std::string info,
                      std::string tree);

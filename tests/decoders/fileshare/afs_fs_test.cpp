@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(AfsCallback, DecodedFrames, testing::ValuesIn(cb_cases(
 // An entity's name is kept whole, however long, though its label is cut.
 TEST(AfsFileServer, LongAclEntityIsKeptWhole)
 {
-    decoders_startup();
+    afs_new_capture();
     const std::string name(300, 'u');
     decode_frame(afs_request(7000, 134, fid + acl("1 0 " + name + " 1")));
     auto entities = last_fields("afs.fs.acl.entity");

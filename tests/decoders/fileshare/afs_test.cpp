@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Afs, DecodedFrames, testing::ValuesIn(afs_cases()), cas
 // The hidden field of the service, or of Ubik, is there for filters.
 TEST(Afs, HiddenServiceFieldsFilter)
 {
-    decoders_startup();
+    afs_new_capture();
     decode_frame(afs_request(7000, 132, target_fid));
     EXPECT_TRUE(last_frame_matches("afs.fs && afs.fs.opcode == 132 && rx.callnumber == 1"));
     EXPECT_FALSE(last_frame_matches("afs.ubik"));
