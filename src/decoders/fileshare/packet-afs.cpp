@@ -703,7 +703,9 @@ void dissect_afs(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     int length = dstate.captured_length > start ? dstate.captured_length - start : 0;
     proto_node *afs_tree = proto_item_make_subtree(proto_tree_add_item(tree, proto_afs, start, length), ett_afs);
     const char *tree_name = service_name(service->tree_name, server_port, port_name, sizeof port_name);
-    if (!op_word) {
+    // Only a request carries an operation word; a reply without results (the answer of a call that
+    // returns nothing) is whole.
+    if (is_request && !op_word) {
         proto_tree_add_text(afs_tree, start, length, "Service: %s %s (Truncated)", tree_name, direction);
         return;
     }

@@ -177,7 +177,7 @@ std::vector<tree_case> fs_cases()
                          hex("0000")),
          "AFS (RX)",
          "FS Reply: Unknown(0) (0)",
-         lines({"Andrew File System (AFS)", "    Service: File Server Reply (Truncated)"})},
+         fs_lines("Reply", "Operation: Unknown (0)", {"Truncated"})},
         // Rights 9 are read and lookup, 1 read alone; the size word ends the text.
         reply_case("FetchAclRights",
                    afs_request(7000, 131, fid),

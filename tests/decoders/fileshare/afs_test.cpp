@@ -36,7 +36,7 @@ std::vector<tree_case> afs_cases()
         afs_request(7000, 131, target_fid, call(1, 0x2c4a1001)),
         afs_reply(7000, {}, call(1, 0x2c4a1001)),
         "FS Reply: fetch-acl (131)",
-        lines({"Andrew File System (AFS)", "    Service: File Server Reply (Truncated)"}));
+        afs_lines("File Server", "Reply", "Operation: fetch-acl (131)", {"Truncated"}));
     second_channel.earlier_frames.insert(second_channel.earlier_frames.begin(),
                                          afs_request(7000, 132, target_fid, call(1, 0x2c4a1000)));
     tree_case other_epoch = reply_case("AnotherEpochIsAnotherConnection",

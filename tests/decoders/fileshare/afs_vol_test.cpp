@@ -126,17 +126,11 @@ std::vector<tree_case> ubik_cases()
                     "    Epoch: Sep 13, 2020 12:26:40.0000",
                     "    Counter: 12",
                     "Truncated"})},
-        // A yes vote is a reply, a no vote an abort with the time the vote ends.
+        // A yes vote is a reply without results, a no vote an abort with the time the vote ends.
         reply_case(
             "VoteYes",
             afs_request(7003, 10000, xdr_words({1, 1600000100}) + db_version + tid, beacon),
             afs_reply(7003, {}, beacon),
-            "VLDB Reply: vote-beacon (10000)",
-            lines({"Andrew File System (AFS)", "    Service: Volume Location Database Server Reply (Truncated)"})),
-        reply_case(
-            "VoteYesWithResults",
-            afs_request(7003, 10000, xdr_words({1, 1600000100}) + db_version + tid, beacon),
-            afs_reply(7003, xdr_words({1600000200}), beacon),
             "VLDB Reply: vote-beacon (10000)",
             afs_lines(
                 "Volume Location Database Server", "Reply", "Operation: vote-beacon (10000)", {"Vote Type: False"})),

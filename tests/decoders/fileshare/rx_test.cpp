@@ -113,8 +113,7 @@ std::vector<tree_case> rx_cases()
          from_server(7000, rx_header(of_type(1, 0x00))),
          "AFS (RX)",
          "FS Reply: Unknown(0) (0)",
-         header_lines("data", "data (1)", FALSE) +
-             lines({"Andrew File System (AFS)", "    Service: File Server Reply (Truncated)"})},
+         header_lines("data", "data (1)", FALSE) + afs_lines("File Server", "Reply", "Operation: Unknown (0)")},
         {"UnknownTypeByNumber",
          from_server(7000, rx_header(of_type(11, 0x00))),
          "RX",
