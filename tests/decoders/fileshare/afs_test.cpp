@@ -134,7 +134,34 @@ std::vector<tree_case> afs_cases()
     };
 }
 
-const int registered = add_exchange_samples("afs", afs_cases());
+// Every server port's Info name, for an abort after its request (operation 1 is named by none).
+std::vector<tree_case> every_port_cases()
+{
+    const struct {
+        uint16_t port;
+        const char *info;
+    } ports[] = {
+        {7000, "FS Reply: Unknown(1) (1)"},
+        {7001, "CB Reply: Unknown(1) (1)"},
+        {7002, "PROT Reply: Unknown(1) (1)"},
+        {7003, "VLDB Reply: Unknown(1) (1)"},
+        {7004, "KAUTH Reply: auth-old (1)"},
+        {7005, "VOL Reply: Unknown(1) (1)"},
+        {7006, "ERR Reply: Unknown(1)"},
+        {7007, "BOS Reply: Unknown(1) (1)"},
+        {7008, "UPD Reply: Unknown(1)"},
+        {7009, "RMT Reply: Unknown(1)"},
+        {7021, "BKUP Reply: Unknown(1)"},
+    };
+    std::vector<tree_case> cases;
+    for (const auto &p : ports)
+        cases.push_back(reply_case(
+            "AbortOnPort" + std::to_string(p.port), afs_request(p.port, 1), afs_abort(p.port, 363524), p.info, ""));
+    return cases;
+}
+
+const int registered = add_exchange_samples("afs", afs_cases()) && add_exchange_samples("afs", every_port_cases());
+INSTANTIATE_TEST_SUITE_P(AfsPorts, DecodedFrames, testing::ValuesIn(every_port_cases()), case_name());
 INSTANTIATE_TEST_SUITE_P(Afs, DecodedFrames, testing::ValuesIn(afs_cases()), case_name());
 
 // The hidden field of the service, or of Ubik, is there for filters.
