@@ -324,10 +324,12 @@ int add_counted(const uint8_t *pd, int64_t *offset, proto_node *tree, int field)
     int32_t length = static_cast<int32_t>(word_at(pd, at));
     int is_string = proto_field_type(field) == FT_STRING;
     if (length <= 0) {
+        // Empty: a string over its length word, data (whose value is the bytes it covers) over none.
+        frame_reader r(pd, at, 4);
         if (is_string)
             proto_tree_add_item(tree, field, at, 4, "");
         else
-            proto_tree_add_item(tree, field, at + 4, 0, nullptr);
+            proto_tree_add_item(tree, field, at, 0, r.bytes(4));
         *offset += 4;
         return TRUE;
     }
