@@ -286,7 +286,8 @@ TEST_F(PrintDriver, EveryFixtureCapturePrintsInEveryMode)
                             "/netbios",
                             "/text-protocols",
                             "/smb",
-                            "/bgp"}) {
+                            "/bgp",
+                            "/afs"}) {
         GDir *d = g_dir_open((fixtures + dir).c_str(), 0, nullptr);
         ASSERT_NE(d, nullptr);
         while (const char *name = g_dir_read_name(d)) {
