@@ -183,6 +183,37 @@ std::vector<tree_case> ipx_cases()
 }
 
 const int registered = add_samples("ipx", ipx_cases());
+
+// Every socket of the table and every packet type reach the every-prefix test and the fuzz seeds.
+int add_socket_and_type_samples()
+{
+    const uint16_t sockets[] = {0x0451,
+                                0x0452,
+                                0x0453,
+                                0x0455,
+                                0x0456,
+                                0x0457,
+                                0x0551,
+                                0x0553,
+                                0x0555,
+                                0x055D,
+                                0x4001,
+                                0x900F,
+                                0x9010,
+                                0x9092,
+                                0x9091,
+                                0x8522,
+                                0x9001};
+    std::vector<uint8_t> payload = hex("0004 0001 3025 0201 0004 0670 7562 6c69 63a0 1802 0101 0201 0002 0100");
+    for (uint16_t socket : sockets)
+        add_sample("ipx.socket." + std::to_string(socket), KVN_ENCAP_ETHER, ipx_frame(0, socket, 0x4000, payload));
+    for (int type : {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x10, 0x11, 0x14, 0x1F})
+        add_sample("ipx.type." + std::to_string(type),
+                   KVN_ENCAP_ETHER,
+                   ipx_frame(static_cast<uint8_t>(type), 0x0455, 0x0452, payload));
+    return TRUE;
+}
+const int socket_samples = add_socket_and_type_samples();
 INSTANTIATE_TEST_SUITE_P(Ipx, DecodedFrames, testing::ValuesIn(ipx_cases()), case_name());
 
 std::vector<count_case> ipx_count_cases()
