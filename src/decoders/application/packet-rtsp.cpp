@@ -216,7 +216,9 @@ void dissect_rtsp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
         proto_tree_add_text(rtsp_tree, r.offset(), length, "%s", packet_escaped_text(line, length));
         r.skip(length);
     }
-    if (sdp_body) {
+    // A message sent as two segments declares its description in the first and carries it in the
+    // second (a continuation): the first has no description to hand over.
+    if (sdp_body && !r.done()) {
         dissect_sdp(pd, r.offset(), fd, tree);
         packet_column_set_text(fd, COLFMT_PROTOCOL, "RTSP/SDP");
     } else if (!r.done()) {

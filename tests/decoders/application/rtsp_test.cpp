@@ -48,6 +48,15 @@ std::vector<tree_case> rtsp_cases()
                 "Session Description Protocol",
                 "    Session Description, version (v): 0\\r\\n",
                 "    Session Name (s): x\\r\\n"})},
+        // A header whose description comes in the next segment keeps its request line as Info.
+        {"DescriptionInTheNextSegment",
+         rtsp_segment("ANNOUNCE rtsp://127.0.0.1/live RTSP/1.0\r\nContent-Type: application/sdp\r\n\r\n"),
+         "RTSP",
+         "ANNOUNCE rtsp://127.0.0.1/live RTSP/1.0",
+         lines({"Real Time Streaming Protocol",
+                "    ANNOUNCE rtsp://127.0.0.1/live RTSP/1.0\\r\\n",
+                "    Content-Type: application/sdp\\r\\n",
+                "    \\r\\n"})},
         // Another body type is raw data; a line with a separator before its colon is body.
         {"OtherBodyIsData",
          rtsp_segment("RTSP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n(a) note\r\n"),
