@@ -94,12 +94,6 @@ const registry_row registry_rows[] = {
          "F\tSource\tfddi.src\tFT_ETHER\tfddi",
          "F\tSource or Destination Address\tfddi.addr\tFT_ETHER\tfddi",
      })},
-    {"giop",
-     lines({
-         "P\tGeneral Inter-ORB Protocol\tgiop",
-         "F\tMessage type\tgiop.type\tFT_UINT8\tgiop",
-         "F\tMessage size\tgiop.len\tFT_UINT32\tgiop",
-     })},
     {"ftp",
      lines({
          "P\tFile Transfer Protocol\tftp",
@@ -109,6 +103,12 @@ const registry_row registry_rows[] = {
          "F\tRequest data\tftp.request.data\tFT_STRING\tftp",
          "F\tResponse code\tftp.response.code\tFT_UINT8\tftp",
          "F\tResponse data\tftp.reponse.data\tFT_STRING\tftp",
+     })},
+    {"giop",
+     lines({
+         "P\tGeneral Inter-ORB Protocol\tgiop",
+         "F\tMessage type\tgiop.type\tFT_UINT8\tgiop",
+         "F\tMessage size\tgiop.len\tFT_UINT32\tgiop",
      })},
     {"http",
      lines({
@@ -320,33 +320,6 @@ const registry_row registry_rows[] = {
          "F\tCommand\tripng.cmd\tFT_UINT8\tripng",
          "F\tVersion\tripng.version\tFT_UINT8\tripng",
      })},
-    {"rtcp",
-     lines({
-         "P\tRTP Control Protocol\trtcp",
-     })},
-    {"rtp",
-     lines({
-         "P\tRealtime Transport Protocol\trtp",
-     })},
-    {"rtsp",
-     lines({
-         "P\tReal Time Streaming Protocol\trtsp",
-         "F\tMethod\trtsp.method\tFT_STRING\trtsp",
-         "F\tURL\trtsp.url\tFT_STRING\trtsp",
-         "F\tStatus\trtsp.status\tFT_UINT32\trtsp",
-     })},
-    {"sdp",
-     lines({
-         "P\tSession Description Protocol\tsdp",
-     })},
-    {"srvloc",
-     lines({
-         "P\tService Location Protocol\tsrvloc",
-         "F\tVersion\tsrvloc.version\tFT_UINT8\tsrvloc",
-         "F\tFunction\tsrvloc.function\tFT_UINT8\tsrvloc",
-         "F\tFlags\tsrvloc.flags\tFT_UINT8\tsrvloc",
-         "F\tError Code\tsrvloc.err\tFT_UINT8\tsrvloc",
-     })},
     {"rlogin",
      lines({
          "P\tRlogin Protocol\trlogin",
@@ -357,19 +330,6 @@ const registry_row registry_rows[] = {
          "F\tX Pixels\trlogin.window_size.x_pixels\tFT_UINT16\trlogin",
          "F\tY Pixels\trlogin.window_size.y_pixels\tFT_UINT16\trlogin",
      })},
-    {"smb", lines({"P\tServer Message Block Protocol\tsmb"})},
-    {"browser", lines({"P\tMicrosoft Windows Browser Protocol\tbrowser"})},
-    {"netlogon", lines({"P\tMicrosoft Windows Logon Protocol\tnetlogon"})},
-    {"mailslot", lines({"P\tSMB MailSlot Protocol\tmailslot"})},
-    {"lanman", lines({"P\tMicrosoft Windows Lanman Protocol\tlanman"})},
-    {"tacacs",
-     lines({
-         "P\tTACACS\ttacacs",
-         "F\tTacacs Version\ttacacs.version\tFT_STRING\ttacacs",
-         "F\tResponse\ttacacs.response\tFT_BOOLEAN\ttacacs",
-         "F\tRequest\ttacacs.request\tFT_BOOLEAN\ttacacs",
-     })},
-    // SMB registers the protocols its transactions carry right after its own.
     {"rsvp",
      lines({
          "P\tResource ReserVation Protocol (RSVP)\trsvp",
@@ -410,6 +370,46 @@ const registry_row registry_rows[] = {
          "F\tSender IPv4 address\trsvp.sender.ip\tFT_IPv4\trsvp",
          "F\tSender port number\trsvp.sender.port\tFT_UINT16\trsvp",
          "F\tSender LSP ID\trsvp.sender.lsp_id\tFT_UINT16\trsvp",
+     })},
+    {"rtcp",
+     lines({
+         "P\tRTP Control Protocol\trtcp",
+     })},
+    {"rtp",
+     lines({
+         "P\tRealtime Transport Protocol\trtp",
+     })},
+    {"rtsp",
+     lines({
+         "P\tReal Time Streaming Protocol\trtsp",
+         "F\tMethod\trtsp.method\tFT_STRING\trtsp",
+         "F\tURL\trtsp.url\tFT_STRING\trtsp",
+         "F\tStatus\trtsp.status\tFT_UINT32\trtsp",
+     })},
+    {"sdp",
+     lines({
+         "P\tSession Description Protocol\tsdp",
+     })},
+    // SMB registers the protocols its transactions carry right after its own.
+    {"smb", lines({"P\tServer Message Block Protocol\tsmb"})},
+    {"browser", lines({"P\tMicrosoft Windows Browser Protocol\tbrowser"})},
+    {"netlogon", lines({"P\tMicrosoft Windows Logon Protocol\tnetlogon"})},
+    {"mailslot", lines({"P\tSMB MailSlot Protocol\tmailslot"})},
+    {"lanman", lines({"P\tMicrosoft Windows Lanman Protocol\tlanman"})},
+    {"srvloc",
+     lines({
+         "P\tService Location Protocol\tsrvloc",
+         "F\tVersion\tsrvloc.version\tFT_UINT8\tsrvloc",
+         "F\tFunction\tsrvloc.function\tFT_UINT8\tsrvloc",
+         "F\tFlags\tsrvloc.flags\tFT_UINT8\tsrvloc",
+         "F\tError Code\tsrvloc.err\tFT_UINT8\tsrvloc",
+     })},
+    {"tacacs",
+     lines({
+         "P\tTACACS\ttacacs",
+         "F\tTacacs Version\ttacacs.version\tFT_STRING\ttacacs",
+         "F\tResponse\ttacacs.response\tFT_BOOLEAN\ttacacs",
+         "F\tRequest\ttacacs.request\tFT_BOOLEAN\ttacacs",
      })},
     {"tcp",
      lines({
