@@ -374,6 +374,7 @@ TEST_F(PrintDriver, EveryFixtureCapturePrintsInEveryMode)
                             "/text-protocols",
                             "/smb",
                             "/bgp",
+                            "/afs",
                             "/streaming"}) {
         GDir *d = g_dir_open((fixtures + dir).c_str(), 0, nullptr);
         ASSERT_NE(d, nullptr);
