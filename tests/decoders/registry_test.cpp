@@ -229,6 +229,12 @@ const registry_row registry_rows[] = {
          "F\tResponse code\tftp.response.code\tFT_UINT8\tftp",
          "F\tResponse data\tftp.reponse.data\tFT_STRING\tftp",
      })},
+    {"giop",
+     lines({
+         "P\tGeneral Inter-ORB Protocol\tgiop",
+         "F\tMessage type\tgiop.type\tFT_UINT8\tgiop",
+         "F\tMessage size\tgiop.len\tFT_UINT32\tgiop",
+     })},
     {"http",
      lines({
          "P\tHypertext Transfer Protocol\thttp",
@@ -544,6 +550,21 @@ const registry_row registry_rows[] = {
          "F\tSender port number\trsvp.sender.port\tFT_UINT16\trsvp",
          "F\tSender LSP ID\trsvp.sender.lsp_id\tFT_UINT16\trsvp",
      })},
+    {"rtcp",
+     lines({
+         "P\tRTP Control Protocol\trtcp",
+     })},
+    {"rtp",
+     lines({
+         "P\tRealtime Transport Protocol\trtp",
+     })},
+    {"rtsp",
+     lines({
+         "P\tReal Time Streaming Protocol\trtsp",
+         "F\tMethod\trtsp.method\tFT_STRING\trtsp",
+         "F\tURL\trtsp.url\tFT_STRING\trtsp",
+         "F\tStatus\trtsp.status\tFT_UINT32\trtsp",
+     })},
     {"rx",
      lines({
          "P\tRX Protocol\trx",
@@ -564,12 +585,24 @@ const registry_row registry_rows[] = {
          "F\tSpare/Checksum\trx.spare\tFT_UINT16\trx",
          "F\tService ID\trx.serviceid\tFT_UINT16\trx",
      })},
+    {"sdp",
+     lines({
+         "P\tSession Description Protocol\tsdp",
+     })},
     // SMB registers the protocols its transactions carry right after its own.
     {"smb", lines({"P\tServer Message Block Protocol\tsmb"})},
     {"browser", lines({"P\tMicrosoft Windows Browser Protocol\tbrowser"})},
     {"netlogon", lines({"P\tMicrosoft Windows Logon Protocol\tnetlogon"})},
     {"mailslot", lines({"P\tSMB MailSlot Protocol\tmailslot"})},
     {"lanman", lines({"P\tMicrosoft Windows Lanman Protocol\tlanman"})},
+    {"srvloc",
+     lines({
+         "P\tService Location Protocol\tsrvloc",
+         "F\tVersion\tsrvloc.version\tFT_UINT8\tsrvloc",
+         "F\tFunction\tsrvloc.function\tFT_UINT8\tsrvloc",
+         "F\tFlags\tsrvloc.flags\tFT_UINT8\tsrvloc",
+         "F\tError Code\tsrvloc.err\tFT_UINT8\tsrvloc",
+     })},
     {"tacacs",
      lines({
          "P\tTACACS\ttacacs",
@@ -689,6 +722,22 @@ const registry_row registry_rows[] = {
          "F\tGroup prefix sign\tauto_rp.mask_sgn\tFT_UINT8\tauto_rp",
      })},
     {"hsrp", lines({"P\tCisco Hot Standby Router Protocol\thsrp"})},
+    {"sap",
+     lines({
+         "P\tSession Announcement Protocol\tsap",
+         "F\tFlags\tsap.flags\tFT_UINT8\tsap",
+         "F\tVersion Number\tsap.flags.v\tFT_UINT8\tsap",
+         "F\tAddress Type\tsap.flags.a\tFT_BOOLEAN\tsap",
+         "F\tReserved\tsap.flags.r\tFT_BOOLEAN\tsap",
+         "F\tMessage Type\tsap.flags.t\tFT_BOOLEAN\tsap",
+         "F\tEncryption Bit\tsap.flags.e\tFT_BOOLEAN\tsap",
+         "F\tCompression Bit\tsap.flags.c\tFT_BOOLEAN\tsap",
+         "F\tAuthentication data\tsap.auth\tFT_NONE\tsap",
+         "F\tAuthentication data flags\tsap.auth.flags\tFT_UINT8\tsap",
+         "F\tVersion Number\tsap.auth.flags.v\tFT_UINT8\tsap",
+         "F\tPadding Bit\tsap.auth.flags.p\tFT_BOOLEAN\tsap",
+         "F\tAuthentication Type\tsap.auth.flags.t\tFT_UINT8\tsap",
+     })},
     {"vrrp",
      lines({
          "P\tVirtual Router Redundancy Protocol\tvrrp",
@@ -706,8 +755,7 @@ TEST_P(RegistryDump, ListsTheProtocolAndItsFields)
 }
 
 INSTANTIATE_TEST_SUITE_P(Registry, RegistryDump, testing::ValuesIn(registry_rows),
-                         [](const testing::TestParamInfo<registry_row> &info) {
-    return info.param.protocol; });
+                         [](const testing::TestParamInfo<registry_row> &info) { return info.param.protocol; });
 
 TEST(Registry, DecodersInRegistrationOrder)
 {
