@@ -184,6 +184,21 @@ const registry_row registry_rows[] = {
          "F\tType\tnull.type\tFT_UINT16\tnull",
          "F\tFamily\tnull.family\tFT_UINT32\tnull",
      })},
+    {"ospf", lines({"P\tOpen Shortest Path First\tospf"})},
+    {"pim",
+     lines({
+         "P\tProtocol Independent Multicast\tpim",
+         "F\tVersion\tpim.version\tFT_UINT8\tpim",
+         "F\tType\tpim.type\tFT_UINT8\tpim",
+         "F\tChecksum\tpim.cksum\tFT_UINT16\tpim",
+     })},
+    {"rip", lines({"P\tRouting Information Protocol\trip"})},
+    {"ripng",
+     lines({
+         "P\tRIPng\tripng",
+         "F\tCommand\tripng.cmd\tFT_UINT8\tripng",
+         "F\tVersion\tripng.version\tFT_UINT8\tripng",
+     })},
     {"tcp",
      lines({
          "P\tTransmission Control Protocol\ttcp",
@@ -265,6 +280,25 @@ const registry_row registry_rows[] = {
          "F\tPriority\tvlan.priority\tFT_UINT16\tvlan",
          "F\tID\tvlan.id\tFT_UINT16\tvlan",
          "F\tCFI\tvlan.cfi\tFT_UINT16\tvlan",
+     })},
+    {"auto_rp",
+     lines({
+         "P\tCisco Auto-RP\tauto_rp",
+         "F\tAuto-RP message version and type\tauto_rp.typever\tFT_UINT8\tauto_rp",
+         "F\tAuto-RP protocol version\tauto_rp.version\tFT_UINT8\tauto_rp",
+         "F\tAuto-RP packet type\tauto_rp.type\tFT_UINT8\tauto_rp",
+         "F\tAuto-RP address map\tauto_rp.map\tFT_UINT8\tauto_rp",
+         "F\tRP's highest PIM version\tauto_rp.pim_ver\tFT_UINT8\tauto_rp",
+         "F\tGroup mapping to this RP\tauto_rp.grp\tFT_UINT8\tauto_rp",
+         "F\tGroup prefix sign\tauto_rp.mask_sgn\tFT_UINT8\tauto_rp",
+     })},
+    {"hsrp", lines({"P\tCisco Hot Standby Router Protocol\thsrp"})},
+    {"vrrp",
+     lines({
+         "P\tVirtual Router Redundancy Protocol\tvrrp",
+         "F\tVRRP message version and type\tvrrp.typever\tFT_UINT8\tvrrp",
+         "F\tVRRP protocol version\tvrrp.version\tFT_UINT8\tvrrp",
+         "F\tVRRP packet type\tvrrp.type\tFT_UINT8\tvrrp",
      })},
 };
 
