@@ -204,24 +204,12 @@ const value_name acct_authentic_names[] = {
 };
 
 const value_name terminate_cause_names[] = {
-    {1, "User Request"},
-    {2, "Lost Carrier"},
-    {3, "Lost Service"},
-    {4, "Idle Timeout"},
-    {5, "Session Timeout"},
-    {6, "Admin Reset"},
-    {7, "Admin Reboot"},
-    {8, "Port Error"},
-    {9, "NAS Error"},
-    {10, "NAS Request"},
-    {11, "NAS Reboot"},
-    {12, "Port Unneeded"},
-    {13, "Port Preempted"},
-    {14, "Port Suspended"},
-    {15, "Service Unavailable"},
-    {16, "Callback"},
-    {17, "User Error"},
-    {18, "Host Request"},
+    {1, "User Request"},    {2, "Lost Carrier"},    {3, "Lost Service"},
+    {4, "Idle Timeout"},    {5, "Session Timeout"}, {6, "Admin Reset"},
+    {7, "Admin Reboot"},    {8, "Port Error"},      {9, "NAS Error"},
+    {10, "NAS Request"},    {11, "NAS Reboot"},     {12, "Port Unneeded"},
+    {13, "Port Preempted"}, {14, "Port Suspended"}, {15, "Service Unavailable"},
+    {16, "Callback"},       {17, "User Error"},     {18, "Host Request"},
     {0, nullptr},
 };
 
@@ -388,8 +376,13 @@ std::string value_text(int kind, frame_reader value)
     case KIND_ADDRESS:
     case KIND_IPX_NETWORK: {
         const uint8_t *b = value.bytes(4);
-        std::snprintf(
-            text, sizeof text, kind == KIND_ADDRESS ? "Value:%u.%u.%u.%u" : "Value:%u:%u:%u:%u", b[0], b[1], b[2], b[3]);
+        std::snprintf(text,
+                      sizeof text,
+                      kind == KIND_ADDRESS ? "Value:%u.%u.%u.%u" : "Value:%u:%u:%u:%u",
+                      b[0],
+                      b[1],
+                      b[2],
+                      b[3]);
         return text;
     }
     case KIND_TUNNEL_TYPE:
@@ -459,7 +452,8 @@ void dissect_radius(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
         return;
     proto_node *item = proto_tree_add_item(tree, proto_radius, offset, length);
     proto_node *radius_tree = proto_item_make_subtree(item, ett_radius);
-    proto_tree_add_uint_labelled(radius_tree, hf_radius_code, offset, 1, code, "Packet code:0x%01x (%s)", code, code_name);
+    proto_tree_add_uint_labelled(
+        radius_tree, hf_radius_code, offset, 1, code, "Packet code:0x%01x (%s)", code, code_name);
     proto_tree_add_uint_labelled(
         radius_tree, hf_radius_id, offset + 1, 1, id, "Packet identifier: 0x%01x (%d)", id, id);
     proto_tree_add_uint_labelled(
@@ -468,7 +462,8 @@ void dissect_radius(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
         packet_rest_as_data(r, radius_tree);
         return;
     }
-    proto_tree_add_text(radius_tree, offset + RADIUS_AUTHENTICATOR_OFFSET, RADIUS_AUTHENTICATOR_LENGTH, "Authenticator");
+    proto_tree_add_text(
+        radius_tree, offset + RADIUS_AUTHENTICATOR_OFFSET, RADIUS_AUTHENTICATOR_LENGTH, "Authenticator");
     r.skip(RADIUS_AUTHENTICATOR_LENGTH);
     // A length below the header's own holds no attributes.
     int list_length = length > RADIUS_HEADER_LENGTH ? length - RADIUS_HEADER_LENGTH : 0;

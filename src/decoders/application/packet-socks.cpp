@@ -12,6 +12,7 @@
 #include "dispatch.h"
 #include "field-add.h"
 #include "frame-keep.h"
+#include "value-text.h"
 
 namespace {
 
@@ -132,7 +133,8 @@ enum {
     ROLE_V5_AUTH_REPLY,
     ROLE_V5_COMMAND_REQUEST,
     ROLE_V5_COMMAND_RESPONSE,
-    ROLE_V5_BIND_REMOTE
+    ROLE_V5_BIND_REMOTE,
+    ROLE_RELAYED  // after the handshake: the payload goes to the remote port's decoder
 };
 
 // One TCP connection's handshake, advanced by the first decodes of its frames in order.
@@ -148,10 +150,12 @@ struct socks_val {
     int host_name_follows;  // a 4A request: the host name comes after the user name
 };
 
-// What a handshake frame's first decode found: which message it held, and its Info text.
+// What a frame's first decode found: which message it held, its Info text and the connection's
+// record as the frame left it, which every later decode shows again.
 struct socks_frame {
     int role;
     std::string info;
+    socks_val seen;
 };
 
 conversation_records<socks_val> records;
@@ -290,12 +294,8 @@ void socks_dissect_udp(const uint8_t *pd, int offset, frame_data *fd, proto_node
 // The UDP conversation of a UDP ASSOCIATE: the relay's port and the client's.
 void socks_add_udp_conversation(socks_val *rec)
 {
-    conversation *conv = conversation_add(&dstate.src,
-                                          &dstate.dst,
-                                          PORT_UDP,
-                                          rec->udp_relay_port,
-                                          static_cast<uint32_t>(rec->remote_port),
-                                          rec);
+    conversation *conv = conversation_add(
+        &dstate.src, &dstate.dst, PORT_UDP, rec->udp_relay_port, static_cast<uint32_t>(rec->remote_port), rec);
     conv->decoder = socks_dissect_udp;
 }
 
@@ -386,7 +386,7 @@ int v5_step(const frame_reader &r, socks_val *rec, std::string &info)
 
 // ---- The items of each message
 
-// TRUE when n more bytes were captured; otherwise the short-frame line, which ends the items.
+// TRUE when n more bytes of r were captured; otherwise the short-frame line, which ends the items.
 bool need(proto_node *tree, const frame_reader &r, int n)
 {
     if (r.has(n))
@@ -395,15 +395,13 @@ bool need(proto_node *tree, const frame_reader &r, int n)
     return false;
 }
 
-// A length byte and that many bytes of text, with a subtree of the two.
+// A length byte and that many bytes of text, with a subtree of the two; nothing is used of a string
+// not captured whole.
 bool add_counted_string(proto_node *tree, frame_reader &r, const char *label)
 {
     std::optional<uint8_t> length = r.peek_u8();
-    if (!length || !need(tree, r, *length + 1)) {
-        if (!length)
-            need(tree, r, 1);
+    if (!need(tree, r, length ? *length + 1 : 1))
         return false;
-    }
     int at = r.offset();
     r.skip(1);
     const char *text = reinterpret_cast<const char *>(r.bytes(*length));
@@ -432,4 +430,333 @@ bool add_address(proto_node *tree, frame_reader &r)
     default:
         return true;
     }
+}
+
+// "Version: %u " over the first byte, which every message but the version 5 method messages starts with.
+bool add_version(proto_node *tree, frame_reader &r)
+{
+    return field_add_text(tree, r, 1, "Version: %u ") || need(tree, r, 1);
+}
+
+void add_v4_request(proto_node *tree, frame_reader &r)
+{
+    if (!need(tree, r, V4_REQUEST_LENGTH))
+        return;
+    add_version(tree, r);
+    uint8_t command = *r.u8();
+    proto_tree_add_text(tree, r.last(), 1, "Command: %u (%s)", command, command_name(command));
+    field_add(tree, hf_socks_dstport, r);
+    field_add(tree, hf_socks_ip_dst, r);
+    name_extent name = name_at(r);
+    if (name.span > 0) {
+        std::string text(reinterpret_cast<const char *>(r.bytes(name.span)), static_cast<size_t>(name.length));
+        proto_tree_add_string_labelled(
+            tree, hf_socks_username, r.last(), name.span, text.c_str(), "User Name: %s", text.c_str());
+    }
+}
+
+void add_v4_response(proto_node *tree, frame_reader &r)
+{
+    if (!need(tree, r, V4_RESPONSE_LENGTH))
+        return;
+    field_add_text(tree, r, 1, "Version: %u (should be 0) ");
+    uint8_t code = *r.u8();
+    proto_tree_add_text(
+        tree, r.last(), 1, "Result Code: %u (%s)", code, packet_value_name_or(code, v4_result_names, "Unknown"));
+    field_add(tree, hf_socks_dstport, r);
+    field_add(tree, hf_socks_ip_dst, r);
+}
+
+// A user name sent in a segment of its own, after the request.
+void add_v4_user_name(proto_node *tree, frame_reader &r)
+{
+    name_extent name = name_at(r);
+    std::string text(reinterpret_cast<const char *>(r.bytes(name.length)), static_cast<size_t>(name.length));
+    proto_tree_add_string_labelled(
+        tree, hf_socks_username, r.last(), name.length, text.c_str(), "User Name: %s", text.c_str());
+}
+
+void add_v5_method_request(proto_node *tree, frame_reader &r)
+{
+    if (!need(tree, r, 2))
+        return;
+    field_add(tree, hf_socks_ver, r);
+    uint8_t count = *r.peek_u8();
+    proto_node *item = proto_tree_add_text(tree, r.offset(), 1, "Client Authentication Methods");
+    proto_node *methods_tree = proto_item_make_subtree(item, ett_socks_auth);
+    field_add_text(methods_tree, r, 1, "Count: %u ");
+    if (!need(methods_tree, r, count))
+        return;
+    for (int i = 0; i < count; i++) {
+        uint8_t method = *r.u8();
+        proto_tree_add_text(methods_tree, r.last(), 1, "Method[%d]: %u (%s)", i, method, auth_method_name(method));
+    }
+}
+
+void add_v5_method_selection(proto_node *tree, frame_reader &r)
+{
+    if (!need(tree, r, 2))
+        return;
+    r.skip(1);
+    uint8_t method = *r.u8();
+    proto_tree_add_text(tree, r.last(), 1, "Accepted Auth Method: 0x%0x (%s)", method, auth_method_name(method));
+}
+
+void add_v5_user_password(proto_node *tree, frame_reader &r)
+{
+    if (add_version(tree, r) && add_counted_string(tree, r, "User name"))
+        add_counted_string(tree, r, "Password");
+}
+
+// The status byte after the version, named as a command reply's.
+bool add_v5_status(proto_node *tree, frame_reader &r)
+{
+    std::optional<uint8_t> status = r.u8();
+    if (!status)
+        return need(tree, r, 1);
+    proto_tree_add_text(
+        tree, r.last(), 1, "Status: %d (%s)", *status, packet_value_name_or(*status, v5_reply_names, "Unknown"));
+    return true;
+}
+
+// A command request, its reply or the second reply of a Bind.
+void add_v5_command(proto_node *tree, frame_reader &r, int role)
+{
+    if (!add_version(tree, r))
+        return;
+    if (role == ROLE_V5_COMMAND_REQUEST) {
+        std::optional<uint8_t> command = r.u8();
+        if (!command) {
+            need(tree, r, 1);
+            return;
+        }
+        proto_tree_add_text(tree, r.last(), 1, "Command: %u (%s)", *command, command_name(*command));
+    } else if (!add_v5_status(tree, r)) {
+        return;
+    }
+    if (!(field_add_text(tree, r, 1, "Reserved: 0x%0x (should = 0x00)") || need(tree, r, 1)) || !add_address(tree, r))
+        return;
+    if (std::optional<uint16_t> port = r.be16())
+        proto_tree_add_text(tree,
+                            r.last(),
+                            2,
+                            "%sPort: %d",
+                            role == ROLE_V5_BIND_REMOTE ? "Remote Host " : "",
+                            static_cast<int>(*port));
+}
+
+void add_handshake_items(proto_node *tree, frame_reader &r, int role)
+{
+    switch (role) {
+    case ROLE_V4_REQUEST:
+        add_v4_request(tree, r);
+        break;
+    case ROLE_V4_USER_NAME:
+        add_v4_user_name(tree, r);
+        break;
+    case ROLE_V4_RESPONSE:
+        add_v4_response(tree, r);
+        break;
+    case ROLE_V5_METHOD_REQUEST:
+        add_v5_method_request(tree, r);
+        break;
+    case ROLE_V5_METHOD_SELECTION:
+        add_v5_method_selection(tree, r);
+        break;
+    case ROLE_V5_USER_PASSWORD:
+        add_v5_user_password(tree, r);
+        break;
+    case ROLE_V5_AUTH_REPLY:
+        if (add_version(tree, r))
+            add_v5_status(tree, r);
+        break;
+    case ROLE_V5_COMMAND_REQUEST:
+    case ROLE_V5_COMMAND_RESPONSE:
+    case ROLE_V5_BIND_REMOTE:
+        add_v5_command(tree, r, role);
+        break;
+    default:
+        break;
+    }
+}
+
+// What the connection leads to, without bytes: the command, the remote address and port.
+void add_relay_items(proto_node *tree, int offset, const socks_val &seen)
+{
+    proto_tree_add_text(
+        tree, offset, 0, "Command: %d (%s)", static_cast<int>(seen.command), command_name(seen.command));
+    if (seen.remote_address_known)
+        proto_tree_add_item(tree, hf_socks_ip_dst, offset, 0, static_cast<const uint8_t *>(seen.remote_address));
+    if (seen.command != CMD_PING && seen.command != CMD_TRACEROUTE && seen.remote_port >= 0)
+        proto_tree_add_item(tree, hf_socks_dstport, offset, 0, static_cast<uint32_t>(seen.remote_port));
+}
+
+// ---- Relayed payloads
+
+// Ping and Traceroute: the client's end command, or the server's results a line an item.
+void dissect_ping_results(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree, uint32_t command)
+{
+    const char *name = command == CMD_PING ? "Ping" : "Traceroute";
+    frame_reader r(pd, offset);
+    if (dstate.dst_port == SOCKS_PORT) {
+        packet_column_append_text(fd, COLFMT_INFO, ", Terminate Request");
+        if (r.has(1))
+            proto_tree_add_text(tree, offset, 1, "%s: End command", name);
+        return;
+    }
+    packet_column_append_text(fd, COLFMT_INFO, ", Results");
+    int left = r.left();
+    proto_tree_add_text(tree, offset, left, command == CMD_PING ? "Ping Results:" : "Traceroute Results");
+    const uint8_t *start = r.bytes(left);
+    const uint8_t *end = start + left;
+    for (const uint8_t *line = start; line && line < end;) {
+        const uint8_t *line_end = nullptr;
+        const uint8_t *next = packet_line_end(line, end, &line_end);
+        proto_tree_add_text(tree,
+                            offset + static_cast<int>(line - start),
+                            static_cast<int>(next - line),
+                            "%s",
+                            packet_escaped_text(line, static_cast<int>(line_end - line)));
+        line = next;
+    }
+}
+
+// Hands a payload to the remote port's decoder, as if the packet were addressed to it: the port of
+// the packet that is the relay's (the destination when it is that port, else the source) stands
+// for the remote port while the dispatch runs.
+void relay_payload(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree, uint32_t relay_port,
+                   uint32_t remote_port,
+                   void (*dispatch)(const uint8_t *, int, frame_data *, proto_node *, uint32_t, uint32_t))
+{
+    uint32_t *port = dstate.dst_port == relay_port ? &dstate.dst_port : &dstate.src_port;
+    uint32_t replaced = *port;
+    *port = remote_port;
+    dispatch(pd, offset, fd, tree, dstate.src_port, dstate.dst_port);
+    *port = replaced;
+}
+
+// ---- The decoders
+
+// A frame's first decode: finds or makes the connection's record, moves its handshake on by this
+// frame and keeps what the frame was.
+const socks_frame *first_decode(const uint8_t *pd, int offset, frame_data *fd)
+{
+    frame_reader r(pd, offset);
+    conversation *conv = conversation_find(&dstate.src, &dstate.dst, PORT_TCP, dstate.src_port, dstate.dst_port);
+    socks_val *rec = records.of(conv);
+    if (!rec) {
+        std::optional<uint8_t> version = r.peek_u8();
+        socks_val fresh = {STATE_START, version ? *version : -1, 0, -1, 0, FALSE, FALSE, {0, 0, 0, 0}, FALSE};
+        if (fresh.version != 4 && fresh.version != 5)
+            fresh.state = STATE_DONE;
+        rec = records.add(fresh);
+        conversation_add(&dstate.src, &dstate.dst, PORT_TCP, dstate.src_port, dstate.dst_port, rec);
+    }
+
+    std::string info = rec->version == 4 || rec->version == 5 ? "Version: " + std::to_string(rec->version) : "Unknown";
+    if (rec->command == CMD_PING)
+        info += ", Ping Req";
+    else if (rec->command == CMD_TRACEROUTE)
+        info += ", Traceroute Req";
+    if (rec->remote_port >= 0)
+        info += ", Remote Port: " + std::to_string(rec->remote_port);
+
+    int role = ROLE_NONE;
+    if (rec->handshake_ended) {
+        role = ROLE_RELAYED;
+    } else if (rec->state != STATE_DONE) {
+        role = rec->version == 4 ? v4_step(r, rec, info) : v5_step(r, rec, info);
+        rec->handshake_ended = rec->state == STATE_DONE;
+    }
+    return kept_frames.keep(fd, proto_socks, offset, socks_frame{role, info, *rec});
+}
+
+void dissect_socks(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
+{
+    const socks_frame *frame = kept_frames.find(fd, proto_socks, offset);
+    if (!frame && !frame_visited(fd))
+        frame = first_decode(pd, offset, fd);
+    packet_column_set_text(fd, COLFMT_PROTOCOL, "Socks");
+    // A frame decoded before without reaching this decoder: where it stood in a handshake is not known.
+    if (!frame) {
+        packet_column_set_text(fd, COLFMT_INFO, "Unknown");
+        dissect_data(pd, offset, fd, tree);
+        return;
+    }
+    packet_column_set_text(fd, COLFMT_INFO, frame->info.c_str());
+    const socks_val &seen = frame->seen;
+    proto_node *socks_tree = nullptr;
+    if (tree) {
+        proto_node *item = proto_tree_add_item(tree, proto_socks, offset, frame_bytes_left(offset));
+        socks_tree = proto_item_make_subtree(item, ett_socks);
+        frame_reader r(pd, offset);
+        add_handshake_items(socks_tree, r, frame->role);
+        if (frame->role == ROLE_RELAYED)
+            add_relay_items(socks_tree, offset, seen);
+    }
+    if (frame->role != ROLE_RELAYED)
+        return;
+    if (seen.command == CMD_PING || seen.command == CMD_TRACEROUTE)
+        dissect_ping_results(pd, offset, fd, socks_tree, seen.command);
+    else if (seen.remote_port >= 0)
+        relay_payload(pd, offset, fd, tree, SOCKS_PORT, static_cast<uint32_t>(seen.remote_port), tcp_dispatch_payload);
+    else
+        dissect_data(pd, offset, fd, tree);
+}
+
+// A datagram of a UDP ASSOCIATE: its SOCKS header, then the payload for the port the header names.
+void socks_dissect_udp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
+{
+    const socks_val *rec = records.of(
+        conversation_find(&dstate.src, &dstate.dst, PORT_UDP, dstate.src_port, dstate.dst_port));
+    packet_column_set_text(fd, COLFMT_PROTOCOL, "Socks");
+    packet_column_set_text(fd, COLFMT_INFO, "Version: 5, UDP Associated packet");
+    if (!rec) {
+        dissect_data(pd, offset, fd, tree);
+        return;
+    }
+    frame_reader r(pd, offset);
+    proto_node *socks_tree = nullptr;
+    if (tree) {
+        proto_node *item = proto_tree_add_item(tree, proto_socks, offset, frame_bytes_left(offset));
+        socks_tree = proto_item_make_subtree(item, ett_socks);
+        frame_reader items = r;
+        if (need(socks_tree, items, 3)) {
+            proto_tree_add_text(socks_tree, items.offset(), 2, "Reserved");
+            items.skip(2);
+            field_add_text(socks_tree, items, 1, "Fragment Number: %d");
+            if (add_address(socks_tree, items) && !field_add(socks_tree, hf_socks_dstport, items))
+                need(socks_tree, items, 2);
+        }
+    }
+    v5_address address = read_v5_address(r, 3);
+    if (!address.port)
+        return;
+    uint32_t relay_port = dstate.src_port == static_cast<uint32_t>(rec->remote_port) ? dstate.dst_port
+                                                                                     : dstate.src_port;
+    relay_payload(pd, address.end, fd, tree, relay_port, *address.port, udp_dispatch_payload);
+}
+
+}  // namespace
+
+void register_socks()
+{
+    static field_reg fields[] = {
+        {&hf_socks_ver, {"Version", "socks.ver", FT_UINT8, DISPLAY_NONE}},
+        {&hf_socks_ip_dst, {"Remote Address", "socks.dst", FT_IPv4, DISPLAY_NONE}},
+        {&hf_socks_ip6_dst, {"Remote Address", "socks.dstV6", FT_IPv6, DISPLAY_NONE}},
+        {&hf_socks_username, {"User Name", "socks.username", FT_STRING, DISPLAY_NONE}},
+        {&hf_socks_dstport, {"Remote Port", "socks.dstport", FT_UINT16, DISPLAY_DECIMAL}},
+        {&hf_socks_command, {"Command", "socks.command", FT_UINT16, DISPLAY_DECIMAL}},
+    };
+    static int *subtrees[] = {&ett_socks, &ett_socks_auth, &ett_socks_name};
+    proto_socks = proto_declare_protocol("Socks Protocol", "socks");
+    proto_declare_fields(proto_socks, fields, array_length(fields));
+    proto_declare_subtrees(subtrees, array_length(subtrees));
+    packet_add_init_routine(socks_init);
+}
+
+void handoff_socks()
+{
+    dispatch_table_add("tcp.port", SOCKS_PORT, dissect_socks);
 }

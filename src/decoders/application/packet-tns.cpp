@@ -125,8 +125,7 @@ void dissect_tns(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
 void register_tns()
 {
     static field_reg fields[] = {
-        {&hf_tns_sns,
-         {"Secure Network Services", "tns.sns", FT_BOOLEAN, 0, nullptr, 0, "Secure Network Services"}},
+        {&hf_tns_sns, {"Secure Network Services", "tns.sns", FT_BOOLEAN, 0, nullptr, 0, "Secure Network Services"}},
         {&hf_tns_connect, {"Connect", "tns.connect", FT_BOOLEAN, 0, nullptr, 0, "Connect"}},
         {&hf_tns_response, {"Response", "tns.response", FT_BOOLEAN, 0, nullptr, 0, "TRUE if TNS response"}},
         {&hf_tns_request, {"Request", "tns.request", FT_BOOLEAN, 0, nullptr, 0, "TRUE if TNS request"}},
@@ -147,7 +146,8 @@ void register_tns()
           "Version (Compatible)"}},
         {&hf_tns_service_options,
          {"Service Options", "tns.service_options", FT_UINT16, DISPLAY_HEX, nullptr, 0, "Service Options"}},
-        {&hf_tns_reserved_byte, {"Reserved Byte", "tns.reserved_byte", FT_BYTES, DISPLAY_NONE, nullptr, 0, "Reserved Byte"}},
+        {&hf_tns_reserved_byte,
+         {"Reserved Byte", "tns.reserved_byte", FT_BYTES, DISPLAY_NONE, nullptr, 0, "Reserved Byte"}},
         {&hf_tns_type, {"Packet Type", "tns.type", FT_UINT8, DISPLAY_NONE, tns_type_names, 0, "Type of TNS packet"}},
     };
     static int *subtrees[] = {&ett_tns, &ett_tns_connect, &ett_tns_sns};

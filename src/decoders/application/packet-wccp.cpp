@@ -73,12 +73,8 @@ bool add_hash_information(proto_node *tree, frame_reader &r)
     for (int bucket = 0; bucket < BUCKET_COUNT;) {
         uint8_t bits = *bitmap.u8();
         for (int bit = 0; bit < 8; bit++, bucket++)
-            proto_tree_add_text(hash_tree,
-                                bitmap.last(),
-                                1,
-                                "Bucket %3d: %s",
-                                bucket,
-                                bits & (1 << bit) ? "Assigned" : "Not Assigned");
+            proto_tree_add_text(
+                hash_tree, bitmap.last(), 1, "Bucket %3d: %s", bucket, bits & (1 << bit) ? "Assigned" : "Not Assigned");
     }
     std::optional<uint32_t> flags = r.be32();
     if (!flags)
@@ -86,8 +82,11 @@ bool add_hash_information(proto_node *tree, frame_reader &r)
     const char *text = *flags & HASH_FLAG_HISTORICAL ? historical_text : current_text;
     proto_node *flags_item = proto_tree_add_text(tree, r.last(), 4, "Flags: 0x%08X (%s)", *flags, text);
     proto_node *flags_tree = proto_item_make_subtree(flags_item, ett_hash_flags);
-    proto_tree_add_text(
-        flags_tree, r.last(), 4, "%s", packet_bits_bool_text(*flags, HASH_FLAG_HISTORICAL, 32, historical_text, current_text));
+    proto_tree_add_text(flags_tree,
+                        r.last(),
+                        4,
+                        "%s",
+                        packet_bits_bool_text(*flags, HASH_FLAG_HISTORICAL, 32, historical_text, current_text));
     return true;
 }
 
