@@ -12,6 +12,7 @@
 #include "dispatch.h"
 #include "field-add.h"
 #include "frame-keep.h"
+#include "proxy-relay.h"
 #include "value-text.h"
 
 namespace {
@@ -621,20 +622,6 @@ void dissect_ping_results(const uint8_t *pd, int offset, frame_data *fd, proto_n
     }
 }
 
-// Hands a payload to the remote port's decoder, as if the packet were addressed to it: the port of
-// the packet that is the relay's (the destination when it is that port, else the source) stands
-// for the remote port while the dispatch runs.
-void relay_payload(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree, uint32_t relay_port,
-                   uint32_t remote_port,
-                   void (*dispatch)(const uint8_t *, int, frame_data *, proto_node *, uint32_t, uint32_t))
-{
-    uint32_t *port = dstate.dst_port == relay_port ? &dstate.dst_port : &dstate.src_port;
-    uint32_t replaced = *port;
-    *port = remote_port;
-    dispatch(pd, offset, fd, tree, dstate.src_port, dstate.dst_port);
-    *port = replaced;
-}
-
 // ---- The decoders
 
 // A frame's first decode: finds or makes the connection's record, moves its handshake on by this
@@ -699,7 +686,8 @@ void dissect_socks(const uint8_t *pd, int offset, frame_data *fd, proto_node *tr
     if (seen.command == CMD_PING || seen.command == CMD_TRACEROUTE)
         dissect_ping_results(pd, offset, fd, socks_tree, seen.command);
     else if (seen.remote_port >= 0)
-        relay_payload(pd, offset, fd, tree, SOCKS_PORT, static_cast<uint32_t>(seen.remote_port), tcp_dispatch_payload);
+        proxy_relay_payload(
+            pd, offset, fd, tree, PORT_TCP, dstate.dst_port == SOCKS_PORT, static_cast<uint32_t>(seen.remote_port));
     else
         dissect_data(pd, offset, fd, tree);
 }
@@ -732,9 +720,9 @@ void socks_dissect_udp(const uint8_t *pd, int offset, frame_data *fd, proto_node
     v5_address address = read_v5_address(r, 3);
     if (!address.port)
         return;
-    uint32_t relay_port = dstate.src_port == static_cast<uint32_t>(rec->remote_port) ? dstate.dst_port
-                                                                                     : dstate.src_port;
-    relay_payload(pd, address.end, fd, tree, relay_port, *address.port, udp_dispatch_payload);
+    // From the client the destination is the relay's port, else the source is.
+    int from_client = dstate.src_port == static_cast<uint32_t>(rec->remote_port);
+    proxy_relay_payload(pd, address.end, fd, tree, PORT_UDP, from_client, *address.port);
 }
 
 }  // namespace
