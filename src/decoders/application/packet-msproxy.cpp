@@ -110,7 +110,7 @@ const char *command_name(uint16_t command, int from_server)
 
 // What the messages of one control conversation have said of the connection they set up.
 struct msproxy_conv_info {
-    uint8_t remote_address[4];
+    uint32_t remote_address;  // network order: the bytes as in the packet
     uint32_t client_port;
     uint32_t remote_port;
     uint32_t server_int_port;
@@ -120,7 +120,7 @@ struct msproxy_conv_info {
 // A proxied connection: the client's port, the port the proxy uses for it, and the remote end it
 // leads to.
 struct msproxy_redirect {
-    uint8_t remote_address[4];
+    uint32_t remote_address;  // network order: the bytes as in the packet
     uint32_t client_port;
     uint32_t remote_port;
     uint32_t proxy_port;
@@ -149,8 +149,8 @@ void msproxy_add_redirect(const msproxy_conv_info &rec)
         return;
     if (conversation_find(&dstate.src, &dstate.dst, rec.protocol, rec.server_int_port, rec.client_port))
         return;
-    msproxy_redirect redirect = {{}, rec.client_port, rec.remote_port, rec.server_int_port, rec.protocol};
-    std::memcpy(redirect.remote_address, rec.remote_address, sizeof redirect.remote_address);
+    msproxy_redirect redirect = {
+        rec.remote_address, rec.client_port, rec.remote_port, rec.server_int_port, rec.protocol};
     conversation *conv = conversation_add(
         &dstate.src, &dstate.dst, rec.protocol, rec.server_int_port, rec.client_port, redirect_records.add(redirect));
     conv->decoder = msproxy_dissect_redirect;
@@ -207,7 +207,7 @@ struct body_walk {
     {
         field_read read = field(id, at);
         if (read && record)
-            std::memcpy(record->remote_address, read.bytes, sizeof record->remote_address);
+            std::memcpy(&record->remote_address, read.bytes, sizeof record->remote_address);
     }
     void protocol(int kind)
     {
@@ -545,8 +545,7 @@ void msproxy_dissect_redirect(const uint8_t *pd, int offset, frame_data *fd, pro
         proto_node *item = proto_tree_add_item(tree, proto_msproxy, offset, 0);
         proto_node *msproxy_tree = proto_item_make_subtree(item, ett_msproxy);
         proto_tree_add_item(msproxy_tree, hf_msproxy_dstport, offset, 0, redirect->remote_port);
-        proto_tree_add_item(
-            msproxy_tree, hf_msproxy_dstaddr, offset, 0, static_cast<const uint8_t *>(redirect->remote_address));
+        proto_tree_add_item(msproxy_tree, hf_msproxy_dstaddr, offset, 0, redirect->remote_address);
     }
     int from_client = dstate.src_port == redirect->client_port;
     proxy_relay_payload(pd, offset, fd, tree, redirect->protocol, from_client, redirect->remote_port);

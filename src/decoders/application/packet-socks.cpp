@@ -101,9 +101,9 @@ const char *auth_method_name(uint8_t method)
     return method < 128 ? "IANA assigned" : "private method";
 }
 
-const char *command_name(uint32_t command)
+const char *command_name(int command)
 {
-    return packet_value_name_or(command, command_names, "Unknown");
+    return packet_value_name_or(static_cast<uint32_t>(command), command_names, "Unknown");
 }
 
 // Handshake states (the two versions number theirs apart); STATE_DONE ends the handshake.
@@ -141,14 +141,14 @@ enum {
 // One TCP connection's handshake, advanced by the first decodes of its frames in order.
 struct socks_val {
     int state;
-    int version;  // the first byte of the connection's first payload
-    uint32_t command;
+    int version;      // the first byte of the connection's first payload
+    int command;      // -1 until a request names it
     int remote_port;  // -1 until known; for a UDP ASSOCIATE the client's UDP port
     uint32_t udp_relay_port;
     int handshake_ended;  // the frames first decoded from now on carry relayed data
     int remote_address_known;
-    uint8_t remote_address[4];
-    int host_name_follows;  // a 4A request: the host name comes after the user name
+    uint32_t remote_address;  // network order: the bytes as in the packet
+    int host_name_follows;    // a 4A request: the host name comes after the user name
 };
 
 // What a frame's first decode found: which message it held, its Info text and the connection's
@@ -239,7 +239,7 @@ v5_address read_v5_address(frame_reader r, int reserved)
 
 void set_remote_address(socks_val *rec, const uint8_t *address)
 {
-    std::memcpy(rec->remote_address, address, 4);
+    std::memcpy(&rec->remote_address, address, sizeof rec->remote_address);
     rec->remote_address_known = TRUE;
 }
 
@@ -260,8 +260,9 @@ int v4_step(const frame_reader &r, socks_val *rec, std::string &info)
         uint16_t port = *request.be16();
         if (rec->command == CMD_CONNECT)
             rec->remote_port = port;
-        set_remote_address(rec, request.bytes(4));
-        rec->host_name_follows = is_v4a_address(rec->remote_address);
+        const uint8_t *address = request.bytes(4);
+        set_remote_address(rec, address);
+        rec->host_name_follows = is_v4a_address(address);
         if (request.offset() == wire_end) {
             rec->state = V4_USER_NAME;
         } else if (rec->host_name_follows) {
@@ -584,10 +585,10 @@ void add_handshake_items(proto_node *tree, frame_reader &r, int role)
 // What the connection leads to, without bytes: the command, the remote address and port.
 void add_relay_items(proto_node *tree, int offset, const socks_val &seen)
 {
-    proto_tree_add_text(
-        tree, offset, 0, "Command: %d (%s)", static_cast<int>(seen.command), command_name(seen.command));
+    if (seen.command >= 0)
+        proto_tree_add_text(tree, offset, 0, "Command: %d (%s)", seen.command, command_name(seen.command));
     if (seen.remote_address_known)
-        proto_tree_add_item(tree, hf_socks_ip_dst, offset, 0, static_cast<const uint8_t *>(seen.remote_address));
+        proto_tree_add_item(tree, hf_socks_ip_dst, offset, 0, seen.remote_address);
     if (seen.command != CMD_PING && seen.command != CMD_TRACEROUTE && seen.remote_port >= 0)
         proto_tree_add_item(tree, hf_socks_dstport, offset, 0, static_cast<uint32_t>(seen.remote_port));
 }
@@ -595,7 +596,7 @@ void add_relay_items(proto_node *tree, int offset, const socks_val &seen)
 // ---- Relayed payloads
 
 // Ping and Traceroute: the client's end command, or the server's results a line an item.
-void dissect_ping_results(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree, uint32_t command)
+void dissect_ping_results(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree, int command)
 {
     const char *name = command == CMD_PING ? "Ping" : "Traceroute";
     frame_reader r(pd, offset);
@@ -633,7 +634,7 @@ const socks_frame *first_decode(const uint8_t *pd, int offset, frame_data *fd)
     socks_val *rec = records.of(conv);
     if (!rec) {
         std::optional<uint8_t> version = r.peek_u8();
-        socks_val fresh = {STATE_START, version ? *version : -1, 0, -1, 0, FALSE, FALSE, {0, 0, 0, 0}, FALSE};
+        socks_val fresh = {STATE_START, version ? *version : -1, -1, -1, 0, FALSE, FALSE, 0, FALSE};
         if (fresh.version != 4 && fresh.version != 5)
             fresh.state = STATE_DONE;
         rec = records.add(fresh);
