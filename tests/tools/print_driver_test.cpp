@@ -163,6 +163,76 @@ TEST_F(PrintDriver, GenuineUdpServiceCapturesDecodeWhole)
     }
 }
 
+// RADIUS between radclient and freeradius (tests/fixtures/proxies/make-captures.sh makes it): no
+// frame holds raw data, and the trees read as reviewed in the expected text beside it.
+TEST_F(PrintDriver, GenuineRadiusCaptureDecodesWhole)
+{
+    std::string capture = fixtures + "/proxies/radius.pcap";
+    run_result r = run({"-n", "-q", "-d", "data", capture});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "4 frames, 0 displayed\n");
+    r = run({"-n", capture});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string path = fixtures + "/proxies/radius-tree.txt";
+    if (getenv("ORVANDEL_UPDATE_EXPECTED") != nullptr) {
+        ASSERT_TRUE(g_file_set_contents(path.c_str(), r.out.data(), static_cast<gssize>(r.out.size()), nullptr));
+    }
+    EXPECT_EQ(r.out, read_text(path));
+}
+
+// curl through dante and microsocks (the same script): every handshake message of SOCKS 4, 4A, 5,
+// 5 with a host name and 5 with a password is followed, and each payload after a handshake goes
+// to the decoder of port 80 (raw data while there is none).
+TEST_F(PrintDriver, GenuineSocksCaptureFollowsEveryHandshake)
+{
+    std::string capture = fixtures + "/proxies/socks.pcap";
+    run_result r = run({"-n", "-S", "-d", "socks", capture});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> handshake;
+    size_t relayed = 0;
+    size_t start = r.out.find('\n') + 1;  // after the column titles
+    for (size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = r.out.substr(start, end - start);
+        // The fifth column on: the Protocol column, then the Info column.
+        size_t at = 0;
+        for (int column = 0; column < 4; column++) {
+            at = line.find_first_not_of(' ', at);
+            at = line.find(' ', at);
+        }
+        std::string rest = line.substr(line.find_first_not_of(' ', at));
+        std::string protocol = rest.substr(0, rest.find(' '));
+        std::string info = rest.substr(rest.find_first_not_of(' ', protocol.size()));
+        if (protocol != "Socks" || info == "Version: 4, Remote Port: 80" || info == "Version: 5, Remote Port: 80")
+            relayed++;
+        else
+            handshake.push_back(info);
+    }
+    const std::vector<std::string> v5_handshake = {"Version: 5 Connect to server request",
+                                                   "Version: 5 Connect to server response",
+                                                   "Version: 5 Command Request - Connect",
+                                                   "Version: 5, Remote Port: 80 Command Response - Connect"};
+    std::vector<std::string> expected = {
+        "Version: 4 Connect to server request",
+        "Version: 4, Remote Port: 80 Connect Response",
+        // 4A, which dante refuses.
+        "Version: 4 Connect to server request",
+        "Version: 4, Remote Port: 80 Connect Response",
+    };
+    expected.insert(expected.end(), v5_handshake.begin(), v5_handshake.end());
+    expected.insert(expected.end(), v5_handshake.begin(), v5_handshake.end());
+    expected.insert(expected.end(), v5_handshake.begin(), v5_handshake.begin() + 2);
+    expected.push_back("Version: 5 User authentication response");
+    expected.push_back("Version: 5 User authentication reply");
+    expected.insert(expected.end(), v5_handshake.begin() + 2, v5_handshake.end());
+    EXPECT_EQ(handshake, expected);
+    EXPECT_EQ(relayed, 10u);
+    r = run({"-n", "-d", "socks", capture});
+    EXPECT_EQ(r.out.find("FRAME TOO SHORT"), std::string::npos);
+    EXPECT_NE(r.out.find("\n    User name: orvandel\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\n    Remote name: localhost\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\n    Result Code: 91 (Rejected or Failed)\n"), std::string::npos);
+}
+
 TEST_F(PrintDriver, QuietModeCountsFramesAndDisplayedRows)
 {
     struct quiet_case {
@@ -233,7 +303,8 @@ TEST_F(PrintDriver, UsageErrorsExitWithTwo)
 TEST_F(PrintDriver, EveryFixtureCapturePrintsInEveryMode)
 {
     std::vector<std::string> captures = {sample};
-    for (const char *dir : {"/kelvane", "/print", "/rpc", "/tunnels", "/snmp-ldap", "/udp-services", "/nfs"}) {
+    for (const char *dir :
+         {"/kelvane", "/print", "/rpc", "/tunnels", "/snmp-ldap", "/udp-services", "/nfs", "/proxies"}) {
         GDir *d = g_dir_open((fixtures + dir).c_str(), 0, nullptr);
         ASSERT_NE(d, nullptr);
         while (const char *name = g_dir_read_name(d)) {
