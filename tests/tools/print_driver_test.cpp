@@ -143,19 +143,31 @@ TEST_F(PrintDriver, TunnelCapturesDecodeWithoutRawData)
     }
 }
 
-// Captures of real servers and clients (tests/fixtures/udp-services/make-captures.sh makes them):
-// no frame holds raw data, and the trees read as reviewed in the expected texts beside them.
-TEST_F(PrintDriver, GenuineUdpServiceCapturesDecodeWhole)
+// Captures of real servers and clients, made by the scripts beside them: no frame holds raw data,
+// and the trees read as reviewed in the expected texts beside them.
+TEST_F(PrintDriver, GenuineServiceCapturesDecodeWhole)
 {
     const bool update = getenv("ORVANDEL_UPDATE_EXPECTED") != nullptr;
-    for (const char *name : {"dns", "dhcp", "ntp", "tftp"}) {
-        std::string capture = fixtures + "/udp-services/" + name + ".pcap";
+    struct genuine_capture {
+        const char *folder;
+        const char *name;
+    };
+    const genuine_capture captures[] = {
+        {"udp-services", "dns"},
+        {"udp-services", "dhcp"},
+        {"udp-services", "ntp"},
+        {"udp-services", "tftp"},
+        {"icp", "icp"},
+    };
+    for (const genuine_capture &c : captures) {
+        const std::string name = std::string(c.folder) + "/" + c.name;
+        std::string capture = fixtures + "/" + name + ".pcap";
         run_result r = run({"-n", "-q", "-d", "data", capture});
         EXPECT_EQ(r.status, 0) << name << ": " << r.err;
         EXPECT_NE(r.out.find(" frames, 0 displayed\n"), std::string::npos) << name << ": " << r.out;
         r = run({"-n", capture});
         EXPECT_EQ(r.status, 0) << name << ": " << r.err;
-        std::string path = fixtures + "/udp-services/" + name + "-tree.txt";
+        std::string path = fixtures + "/" + name + "-tree.txt";
         if (update) {
             ASSERT_TRUE(g_file_set_contents(path.c_str(), r.out.data(), static_cast<gssize>(r.out.size()), nullptr));
         }
@@ -304,7 +316,7 @@ TEST_F(PrintDriver, EveryFixtureCapturePrintsInEveryMode)
 {
     std::vector<std::string> captures = {sample};
     for (const char *dir :
-         {"/kelvane", "/print", "/rpc", "/tunnels", "/snmp-ldap", "/udp-services", "/nfs", "/proxies"}) {
+         {"/kelvane", "/print", "/rpc", "/tunnels", "/snmp-ldap", "/udp-services", "/nfs", "/icp", "/proxies"}) {
         GDir *d = g_dir_open((fixtures + dir).c_str(), 0, nullptr);
         ASSERT_NE(d, nullptr);
         while (const char *name = g_dir_read_name(d)) {
