@@ -147,6 +147,11 @@ enum {
 // The end given to the end-of-contents tests of an element of indefinite length.
 constexpr int BER_NO_END = -1;
 
+// The text of a NetBIOS name's 15 name bytes: four characters at most for each, and the NUL.
+constexpr int NETBIOS_NAME_TEXT_LENGTH = 61;
+// The text nbns_decode_name makes: a name, its type, and a scope of a DNS name's length.
+constexpr int NBNS_NAME_TEXT_LENGTH = NETBIOS_NAME_TEXT_LENGTH + 4 + 1025;
+
 // An IS-IS CLV body: the value bytes [offset, offset + length) of one CLV under its item's subtree
 // (null without a tree).
 typedef void (*isis_clv_body)(const uint8_t *pd, int offset, int length, frame_data *fd, proto_node *tree);
@@ -163,6 +168,22 @@ struct isis_clv_row {
 enum {
     ISIS_AREA_ADDRESSES = 0,   // area addresses, shown as NSAPs
     ISIS_PREFIX_NEIGHBORS = 1  // the prefixes of a prefix neighbours CLV, shown as areas
+};
+
+// The first line of an FTP, IMAP or POP packet cut into its first word and the rest of the line.
+struct first_line_split {
+    int word_length;   // the word's bytes in the packet
+    std::string word;  // its text, at most FIRST_LINE_WORD_MAX characters
+    int rest_offset;   // where the rest begins (its items run from there to the captured end)
+    std::string rest;  // the rest of the line, at most FIRST_LINE_REST_MAX characters
+};
+constexpr size_t FIRST_LINE_WORD_MAX = 49;
+constexpr size_t FIRST_LINE_REST_MAX = 1499;
+// How split_first_line treats a blank as the first byte and a line without a CR.
+enum {
+    FIRST_LINE_FTP = 0,  // a leading blank ends an empty word; the rest runs to the first CR or the end
+    FIRST_LINE_MAIL = 1  // IMAP and POP: a leading blank makes the whole payload the word; LF ends
+                         // the rest when there is no CR
 };
 
 // ---- The entry points

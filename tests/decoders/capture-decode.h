@@ -39,3 +39,36 @@ inline std::vector<decoded_frame> decode_capture(const std::string &fixture)
         out.push_back(decode_frame(r.bytes, r.encapsulation, r.wire_length, &r.pseudo_header));
     return out;
 }
+
+// What the decode of one frame of a capture must show: its columns and, unless empty, its tree from
+// the tree's first line on (the layers below it left out).
+struct capture_frame {
+    size_t number;  // counted from 1, as the packet list counts
+    std::string protocol;
+    std::string info;
+    std::string tree;
+};
+
+// Checks the named frames of a decoded capture.
+inline void expect_capture_frames(const std::vector<decoded_frame> &frames, const std::vector<capture_frame> &cases)
+{
+    for (const capture_frame &c : cases) {
+        ASSERT_LE(c.number, frames.size());
+        const decoded_frame &f = frames[c.number - 1];
+        EXPECT_EQ(f.protocol, c.protocol) << "frame " << c.number;
+        EXPECT_EQ(f.info, c.info) << "frame " << c.number;
+        if (!c.tree.empty()) {
+            EXPECT_EQ(tree_from(f.tree, first_line(c.tree).c_str()), c.tree) << "frame " << c.number;
+        }
+    }
+}
+
+// "Protocol: Info" of every frame whose payload a decoder above TCP took, in order.
+inline std::vector<std::string> columns_above_tcp(const std::vector<decoded_frame> &frames)
+{
+    std::vector<std::string> out;
+    for (const decoded_frame &f : frames)
+        if (f.protocol != "TCP")
+            out.push_back(f.protocol + ": " + f.info);
+    return out;
+}

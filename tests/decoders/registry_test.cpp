@@ -93,6 +93,22 @@ const registry_row registry_rows[] = {
          "F\tSource\tfddi.src\tFT_ETHER\tfddi",
          "F\tSource or Destination Address\tfddi.addr\tFT_ETHER\tfddi",
      })},
+    {"ftp",
+     lines({
+         "P\tFile Transfer Protocol\tftp",
+         "F\tResponse\tftp.response\tFT_BOOLEAN\tftp",
+         "F\tRequest\tftp.request\tFT_BOOLEAN\tftp",
+         "F\tRequest command\tftp.request.command\tFT_STRING\tftp",
+         "F\tRequest data\tftp.request.data\tFT_STRING\tftp",
+         "F\tResponse code\tftp.response.code\tFT_UINT8\tftp",
+         "F\tResponse data\tftp.reponse.data\tFT_STRING\tftp",
+     })},
+    {"http",
+     lines({
+         "P\tHypertext Transfer Protocol\thttp",
+         "F\tResponse\thttp.response\tFT_BOOLEAN\thttp",
+         "F\tRequest\thttp.request\tFT_BOOLEAN\thttp",
+     })},
     {"icmpv6",
      lines({
          "P\tInternet Control Message Protocol v6\ticmpv6",
@@ -117,6 +133,12 @@ const registry_row registry_rows[] = {
          "F\tCommand\ticq.cmd\tFT_UINT16\ticq",
          "F\tCheckcode\ticq.checkcode\tFT_UINT32\ticq",
          "F\tDecode\ticq.decode\tFT_STRING\ticq",
+     })},
+    {"imap",
+     lines({
+         "P\tInternet Message Access Protocol\timap",
+         "F\tResponse\timap.response\tFT_BOOLEAN\timap",
+         "F\tRequest\timap.request\tFT_BOOLEAN\timap",
      })},
     {"igmp",
      lines({
@@ -161,6 +183,29 @@ const registry_row registry_rows[] = {
          "F\tCode\ticmp.code\tFT_UINT8\ticmp",
          "F\tChecksum\ticmp.checksum\tFT_UINT16\ticmp",
      })},
+    {"eigrp", lines({"P\tEnhanced Interior Gateway Routing Protocol\teigrp"})},
+    {"ipp",
+     lines({
+         "P\tInternet Printing Protocol\tipp",
+     })},
+    {"ah",
+     lines({
+         "P\tAuthentication Header\tah",
+         "F\tSPI\tah.spi\tFT_UINT32\tah",
+         "F\tSequence\tah.sequence\tFT_UINT32\tah",
+     })},
+    {"esp",
+     lines({
+         "P\tEncapsulated Security Payload\tesp",
+         "F\tSPI\tesp.spi\tFT_UINT32\tesp",
+         "F\tSequence\tesp.sequence\tFT_UINT32\tesp",
+     })},
+    {"ipcomp",
+     lines({
+         "P\tIP Payload Compression\tipcomp",
+         "F\tFlags\tipcomp.flags\tFT_UINT8\tipcomp",
+         "F\tCPI\tipcomp.cpi\tFT_UINT16\tipcomp",
+     })},
     {"ipv6",
      lines({
          "P\tInternet Protocol Version 6\tipv6",
@@ -173,6 +218,14 @@ const registry_row registry_rows[] = {
          "F\tSource\tipv6.src\tFT_IPv6\tipv6",
          "F\tDestination\tipv6.dst\tFT_IPv6\tipv6",
      })},
+    {"irc",
+     lines({
+         "P\tInternet Relay Chat\tirc",
+         "F\tResponse\tirc.response\tFT_BOOLEAN\tirc",
+         "F\tRequest\tirc.request\tFT_BOOLEAN\tirc",
+         "F\tCommand\tirc.command\tFT_STRING\tirc",
+     })},
+    {"isakmp", lines({"P\tInternet Security Association and Key Management Protocol\tisakmp"})},
     {"isl",
      lines({
          "P\tCisco ISL\tisl",
@@ -207,6 +260,18 @@ const registry_row registry_rows[] = {
          "F\tOrganization Code\tllc.oui\tFT_UINT24\tllc",
          "F\tProtocol ID\tllc.pid\tFT_UINT16\tllc",
      })},
+    {"lpd",
+     lines({
+         "P\tLine Printer Daemon Protocol\tlpd",
+         "F\tResponse\tlpd.response\tFT_BOOLEAN\tlpd",
+         "F\tRequest\tlpd.request\tFT_BOOLEAN\tlpd",
+     })},
+    {"mapi",
+     lines({
+         "P\tMAPI\tmapi",
+         "F\tResponse\tmapi.response\tFT_BOOLEAN\tmapi",
+         "F\tRequest\tmapi.request\tFT_BOOLEAN\tmapi",
+     })},
     {"msproxy",
      lines({
          "P\tMSProxy Protocol\tmsproxy",
@@ -227,6 +292,12 @@ const registry_row registry_rows[] = {
          "F\tBound Port Id\tmsproxy.bindid\tFT_UINT32\tmsproxy",
          "F\tAddress\tmsproxy.resolvaddr\tFT_IPv4\tmsproxy",
      })},
+    {"nntp",
+     lines({
+         "P\tNetwork News Transfer Protocol\tnntp",
+         "F\tResponse\tnntp.response\tFT_BOOLEAN\tnntp",
+         "F\tRequest\tnntp.request\tFT_BOOLEAN\tnntp",
+     })},
     {"null",
      lines({
          "P\tNull/Loopback\tnull",
@@ -240,6 +311,12 @@ const registry_row registry_rows[] = {
          "F\tVersion\tpim.version\tFT_UINT8\tpim",
          "F\tType\tpim.type\tFT_UINT8\tpim",
          "F\tChecksum\tpim.cksum\tFT_UINT16\tpim",
+     })},
+    {"pop",
+     lines({
+         "P\tPost Office Protocol\tpop",
+         "F\tResponse\tpop.response\tFT_BOOLEAN\tpop",
+         "F\tRequest\tpop.request\tFT_BOOLEAN\tpop",
      })},
     {"q931",
      lines({
@@ -263,6 +340,16 @@ const registry_row registry_rows[] = {
          "F\tCommand\tripng.cmd\tFT_UINT8\tripng",
          "F\tVersion\tripng.version\tFT_UINT8\tripng",
      })},
+    {"rlogin",
+     lines({
+         "P\tRlogin Protocol\trlogin",
+         "F\tUser Info\trlogin.user_info\tFT_NONE\trlogin",
+         "F\tWindow Info\trlogin.window_size\tFT_NONE\trlogin",
+         "F\tRows\trlogin.window_size.rows\tFT_UINT16\trlogin",
+         "F\tColumns\trlogin.window_size.cols\tFT_UINT16\trlogin",
+         "F\tX Pixels\trlogin.window_size.x_pixels\tFT_UINT16\trlogin",
+         "F\tY Pixels\trlogin.window_size.y_pixels\tFT_UINT16\trlogin",
+     })},
     {"socks",
      lines({
          "P\tSocks Protocol\tsocks",
@@ -272,6 +359,13 @@ const registry_row registry_rows[] = {
          "F\tUser Name\tsocks.username\tFT_STRING\tsocks",
          "F\tRemote Port\tsocks.dstport\tFT_UINT16\tsocks",
          "F\tCommand\tsocks.command\tFT_UINT16\tsocks",
+     })},
+    {"tacacs",
+     lines({
+         "P\tTACACS\ttacacs",
+         "F\tTacacs Version\ttacacs.version\tFT_STRING\ttacacs",
+         "F\tResponse\ttacacs.response\tFT_BOOLEAN\ttacacs",
+         "F\tRequest\ttacacs.request\tFT_BOOLEAN\ttacacs",
      })},
     {"tcp",
      lines({
@@ -292,6 +386,10 @@ const registry_row registry_rows[] = {
          "F\tWindow size\ttcp.window_size\tFT_UINT16\ttcp",
          "F\tChecksum\ttcp.checksum\tFT_UINT16\ttcp",
          "F\tUrgent pointer\ttcp.urgent_pointer\tFT_UINT16\ttcp",
+     })},
+    {"telnet",
+     lines({
+         "P\tTelnet\ttelnet",
      })},
     {"tr",
      lines({
@@ -607,6 +705,34 @@ TEST(Registry, LdapAndSnmp)
                   "F\tDelete\tldap.modify.delete\tFT_STRING\tldap",
                   "F\tAbandon Msg Id\tldap.abandon.msgid\tFT_INT32\tldap",
                   "P\tSimple Network Management Protocol\tsnmp",
+              }));
+}
+
+// NetBIOS Frames has no fields of its own; the three services over TCP and UDP have sixteen.
+TEST(Registry, NetbiosDecodersInRegistrationOrder)
+{
+    EXPECT_EQ(dump_of({"nbdgm", "nbns", "nbss", "netbios"}),
+              lines({
+                  "P\tNetBIOS Name Service\tnbns",
+                  "F\tResponse\tnbns.response\tFT_BOOLEAN\tnbns",
+                  "F\tQuery\tnbns.query\tFT_BOOLEAN\tnbns",
+                  "F\tTransaction ID\tnbns.id\tFT_UINT16\tnbns",
+                  "F\tQuestions\tnbns.count.queries\tFT_UINT16\tnbns",
+                  "F\tAnswer RRs\tnbns.count.answers\tFT_UINT16\tnbns",
+                  "F\tAuthority RRs\tnbns.count.auth_rr\tFT_UINT16\tnbns",
+                  "F\tAdditional RRs\tnbns.count.add_rr\tFT_UINT16\tnbns",
+                  "P\tNetBIOS Datagram Service\tnbdgm",
+                  "F\tMessage Type\tnbdgm.type\tFT_UINT8\tnbdgm",
+                  "F\tFragmented\tnbdgm.next\tFT_BOOLEAN\tnbdgm",
+                  "F\tFirst fragment\tnbdgm.first\tFT_BOOLEAN\tnbdgm",
+                  "F\tNode Type\tnbdgm.node_type\tFT_UINT8\tnbdgm",
+                  "F\tDatagram ID\tnbdgm.dgram_id\tFT_UINT16\tnbdgm",
+                  "F\tSource IP\tnbdgm.src.ip\tFT_IPv4\tnbdgm",
+                  "F\tSource Port\tnbdgm.src.port\tFT_UINT16\tnbdgm",
+                  "P\tNetBIOS Session Service\tnbss",
+                  "F\tMessage Type\tnbss.type\tFT_UINT8\tnbss",
+                  "F\tFlags\tnbss.flags\tFT_UINT8\tnbss",
+                  "P\tNetBIOS\tnetbios",
               }));
 }
 

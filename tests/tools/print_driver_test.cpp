@@ -315,8 +315,18 @@ TEST_F(PrintDriver, UsageErrorsExitWithTwo)
 TEST_F(PrintDriver, EveryFixtureCapturePrintsInEveryMode)
 {
     std::vector<std::string> captures = {sample};
-    for (const char *dir :
-         {"/kelvane", "/print", "/rpc", "/tunnels", "/snmp-ldap", "/udp-services", "/nfs", "/icp", "/proxies"}) {
+    for (const char *dir : {"/kelvane",
+                            "/print",
+                            "/rpc",
+                            "/tunnels",
+                            "/snmp-ldap",
+                            "/udp-services",
+                            "/nfs",
+                            "/icp",
+                            "/isakmp",
+                            "/netbios",
+                            "/text-protocols",
+                            "/proxies"}) {
         GDir *d = g_dir_open((fixtures + dir).c_str(), 0, nullptr);
         ASSERT_NE(d, nullptr);
         while (const char *name = g_dir_read_name(d)) {
