@@ -194,7 +194,7 @@ TEST_F(PrintDriver, GenuineRadiusCaptureDecodesWhole)
 
 // curl through dante and microsocks (the same script): every handshake message of SOCKS 4, 4A, 5,
 // 5 with a host name and 5 with a password is followed, and each payload after a handshake goes
-// to the decoder of port 80 (raw data while there is none).
+// to the decoder of port 80, HTTP.
 TEST_F(PrintDriver, GenuineSocksCaptureFollowsEveryHandshake)
 {
     std::string capture = fixtures + "/proxies/socks.pcap";
@@ -214,7 +214,7 @@ TEST_F(PrintDriver, GenuineSocksCaptureFollowsEveryHandshake)
         std::string rest = line.substr(line.find_first_not_of(' ', at));
         std::string protocol = rest.substr(0, rest.find(' '));
         std::string info = rest.substr(rest.find_first_not_of(' ', protocol.size()));
-        if (protocol != "Socks" || info == "Version: 4, Remote Port: 80" || info == "Version: 5, Remote Port: 80")
+        if (protocol == "HTTP")
             relayed++;
         else
             handshake.push_back(info);
@@ -238,6 +238,7 @@ TEST_F(PrintDriver, GenuineSocksCaptureFollowsEveryHandshake)
     expected.insert(expected.end(), v5_handshake.begin() + 2, v5_handshake.end());
     EXPECT_EQ(handshake, expected);
     EXPECT_EQ(relayed, 10u);
+    EXPECT_EQ(run({"-n", "-q", "-d", "socks && http", capture}).out, "119 frames, 10 displayed\n");
     r = run({"-n", "-d", "socks", capture});
     EXPECT_EQ(r.out.find("FRAME TOO SHORT"), std::string::npos);
     EXPECT_NE(r.out.find("\n    User name: orvandel\n"), std::string::npos);

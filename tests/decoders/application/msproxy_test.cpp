@@ -236,6 +236,21 @@ std::vector<tree_case> msproxy_cases()
          {},
          0,
          {connect(4242), connect_ack()}},
+        // The proxy uses the remote port itself: the payload goes to rlogin with the ports of the
+        // connection's own conversation, whose record is MS Proxy's and not one rlogin may take.
+        {"ProxyPortIsTheRemotePort",
+         tcp_frame(true, 40000, 513, {0}),
+         "Rlogin",
+         "Start Handshake",
+         lines({"MSProxy Protocol",
+                "    Destination Port: 513",
+                "    Destination Address: 10.0.0.9 (10.0.0.9)",
+                "Rlogin Protocol",
+                "    Client Startup Flag (0x00)"}),
+         KVN_ENCAP_ETHER,
+         {},
+         0,
+         {connect(513), from_server(message(1795, 22, {{20, hex("0201")}}))}},
     };
 }
 

@@ -28,9 +28,9 @@ std::vector<uint8_t> text(const std::string &s)
 
 // A frame of an exchange: the frames before it, then itself.
 tree_case step(const std::vector<std::vector<uint8_t>> &exchange, size_t frame, std::string name, std::string info,
-               std::string tree)
+               std::string tree, std::string protocol = "Socks")
 {
-    tree_case c{std::move(name), exchange[frame], "Socks", std::move(info), std::move(tree)};
+    tree_case c{std::move(name), exchange[frame], std::move(protocol), std::move(info), std::move(tree)};
     c.earlier_frames.assign(exchange.begin(), exchange.begin() + static_cast<long>(frame));
     return c;
 }
@@ -176,12 +176,17 @@ std::vector<tree_case> socks_cases()
              "V5CommandResponseAfterAuthentication",
              "Version: 5, Remote Port: 80 Command Response - Connect",
              v5_command_lines("    Status: 0 (Succeeded)", "10.0.0.2", "    Port: 40001")),
-        // Only the name was known: no remote address is shown.
+        // Only the name was known: no remote address is shown. Port 80's decoder takes the payload.
         step(v5_password,
              6,
              "V5RelayedToANamedHost",
-             "Version: 5, Remote Port: 80",
-             lines({"Socks Protocol", "    Command: 1 (Connect)", "    Remote Port: 80", raw_data_line(5)})),
+             "GET /",
+             lines({"Socks Protocol",
+                    "    Command: 1 (Connect)",
+                    "    Remote Port: 80",
+                    "Hypertext Transfer Protocol",
+                    "    GET /"}),
+             "HTTP"),
         {"V5ConnectionRefused",
          from_proxy(hex("05 05 00 01 00000000 0000")),
          "Socks",
