@@ -36,6 +36,13 @@ std::vector<uint8_t> text(const std::string &s)
     return bytes;
 }
 
+// A line of text ended by CR LF.
+std::vector<uint8_t> text_line(const std::string &s)
+{
+    std::string line = s + "\r\n";
+    return std::vector<uint8_t>(line.begin(), line.end());
+}
+
 std::vector<uint8_t> first_bytes(const std::vector<uint8_t> &bytes, size_t n)
 {
     return std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(n));
@@ -223,6 +230,20 @@ std::vector<tree_case> msproxy_cases()
          {},
          0,
          {connect(80)}},
+        // Remote port 80: HTTP takes the proxied traffic and the columns.
+        {"ProxiedTcpToHttp",
+         tcp_frame(true, 40000, 6000, text_line("GET / HTTP/1.0")),
+         "HTTP",
+         "GET / HTTP/1.0\\r\\n",
+         lines({"MSProxy Protocol",
+                "    Destination Port: 80",
+                "    Destination Address: 10.0.0.9 (10.0.0.9)",
+                "Hypertext Transfer Protocol",
+                "    GET / HTTP/1.0\\r\\n"}),
+         KVN_ENCAP_ETHER,
+         {},
+         0,
+         {connect(80), connect_ack()}},
         // A remote port without a decoder: the proxied traffic is shown as such, then as raw data.
         {"ProxiedTcpToAPortWithoutDecoder",
          tcp_frame(true, 40000, 6000, {'G', 'E', 'T'}),
