@@ -574,10 +574,7 @@ void netbios_dissect_smb(const uint8_t *pd, int offset, int end, frame_data *fd,
     const int captured_length = dstate.captured_length;
     if (end >= 0)
         decode_state_narrow(end);
-    if (dissect_smb)
-        dissect_smb(pd, offset, fd, tree, frame_bytes_left(offset));
-    else
-        dissect_data(pd, offset, fd, tree);
+    dissect_smb(pd, offset, fd, tree, frame_bytes_left(offset));
     dstate.wire_length = wire_length;
     dstate.captured_length = captured_length;
 }
