@@ -358,7 +358,8 @@ TEST_F(PrintDriver, EveryFixtureCapturePrintsInEveryMode)
                             "/text-protocols",
                             "/proxies",
                             "/smb",
-                            "/bgp"}) {
+                            "/bgp",
+                            "/afs"}) {
         GDir *d = g_dir_open((fixtures + dir).c_str(), 0, nullptr);
         ASSERT_NE(d, nullptr);
         while (const char *name = g_dir_read_name(d)) {
