@@ -190,7 +190,10 @@ const registry_row registry_rows[] = {
          "F\tTarget ATM subaddress\tarp.dst.atm_subaddr\tFT_BYTES\tarp",
          "F\tTarget protocol address\tarp.dst.proto\tFT_BYTES\tarp",
      })},
-    {"bgp", lines({"P\tBorder Gateway Protocol\tbgp"})},
+    {"bgp",
+     lines({
+         "P\tBorder Gateway Protocol\tbgp",
+     })},
     {"ddtp",
      lines({
          "P\tDynamic DNS Tools Protocol\tddtp",
@@ -315,7 +318,10 @@ const registry_row registry_rows[] = {
          "F\tCode\ticmp.code\tFT_UINT8\ticmp",
          "F\tChecksum\ticmp.checksum\tFT_UINT16\ticmp",
      })},
-    {"eigrp", lines({"P\tEnhanced Interior Gateway Routing Protocol\teigrp"})},
+    {"eigrp",
+     lines({
+         "P\tEnhanced Interior Gateway Routing Protocol\teigrp",
+     })},
     {"ipp",
      lines({
          "P\tInternet Printing Protocol\tipp",
@@ -400,7 +406,10 @@ const registry_row registry_rows[] = {
          "F\tRequest\tirc.request\tFT_BOOLEAN\tirc",
          "F\tCommand\tirc.command\tFT_STRING\tirc",
      })},
-    {"isakmp", lines({"P\tInternet Security Association and Key Management Protocol\tisakmp"})},
+    {"isakmp",
+     lines({
+         "P\tInternet Security Association and Key Management Protocol\tisakmp",
+     })},
     {"isl",
      lines({
          "P\tCisco ISL\tisl",
@@ -447,7 +456,30 @@ const registry_row registry_rows[] = {
          "F\tResponse\tmapi.response\tFT_BOOLEAN\tmapi",
          "F\tRequest\tmapi.request\tFT_BOOLEAN\tmapi",
      })},
-    {"nbipx", lines({"P\tNetBIOS over IPX\tnbipx"})},
+    {"msproxy",
+     lines({
+         "P\tMSProxy Protocol\tmsproxy",
+         "F\tCommand\tmsproxy.command\tFT_UINT16\tmsproxy",
+         "F\tDestination Address\tmsproxy.dstaddr\tFT_IPv4\tmsproxy",
+         "F\tSource Port\tmsproxy.srcport\tFT_UINT16\tmsproxy",
+         "F\tDestination Port\tmsproxy.dstport\tFT_UINT16\tmsproxy",
+         "F\tClient Port\tmsproxy.clntport\tFT_UINT16\tmsproxy",
+         "F\tServer External Address\tmsproxy.server_ext_addr\tFT_IPv4\tmsproxy",
+         "F\tServer External Port\tmsproxy.server_ext_port\tFT_UINT16\tmsproxy",
+         "F\tServer Internal Address\tmsproxy.server_int_addr\tFT_IPv4\tmsproxy",
+         "F\tServer Internal Port\tmsproxy.server_int_port\tFT_UINT16\tmsproxy",
+         "F\tServer Port\tmsproxy.serverport\tFT_UINT16\tmsproxy",
+         "F\tBind Port\tmsproxy.bindport\tFT_UINT16\tmsproxy",
+         "F\tBound Port\tmsproxy.boundport\tFT_UINT16\tmsproxy",
+         "F\tServer Address\tmsproxy.serveraddr\tFT_IPv4\tmsproxy",
+         "F\tDestination\tmsproxy.bindaddr\tFT_IPv4\tmsproxy",
+         "F\tBound Port Id\tmsproxy.bindid\tFT_UINT32\tmsproxy",
+         "F\tAddress\tmsproxy.resolvaddr\tFT_IPv4\tmsproxy",
+     })},
+    {"nbipx",
+     lines({
+         "P\tNetBIOS over IPX\tnbipx",
+     })},
     {"ncp",
      lines({
          "P\tNetWare Core Protocol\tncp",
@@ -470,7 +502,10 @@ const registry_row registry_rows[] = {
          "F\tType\tnull.type\tFT_UINT16\tnull",
          "F\tFamily\tnull.family\tFT_UINT32\tnull",
      })},
-    {"ospf", lines({"P\tOpen Shortest Path First\tospf"})},
+    {"ospf",
+     lines({
+         "P\tOpen Shortest Path First\tospf",
+     })},
     {"pim",
      lines({
          "P\tProtocol Independent Multicast\tpim",
@@ -492,7 +527,17 @@ const registry_row registry_rows[] = {
          "F\tCall reference value\tq931.call_ref\tFT_BYTES\tq931",
          "F\tMessage type\tq931.message_type\tFT_UINT8\tq931",
      })},
-    {"rip", lines({"P\tRouting Information Protocol\trip"})},
+    {"radius",
+     lines({
+         "P\tRadius Protocol\tradius",
+         "F\tCode\tradius.code\tFT_UINT8\tradius",
+         "F\tIdentifier\tradius.id\tFT_UINT8\tradius",
+         "F\tLength\tradius.length\tFT_UINT16\tradius",
+     })},
+    {"rip",
+     lines({
+         "P\tRouting Information Protocol\trip",
+     })},
     {"ripng",
      lines({
          "P\tRIPng\tripng",
@@ -590,11 +635,36 @@ const registry_row registry_rows[] = {
          "P\tSession Description Protocol\tsdp",
      })},
     // SMB registers the protocols its transactions carry right after its own.
-    {"smb", lines({"P\tServer Message Block Protocol\tsmb"})},
-    {"browser", lines({"P\tMicrosoft Windows Browser Protocol\tbrowser"})},
-    {"netlogon", lines({"P\tMicrosoft Windows Logon Protocol\tnetlogon"})},
-    {"mailslot", lines({"P\tSMB MailSlot Protocol\tmailslot"})},
-    {"lanman", lines({"P\tMicrosoft Windows Lanman Protocol\tlanman"})},
+    {"smb",
+     lines({
+         "P\tServer Message Block Protocol\tsmb",
+     })},
+    {"browser",
+     lines({
+         "P\tMicrosoft Windows Browser Protocol\tbrowser",
+     })},
+    {"netlogon",
+     lines({
+         "P\tMicrosoft Windows Logon Protocol\tnetlogon",
+     })},
+    {"mailslot",
+     lines({
+         "P\tSMB MailSlot Protocol\tmailslot",
+     })},
+    {"lanman",
+     lines({
+         "P\tMicrosoft Windows Lanman Protocol\tlanman",
+     })},
+    {"socks",
+     lines({
+         "P\tSocks Protocol\tsocks",
+         "F\tVersion\tsocks.ver\tFT_UINT8\tsocks",
+         "F\tRemote Address\tsocks.dst\tFT_IPv4\tsocks",
+         "F\tRemote Address\tsocks.dstV6\tFT_IPv6\tsocks",
+         "F\tUser Name\tsocks.username\tFT_STRING\tsocks",
+         "F\tRemote Port\tsocks.dstport\tFT_UINT16\tsocks",
+         "F\tCommand\tsocks.command\tFT_UINT16\tsocks",
+     })},
     {"srvloc",
      lines({
          "P\tService Location Protocol\tsrvloc",
@@ -696,6 +766,16 @@ const registry_row registry_rows[] = {
          "F\tID\tvlan.id\tFT_UINT16\tvlan",
          "F\tCFI\tvlan.cfi\tFT_UINT16\tvlan",
      })},
+    {"wccp",
+     lines({
+         "P\tWeb Cache Coordination Protocol\twccp",
+         "F\tWCCP Message Type\twccp.message\tFT_UINT32\twccp",
+         "F\tWCCP Version\twccp.version\tFT_UINT32\twccp",
+         "F\tHash Revision\twccp.hash_revision\tFT_UINT32\twccp",
+         "F\tChange Number\twccp.change_num\tFT_UINT32\twccp",
+         "F\tReceived ID\twccp.recvd_id\tFT_UINT32\twccp",
+         "F\tWeb Cache IP address\twccp.cache_ip\tFT_IPv4\twccp",
+     })},
     {"yhoo",
      lines({
          "P\tYahoo Messenger Protocol\tyhoo",
@@ -721,7 +801,10 @@ const registry_row registry_rows[] = {
          "F\tGroup mapping to this RP\tauto_rp.grp\tFT_UINT8\tauto_rp",
          "F\tGroup prefix sign\tauto_rp.mask_sgn\tFT_UINT8\tauto_rp",
      })},
-    {"hsrp", lines({"P\tCisco Hot Standby Router Protocol\thsrp"})},
+    {"hsrp",
+     lines({
+         "P\tCisco Hot Standby Router Protocol\thsrp",
+     })},
     {"sap",
      lines({
          "P\tSession Announcement Protocol\tsap",
@@ -737,6 +820,23 @@ const registry_row registry_rows[] = {
          "F\tVersion Number\tsap.auth.flags.v\tFT_UINT8\tsap",
          "F\tPadding Bit\tsap.auth.flags.p\tFT_BOOLEAN\tsap",
          "F\tAuthentication Type\tsap.auth.flags.t\tFT_UINT8\tsap",
+     })},
+    {"tns",
+     lines({
+         "P\tTransparent Network Substrate Protocol\ttns",
+         "F\tSecure Network Services\ttns.sns\tFT_BOOLEAN\ttns",
+         "F\tConnect\ttns.connect\tFT_BOOLEAN\ttns",
+         "F\tResponse\ttns.response\tFT_BOOLEAN\ttns",
+         "F\tRequest\ttns.request\tFT_BOOLEAN\ttns",
+         "F\tPacket Length\ttns.length\tFT_UINT32\ttns",
+         "F\tPacket Checksum\ttns.packet_checksum\tFT_UINT16\ttns",
+         "F\tHeader Checksum\ttns.header_checksum\tFT_UINT16\ttns",
+         "F\tData Flag\ttns.data_flag\tFT_UINT16\ttns",
+         "F\tVersion\ttns.version\tFT_UINT16\ttns",
+         "F\tVersion (Compatible)\ttns.compat_version\tFT_UINT16\ttns",
+         "F\tService Options\ttns.service_options\tFT_UINT16\ttns",
+         "F\tReserved Byte\ttns.reserved_byte\tFT_BYTES\ttns",
+         "F\tPacket Type\ttns.type\tFT_UINT8\ttns",
      })},
     {"vrrp",
      lines({

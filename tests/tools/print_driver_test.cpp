@@ -262,6 +262,23 @@ TEST_F(PrintDriver, GenuineStreamingCapturesKeepOnlyTheirMediaRaw)
     }
 }
 
+// RADIUS between radclient and freeradius (tests/fixtures/proxies/make-captures.sh makes it): no
+// frame holds raw data, and the trees read as reviewed in the expected text beside it.
+TEST_F(PrintDriver, GenuineRadiusCaptureDecodesWhole)
+{
+    std::string capture = fixtures + "/proxies/radius.pcap";
+    run_result r = run({"-n", "-q", "-d", "data", capture});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "4 frames, 0 displayed\n");
+    r = run({"-n", capture});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string path = fixtures + "/proxies/radius-tree.txt";
+    if (getenv("ORVANDEL_UPDATE_EXPECTED") != nullptr) {
+        ASSERT_TRUE(g_file_set_contents(path.c_str(), r.out.data(), static_cast<gssize>(r.out.size()), nullptr));
+    }
+    EXPECT_EQ(r.out, read_text(path));
+}
+
 // BGP between two bird2 daemons (tests/fixtures/bgp/make-capture.sh makes it): every message decodes
 // with nothing left as raw data, the filter "bgp" keeps exactly the frames that carry BGP messages
 // (not the bare TCP handshake and acknowledgements), and the trees read as in bgp-tree.txt.
@@ -289,6 +306,60 @@ TEST_F(PrintDriver, BgpCaptureDecodesWholeAndFiltersByProtocol)
         ASSERT_TRUE(g_file_set_contents(path.c_str(), r.out.data(), static_cast<gssize>(r.out.size()), nullptr));
     }
     EXPECT_EQ(r.out, read_text(path));
+}
+
+// curl through dante and microsocks (the same script): every handshake message of SOCKS 4, 4A, 5,
+// 5 with a host name and 5 with a password is followed, and each payload after a handshake goes
+// to the decoder of port 80, HTTP.
+TEST_F(PrintDriver, GenuineSocksCaptureFollowsEveryHandshake)
+{
+    std::string capture = fixtures + "/proxies/socks.pcap";
+    run_result r = run({"-n", "-S", "-d", "socks", capture});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> handshake;
+    size_t relayed = 0;
+    size_t start = r.out.find('\n') + 1;  // after the column titles
+    for (size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = r.out.substr(start, end - start);
+        // The fifth column on: the Protocol column, then the Info column.
+        size_t at = 0;
+        for (int column = 0; column < 4; column++) {
+            at = line.find_first_not_of(' ', at);
+            at = line.find(' ', at);
+        }
+        std::string rest = line.substr(line.find_first_not_of(' ', at));
+        std::string protocol = rest.substr(0, rest.find(' '));
+        std::string info = rest.substr(rest.find_first_not_of(' ', protocol.size()));
+        if (protocol == "HTTP")
+            relayed++;
+        else
+            handshake.push_back(info);
+    }
+    const std::vector<std::string> v5_handshake = {"Version: 5 Connect to server request",
+                                                   "Version: 5 Connect to server response",
+                                                   "Version: 5 Command Request - Connect",
+                                                   "Version: 5, Remote Port: 80 Command Response - Connect"};
+    std::vector<std::string> expected = {
+        "Version: 4 Connect to server request",
+        "Version: 4, Remote Port: 80 Connect Response",
+        // 4A, which dante refuses.
+        "Version: 4 Connect to server request",
+        "Version: 4, Remote Port: 80 Connect Response",
+    };
+    expected.insert(expected.end(), v5_handshake.begin(), v5_handshake.end());
+    expected.insert(expected.end(), v5_handshake.begin(), v5_handshake.end());
+    expected.insert(expected.end(), v5_handshake.begin(), v5_handshake.begin() + 2);
+    expected.push_back("Version: 5 User authentication response");
+    expected.push_back("Version: 5 User authentication reply");
+    expected.insert(expected.end(), v5_handshake.begin() + 2, v5_handshake.end());
+    EXPECT_EQ(handshake, expected);
+    EXPECT_EQ(relayed, 10u);
+    EXPECT_EQ(run({"-n", "-q", "-d", "socks && http", capture}).out, "119 frames, 10 displayed\n");
+    r = run({"-n", "-d", "socks", capture});
+    EXPECT_EQ(r.out.find("FRAME TOO SHORT"), std::string::npos);
+    EXPECT_NE(r.out.find("\n    User name: orvandel\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\n    Remote name: localhost\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\n    Result Code: 91 (Rejected or Failed)\n"), std::string::npos);
 }
 
 TEST_F(PrintDriver, QuietModeCountsFramesAndDisplayedRows)
@@ -372,6 +443,7 @@ TEST_F(PrintDriver, EveryFixtureCapturePrintsInEveryMode)
                             "/isakmp",
                             "/netbios",
                             "/text-protocols",
+                            "/proxies",
                             "/smb",
                             "/bgp",
                             "/afs",
