@@ -1,5 +1,6 @@
 // LANMAN: the registration of the remote API calls over the LANMAN pipe and mailslot.
 #include "decoder-entries.h"
+#include "packet-smb.h"
 #include "proto.h"
 #include "value-text.h"
 
@@ -14,6 +15,18 @@ int ett_lanman_share = 0;
 int ett_lanman_server_type = 0;
 
 }  // namespace
+
+int dissect_lanman(const uint8_t *, int, frame_data *, proto_node *, proto_node *, smb_command_context, int, int, int,
+                   int, const char *, int, int, int, int)
+{
+    return 0;
+}
+
+int lanman_route_pipe(const uint8_t *, int, frame_data *, proto_node *, proto_node *, smb_command_context, int, int,
+                      int, int, const char *, int, int, int, int)
+{
+    return 0;
+}
 
 void register_lanman()
 {
