@@ -186,6 +186,112 @@ enum {
                          // the rest when there is no CR
 };
 
+// ---- AFS: its services describe the arguments and results of their operations as layouts, lists
+// of parts that the AFS decoder reads one after the other.
+
+enum {
+    AFS_PART_END = 0,  // ends a layout
+    AFS_PART_WORD,     // a 4-byte item of the field: an integer, a boolean, an IPv4 address or seconds
+    AFS_PART_COUNTED,  // a counted string or data of the field: a length word, then that many bytes
+    AFS_PART_CHARS,    // count characters of the field, one in the last byte of each word
+    AFS_PART_SKIP,     // count bytes not shown
+    AFS_PART_REST,     // the field over the rest of the captured bytes
+    AFS_PART_TIME,     // the field over 8 bytes: seconds, then microseconds
+    AFS_PART_CONST,    // the field with the value count and no bytes
+    AFS_PART_GROUP,    // a text item of count bytes labelled text, its subtree holding the inner parts
+    AFS_PART_VERSION,  // a Ubik version of the role text over 8 bytes, its subtree holding the inner parts
+    AFS_PART_LIST,     // a count word (shown as the field, unless it is null), then that many inner layouts
+    AFS_PART_CUSTOM    // the part's own decoder
+};
+
+struct afs_part;
+
+// A part that no layout kind describes: it decodes from *offset on, moves *offset past what it
+// read, and returns FALSE when it ended the layout (having shown "Truncated" where it had to).
+typedef int (*afs_part_decoder)(const uint8_t *pd, int64_t *offset, proto_node *tree, const afs_part *part);
+
+// One part of a layout.
+struct afs_part {
+    int kind;  // AFS_PART_*
+    int *field = nullptr;
+    int count = 0;
+    const char *text = nullptr;
+    int *subtree = nullptr;           // GROUP, VERSION: the item's subtree id
+    const afs_part *inner = nullptr;  // GROUP: its parts; LIST: the parts of one element
+    afs_part_decoder decode = nullptr;
+};
+
+constexpr afs_part afs_end()
+{
+    return {AFS_PART_END};
+}
+constexpr afs_part afs_word(int *field)
+{
+    return {AFS_PART_WORD, field};
+}
+constexpr afs_part afs_counted(int *field)
+{
+    return {AFS_PART_COUNTED, field};
+}
+constexpr afs_part afs_chars(int *field, int characters)
+{
+    return {AFS_PART_CHARS, field, characters};
+}
+constexpr afs_part afs_skip(int bytes)
+{
+    return {AFS_PART_SKIP, nullptr, bytes};
+}
+constexpr afs_part afs_rest(int *field)
+{
+    return {AFS_PART_REST, field};
+}
+constexpr afs_part afs_time(int *field)
+{
+    return {AFS_PART_TIME, field};
+}
+constexpr afs_part afs_const(int *field, int value)
+{
+    return {AFS_PART_CONST, field, value};
+}
+constexpr afs_part afs_group(const char *label, int bytes, int *subtree, const afs_part *inner)
+{
+    return {AFS_PART_GROUP, nullptr, bytes, label, subtree, inner};
+}
+constexpr afs_part afs_version(const char *role, int *subtree, const afs_part *inner)
+{
+    return {AFS_PART_VERSION, nullptr, 8, role, subtree, inner};
+}
+constexpr afs_part afs_list(int *count_field, const afs_part *element)
+{
+    return {AFS_PART_LIST, count_field, 0, nullptr, nullptr, element};
+}
+constexpr afs_part afs_custom(afs_part_decoder decode, int *field = nullptr, int count = 0)
+{
+    return {AFS_PART_CUSTOM, field, count, nullptr, nullptr, nullptr, decode};
+}
+
+// What one operation of a service carries: the layouts of its request's arguments (from byte 32
+// of the Rx header), of its reply's results and of its abort (from byte 28); a null layout shows
+// nothing, and a null abort layout shows the service's error code.
+struct afs_operation {
+    uint32_t opcode;
+    const afs_part *request;
+    const afs_part *reply;
+    const afs_part *abort = nullptr;
+};
+
+// What a service's file gives the AFS decoder: the fields and subtree ids it registers under "afs",
+// the field of an abort's error code, and its operations.
+struct afs_service_parts {
+    field_reg *fields;
+    int field_count;
+    int *const *subtrees;
+    int subtree_count;
+    int *error_code;
+    const afs_operation *operations;
+    int operation_count;
+};
+
 // ---- The entry points
 
 #define DECODER_BUILT

@@ -175,6 +175,35 @@ TEST_F(PrintDriver, GenuineServiceCapturesDecodeWhole)
     }
 }
 
+// BGP between two bird2 daemons (tests/fixtures/bgp/make-capture.sh makes it): every message decodes
+// with nothing left as raw data, the filter "bgp" keeps exactly the frames that carry BGP messages
+// (not the bare TCP handshake and acknowledgements), and the trees read as in bgp-tree.txt.
+TEST_F(PrintDriver, BgpCaptureDecodesWholeAndFiltersByProtocol)
+{
+    const std::string capture = fixtures + "/bgp/bgp.pcap";
+    run_result r = run({"-n", "-q", "-d", "data", capture});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "26 frames, 0 displayed\n");
+
+    r = run({"-n", "-S", "-d", "bgp", capture});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<int> numbers;
+    gchar **rows = g_strsplit(r.out.c_str(), "\n", -1);
+    for (gchar **row = rows; *row; row++)
+        if (int number = atoi(*row))
+            numbers.push_back(number);
+    g_strfreev(rows);
+    EXPECT_EQ(numbers, (std::vector<int>{4, 6, 8, 9, 11, 12, 13, 14, 16, 18, 20, 22}));
+
+    r = run({"-n", capture});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string path = fixtures + "/bgp/bgp-tree.txt";
+    if (getenv("ORVANDEL_UPDATE_EXPECTED")) {
+        ASSERT_TRUE(g_file_set_contents(path.c_str(), r.out.data(), static_cast<gssize>(r.out.size()), nullptr));
+    }
+    EXPECT_EQ(r.out, read_text(path));
+}
+
 TEST_F(PrintDriver, QuietModeCountsFramesAndDisplayedRows)
 {
     struct quiet_case {
@@ -256,7 +285,9 @@ TEST_F(PrintDriver, EveryFixtureCapturePrintsInEveryMode)
                             "/isakmp",
                             "/netbios",
                             "/text-protocols",
-                            "/smb"}) {
+                            "/smb",
+                            "/bgp",
+                            "/afs"}) {
         GDir *d = g_dir_open((fixtures + dir).c_str(), 0, nullptr);
         ASSERT_NE(d, nullptr);
         while (const char *name = g_dir_read_name(d)) {
