@@ -404,7 +404,11 @@ std::vector<tree_case> link_cases(int encapsulation, std::vector<tree_case> case
 
 TEST_P(DecodedFrames, PrintsTreeAndColumns)
 {
-    const tree_case &c = GetParam();
+    expect_tree_case(GetParam());
+}
+
+void expect_tree_case(const tree_case &c)
+{
     decoders_startup();
     conversation_table_reset();
     packet_run_init_routines();

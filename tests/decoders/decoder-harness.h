@@ -139,6 +139,8 @@ void PrintTo(const tree_case &c, std::ostream *out);
 // Each case is a capture of its own: conversations and what the decoders remember start empty, and
 // its earlier frames are decoded first.
 class DecodedFrames : public testing::TestWithParam<tree_case> {};
+// What DecodedFrames checks of one case, for a suite that sets something up around its cases.
+void expect_tree_case(const tree_case &c);
 
 // For a frame of one layer nested in itself without end: the layer's top-level line (layer_line)
 // stands at least once and at most as deep as nesting may go, and the tree ends in raw data.

@@ -198,7 +198,10 @@ const registry_row registry_rows[] = {
      })},
     {"ilmi", lines({"P\tILMI\tilmi"})},
     {"lane", lines({"P\tATM LANE\tlane"})},
-    {"bgp", lines({"P\tBorder Gateway Protocol\tbgp"})},
+    {"bgp",
+     lines({
+         "P\tBorder Gateway Protocol\tbgp",
+     })},
     {"ddtp",
      lines({
          "P\tDynamic DNS Tools Protocol\tddtp",
@@ -236,6 +239,12 @@ const registry_row registry_rows[] = {
          "F\tRequest data\tftp.request.data\tFT_STRING\tftp",
          "F\tResponse code\tftp.response.code\tFT_UINT8\tftp",
          "F\tResponse data\tftp.reponse.data\tFT_STRING\tftp",
+     })},
+    {"giop",
+     lines({
+         "P\tGeneral Inter-ORB Protocol\tgiop",
+         "F\tMessage type\tgiop.type\tFT_UINT8\tgiop",
+         "F\tMessage size\tgiop.len\tFT_UINT32\tgiop",
      })},
     {"http",
      lines({
@@ -317,7 +326,10 @@ const registry_row registry_rows[] = {
          "F\tCode\ticmp.code\tFT_UINT8\ticmp",
          "F\tChecksum\ticmp.checksum\tFT_UINT16\ticmp",
      })},
-    {"eigrp", lines({"P\tEnhanced Interior Gateway Routing Protocol\teigrp"})},
+    {"eigrp",
+     lines({
+         "P\tEnhanced Interior Gateway Routing Protocol\teigrp",
+     })},
     {"ipp",
      lines({
          "P\tInternet Printing Protocol\tipp",
@@ -352,6 +364,49 @@ const registry_row registry_rows[] = {
          "F\tSource\tipv6.src\tFT_IPv6\tipv6",
          "F\tDestination\tipv6.dst\tFT_IPv6\tipv6",
      })},
+    {"ipx",
+     lines({
+         "P\tInternetwork Packet eXchange\tipx",
+         "F\tChecksum\tipx.checksum\tFT_UINT16\tipx",
+         "F\tLength\tipx.len\tFT_UINT16\tipx",
+         "F\tTransport Control (Hops)\tipx.hops\tFT_UINT8\tipx",
+         "F\tPacket Type\tipx.packet_type\tFT_UINT8\tipx",
+         "F\tDestination Network\tipx.dst.net\tFT_IPXNET\tipx",
+         "F\tDestination Node\tipx.dst.node\tFT_ETHER\tipx",
+         "F\tDestination Socket\tipx.dst.socket\tFT_UINT16\tipx",
+         "F\tSource Network\tipx.src.net\tFT_IPXNET\tipx",
+         "F\tSource Node\tipx.src.node\tFT_ETHER\tipx",
+         "F\tSource Socket\tipx.src.socket\tFT_UINT16\tipx",
+     })},
+    {"spx",
+     lines({
+         "P\tSequenced Packet eXchange\tspx",
+         "F\tConnection Control\tspx.ctl\tFT_UINT8\tspx",
+         "F\tDatastream type\tspx.type\tFT_UINT8\tspx",
+         "F\tSource Connection ID\tspx.src\tFT_UINT16\tspx",
+         "F\tDestination Connection ID\tspx.dst\tFT_UINT16\tspx",
+         "F\tSequence Number\tspx.seq\tFT_UINT16\tspx",
+         "F\tAcknowledgment Number\tspx.ack\tFT_UINT16\tspx",
+         "F\tAllocation Number\tspx.alloc\tFT_UINT16\tspx",
+     })},
+    {"ipxrip",
+     lines({
+         "P\tIPX Routing Information Protocol\tipxrip",
+         "F\tRequest\tipxrip.request\tFT_BOOLEAN\tipxrip",
+         "F\tResponse\tipxrip.response\tFT_BOOLEAN\tipxrip",
+     })},
+    {"ipxmsg",
+     lines({
+         "P\tIPX Message\tipxmsg",
+         "F\tConnection Number\tipxmsg.conn\tFT_UINT8\tipxmsg",
+         "F\tSignature Char\tipxmsg.sigchar\tFT_UINT8\tipxmsg",
+     })},
+    {"ipxsap",
+     lines({
+         "P\tService Advertisement Protocol\tipxsap",
+         "F\tRequest\tipxsap.request\tFT_BOOLEAN\tipxsap",
+         "F\tResponse\tipxsap.response\tFT_BOOLEAN\tipxsap",
+     })},
     {"irc",
      lines({
          "P\tInternet Relay Chat\tirc",
@@ -359,7 +414,10 @@ const registry_row registry_rows[] = {
          "F\tRequest\tirc.request\tFT_BOOLEAN\tirc",
          "F\tCommand\tirc.command\tFT_STRING\tirc",
      })},
-    {"isakmp", lines({"P\tInternet Security Association and Key Management Protocol\tisakmp"})},
+    {"isakmp",
+     lines({
+         "P\tInternet Security Association and Key Management Protocol\tisakmp",
+     })},
     {"isl",
      lines({
          "P\tCisco ISL\tisl",
@@ -406,6 +464,40 @@ const registry_row registry_rows[] = {
          "F\tResponse\tmapi.response\tFT_BOOLEAN\tmapi",
          "F\tRequest\tmapi.request\tFT_BOOLEAN\tmapi",
      })},
+    {"msproxy",
+     lines({
+         "P\tMSProxy Protocol\tmsproxy",
+         "F\tCommand\tmsproxy.command\tFT_UINT16\tmsproxy",
+         "F\tDestination Address\tmsproxy.dstaddr\tFT_IPv4\tmsproxy",
+         "F\tSource Port\tmsproxy.srcport\tFT_UINT16\tmsproxy",
+         "F\tDestination Port\tmsproxy.dstport\tFT_UINT16\tmsproxy",
+         "F\tClient Port\tmsproxy.clntport\tFT_UINT16\tmsproxy",
+         "F\tServer External Address\tmsproxy.server_ext_addr\tFT_IPv4\tmsproxy",
+         "F\tServer External Port\tmsproxy.server_ext_port\tFT_UINT16\tmsproxy",
+         "F\tServer Internal Address\tmsproxy.server_int_addr\tFT_IPv4\tmsproxy",
+         "F\tServer Internal Port\tmsproxy.server_int_port\tFT_UINT16\tmsproxy",
+         "F\tServer Port\tmsproxy.serverport\tFT_UINT16\tmsproxy",
+         "F\tBind Port\tmsproxy.bindport\tFT_UINT16\tmsproxy",
+         "F\tBound Port\tmsproxy.boundport\tFT_UINT16\tmsproxy",
+         "F\tServer Address\tmsproxy.serveraddr\tFT_IPv4\tmsproxy",
+         "F\tDestination\tmsproxy.bindaddr\tFT_IPv4\tmsproxy",
+         "F\tBound Port Id\tmsproxy.bindid\tFT_UINT32\tmsproxy",
+         "F\tAddress\tmsproxy.resolvaddr\tFT_IPv4\tmsproxy",
+     })},
+    {"nbipx",
+     lines({
+         "P\tNetBIOS over IPX\tnbipx",
+     })},
+    {"ncp",
+     lines({
+         "P\tNetWare Core Protocol\tncp",
+         "F\tNCP over IP signature\tncp.ip.signature\tFT_UINT32\tncp",
+         "F\tVersion\tncp.ip.version\tFT_UINT32\tncp",
+         "F\tType\tncp.type\tFT_UINT16\tncp",
+         "F\tSequence Number\tncp.seq\tFT_UINT8\tncp",
+         "F\tConnection Number\tncp.connection\tFT_UINT16\tncp",
+         "F\tTask Number\tncp.task\tFT_UINT8\tncp",
+     })},
     {"nntp",
      lines({
          "P\tNetwork News Transfer Protocol\tnntp",
@@ -418,7 +510,10 @@ const registry_row registry_rows[] = {
          "F\tType\tnull.type\tFT_UINT16\tnull",
          "F\tFamily\tnull.family\tFT_UINT32\tnull",
      })},
-    {"ospf", lines({"P\tOpen Shortest Path First\tospf"})},
+    {"ospf",
+     lines({
+         "P\tOpen Shortest Path First\tospf",
+     })},
     {"pim",
      lines({
          "P\tProtocol Independent Multicast\tpim",
@@ -452,7 +547,17 @@ const registry_row registry_rows[] = {
          "F\tCall reference value\tq931.call_ref\tFT_BYTES\tq931",
          "F\tMessage type\tq931.message_type\tFT_UINT8\tq931",
      })},
-    {"rip", lines({"P\tRouting Information Protocol\trip"})},
+    {"radius",
+     lines({
+         "P\tRadius Protocol\tradius",
+         "F\tCode\tradius.code\tFT_UINT8\tradius",
+         "F\tIdentifier\tradius.id\tFT_UINT8\tradius",
+         "F\tLength\tradius.length\tFT_UINT16\tradius",
+     })},
+    {"rip",
+     lines({
+         "P\tRouting Information Protocol\trip",
+     })},
     {"ripng",
      lines({
          "P\tRIPng\tripng",
@@ -510,6 +615,21 @@ const registry_row registry_rows[] = {
          "F\tSender port number\trsvp.sender.port\tFT_UINT16\trsvp",
          "F\tSender LSP ID\trsvp.sender.lsp_id\tFT_UINT16\trsvp",
      })},
+    {"rtcp",
+     lines({
+         "P\tRTP Control Protocol\trtcp",
+     })},
+    {"rtp",
+     lines({
+         "P\tRealtime Transport Protocol\trtp",
+     })},
+    {"rtsp",
+     lines({
+         "P\tReal Time Streaming Protocol\trtsp",
+         "F\tMethod\trtsp.method\tFT_STRING\trtsp",
+         "F\tURL\trtsp.url\tFT_STRING\trtsp",
+         "F\tStatus\trtsp.status\tFT_UINT32\trtsp",
+     })},
     {"rx",
      lines({
          "P\tRX Protocol\trx",
@@ -530,12 +650,49 @@ const registry_row registry_rows[] = {
          "F\tSpare/Checksum\trx.spare\tFT_UINT16\trx",
          "F\tService ID\trx.serviceid\tFT_UINT16\trx",
      })},
+    {"sdp",
+     lines({
+         "P\tSession Description Protocol\tsdp",
+     })},
     // SMB registers the protocols its transactions carry right after its own.
-    {"smb", lines({"P\tServer Message Block Protocol\tsmb"})},
-    {"browser", lines({"P\tMicrosoft Windows Browser Protocol\tbrowser"})},
-    {"netlogon", lines({"P\tMicrosoft Windows Logon Protocol\tnetlogon"})},
-    {"mailslot", lines({"P\tSMB MailSlot Protocol\tmailslot"})},
-    {"lanman", lines({"P\tMicrosoft Windows Lanman Protocol\tlanman"})},
+    {"smb",
+     lines({
+         "P\tServer Message Block Protocol\tsmb",
+     })},
+    {"browser",
+     lines({
+         "P\tMicrosoft Windows Browser Protocol\tbrowser",
+     })},
+    {"netlogon",
+     lines({
+         "P\tMicrosoft Windows Logon Protocol\tnetlogon",
+     })},
+    {"mailslot",
+     lines({
+         "P\tSMB MailSlot Protocol\tmailslot",
+     })},
+    {"lanman",
+     lines({
+         "P\tMicrosoft Windows Lanman Protocol\tlanman",
+     })},
+    {"socks",
+     lines({
+         "P\tSocks Protocol\tsocks",
+         "F\tVersion\tsocks.ver\tFT_UINT8\tsocks",
+         "F\tRemote Address\tsocks.dst\tFT_IPv4\tsocks",
+         "F\tRemote Address\tsocks.dstV6\tFT_IPv6\tsocks",
+         "F\tUser Name\tsocks.username\tFT_STRING\tsocks",
+         "F\tRemote Port\tsocks.dstport\tFT_UINT16\tsocks",
+         "F\tCommand\tsocks.command\tFT_UINT16\tsocks",
+     })},
+    {"srvloc",
+     lines({
+         "P\tService Location Protocol\tsrvloc",
+         "F\tVersion\tsrvloc.version\tFT_UINT8\tsrvloc",
+         "F\tFunction\tsrvloc.function\tFT_UINT8\tsrvloc",
+         "F\tFlags\tsrvloc.flags\tFT_UINT8\tsrvloc",
+         "F\tError Code\tsrvloc.err\tFT_UINT8\tsrvloc",
+     })},
     {"sscop", lines({"P\tSSCOP\tsscop"})},
     {"tacacs",
      lines({
@@ -630,6 +787,16 @@ const registry_row registry_rows[] = {
          "F\tID\tvlan.id\tFT_UINT16\tvlan",
          "F\tCFI\tvlan.cfi\tFT_UINT16\tvlan",
      })},
+    {"wccp",
+     lines({
+         "P\tWeb Cache Coordination Protocol\twccp",
+         "F\tWCCP Message Type\twccp.message\tFT_UINT32\twccp",
+         "F\tWCCP Version\twccp.version\tFT_UINT32\twccp",
+         "F\tHash Revision\twccp.hash_revision\tFT_UINT32\twccp",
+         "F\tChange Number\twccp.change_num\tFT_UINT32\twccp",
+         "F\tReceived ID\twccp.recvd_id\tFT_UINT32\twccp",
+         "F\tWeb Cache IP address\twccp.cache_ip\tFT_IPv4\twccp",
+     })},
     {"yhoo",
      lines({
          "P\tYahoo Messenger Protocol\tyhoo",
@@ -655,7 +822,43 @@ const registry_row registry_rows[] = {
          "F\tGroup mapping to this RP\tauto_rp.grp\tFT_UINT8\tauto_rp",
          "F\tGroup prefix sign\tauto_rp.mask_sgn\tFT_UINT8\tauto_rp",
      })},
-    {"hsrp", lines({"P\tCisco Hot Standby Router Protocol\thsrp"})},
+    {"hsrp",
+     lines({
+         "P\tCisco Hot Standby Router Protocol\thsrp",
+     })},
+    {"sap",
+     lines({
+         "P\tSession Announcement Protocol\tsap",
+         "F\tFlags\tsap.flags\tFT_UINT8\tsap",
+         "F\tVersion Number\tsap.flags.v\tFT_UINT8\tsap",
+         "F\tAddress Type\tsap.flags.a\tFT_BOOLEAN\tsap",
+         "F\tReserved\tsap.flags.r\tFT_BOOLEAN\tsap",
+         "F\tMessage Type\tsap.flags.t\tFT_BOOLEAN\tsap",
+         "F\tEncryption Bit\tsap.flags.e\tFT_BOOLEAN\tsap",
+         "F\tCompression Bit\tsap.flags.c\tFT_BOOLEAN\tsap",
+         "F\tAuthentication data\tsap.auth\tFT_NONE\tsap",
+         "F\tAuthentication data flags\tsap.auth.flags\tFT_UINT8\tsap",
+         "F\tVersion Number\tsap.auth.flags.v\tFT_UINT8\tsap",
+         "F\tPadding Bit\tsap.auth.flags.p\tFT_BOOLEAN\tsap",
+         "F\tAuthentication Type\tsap.auth.flags.t\tFT_UINT8\tsap",
+     })},
+    {"tns",
+     lines({
+         "P\tTransparent Network Substrate Protocol\ttns",
+         "F\tSecure Network Services\ttns.sns\tFT_BOOLEAN\ttns",
+         "F\tConnect\ttns.connect\tFT_BOOLEAN\ttns",
+         "F\tResponse\ttns.response\tFT_BOOLEAN\ttns",
+         "F\tRequest\ttns.request\tFT_BOOLEAN\ttns",
+         "F\tPacket Length\ttns.length\tFT_UINT32\ttns",
+         "F\tPacket Checksum\ttns.packet_checksum\tFT_UINT16\ttns",
+         "F\tHeader Checksum\ttns.header_checksum\tFT_UINT16\ttns",
+         "F\tData Flag\ttns.data_flag\tFT_UINT16\ttns",
+         "F\tVersion\ttns.version\tFT_UINT16\ttns",
+         "F\tVersion (Compatible)\ttns.compat_version\tFT_UINT16\ttns",
+         "F\tService Options\ttns.service_options\tFT_UINT16\ttns",
+         "F\tReserved Byte\ttns.reserved_byte\tFT_BYTES\ttns",
+         "F\tPacket Type\ttns.type\tFT_UINT8\ttns",
+     })},
     {"vrrp",
      lines({
          "P\tVirtual Router Redundancy Protocol\tvrrp",
@@ -673,8 +876,7 @@ TEST_P(RegistryDump, ListsTheProtocolAndItsFields)
 }
 
 INSTANTIATE_TEST_SUITE_P(Registry, RegistryDump, testing::ValuesIn(registry_rows),
-                         [](const testing::TestParamInfo<registry_row> &info) {
-    return info.param.protocol; });
+                         [](const testing::TestParamInfo<registry_row> &info) { return info.param.protocol; });
 
 TEST(Registry, DecodersInRegistrationOrder)
 {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "column.h"
+#include "conversation-records.h"
 #include "conversation.h"
 #include "decoder-entries.h"
 #include "dispatch.h"
@@ -49,7 +50,7 @@ struct rlogin_frame_result {
 };
 
 // Emptied at every file open and re-filter, after the conversations that point into it.
-std::deque<rlogin_val> rlogin_vals;
+conversation_records<rlogin_val> rlogin_vals;
 std::deque<rlogin_frame_result> frame_results;
 
 const value_name control_byte_names[] = {
@@ -70,13 +71,16 @@ rlogin_val *connection_state()
 {
     conversation *conv = conversation_find(
         &dstate.src, &dstate.dst, dstate.port_kind, dstate.src_port, dstate.dst_port);
+    if (rlogin_val *val = rlogin_vals.of(conv))
+        return val;
+    rlogin_val *val = rlogin_vals.add({STATE_START_NOT_SEEN, ""});
+    // A conversation that holds another decoder's record (a proxied connection's) keeps it; the
+    // start-up is then followed no further than this packet.
     if (!conv)
-        conv = conversation_add(&dstate.src, &dstate.dst, dstate.port_kind, dstate.src_port, dstate.dst_port, nullptr);
-    if (!conv->data) {
-        rlogin_vals.push_back({STATE_START_NOT_SEEN, ""});
-        conv->data = &rlogin_vals.back();
-    }
-    return static_cast<rlogin_val *>(conv->data);
+        conversation_add(&dstate.src, &dstate.dst, dstate.port_kind, dstate.src_port, dstate.dst_port, val);
+    else if (!conv->data)
+        conv->data = val;
+    return val;
 }
 
 // The first NUL-terminated string of bytes, cut to the length a name keeps.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <unordered_map>
 
 #include "column.h"
@@ -261,6 +262,15 @@ struct request_key_same {
 };
 std::unordered_map<smb_request_key, smb_request_val, request_key_hasher, request_key_same> requests;
 
+// What a frame's transaction message found in its record at the frame's first decode, by the
+// message's offset, for every later decode of the frame.
+struct kept_request {
+    int smb_offset;
+    smb_request_val before;
+    kept_request *next;
+};
+std::deque<kept_request> kept_requests;
+
 // Whether the message is a request, for the Info column. Over TCP and UDP the port table's key
 // tells (a message to the port it was found by is a request, whatever its flags say); reached
 // another way (LLC, IPX) no port matched, and the header's flags tell.
@@ -319,7 +329,7 @@ struct command_row {
     smb_command_handler handler;
 };
 
-// The commands with decoders of their own; a transaction decoder not built yet leaves its slot null.
+// The commands with decoders of their own.
 const command_row command_rows[] = {
     {0x00, smb_dissect_mkdir},       {0x01, smb_dissect_rmdir},          {0x03, smb_dissect_create},
     {0x04, smb_dissect_close},       {0x05, smb_dissect_flush},          {0x06, smb_dissect_unlink},
@@ -505,9 +515,36 @@ smb_request_val *smb_request_find_or_add(const smb_request_key &key)
     return &at->second;
 }
 
+smb_request_val *smb_request_for_message(frame_data *fd, const smb_request_key &key, int smb_offset,
+                                         smb_request_val *scratch)
+{
+    frame_proto_data *data = frame_get_proto_data(fd, proto_smb);
+    if (frame_visited(fd)) {
+        for (auto *k = data ? static_cast<kept_request *>(data->proto_data) : nullptr; k; k = k->next)
+            if (k->smb_offset == smb_offset) {
+                *scratch = k->before;
+                return scratch;
+            }
+    }
+    smb_request_val *record = smb_request_find_or_add(key);
+    if (frame_visited(fd)) {
+        // A frame first decoded before the record existed (not through this message): what the
+        // record says now, without changing it.
+        *scratch = *record;
+        return scratch;
+    }
+    kept_requests.push_back({smb_offset, *record, data ? static_cast<kept_request *>(data->proto_data) : nullptr});
+    if (data)
+        data->proto_data = &kept_requests.back();
+    else
+        frame_add_proto_data(fd, proto_smb, &kept_requests.back());
+    return record;
+}
+
 void smb_init()
 {
     requests.clear();
+    kept_requests.clear();
 }
 
 // ---- Reading fields

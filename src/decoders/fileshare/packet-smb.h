@@ -111,9 +111,9 @@ SMB_COMMAND(smb_dissect_splopen);
 SMB_COMMAND(smb_dissect_splwr);
 SMB_COMMAND(smb_dissect_splclose);
 SMB_COMMAND(smb_dissect_splretq);
-// The transaction decoders, not built yet: their slots show the message as data until they are.
-SMB_COMMAND(smb_dissect_trans) ORV_WEAK;
-SMB_COMMAND(smb_dissect_trans2) ORV_WEAK;
+// packet-smb-trans.cpp
+SMB_COMMAND(smb_dissect_trans);
+SMB_COMMAND(smb_dissect_trans2);
 
 // The command's name: "SMBnegprot", or "unknown-0x15" for a byte without one.
 const char *smb_command_name(uint8_t command);
@@ -145,6 +145,12 @@ smb_request_val *smb_request_find(const smb_request_key &key);
 // The record of key, made (with the MID and nothing else known) when there is none. Records live
 // until the next smb_init.
 smb_request_val *smb_request_find_or_add(const smb_request_key &key);
+// The record a transaction message works on. At the frame's first decode that is the table's record
+// of key (made when there is none), and what it held before this message is kept with the frame; at
+// every later decode it is scratch, filled with what was kept, so that the frame shows what it
+// showed at first and the table does not change.
+smb_request_val *smb_request_for_message(frame_data *fd, const smb_request_key &key, int smb_offset,
+                                         smb_request_val *scratch);
 // Empties the table; an init routine, run at every file open and re-filter.
 void smb_init();
 
@@ -305,3 +311,42 @@ void smb_common_add_data(const uint8_t *pd, int offset, frame_data *fd, proto_no
 // One line per row over the little-endian word of size 1, 2 or 4 at offset; any other size is a
 // fault of the caller.
 void smb_common_add_flags(const smb_flag_row *table, int size, const uint8_t *pd, int offset, proto_node *tree);
+
+// ---- Transactions and what they carry
+
+// The name of a SMBtrans2 subcommand; "no such command" outside 0..16.
+const char *smb_trans2_subcommand_name(int subcommand);
+// Routes a transaction's blocks by its name (null: nothing is shown): a mailslot write, the LANMAN
+// pipe, else the plain blocks. The offsets of the blocks are relative to the SMB header.
+void smb_route_transaction(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree, proto_node *smb_tree,
+                           smb_command_context ctx, int length, int smb_offset, int error_code, int request,
+                           int data_offset, int data_count, int parameter_offset, int parameter_count, int setup_offset,
+                           int setup_count, const char *name);
+// A mailslot write (packet-mailslot.cpp): offset is that of the setup words, the data and parameter
+// offsets are absolute. Non-zero when the message has been shown.
+int dissect_mailslot(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree, proto_node *smb_tree,
+                     smb_command_context ctx, int length, int smb_offset, int error_code, int request,
+                     const char *mailslot_name, int data_offset, int data_count, int parameter_offset,
+                     int parameter_count);
+// Browser messages of the mailslot BROWSE (packet-browser.cpp); the data offset is absolute.
+int dissect_browser(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree, proto_node *smb_tree,
+                    smb_command_context ctx, int length, int smb_offset, int error_code, int request,
+                    const char *mailslot_name, int data_offset, int data_count);
+// NETLOGON messages (packet-netlogon.cpp); the data offset is absolute.
+int dissect_netlogon(const uint8_t *pd, int data_offset, frame_data *fd, proto_node *tree, proto_node *smb_tree);
+// LANMAN remote API calls (packet-lanman.cpp); the data and parameter offsets are relative to the
+// SMB header. Non-zero when the caller need not show the blocks plainly.
+int dissect_lanman(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree, proto_node *smb_tree,
+                   smb_command_context ctx, int length, int smb_offset, int error_code, int request, const char *name,
+                   int data_offset, int data_count, int parameter_offset, int parameter_count);
+// dissect_lanman for the pipe LANMAN; 0 for any other pipe.
+int lanman_route_pipe(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree, proto_node *smb_tree,
+                      smb_command_context ctx, int length, int smb_offset, int error_code, int request,
+                      const char *pipe_name, int data_offset, int data_count, int parameter_offset,
+                      int parameter_count);
+// A block of a transaction: format (taking the escaped text) over count bytes at item_at, showing
+// the bytes at bytes_at; only what was captured is shown, and nothing when none of it was.
+void smb_add_block(proto_node *tree, const uint8_t *pd, int item_at, int bytes_at, int count, const char *format)
+    ORV_PRINTF(6, 0);
+// The 24 server-type lines of the browser's announcements and of LANMAN's server lists.
+extern const smb_bit_line browser_server_type_lines[24];

@@ -1,6 +1,7 @@
 // SMB messages, the frames of their three roads, and the case-table test of the SMB decoders.
 #include "smb-frames.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 
@@ -43,7 +44,11 @@ std::vector<uint8_t> session_frame(uint16_t src, uint16_t dst, const std::vector
     fields.flags = 0x18;  // PSH, ACK
     std::vector<uint8_t> nbss = hex("00 00") + be16(message.size()) + message;
     std::vector<uint8_t> tcp = tcp_header(fields) + nbss;
-    return ether2_header(0x0800) + ipv4_header(6, tcp.size()) + tcp;
+    std::vector<uint8_t> ip = ipv4_header(6, tcp.size());
+    // The server's answers come from the server's address (swapping the two keeps the checksum).
+    if (src == session_port)
+        std::swap_ranges(ip.begin() + 12, ip.begin() + 16, ip.begin() + 16);
+    return ether2_header(0x0800) + ip + tcp;
 }
 
 // The messages every prefix of which dissect_smb decodes.
@@ -242,4 +247,52 @@ TEST(SmbMessages, EveryPrefixDecodes)
             EXPECT_EQ(with.protocol, without.protocol);
         }
     }
+}
+
+std::vector<uint8_t> smb_transaction_message(const smb_transaction &t)
+{
+    smb_header_fields fields;
+    fields.command = t.command;
+    fields.flags = t.response ? 0x80 : 0x00;
+    fields.flags2 = t.flags2;
+    fields.mid = t.mid;
+    const size_t words = t.response ? 10 : 14;
+    const size_t after_counts = 32 + 1 + 2 * (words + t.setup.size()) + 2;
+    std::vector<uint8_t> name;
+    if (t.name && (t.flags2 & 0x8000)) {
+        if (after_counts % 2)
+            name.push_back(0);
+        name = name + ustr(t.name);
+    } else if (t.name) {
+        name = cstr(t.name);
+    } else if (t.command == 0x32 && !t.response) {
+        name = hex("0000");
+    }
+    size_t at = after_counts + name.size();
+    std::vector<uint8_t> pad1(at % 2);
+    at += pad1.size();
+    const size_t parameter_offset = at;
+    at += t.parameters.size();
+    std::vector<uint8_t> pad2(at % 2);
+    at += pad2.size();
+    const size_t data_offset = at;
+    std::vector<uint8_t> bytes = name + pad1 + t.parameters + pad2 + t.data;
+    auto u16 = [](size_t v) { return le16(static_cast<uint16_t>(v)); };
+    std::vector<uint8_t> body = {static_cast<uint8_t>(words + t.setup.size())};
+    if (t.response)
+        body = body + u16(t.parameters.size()) + u16(t.data.size()) + le16(0) + u16(t.parameters.size()) +
+               u16(parameter_offset) + le16(0) + u16(t.data.size()) + u16(data_offset) + le16(0);
+    else
+        body = body + u16(t.parameters.size()) + u16(t.data.size()) + le16(0) + le16(0) + hex("00 00") + le16(0) +
+               le32(0) + le16(0) + u16(t.parameters.size()) + u16(parameter_offset) + u16(t.data.size()) +
+               u16(data_offset);
+    body = body + std::vector<uint8_t>{static_cast<uint8_t>(t.setup.size()), 0};
+    for (uint16_t s : t.setup)
+        body = body + le16(s);
+    return smb_header(fields) + body + u16(bytes.size()) + bytes;
+}
+
+std::vector<uint8_t> smb_transaction_frame(smb_road road, const smb_transaction &t)
+{
+    return smb_frame(road, smb_transaction_message(t));
 }

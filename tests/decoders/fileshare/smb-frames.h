@@ -71,3 +71,20 @@ int add_smb_samples(const char *group, const std::vector<smb_case> &cases);
 
 // The test of an SMB case table, which each test file instantiates.
 class SmbMessages : public testing::TestWithParam<smb_case> {};
+
+// A transaction message (SMBtrans 0x25 or SMBtrans2 0x32) with its blocks where its words say. A
+// request carries its name (8-bit, or 16-bit at an even offset when flags2 has 0x8000) after the
+// byte count; the parameters follow, then the data, each at an even offset from the header.
+struct smb_transaction {
+    uint8_t command = 0x25;
+    bool response = false;
+    uint16_t flags2 = 0x0000;
+    uint16_t mid = 4;
+    const char *name = nullptr;  // SMBtrans requests only
+    std::vector<uint16_t> setup = {};
+    std::vector<uint8_t> parameters = {};
+    std::vector<uint8_t> data = {};
+};
+std::vector<uint8_t> smb_transaction_message(const smb_transaction &t);
+// The frame of a transaction over the road.
+std::vector<uint8_t> smb_transaction_frame(smb_road road, const smb_transaction &t);

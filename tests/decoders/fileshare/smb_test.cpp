@@ -195,12 +195,12 @@ std::vector<smb_case> header_cases()
          smb_response(0x2E, hex("00 0000")),
          "SMBreadX Response",
          lines({"    Multiplex ID (MID): 4 (0004)", "    Data (3 bytes)"})},
-        // The transactions show as data until their decoders are built.
-        {"TransactionIsDataForNow",
+        // A transaction cut inside its words shows the words it has, and keeps SMB's Info.
+        {"TransactionCutInItsWords",
          SMB_DATAGRAM,
          smb_request(0x25, hex("11 0000")),
          "SMBtrans Request",
-         lines({"    Multiplex ID (MID): 4 (0004)", "    Data (3 bytes)"})},
+         lines({"    Multiplex ID (MID): 4 (0004)", "    Word Count (WCT): 17", "    Total Parameter Count: 0"})},
     };
 }
 
@@ -574,8 +574,17 @@ TEST(SmbCapture, SessionFromNegotiationToTheFileCommands)
                                     "SMBunlink",
                                     "SMBdeletedirectory",
                                     "SMBtdis"};
+    // The transactions are named after their subcommands, in this order.
+    const char *subcommands[] = {
+        "TRANS2_REPORT_DFS_INCONSISTENCY", "TRANS2_SET_FILE_INFORMATION", "TRANS2_FIND_FIRST2"};
+    size_t transactions = 0;
     std::vector<std::string> expected;
     for (const char *command : commands) {
+        if (std::string(command) == "SMBtrans2") {
+            expected.push_back(std::string(subcommands[transactions]) + " Request");
+            expected.push_back(std::string(subcommands[transactions++]) + " response");
+            continue;
+        }
         expected.push_back(std::string(command) + " Request");
         expected.push_back(std::string(command) + " Response");
     }
@@ -612,7 +621,9 @@ TEST(SmbCapture, SessionFromNegotiationToTheFileCommands)
     EXPECT_NE(tree_of(messages, "SMBmv Request").find("    Search Attributes: 22\n"), std::string::npos);
     // Commands without decoders of their own show their bytes as one data line.
     EXPECT_NE(tree_of(messages, "SMBntcreateX Request").find("\n    Data ("), std::string::npos);
-    EXPECT_NE(tree_of(messages, "SMBtrans2 Response").find("\n    Data ("), std::string::npos);
+    std::string find_first = tree_of(messages, "TRANS2_FIND_FIRST2 Request");
+    EXPECT_NE(find_first.find("    Setup1: 1\n"), std::string::npos) << find_first;
+    EXPECT_NE(find_first.find("    Transact Name: TRANS2_FIND_FIRST2\n"), std::string::npos) << find_first;
 }
 
 }  // namespace
