@@ -190,6 +190,14 @@ const registry_row registry_rows[] = {
          "F\tTarget ATM subaddress\tarp.dst.atm_subaddr\tFT_BYTES\tarp",
          "F\tTarget protocol address\tarp.dst.proto\tFT_BYTES\tarp",
      })},
+    {"atm",
+     lines({
+         "P\tATM\tatm",
+         "F\tVPI\tatm.vpi\tFT_UINT8\tatm",
+         "F\tVCI\tatm.vci\tFT_UINT16\tatm",
+     })},
+    {"ilmi", lines({"P\tILMI\tilmi"})},
+    {"lane", lines({"P\tATM LANE\tlane"})},
     {"bgp",
      lines({
          "P\tBorder Gateway Protocol\tbgp",
@@ -519,6 +527,18 @@ const registry_row registry_rows[] = {
          "F\tResponse\tpop.response\tFT_BOOLEAN\tpop",
          "F\tRequest\tpop.request\tFT_BOOLEAN\tpop",
      })},
+    {"q2931",
+     lines({
+         "P\tQ.2931\tq2931",
+         "F\tProtocol discriminator\tq2931.disc\tFT_UINT8\tq2931",
+         "F\tCall reference value length\tq2931.call_ref_len\tFT_UINT8\tq2931",
+         "F\tCall reference value\tq2931.call_ref\tFT_BYTES\tq2931",
+         "F\tMessage type\tq2931.message_type\tFT_UINT8\tq2931",
+         "F\tMessage type extension\tq2931.message_type_ext\tFT_UINT8\tq2931",
+         "F\tFlag\tq2931.message_flag\tFT_BOOLEAN\tq2931",
+         "F\tAction indicator\tq2931.message_action_indicator\tFT_UINT8\tq2931",
+         "F\tMessage length\tq2931.message_len\tFT_UINT16\tq2931",
+     })},
     {"q931",
      lines({
          "P\tQ.931\tq931",
@@ -673,6 +693,7 @@ const registry_row registry_rows[] = {
          "F\tFlags\tsrvloc.flags\tFT_UINT8\tsrvloc",
          "F\tError Code\tsrvloc.err\tFT_UINT8\tsrvloc",
      })},
+    {"sscop", lines({"P\tSSCOP\tsscop"})},
     {"tacacs",
      lines({
          "P\tTACACS\ttacacs",
