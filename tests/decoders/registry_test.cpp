@@ -14,18 +14,31 @@
 
 namespace {
 
-// The dump's lines of the given protocols (protocol lines and the lines of their fields), in order.
-std::string dump_of(const std::set<std::string> &protocols)
+// The whole dump, a line at a time.
+std::vector<std::string> dump_lines()
 {
     decoders_startup();
     std::istringstream in(stream_text([](FILE *out) { proto_dump_registry(out); }));
-    std::string kept, line;
-    while (std::getline(in, line)) {
-        // A protocol line ends in its abbreviation, a field line in its protocol's.
-        std::string last = line.substr(line.rfind('\t') + 1);
-        if (protocols.count(last))
+    std::vector<std::string> all;
+    for (std::string line; std::getline(in, line);)
+        all.push_back(line);
+    return all;
+}
+
+// The protocol a line belongs to: a protocol line ends in its abbreviation, a field line in its
+// protocol's.
+std::string protocol_of(const std::string &line)
+{
+    return line.substr(line.rfind('\t') + 1);
+}
+
+// The dump's lines of the given protocols (protocol lines and the lines of their fields), in order.
+std::string dump_of(const std::set<std::string> &protocols)
+{
+    std::string kept;
+    for (const std::string &line : dump_lines())
+        if (protocols.count(protocol_of(line)))
             kept += line + "\n";
-    }
     return kept;
 }
 
@@ -1597,19 +1610,6 @@ TEST(Registry, DecodersInRegistrationOrder)
     EXPECT_EQ(dump_of(protocols), in_order);
 }
 
-// The dump's protocol abbreviations, in order.
-std::vector<std::string> dumped_protocols()
-{
-    decoders_startup();
-    std::istringstream in(stream_text([](FILE *out) { proto_dump_registry(out); }));
-    std::vector<std::string> protocols;
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("P\t", 0) == 0)
-            protocols.push_back(line.substr(line.rfind('\t') + 1));
-    return protocols;
-}
-
 // A protocol that registers without a row here fails, so the table stays the whole registry.
 TEST(Registry, EveryProtocolHasARow)
 {
@@ -1617,9 +1617,9 @@ TEST(Registry, EveryProtocolHasARow)
     for (const registry_row &row : registry_rows)
         with_rows.insert(row.protocol);
     std::vector<std::string> without;
-    for (const std::string &protocol : dumped_protocols())
-        if (!with_rows.count(protocol))
-            without.push_back(protocol);
+    for (const std::string &line : dump_lines())
+        if (line.rfind("P\t", 0) == 0 && !with_rows.count(protocol_of(line)))
+            without.push_back(protocol_of(line));
     EXPECT_EQ(without, std::vector<std::string>{});
     EXPECT_EQ(with_rows.size(), std::size(registry_rows)) << "a protocol has two rows";
 }
