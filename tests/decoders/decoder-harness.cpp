@@ -107,6 +107,13 @@ void decoders_startup()
     destination_column = find_column(COLFMT_DEF_DST);
 }
 
+void start_capture()
+{
+    decoders_startup();
+    conversation_table_reset();
+    packet_run_init_routines();
+}
+
 std::vector<uint8_t> hex(const char *digits)
 {
     std::vector<uint8_t> bytes;
@@ -242,6 +249,38 @@ int last_frame_matches(const char *filter)
         program, last_tree.get(), last_bytes.data(), static_cast<uint32_t>(last_bytes.size()));
     dfilter_release(program);
     return matches;
+}
+
+void collect_protocols(proto_node *tree, std::set<std::string> &seen)
+{
+    for (proto_node *child = tree->children; child; child = child->next) {
+        const field_info *fi = proto_item_info(child);
+        if (fi && proto_field_is_protocol(fi->hfinfo->id))
+            seen.insert(fi->hfinfo->abbrev);
+        else if (fi && std::strcmp(fi->hfinfo->abbrev, "ascend.type") == 0)
+            seen.insert("ascend");
+        collect_protocols(child, seen);
+    }
+}
+
+void collect_last_protocols(std::set<std::string> &seen)
+{
+    if (last_tree)
+        collect_protocols(last_tree.get(), seen);
+}
+
+std::string protocols_missing(const std::set<std::string> &seen)
+{
+    decoders_startup();
+    std::string missing;
+    for (int id = 0; id < proto_field_count(); id++) {
+        if (!proto_field_is_protocol(id) || seen.count(proto_field_abbrev(id)))
+            continue;
+        if (!missing.empty())
+            missing += ", ";
+        missing += proto_field_abbrev(id);
+    }
+    return missing;
 }
 
 int field_id(const char *abbrev)
@@ -409,9 +448,7 @@ TEST_P(DecodedFrames, PrintsTreeAndColumns)
 
 void expect_tree_case(const tree_case &c)
 {
-    decoders_startup();
-    conversation_table_reset();
-    packet_run_init_routines();
+    start_capture();
     for (const std::vector<uint8_t> &earlier : c.earlier_frames)
         decode_frame(earlier, c.encapsulation, 0, &c.pseudo_header);
     decoded_frame out = decode_frame(c.frame, c.encapsulation, c.wire_length, &c.pseudo_header);

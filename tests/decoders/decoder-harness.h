@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,15 @@ std::vector<const field_info *> last_fields(const char *abbrev);
 // TRUE when the display filter matches the last decode_frame's tree and bytes.
 int last_frame_matches(const char *filter);
 
+// Adds the abbreviation of every protocol that has an item anywhere in the tree (hidden ones too). The
+// Lucent/Ascend decoder heads its lines with a text line by design, so its protocol counts by the
+// link-type item that each of its decodes adds.
+void collect_protocols(proto_node *tree, std::set<std::string> &seen);
+// The same for the tree of the last decode_frame.
+void collect_last_protocols(std::set<std::string> &seen);
+// Every registered protocol missing from seen, in registry order, as "aarp, afs, ..." ("" when none).
+std::string protocols_missing(const std::set<std::string> &seen);
+
 // A frame that every decoder test decodes; the every-prefix test decodes each of its prefixes, or
 // only the whole frame when it is too long for that (frames of nested layers up to 65,535 bytes).
 struct sample_frame {
@@ -75,6 +85,8 @@ int add_long_sample(const std::string &name, int encapsulation, const std::vecto
 
 // Sets up the registry and the columns once, as the program does at start-up.
 void decoders_startup();
+// Starts a capture of its own: conversations and what the decoders remember start empty.
+void start_capture();
 
 // Ethernet II from 08:00:20:01:02:03 to 00:a0:c9:14:c8:29 with the given type.
 std::vector<uint8_t> ether2_header(uint16_t type);

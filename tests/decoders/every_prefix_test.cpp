@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "decoder-entries.h"
@@ -51,6 +52,20 @@ TEST(EveryPrefix, DecodesAndCountsEverySample)
             }
         }
     }
+}
+
+// The samples are the seeds of the decoders' fuzz target: each registered protocol shows in the
+// tree of at least one whole sample, so that the fuzzer starts from every decoder. They are one
+// capture, as the corpus runs in one process: nothing that earlier tests left (a TFTP port) counts.
+TEST(EveryPrefix, SamplesReachEveryProtocol)
+{
+    start_capture();
+    std::set<std::string> seen;
+    for (const sample_frame &s : sample_frames()) {
+        decode_frame(s.bytes, s.encapsulation, 0, &s.pseudo_header);
+        collect_last_protocols(seen);
+    }
+    EXPECT_EQ(protocols_missing(seen), "") << "protocols that no sample reaches";
 }
 
 }  // namespace
