@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "capture-writer.h"
 #include "frame-builder.h"
-#include "kelvane.h"
 
 using namespace frame_builder;
 
@@ -25,53 +25,6 @@ const ipv6 router_ll = {0xfe, 0x80, 0, 0, 0, 0, 0, 0, 0x02, 0xaa, 0xbb, 0xff, 0x
 const ipv6 host_v6 = {0x20, 0x01, 0x0d, 0xb8, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x10};
 const ipv6 server_v6 = {0x20, 0x01, 0x0d, 0xb8, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80};
 const ipv6 mdns_v6 = {0xff, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xfb};
-
-struct writer {
-    kvn_writer *w = nullptr;
-    uint64_t time_us = 0;
-    unsigned long frames = 0;
-
-    bool open(const char *path, uint64_t start_us)
-    {
-        int err = 0;
-        w = kvn_writer_open(path, KVN_FILE_LIBPCAP, KVN_ENCAP_ETHER, 65535, &err);
-        if (!w) {
-            fprintf(stderr, "orvandel-gen-capture: %s: %s\n", path, kvn_error_text(err));
-            return false;
-        }
-        time_us = start_us;
-        return true;
-    }
-
-    // Writes a frame after the given pause, keeping at most captured bytes of it.
-    bool put(const bytes &frame, uint64_t after_us, size_t captured = SIZE_MAX)
-    {
-        time_us += after_us;
-        kvn_packet_header h{};
-        h.seconds = static_cast<int32_t>(time_us / 1000000);
-        h.microseconds = static_cast<int32_t>(time_us % 1000000);
-        h.wire_length = static_cast<uint32_t>(frame.size());
-        h.captured_length = static_cast<uint32_t>(captured < frame.size() ? captured : frame.size());
-        h.encapsulation = KVN_ENCAP_ETHER;
-        int err = 0;
-        if (!kvn_write_record(w, &h, frame.data(), &err)) {
-            fprintf(stderr, "orvandel-gen-capture: %s\n", kvn_error_text(err));
-            return false;
-        }
-        frames++;
-        return true;
-    }
-
-    bool close()
-    {
-        int err = 0;
-        if (!kvn_writer_close(w, &err)) {
-            fprintf(stderr, "orvandel-gen-capture: %s\n", kvn_error_text(err));
-            return false;
-        }
-        return true;
-    }
-};
 
 bytes v4(const mac &dst, const mac &src, const ipv4 &from, const ipv4 &to, uint8_t protocol, const bytes &payload,
          uint16_t id, uint8_t ttl = 64)
@@ -92,7 +45,7 @@ const std::string http_response = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\
 
 // A small capture showing one of each: ARP, DNS over UDP, a whole HTTP exchange over TCP, ICMP,
 // IGMP, ICMPv6, UDP and TCP over IPv6, an 802.3 LLC frame and a frame cut short by the snapshot length.
-bool write_sample(writer &w)
+bool write_sample(capture_writer &w)
 {
     bool ok = true;
     ok &= w.put(ethernet(broadcast, host_mac, 0x0806, arp(1, host_mac, host_ip, zero_mac, router_ip)), 0);
@@ -274,7 +227,7 @@ ipv6 address_v6(uint8_t net, uint32_t n)
 
 // Traffic as a busy link carries it: HTTP and HTTPS over IPv4 and IPv6 (full segments and bare
 // acknowledgements), DNS, other UDP, ICMP and ICMPv6 echoes, ARP and IGMP.
-bool write_mixed(writer &w, unsigned long count, uint64_t seed)
+bool write_mixed(capture_writer &w, unsigned long count, uint64_t seed)
 {
     lcg r{seed};
     bytes full(1460), media(172);
@@ -379,7 +332,7 @@ int main(int argc, char **argv)
         usage();
         return 2;
     }
-    writer w;
+    capture_writer w("orvandel-gen-capture");
     bool ok;
     if (strcmp(argv[1], "sample") == 0 && argc == 3) {
         if (!w.open(argv[2], 1000000000ULL * 1000000ULL))

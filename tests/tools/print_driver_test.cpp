@@ -308,6 +308,35 @@ TEST_F(PrintDriver, BgpCaptureDecodesWholeAndFiltersByProtocol)
     EXPECT_EQ(r.out, read_text(path));
 }
 
+// NetWare traffic written by tests/fixtures/ipx/gen-ipx-captures.cpp: an NCP session over IPX
+// after the workstation found its server and route, and IPX on every Ethernet frame type and over
+// UDP. No frame holds raw data; the replies are named from their requests (their completion texts
+// and bodies), the IPX addresses fill the columns, and the texts read as reviewed.
+TEST_F(PrintDriver, GeneratedNetWareCapturesDecodeWhole)
+{
+    const std::string ncp = fixtures + "/ipx/ncp-ipx.pcap";
+    const std::string links = fixtures + "/ipx/ipx-links.pcap";
+    for (const std::string &capture : {ncp, links}) {
+        run_result r = run({"-n", "-q", "-d", "data", capture});
+        EXPECT_EQ(r.status, 0) << capture << ": " << r.err;
+        EXPECT_NE(r.out.find(" frames, 0 displayed\n"), std::string::npos) << capture << ": " << r.out;
+    }
+    struct reviewed_case {
+        const char *name;
+        std::vector<std::string> args;
+    };
+    const reviewed_case cases[] = {
+        {"ncp-ipx-tree", {"-n", ncp}},
+        {"ncp-ipx-summary", {"-n", "-S", ncp}},
+        {"ipx-links-summary", {"-n", "-S", links}},
+    };
+    for (const reviewed_case &c : cases) {
+        run_result r = run(c.args);
+        EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+        expect_as_reviewed(fixtures + "/ipx/" + c.name + ".txt", r.out);
+    }
+}
+
 // curl through dante and microsocks (the same script): every handshake message of SOCKS 4, 4A, 5,
 // 5 with a host name and 5 with a password is followed, and each payload after a handshake goes
 // to the decoder of port 80, HTTP.
@@ -447,13 +476,14 @@ TEST_F(PrintDriver, EveryFixtureCapturePrintsInEveryMode)
                             "/smb",
                             "/bgp",
                             "/afs",
-                            "/streaming"}) {
+                            "/streaming",
+                            "/ipx"}) {
         GDir *d = g_dir_open((fixtures + dir).c_str(), 0, nullptr);
         ASSERT_NE(d, nullptr);
         while (const char *name = g_dir_read_name(d)) {
             std::string n = name;
-            if (n.size() < 4 || n.substr(n.size() - 4) == ".txt" || n.substr(n.size() - 3) == ".sh" ||
-                n.substr(n.size() - 3) == ".py")
+            if (n.size() < 4 || n.substr(n.size() - 4) == ".txt" || n.substr(n.size() - 4) == ".cpp" ||
+                n.substr(n.size() - 3) == ".sh" || n.substr(n.size() - 3) == ".py")
                 continue;
             captures.push_back(fixtures + dir + "/" + n);
         }
