@@ -8,6 +8,7 @@
 #include <glib/gstdio.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -337,6 +338,77 @@ TEST_F(PrintDriver, GeneratedNetWareCapturesDecodeWhole)
     }
 }
 
+// The Info column of each frame of a summary, by frame number.
+std::map<int, std::string> infos_by_number(const std::string &summary)
+{
+    std::map<int, std::string> infos;
+    const size_t column = summary.find("Info");
+    gchar **rows = g_strsplit(summary.c_str(), "\n", -1);
+    for (gchar **row = rows; *row && column != std::string::npos; row++) {
+        std::string line = *row;
+        if (int number = atoi(line.c_str()); number > 0 && line.size() > column)
+            infos[number] = line.substr(column);
+    }
+    g_strfreev(rows);
+    return infos;
+}
+
+// Genuine SMB transactions (tests/fixtures/smb-trans/make-captures.sh makes them): two nmbd
+// announcing themselves and electing a browser, NETLOGON queries and their answers, and the remote
+// API calls and FIND_FIRST2 of smbclient and net against smbd. Nothing is left as raw data, each
+// response is named after its request, and the trees read as reviewed beside the captures.
+TEST_F(PrintDriver, GenuineSmbTransactionsDecode)
+{
+    const std::string dir = fixtures + "/smb-trans/";
+    for (const char *name : {"browse", "netlogon", "rap"}) {
+        run_result r = run({"-n", "-q", "-d", "data", dir + name + ".pcap"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(" frames, 0 displayed\n"), std::string::npos) << name << ": " << r.out;
+    }
+
+    run_result r = run({"-n", "-S", dir + "browse.pcap"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::map<int, std::string> infos = infos_by_number(r.out);
+    EXPECT_EQ(infos[1].rfind("Host Announcement ORVANDEL, Workstation, Server, Domain Controller", 0), 0u) << infos[1];
+    // The LANMAN mailslot's announcement is no remote API call: it stays a mailslot write (the
+    // protocol "SMB Mailslot" is wider than its column and shifts the Info).
+    EXPECT_TRUE(infos[2].ends_with(" Write Mail slot")) << infos[2];
+    EXPECT_EQ(infos[4], "Browser Election Request");
+    EXPECT_EQ(infos[5], "Browser Election Request");
+    EXPECT_EQ(infos[13].rfind("Local Master Announcement ORVANDEL", 0), 0u) << infos[13];
+    EXPECT_EQ(infos[14], "Domain/Workgroup Announcement ORVTEST, NT Workstation, Domain Enum");
+    r = run({"-n", "-d", "frame.number <= 5 or frame.number == 10 or frame.number >= 13", dir + "browse.pcap"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    expect_as_reviewed(dir + "browse-tree.txt", r.out);
+
+    r = run({"-n", dir + "netlogon.pcap"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    expect_as_reviewed(dir + "netlogon-tree.txt", r.out);
+
+    r = run({"-n", "-S", dir + "rap.pcap"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    infos = infos_by_number(r.out);
+    const std::map<int, std::string> named = {
+        {27, "NetServerEnum2 Request"},
+        {28, "NetServerEnum2 Response"},
+        {51, "NetShareEnum Request"},
+        {52, "NetShareEnum Response"},
+        {73, "NetServerEnum2 Request"},
+        {74, "NetServerEnum2 Response"},
+        {95, "NetServerGetInfo Request"},
+        {97, "NetServerGetInfo Response"},
+        {125, "TRANS2_FIND_FIRST2 Request"},
+        {126, "TRANS2_FIND_FIRST2 response"},
+        {127, "TRANS2_QUERY_FS_INFORMATION Request"},
+        {128, "TRANS2_QUERY_FS_INFORMATION response"},
+    };
+    for (const auto &[number, info] : named)
+        EXPECT_EQ(infos[number], info) << "frame " << number;
+    r = run({"-n", "-d", "lanman or frame.number == 125 or frame.number == 126", dir + "rap.pcap"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    expect_as_reviewed(dir + "rap-tree.txt", r.out);
+}
+
 // curl through dante and microsocks (the same script): every handshake message of SOCKS 4, 4A, 5,
 // 5 with a host name and 5 with a password is followed, and each payload after a handshake goes
 // to the decoder of port 80, HTTP.
@@ -474,6 +546,7 @@ TEST_F(PrintDriver, EveryFixtureCapturePrintsInEveryMode)
                             "/text-protocols",
                             "/proxies",
                             "/smb",
+                            "/smb-trans",
                             "/bgp",
                             "/afs",
                             "/streaming",

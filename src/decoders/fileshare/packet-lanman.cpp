@@ -368,6 +368,11 @@ int dissect_lanman(const uint8_t *pd, int, frame_data *fd, proto_node *tree, pro
     smb_request_val *record = ctx.request;
     if (!record)
         return 0;
+    // A request whose parameter block cannot hold a function code is no remote API call (the host
+    // announcements on the LANMAN mailslot carry theirs in the data block): the caller shows its
+    // blocks, and nothing is read from beyond the parameter block.
+    if (request && parameter_count < 2)
+        return 0;
     packet_column_set_text(fd, COLFMT_PROTOCOL, "LANMAN");
     const int p = smb_offset + parameter_offset;
     const int d = smb_offset + data_offset;

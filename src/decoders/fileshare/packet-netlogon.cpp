@@ -59,13 +59,27 @@ const smb_flag_row account_control_rows[] = {
 // length: past it, the short-frame line ends the message.
 class netlogon_fields {
 public:
-    netlogon_fields(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
-        : pd_(pd), offset_(offset), fd_(fd), tree_(tree)
+    // The message starts at start; its fields begin at offset.
+    netlogon_fields(const uint8_t *pd, int start, int offset, frame_data *fd, proto_node *tree)
+        : pd_(pd), start_(start), offset_(offset), fd_(fd), tree_(tree)
     {
     }
-    void value(const char *label, int size) { fits(smb_common_add_value(label, size, pd_, offset_, fd_, tree_)); }
-    void string(const char *label) { fits(smb_common_add_string(label, pd_, offset_, fd_, tree_)); }
-    void unicode(const char *label) { fits(smb_common_add_unicode(label, pd_, offset_, fd_, tree_)); }
+    // After the short-frame line the message has ended: no field adds a line.
+    void value(const char *label, int size)
+    {
+        if (!ended_)
+            fits(smb_common_add_value(label, size, pd_, offset_, fd_, tree_));
+    }
+    void string(const char *label)
+    {
+        if (!ended_)
+            fits(smb_common_add_string(label, pd_, offset_, fd_, tree_));
+    }
+    void unicode(const char *label)
+    {
+        if (!ended_)
+            fits(smb_common_add_unicode(label, pd_, offset_, fd_, tree_));
+    }
     // A number of size bytes shown with format, which takes it.
     void number(int size, const char *format) ORV_PRINTF(3, 0)
     {
@@ -118,10 +132,12 @@ public:
     {
         fits(n);
     }
+    // Senders pad a 16-bit string to an even offset of the message (where the message lies in the
+    // frame depends on the NetBIOS names and headers before it); a pad byte not captured ends it.
     void to_even()
     {
-        if (offset_ % 2)
-            offset_++;
+        if ((offset_ - start_) % 2)
+            fits(1);
     }
     int more_captured() const
     {
@@ -142,6 +158,7 @@ private:
         offset_ += size;
     }
     const uint8_t *pd_;
+    int start_;
     int offset_;
     frame_data *fd_;
     proto_node *tree_;
@@ -188,7 +205,9 @@ void layout(netlogon_fields &f, unsigned command)
     case 7:
         f.string("Computer Name");
         f.string("Mailslot Name");
-        f.string("OEM Computer Name");
+        // The computer name again, as a 16-bit string at an even offset.
+        f.to_even();
+        f.unicode("OEM Computer Name");
         f.nt_version(4);
         f.number(2, "LMNT Token: 0x%x");
         f.lm_token();
@@ -290,7 +309,7 @@ int dissect_netlogon(const uint8_t *pd, int data_offset, frame_data *fd, proto_n
         smb_common_add_data(pd, data_offset + 2, fd, netlogon_tree);
         return 1;
     }
-    netlogon_fields f(pd, data_offset + 2, fd, netlogon_tree);
+    netlogon_fields f(pd, data_offset, data_offset + 2, fd, netlogon_tree);
     layout(f, *command);
     return 1;
 }

@@ -264,6 +264,26 @@ std::vector<tree_case> lanman_cases()
                 "    Receive Buffer Length: 0",
                 "    Server Types Required: 0x00000001"}) +
              type_lines(1, "        ")},
+        // A host announcement on the LANMAN mailslot (as nmbd sends it with "lm announce") has no
+        // parameter block: no function code is read from the SMB header at parameter offset 0, and
+        // the announcement shows as the mailslot's data.
+        {"AnnouncementWithoutParameters",
+         [] {
+             smb_transaction t;
+             t.name = "\\MAILSLOT\\LANMAN";
+             t.setup = {1, 1, 2};
+             t.data = hex("01 00 0b 9a 81 00 06 01 3c 00") + cstr("ORVANDEL");
+             return smb_transaction_frame(SMB_DATAGRAM, t);
+         }(),
+         "SMB Mailslot",
+         "Write Mail slot",
+         lines({"    Data: \\001\\000\\v\\232\\201\\000\\006\\001<\\000ORVANDEL\\000",
+                "SMB MailSlot Protocol",
+                "    Op code: 1 (Write Mail slot)",
+                "    Priority of transaction: 1",
+                "    Class: 2 (Unreliable & Broadcast)",
+                "    Total size of mail data: 36",
+                "    Mailslot Name: \\MAILSLOT\\LANMAN"})},
     };
 }
 

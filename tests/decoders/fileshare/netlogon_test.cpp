@@ -21,8 +21,27 @@ std::vector<uint8_t> netlogon_frame(const std::vector<uint8_t> &data,
     return smb_transaction_frame(SMB_DATAGRAM, t);
 }
 
-const std::vector<uint8_t> query_for_pdc = hex("07 00") + cstr("PC1") + cstr("\\MAILSLOT\\TEMP") + cstr("PC1") +
-                                           le32(1) + le16(0xFFFF) + le16(0xFFFF);
+// A NETLOGON message that starts at an odd offset of the SMB message (as nmbd places its answers):
+// a byte more before the data, the data offset and the byte count one more.
+std::vector<uint8_t> netlogon_frame_at_odd_offset(const std::vector<uint8_t> &data)
+{
+    smb_transaction t;
+    t.name = "\\MAILSLOT\\NET\\GETDC";
+    t.setup = {1, 0, 2};
+    t.data = data;
+    std::vector<uint8_t> message = smb_transaction_message(t);
+    const size_t data_offset_field = 57;
+    const size_t byte_count_field = 32 + 1 + 2 * (14 + t.setup.size());
+    const size_t data_offset = message[data_offset_field] | message[data_offset_field + 1] << 8;
+    message.insert(message.begin() + static_cast<std::ptrdiff_t>(data_offset), 0);
+    message[data_offset_field]++;
+    message[byte_count_field]++;
+    return smb_frame(SMB_DATAGRAM, message);
+}
+
+// The computer name comes twice, the second time as a 16-bit string at an even offset of the message.
+const std::vector<uint8_t> query_for_pdc = hex("07 00") + cstr("PC1") + cstr("\\MAILSLOT\\TEMP") + hex("00") +
+                                           ustr("PC1") + le32(1) + le16(0xFFFF) + le16(0xFFFF);
 
 const std::string query_lines = lines({"    Command: 7 (Query for PDC)",
                                        "    Computer Name: PC1 ",
@@ -77,6 +96,31 @@ std::vector<tree_case> netlogon_cases()
          "NETLOGON",
          "Query for PDC",
          lines({"    Mailslot Name: \\MAILSLOT\\NET\\GETDC", "Microsoft Windows Logon Protocol"}) + query_lines},
+        // The message ends at the short-frame line: the fields after a cut name add nothing.
+        {"NothingAfterTheShortFrameLine",
+         netlogon_frame(hex("02 00 50 43")),
+         "NETLOGON",
+         "LM1.0 Query - Centralized Initialization",
+         lines({"    Command: 2 (LM1.0 Query - Centralized Initialization)",
+                "    Computer Name: PC ",
+                "    ****FRAME TOO SHORT***"})},
+        // The 16-bit names are aligned within the message, wherever the message lies in the frame.
+        {"PdcResponseAtOddOffset",
+         netlogon_frame_at_odd_offset(hex("0c 00") + cstr("PDC1") + hex("00") + ustr("PDC1") + ustr("DOM") + le32(1) +
+                                      le16(0xFFFF) + le16(0xFFFF)),
+         "NETLOGON",
+         "Response from PDC",
+         lines({"    Command: 12 (Response from PDC)",
+                "    PDC Name: PDC1 ",
+                "    Unicode PDC Name: PDC1 ",
+                "    Unicode Domain Name: DOM ",
+                "    NT Version: 0x1 ",
+                "    LM20 Token: 0xffff (LanMan 2.0 or higher)"})},
+        {"QueryForPdcAtOddOffset",
+         netlogon_frame_at_odd_offset(query_for_pdc),
+         "NETLOGON",
+         "Query for PDC",
+         query_lines},
         {"PdcStartupEndsAfterItsName",
          netlogon_frame(hex("08 00") + cstr("PDC")),
          "NETLOGON",

@@ -56,6 +56,13 @@ std::vector<uint8_t> from_server(const smb_transaction &t)
     return smb_transaction_frame(SMB_FROM_SERVER, t);
 }
 
+// The frame cut short by n bytes, as a capture with a small snapshot length keeps it.
+std::vector<uint8_t> cut_by(std::vector<uint8_t> frame, size_t n)
+{
+    frame.resize(frame.size() - n);
+    return frame;
+}
+
 std::vector<tree_case> trans_cases()
 {
     smb_transaction unicode = trans_request("\\PIPE\\other", {}, hex("0102"), hex("616263"));
@@ -210,6 +217,31 @@ std::vector<tree_case> trans_cases()
          "SMB",
          "no such command response",
          lines({"    Setup Count: 0", "    Reserved3: 0", "    Byte Count (BCC): 1", "    Pad1: 0"})},
+        // A trans2 response cut inside its data block shows the captured part of the block and
+        // nothing beyond it; cut inside the parameter block, the part of that block, and neither the
+        // pad after it nor the data block.
+        {"Trans2ResponseCutInData",
+         cut_by(from_server(trans2_response(hex("0100"), hex("616263646566"))), 4),
+         "SMB",
+         "TRANS2_FIND_FIRST2 response",
+         lines({"    Byte Count (BCC): 9",
+                "    Pad1: 0",
+                "    Parameter: \\001\\000",
+                "    Pad2: 97",
+                "    Data: ab"}),
+         KVN_ENCAP_ETHER,
+         {},
+         static_cast<uint32_t>(from_server(trans2_response(hex("0100"), hex("616263646566"))).size()),
+         {to_server(trans2_request(1))}},
+        {"Trans2ResponseCutInParameters",
+         cut_by(from_server(trans2_response(hex("01020304"), hex("6162"))), 5),
+         "SMB",
+         "TRANS2_FIND_FIRST2 response",
+         lines({"    Byte Count (BCC): 7", "    Pad1: 0", "    Parameter: \\001"}),
+         KVN_ENCAP_ETHER,
+         {},
+         static_cast<uint32_t>(from_server(trans2_response(hex("01020304"), hex("6162"))).size()),
+         {to_server(trans2_request(1))}},
         // Cut inside the words: what is left shows as raw data, and the Info stays SMB's.
         {"WordsCutShort",
          smb_frame(SMB_TO_SERVER, smb_request(0x25, hex("0e 0200 0300"))),
