@@ -1,8 +1,10 @@
 // The reader/writer core: opening by probing, the read loop, re-reads, writers, names and error texts.
 #include "record-read.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <glib.h>
 #include <sys/stat.h>
@@ -137,6 +139,10 @@ const char *const kvn_error_texts[] = {
 
 bool valid_file_type(int file_type) { return file_type >= 0 && file_type < KVN_NUM_FILE_TYPES; }
 
+// Records are small and read one after another: a large buffer makes a file cost a few hundred
+// reads instead of one per page.
+constexpr size_t stream_buffer_size = 1 << 20;
+
 // Undoes what a declining probe may have left, so the next one starts clean.
 void reset_reader(kvn_reader *reader)
 {
@@ -203,6 +209,7 @@ int check_writable(int file_type, int encapsulation)
 
 kvn_writer *open_writer(FILE *stream, int file_type, int encapsulation, int snapshot_length, int *err)
 {
+    setvbuf(stream, nullptr, _IOFBF, stream_buffer_size);
     kvn_writer *writer = g_new0(kvn_writer, 1);
     writer->stream = stream;
     writer->file_type = file_type;
@@ -330,6 +337,7 @@ kvn_reader *kvn_reader_open(const char *file_name, int *err)
         free_reader(reader);
         return nullptr;
     }
+    setvbuf(reader->stream, nullptr, _IOFBF, stream_buffer_size);
 
     reset_reader(reader);
     for (const kvn_probe_fn *probe = kvn_probe_order; *probe != nullptr; probe++) {
@@ -409,6 +417,72 @@ int kvn_reread_record(int file_type, FILE *stream, int64_t data_offset, uint8_t 
     if (!ok && *err == 0)
         *err = KVN_ERR_READ_FAILED;
     return ok ? TRUE : FALSE;
+}
+
+struct kvn_reread_window {
+    static constexpr size_t size = 1 << 20;
+    std::unique_ptr<uint8_t[]> bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
+    int descriptor = -1; // the descriptor the bytes were read from, -1 when there are none
+    int64_t start = 0;
+    size_t length = 0;
+};
+
+kvn_reread_window *kvn_reread_window_new(void) { return new kvn_reread_window; }
+
+void kvn_reread_window_free(kvn_reread_window *window) { delete window; }
+
+void kvn_reread_window_clear(kvn_reread_window *window)
+{
+    if (window)
+        window->descriptor = -1;
+}
+
+int kvn_reread_through(kvn_reread_window *window, int file_type, FILE *stream, int64_t data_offset, uint8_t *dest,
+                       int length, int *err)
+{
+    *err = 0;
+    if (!window || (valid_file_type(file_type) && kvn_file_types[file_type].reread != nullptr))
+        return kvn_reread_record(file_type, stream, data_offset, dest, length, err);
+    if (length < 0 || length > KVN_MAX_PACKET_SIZE || data_offset < 0) {
+        *err = KVN_ERR_INVALID_RECORD;
+        return FALSE;
+    }
+    int descriptor = fileno(stream);
+    auto end = static_cast<uint64_t>(data_offset) + static_cast<uint64_t>(length);
+    bool inside = window->descriptor == descriptor && descriptor >= 0 && data_offset >= window->start &&
+                  end <= static_cast<uint64_t>(window->start) + window->length;
+    if (!inside) {
+        // Going backwards (a search towards the start), the window ends at the record instead.
+        int64_t from = data_offset;
+        if (window->descriptor == descriptor && data_offset < window->start)
+            from = std::max<int64_t>(0, static_cast<int64_t>(end) - static_cast<int64_t>(kvn_reread_window::size));
+        window->descriptor = -1;
+        size_t got = 0;
+        while (got < kvn_reread_window::size) {
+            errno = 0;
+            ssize_t n = pread(descriptor, window->bytes.get() + got, kvn_reread_window::size - got,
+                              static_cast<off_t>(from + static_cast<int64_t>(got)));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                *err = kvn_errno_or(KVN_ERR_READ_FAILED);
+                return FALSE;
+            }
+            if (n == 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        window->descriptor = descriptor;
+        window->start = from;
+        window->length = got;
+        if (static_cast<uint64_t>(from) + got < end) {
+            *err = KVN_ERR_TRUNCATED;
+            return FALSE;
+        }
+    }
+    if (length > 0)
+        std::memcpy(dest, window->bytes.get() + (data_offset - window->start), static_cast<size_t>(length));
+    return TRUE;
 }
 
 const char *kvn_error_text(int code)
