@@ -116,7 +116,7 @@ int write_frames(capture_file_state *cf, const char *file_name, const char *show
         header.captured_length = fd->captured_length;
         header.wire_length = fd->wire_length;
         header.encapsulation = fd->encapsulation;
-        header.pseudo_header = fd->pseudo_header;
+        header.pseudo_header = *frame_pseudo_header(fd);
         // A frame that cannot be read again whole is not written as whatever the buffer holds.
         if (!file_reread_frame(cf, fd, &err)) {
             if (err == 0)
