@@ -1,7 +1,6 @@
 // Value and address texts in one fixed style, built in static buffers.
 #include "value-text.h"
 
-#include <arpa/inet.h>
 #include <glib.h>
 
 #include <cstdarg>
@@ -20,6 +19,67 @@ namespace {
 
 const char hex_lower[] = "0123456789abcdef";
 const char hex_upper[] = "0123456789ABCDEF";
+
+char *put_dotted_quad(char *p, const uint8_t *b)
+{
+    for (int i = 0; i < 4; i++) {
+        if (i > 0)
+            *p++ = '.';
+        unsigned v = b[i];
+        if (v >= 100)
+            *p++ = static_cast<char>('0' + v / 100);
+        if (v >= 10)
+            *p++ = static_cast<char>('0' + v / 10 % 10);
+        *p++ = static_cast<char>('0' + v % 10);
+    }
+    return p;
+}
+
+// As inet_ntop writes an IPv6 address: lower-case words without leading zeros, the first longest run
+// of two or more zero words as "::", and an IPv4-compatible or -mapped address with its last four
+// bytes as a dotted quad.
+char *put_ipv6(char *p, const uint8_t *b)
+{
+    unsigned words[8];
+    for (int i = 0; i < 8; i++)
+        words[i] = static_cast<unsigned>(b[2 * i] << 8 | b[2 * i + 1]);
+    int best = -1, best_length = 0, run = -1, run_length = 0;
+    for (int i = 0; i <= 8; i++) {
+        if (i < 8 && words[i] == 0) {
+            if (run < 0)
+                run = i, run_length = 0;
+            run_length++;
+        } else if (run >= 0) {
+            if (best < 0 || run_length > best_length)
+                best = run, best_length = run_length;
+            run = -1;
+        }
+    }
+    if (best_length < 2)
+        best = -1;
+    for (int i = 0; i < 8; i++) {
+        if (best >= 0 && i >= best && i < best + best_length) {
+            if (i == best)
+                *p++ = ':';
+            continue;
+        }
+        if (i != 0)
+            *p++ = ':';
+        if (i == 6 && best == 0 && (best_length == 6 || (best_length == 5 && words[5] == 0xffff)))
+            return put_dotted_quad(p, b + 12);
+        bool started = false;
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            unsigned digit = words[i] >> shift & 0xF;
+            if (digit || started || shift == 0) {
+                *p++ = hex_lower[digit];
+                started = true;
+            }
+        }
+    }
+    if (best >= 0 && best + best_length == 8)
+        *p++ = ':';
+    return p;
+}
 
 }  // namespace
 
@@ -55,18 +115,7 @@ const char *packet_ipv4_text(const uint8_t *ad)
     char *buf = ring.next();
     uint8_t b[4];
     frame_bytes_copy_clipped(b, ad, 4);
-    char *p = buf;
-    for (int i = 0; i < 4; i++) {
-        if (i > 0)
-            *p++ = '.';
-        unsigned v = b[i];
-        if (v >= 100)
-            *p++ = static_cast<char>('0' + v / 100);
-        if (v >= 10)
-            *p++ = static_cast<char>('0' + v / 10 % 10);
-        *p++ = static_cast<char>('0' + v % 10);
-    }
-    *p = '\0';
+    *put_dotted_quad(buf, b) = '\0';
     return buf;
 }
 
@@ -77,8 +126,7 @@ const char *packet_ipv6_text(const uint8_t *ad)
     static char buf[46];
     uint8_t b[16];
     frame_bytes_copy_clipped(b, ad, 16);
-    if (!inet_ntop(AF_INET6, b, buf, sizeof buf))
-        buf[0] = '\0';
+    *put_ipv6(buf, b) = '\0';
     return buf;
 }
 
