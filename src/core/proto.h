@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <type_traits>
+#include <vector>
 
 #include "attributes.h"
 #include "ipv4.h"
@@ -158,6 +159,27 @@ inline field_info *proto_item_info(proto_node *node)
 proto_node *proto_tree_new();
 void proto_tree_release(proto_node *root);
 
+// A set of fields, by id; a field's protocol counts as in the set with it.
+struct proto_field_set {
+    std::vector<uint8_t> wanted;  // by field id
+    std::vector<int> ids;         // those set, so that clearing costs what they are
+    void add(int id);
+    void clear();
+    bool has(int id) const { return id >= 0 && static_cast<size_t>(id) < wanted.size() && wanted[id]; }
+};
+// While a tree is built only for what filters test: the fields they test (null, the default, keeps
+// every item). An item of another field is then not kept unless it is added at the top level, and
+// what is added under it goes under the nearest item that is kept; so every kept item has the
+// top-level item above it that it has in the whole tree, and the display filters find what they
+// would find there. Items that are not kept are still given to the decoders, which may make
+// subtrees of them and set their labels and lengths. With drop_protocols, a protocol item added at
+// the top level that is not in the set is not added at all (its decoder gets no item, so its fields
+// cost nothing); should a field of the set then be added where there is no tree,
+// proto_tree_missed_fields says so, and the frame must be decoded again without dropping.
+void proto_tree_keep_only(const proto_field_set *fields, int drop_protocols = FALSE);
+// TRUE when a field of the set was added with no tree to go to since keep_only began.
+int proto_tree_missed_fields();
+
 // The value handed to proto_tree_add_item, whatever C++ type the decoder passes: integers for the
 // integer types, FT_BOOLEAN and FT_IPXNET (and FT_IPv4 as a network-order uint32_t); a double for
 // FT_DOUBLE; a pointer for the time types (time_pair), FT_STRING, FT_ETHER, FT_BYTES, FT_IPv4 (4 bytes)
@@ -190,7 +212,8 @@ inline proto_value proto_value_of(const T *p)
     return {proto_value::POINTER, 0, 0.0, static_cast<const void *>(p)};
 }
 
-proto_node *proto_tree_add_value(proto_node *tree, int id, int start, int length, proto_value value, int hidden);
+proto_node *proto_tree_add_value(proto_node *tree, int id, int start, int length, const proto_value &value,
+                                 int hidden);
 
 // An item without a label (made on demand from the field and value), visible while labels are wanted.
 template <class T>
