@@ -12,7 +12,9 @@
 #include "conversation.h"
 #include "dfilter.h"
 #include "file-ops.h"
+#include "decoder-entries.h"
 #include "plugins.h"
+#include "resolv.h"
 #include "ui-calls.h"
 #include "util.h"
 
@@ -72,6 +74,7 @@ void update_progress(capture_file_state *cf)
 // Random access for re-reads, by name: the reader's stream is gone.
 void reopen_for_random_access(capture_file_state *cf)
 {
+    file_reread_forget();
     cf->file_descriptor = open(cf->file_name, O_RDONLY);
     cf->file_stream = cf->file_descriptor >= 0 ? fdopen(cf->file_descriptor, "rb") : nullptr;
     if (cf->file_stream)
@@ -197,6 +200,7 @@ void file_close(capture_file_state *cf)
     }
     cf->file_stream = nullptr;
     cf->file_descriptor = -1;
+    file_reread_forget();
     if (cf->file_name) {
         if (cf->is_temporary)
             unlink(cf->file_name);
@@ -268,6 +272,140 @@ int file_read_all(capture_file_state *cf)
     return err;
 }
 
+namespace {
+
+// The fields the filters of one decode test, gathered anew for every frame: a filter may be replaced
+// between two frames of a pass.
+proto_field_set filter_fields;
+
+// Name resolution as the rows were added: rows whose texts are made later show them as then.
+int rows_name_resolution = FALSE;
+
+// One decode of a frame for the packet list: its tree (null when nothing tests one) and the column
+// record it filled (null when the list keeps no texts and nothing prints them).
+struct list_decode {
+    proto_node *tree;
+    column_table *columns;
+};
+
+// The times the frame has once it is kept and shown, set before it is decoded so that its filters test
+// the frame's own numbers (frame.time_delta): the time since the first frame and since the last one
+// shown, as if it were shown.
+void set_shown_times(frame_data *fd)
+{
+    file_time now = {fd->abs_secs, fd->abs_usecs};
+    file_time_difference(now, first_frame_time_set ? first_frame_time : now, &fd->rel_secs, &fd->rel_usecs);
+    file_time_difference(now, prev_displayed_time_set ? prev_displayed_time : now, &fd->delta_secs, &fd->delta_usecs);
+}
+
+list_decode decode_for_list(frame_data *fd, capture_file_state *cf, const uint8_t *data,
+                            const dfilter_program *read_filter)
+{
+    set_shown_times(fd);
+    const file_row_printer *printer = file_row_printing;
+    // Labels only for printed trees; set for every frame, since what runs between two frames (a
+    // selection) may have changed it.
+    proto_labels_wanted = printer && printer->whole_tree;
+    list_decode d{nullptr, nullptr};
+    if (packet_list_keeps_texts() || (printer && printer->columns)) {
+        d.columns = &cf->columns;
+        column_table_clear_texts(d.columns);
+    }
+    fd->columns = d.columns;
+    frame_decode_for what{{read_filter, cf->display_filter, nullptr}, true, printer && printer->whole_tree};
+    d.tree = file_decode_frame(data, fd, what);
+    return d;
+}
+
+// The rest of file_add_to_packet_list once the frame is decoded: the display filter, its colour,
+// times, columns and row; the decode's tree is released.
+void add_decoded_to_packet_list(frame_data *fd, capture_file_state *cf, const uint8_t *data, list_decode &d)
+{
+    file_time now = {fd->abs_secs, fd->abs_usecs};
+    if (!first_frame_time_set) {
+        first_frame_time = now;
+        first_frame_time_set = true;
+    }
+    file_time_difference(now, first_frame_time, &cf->elapsed_secs, &cf->elapsed_usecs);
+
+    bool passed = !cf->display_filter || dfilter_matches(cf->display_filter, d.tree, data, fd->captured_length);
+    color_filter_match colour = {nullptr, d.tree, data, fd};
+    // Only a shown row needs its colour.
+    if (passed && color_filter_list && d.tree)
+        g_slist_foreach(color_filter_list, color_filter_match_cb, &colour);
+
+    if (passed) {
+        fd->flags |= FRAME_PASSED_DISPLAY_FILTER;
+        // Its relative and delta times were set before the decode.
+        prev_displayed_time = now;
+        prev_displayed_time_set = true;
+        if (d.columns)
+            packet_fill_columns(fd);
+        if (!cf->first_displayed)
+            cf->first_displayed = fd;
+        cf->last_displayed = fd;
+        const ui_color *bg = colour.match ? &colour.match->bg_color : &color_white;
+        const ui_color *fg = colour.match ? &colour.match->fg_color : &color_black;
+        int row = packet_list_append(d.columns ? d.columns->texts : nullptr, bg, fg, fd);
+        rows_name_resolution = name_resolution;
+        if (fd == cf->current_frame)
+            cf->current_row = row;
+        if (const file_row_printer *printer = file_row_printing)
+            printer->print(printer->data, fd, data, d.tree, d.columns);
+    } else {
+        fd->flags &= ~static_cast<uint32_t>(FRAME_PASSED_DISPLAY_FILTER);
+    }
+    if (d.tree)
+        proto_tree_release(d.tree);
+    fd->columns = nullptr;
+}
+
+} // namespace
+
+const file_row_printer *file_row_printing = nullptr;
+
+proto_node *file_decode_frame(const uint8_t *data, frame_data *fd, const frame_decode_for &what)
+{
+    bool filtered = what.colours && color_filter_list;
+    for (const dfilter_program *program : what.filters)
+        filtered = filtered || program;
+    // Plug-ins look at payloads only when a tree is built.
+    bool plugins = plugins_enabled_count > 0;
+    if (!filtered && !what.whole_tree && !plugins) {
+        packet_decode_frame(data, fd, nullptr);
+        return nullptr;
+    }
+    proto_node *tree = proto_tree_new();
+    // The plug-ins' filters test the tree as it is built, and labels are for a whole tree.
+    bool for_filters_only = !what.whole_tree && !plugins && !proto_labels_wanted;
+    if (!for_filters_only) {
+        packet_decode_frame(data, fd, tree);
+        return tree;
+    }
+    filter_fields.clear();
+    for (const dfilter_program *program : what.filters)
+        dfilter_add_fields(program, &filter_fields);
+    if (what.colours)
+        for (GSList *l = color_filter_list; l; l = l->next)
+            dfilter_add_fields(static_cast<const color_filter *>(l->data)->program, &filter_fields);
+    // Protocols none of whose fields are tested are left out, unless one of those fields turns out to
+    // lie under one of them (an ICMP error's inner header): then once more, with every protocol.
+    proto_tree_keep_only(&filter_fields, TRUE);
+    packet_decode_frame(data, fd, tree);
+    bool missed = proto_tree_missed_fields();
+    proto_tree_keep_only(nullptr);
+    if (missed) {
+        proto_tree_release(tree);
+        tree = proto_tree_new();
+        if (fd->columns)
+            column_table_clear_texts(fd->columns);
+        proto_tree_keep_only(&filter_fields);
+        packet_decode_frame(data, fd, tree);
+        proto_tree_keep_only(nullptr);
+    }
+    return tree;
+}
+
 void file_read_packet_cb(void *user_data, const kvn_packet_header *header, int64_t data_offset,
                          const uint8_t *data)
 {
@@ -277,77 +415,60 @@ void file_read_packet_cb(void *user_data, const kvn_packet_header *header, int64
         cf->progress_next += cf->progress_quantum;
     }
     frame_data *fd = frame_data_from_record(cf->frame_chunk, header, data_offset);
-    bool kept = true;
-    if (cf->read_filter) {
-        proto_node *tree = proto_tree_new();
-        packet_decode_frame(data, fd, tree);
-        kept = dfilter_matches(cf->read_filter, tree, data, fd->captured_length);
-        proto_tree_release(tree);
+    if (!cf->read_filter) {
+        capture_file_append_frame(cf, fd);
+        file_add_to_packet_list(fd, cf, data);
+        return;
     }
-    if (!kept) {
+    // Decoded once: the read filter tests the frame as it will be numbered, and when it is kept the
+    // same decode serves the display filter, the colours and the columns.
+    fd->number = cf->count + 1;
+    list_decode d = decode_for_list(fd, cf, data, cf->read_filter);
+    if (!dfilter_matches(cf->read_filter, d.tree, data, fd->captured_length)) {
+        if (d.tree)
+            proto_tree_release(d.tree);
+        fd->columns = nullptr;
         frame_data_chunk_give_back(cf->frame_chunk, fd);
         return;
     }
     capture_file_append_frame(cf, fd);
-    file_add_to_packet_list(fd, cf, data);
+    add_decoded_to_packet_list(fd, cf, data, d);
 }
 
 void file_add_to_packet_list(frame_data *fd, capture_file_state *cf, const uint8_t *data)
 {
-    file_time now = {fd->abs_secs, fd->abs_usecs};
-    if (!first_frame_time_set) {
-        first_frame_time = now;
-        first_frame_time_set = true;
-    }
-    file_time_difference(now, first_frame_time, &cf->elapsed_secs, &cf->elapsed_usecs);
+    list_decode d = decode_for_list(fd, cf, data, nullptr);
+    add_decoded_to_packet_list(fd, cf, data, d);
+}
 
-    column_table *ct = &cf->columns;
-    fd->columns = ct;
+int file_make_row_texts(capture_file_state *cf, frame_data *fd, column_table *ct)
+{
     column_table_clear_texts(ct);
-    color_filter_match colour = {nullptr, nullptr, data, fd};
-    bool passed = true;
-    if (cf->display_filter || color_filter_list) {
-        proto_node *tree = proto_tree_new();
-        packet_decode_frame(data, fd, tree);
-        if (cf->display_filter)
-            passed = dfilter_matches(cf->display_filter, tree, data, fd->captured_length);
-        // Only a shown row needs its colour.
-        if (passed && color_filter_list) {
-            colour.tree = tree;
-            g_slist_foreach(color_filter_list, color_filter_match_cb, &colour);
-        }
+    // While a file is read its reader owns the stream (and the list is not shown).
+    static uint8_t bytes[PACKET_BYTES_SIZE];
+    int err;
+    if (cf->reader || !file_reread_frame_into(cf, fd, bytes, &err))
+        return FALSE;
+    // This may run between two frames of a long operation: what that operation set stays as it was.
+    decode_state state = dstate;
+    int labels = proto_labels_wanted;
+    int names = name_resolution;
+    tcp_segment_hook follower = tcp_follow_hook;
+    column_table *columns = fd->columns;
+    proto_labels_wanted = FALSE;
+    name_resolution = rows_name_resolution;
+    tcp_follow_hook = nullptr;
+    fd->columns = ct;
+    proto_node *tree = file_decode_frame(bytes, fd, frame_decode_for{{nullptr, nullptr, nullptr}, false, false});
+    packet_fill_columns(fd);
+    if (tree)
         proto_tree_release(tree);
-    } else {
-        // Plug-ins look at payloads only when a tree is built.
-        proto_node *tree = plugins_enabled_count > 0 ? proto_tree_new() : nullptr;
-        packet_decode_frame(data, fd, tree);
-        if (tree)
-            proto_tree_release(tree);
-    }
-
-    if (passed) {
-        fd->flags |= FRAME_PASSED_DISPLAY_FILTER;
-        if (!prev_displayed_time_set) {
-            prev_displayed_time = now;
-            prev_displayed_time_set = true;
-        }
-        fd->rel_secs = cf->elapsed_secs;
-        fd->rel_usecs = cf->elapsed_usecs;
-        file_time_difference(now, prev_displayed_time, &fd->delta_secs, &fd->delta_usecs);
-        prev_displayed_time = now;
-        packet_fill_columns(fd);
-        if (!cf->first_displayed)
-            cf->first_displayed = fd;
-        cf->last_displayed = fd;
-        const ui_color *bg = colour.match ? &colour.match->bg_color : &color_white;
-        const ui_color *fg = colour.match ? &colour.match->fg_color : &color_black;
-        int row = packet_list_append(ct->texts, bg, fg, fd);
-        if (fd == cf->current_frame)
-            cf->current_row = row;
-    } else {
-        fd->flags &= ~static_cast<uint32_t>(FRAME_PASSED_DISPLAY_FILTER);
-    }
-    fd->columns = nullptr;
+    fd->columns = columns;
+    tcp_follow_hook = follower;
+    name_resolution = names;
+    proto_labels_wanted = labels;
+    dstate = state;
+    return TRUE;
 }
 
 void file_set_title_and_status(capture_file_state *cf)

@@ -13,6 +13,7 @@
 
 #include "packet.h"
 #include "proto.h"
+#include "text-format.h"
 #include "util.h"
 
 namespace {
@@ -39,17 +40,16 @@ struct print_data {
     int format;             // PRINT_FORMAT_*
 };
 
-// The item's label, or one made from its field and value.
-void item_label(const field_info *fi, char *out)
+// The item's label, or one made from its field and value into made (ITEM_LABEL_LENGTH bytes, so
+// within the label size either way).
+const char *item_label(const field_info *fi, char *made)
 {
-    if (fi->label) {
-        g_strlcpy(out, fi->label, label_size);
-    } else {
-        char made[ITEM_LABEL_LENGTH];
-        made[0] = '\0';
-        proto_item_label_text(fi, made);
-        g_strlcpy(out, made, label_size);
-    }
+    static_assert(ITEM_LABEL_LENGTH <= label_size, "a made label fits the printed one");
+    if (fi->label)
+        return fi->label;
+    made[0] = '\0';
+    proto_item_label_text(fi, made);
+    return made;
 }
 
 bool subtree_is_expanded(int subtree)
@@ -93,18 +93,46 @@ void print_children(proto_node *node, print_data *pd)
         print_item(child, pd);
 }
 
+// One item's line, written at once: "%*s%s\n" with the indentation, or "%d (%s) putline\n".
+void write_item_line(const print_data *pd, const char *label)
+{
+    char line[2 * label_size + 32];
+    char *p = line;
+    size_t length = strnlen(label, label_size - 1);
+    if (pd->format == PRINT_FORMAT_POSTSCRIPT) {
+        if (pd->level < 0)
+            *p++ = '-';
+        p = text_put_uint(p, static_cast<uint32_t>(pd->level < 0 ? -pd->level : pd->level));
+        *p++ = ' ';
+        *p++ = '(';
+        for (size_t i = 0; i < length; i++) {
+            if (label[i] == '(' || label[i] == ')' || label[i] == '\\')
+                *p++ = '\\';
+            *p++ = label[i];
+        }
+        memcpy(p, ") putline\n", 10);
+        p += 10;
+    } else {
+        int indent = std::min(pd->level * indent_per_level, max_indent);
+        if (indent > 0) {
+            memset(p, ' ', static_cast<size_t>(indent));
+            p += indent;
+        }
+        memcpy(p, label, length);
+        p += length;
+        *p++ = '\n';
+    }
+    fwrite(line, 1, static_cast<size_t>(p - line), pd->stream);
+}
+
 void print_item(proto_node *node, print_data *pd)
 {
     const field_info *fi = proto_item_info(node);
     if (!fi || !fi->visible)
         return;
-    char label[label_size];
-    item_label(fi, label);
+    char made[ITEM_LABEL_LENGTH];
+    write_item_line(pd, item_label(fi, made));
     bool postscript = pd->format == PRINT_FORMAT_POSTSCRIPT;
-    if (postscript)
-        fprintf(pd->stream, "%d (%s) putline\n", pd->level, escaped(label).c_str());
-    else
-        fprintf(pd->stream, "%*s%s\n", std::min(pd->level * indent_per_level, max_indent), "", label);
     print_raw_data(pd, fi);
     // PostScript output always shows every level.
     if (postscript || pd->expand_all || subtree_is_expanded(fi->subtree)) {
@@ -198,11 +226,17 @@ void print_hex_dump(FILE *stream, int format, const uint8_t *bytes, uint32_t len
     if (postscript)
         print_ps_hex_dump_start(stream);
     char line[hex_line_length + 1];
+    // The whole dump is built in one buffer and written at once.
+    static std::string dump;
+    dump.clear();
     auto write_line = [&](uint32_t offset) {
+        char start[16];
+        int n = text_format(start, sizeof start, postscript ? "(%4x  " : "\n%4x  ", offset);
+        dump.append(start, static_cast<size_t>(n));
         if (postscript)
-            fprintf(stream, "(%4x  %s) hexdump\n", offset, escaped(line).c_str());
+            dump += escaped(line) + ") hexdump\n";
         else
-            fprintf(stream, "\n%4x  %s", offset, line);
+            dump.append(line, hex_line_length);
     };
     memset(line, ' ', hex_line_length);
     line[hex_line_length] = '\0';
@@ -225,7 +259,8 @@ void print_hex_dump(FILE *stream, int format, const uint8_t *bytes, uint32_t len
     if (k > 0)
         write_line(line_start);
     if (!postscript)
-        fputc('\n', stream);
+        dump += '\n';
+    fwrite(dump.data(), 1, dump.size(), stream);
 }
 
 void print_postscript_escape(char *output, const char *input, size_t output_size)
