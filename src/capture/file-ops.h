@@ -93,7 +93,9 @@ int file_goto_frame(capture_file_state *cf, uint32_t number);
 int file_reread_frame(capture_file_state *cf, const frame_data *frame, int *err);
 // The same into dest (PACKET_BYTES_SIZE bytes).
 int file_reread_frame_into(capture_file_state *cf, const frame_data *frame, uint8_t *dest, int *err);
-// Forgets the bytes kept for re-reads: the file they came from is closed or opened again.
+// Forgets the bytes kept for re-reads: the file they came from is closed or opened again, or an
+// operation begins that must find what the file holds now (a file cut short meanwhile is then
+// reported, not decoded from the bytes it had).
 void file_reread_forget();
 // What a selection of a row in the packet list does: nothing while a file is being read (its
 // reader owns the stream), else file_select_row.

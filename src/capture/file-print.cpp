@@ -88,6 +88,7 @@ int file_print(capture_file_state *cf, const print_options *options)
     if (!cf->print_stream)
         return FALSE;
     file_busy_begin(cf);
+    file_reread_forget();
     FILE *out = cf->print_stream;
     column_table *ct = &cf->columns;
     frame_printer printer{options, out, {}};

@@ -104,6 +104,20 @@ void file_time_bases_clear()
 
 void file_time_difference(file_time a, file_time b, uint32_t *secs, uint32_t *usecs)
 {
+    // Three of these for every frame: the usual case, a later time, without the divisions.
+    if (a.usecs < 1000000 && b.usecs < 1000000 && a.secs >= b.secs && a.secs - b.secs <= INT32_MAX) {
+        uint32_t s = a.secs - b.secs;
+        if (a.usecs >= b.usecs) {
+            *secs = s;
+            *usecs = a.usecs - b.usecs;
+            return;
+        }
+        if (s > 0) {
+            *secs = s - 1;
+            *usecs = a.usecs + 1000000 - b.usecs;
+            return;
+        }
+    }
     int64_t d = (static_cast<int64_t>(a.secs) * 1000000 + a.usecs) - (static_cast<int64_t>(b.secs) * 1000000 + b.usecs);
     int64_t s = d / 1000000;
     int64_t us = d % 1000000;
@@ -281,11 +295,15 @@ proto_field_set filter_fields;
 // Name resolution as the rows were added: rows whose texts are made later show them as then.
 int rows_name_resolution = FALSE;
 
-// One decode of a frame for the packet list: its tree (null when nothing tests one) and the column
-// record it filled (null when the list keeps no texts and nothing prints them).
+// One decode of a frame for the packet list. Its tree is what the filters and colour filters test
+// (null when nothing does). What is taken from a shown frame (its columns for the list or a summary
+// line, its whole labelled tree for a printed one) is made by the same decode when there is nothing
+// to filter, else only once the frame has passed, by a decode of its own.
 struct list_decode {
     proto_node *tree;
-    column_table *columns;
+    column_table *columns;     // the columns to fill for a shown frame, or null
+    bool whole_tree;           // a whole labelled tree is printed
+    bool made;                 // the columns and the printed tree came with the first decode
 };
 
 // The times the frame has once it is kept and shown, set before it is decoded so that its filters test
@@ -298,23 +316,43 @@ void set_shown_times(frame_data *fd)
     file_time_difference(now, prev_displayed_time_set ? prev_displayed_time : now, &fd->delta_secs, &fd->delta_usecs);
 }
 
+// A decode of what is taken from a shown frame: its columns filled, and its whole tree with labels
+// when one is printed (else a tree only if plug-ins want one).
+proto_node *decode_shown(frame_data *fd, const uint8_t *data, const list_decode &d)
+{
+    // Set for every frame, since what runs between two frames (a selection) may have changed it.
+    proto_labels_wanted = d.whole_tree;
+    fd->columns = d.columns;
+    if (d.columns)
+        column_table_clear_texts(d.columns);
+    return file_decode_frame(data, fd, frame_decode_for{{nullptr, nullptr, nullptr}, false, d.whole_tree});
+}
+
 list_decode decode_for_list(frame_data *fd, capture_file_state *cf, const uint8_t *data,
                             const dfilter_program *read_filter)
 {
     set_shown_times(fd);
     const file_row_printer *printer = file_row_printing;
-    // Labels only for printed trees; set for every frame, since what runs between two frames (a
-    // selection) may have changed it.
-    proto_labels_wanted = printer && printer->whole_tree;
-    list_decode d{nullptr, nullptr};
-    if (packet_list_keeps_texts() || (printer && printer->columns)) {
+    list_decode d{nullptr, nullptr, printer && printer->whole_tree, false};
+    if (packet_list_keeps_texts() || (printer && printer->columns))
         d.columns = &cf->columns;
-        column_table_clear_texts(d.columns);
+    if (!read_filter && !cf->display_filter && !color_filter_list) {
+        d.tree = decode_shown(fd, data, d);
+        d.made = true;
+        return d;
     }
-    fd->columns = d.columns;
-    frame_decode_for what{{read_filter, cf->display_filter, nullptr}, true, printer && printer->whole_tree};
-    d.tree = file_decode_frame(data, fd, what);
+    proto_labels_wanted = FALSE;
+    fd->columns = nullptr;
+    d.tree = file_decode_frame(data, fd, frame_decode_for{{read_filter, cf->display_filter, nullptr}, true, false});
     return d;
+}
+
+void release_decode(frame_data *fd, list_decode &d)
+{
+    if (d.tree)
+        proto_tree_release(d.tree);
+    d.tree = nullptr;
+    fd->columns = nullptr;
 }
 
 // The rest of file_add_to_packet_list once the frame is decoded: the display filter, its colour,
@@ -333,31 +371,34 @@ void add_decoded_to_packet_list(frame_data *fd, capture_file_state *cf, const ui
     // Only a shown row needs its colour.
     if (passed && color_filter_list && d.tree)
         g_slist_foreach(color_filter_list, color_filter_match_cb, &colour);
-
-    if (passed) {
-        fd->flags |= FRAME_PASSED_DISPLAY_FILTER;
-        // Its relative and delta times were set before the decode.
-        prev_displayed_time = now;
-        prev_displayed_time_set = true;
-        if (d.columns)
-            packet_fill_columns(fd);
-        if (!cf->first_displayed)
-            cf->first_displayed = fd;
-        cf->last_displayed = fd;
-        const ui_color *bg = colour.match ? &colour.match->bg_color : &color_white;
-        const ui_color *fg = colour.match ? &colour.match->fg_color : &color_black;
-        int row = packet_list_append(d.columns ? d.columns->texts : nullptr, bg, fg, fd);
-        rows_name_resolution = name_resolution;
-        if (fd == cf->current_frame)
-            cf->current_row = row;
-        if (const file_row_printer *printer = file_row_printing)
-            printer->print(printer->data, fd, data, d.tree, d.columns);
-    } else {
+    if (!passed) {
         fd->flags &= ~static_cast<uint32_t>(FRAME_PASSED_DISPLAY_FILTER);
+        release_decode(fd, d);
+        return;
     }
-    if (d.tree)
-        proto_tree_release(d.tree);
-    fd->columns = nullptr;
+
+    fd->flags |= FRAME_PASSED_DISPLAY_FILTER;
+    // Its relative and delta times were set before the decode.
+    prev_displayed_time = now;
+    prev_displayed_time_set = true;
+    if (!d.made && (d.columns || d.whole_tree)) {
+        release_decode(fd, d);
+        d.tree = decode_shown(fd, data, d);
+    }
+    if (d.columns)
+        packet_fill_columns(fd);
+    if (!cf->first_displayed)
+        cf->first_displayed = fd;
+    cf->last_displayed = fd;
+    const ui_color *bg = colour.match ? &colour.match->bg_color : &color_white;
+    const ui_color *fg = colour.match ? &colour.match->fg_color : &color_black;
+    int row = packet_list_append(d.columns ? d.columns->texts : nullptr, bg, fg, fd);
+    rows_name_resolution = name_resolution;
+    if (fd == cf->current_frame)
+        cf->current_row = row;
+    if (const file_row_printer *printer = file_row_printing)
+        printer->print(printer->data, fd, data, d.tree, d.columns);
+    release_decode(fd, d);
 }
 
 } // namespace
@@ -420,14 +461,12 @@ void file_read_packet_cb(void *user_data, const kvn_packet_header *header, int64
         file_add_to_packet_list(fd, cf, data);
         return;
     }
-    // Decoded once: the read filter tests the frame as it will be numbered, and when it is kept the
-    // same decode serves the display filter, the colours and the columns.
+    // The read filter tests the frame as it will be numbered, and when it is kept its tree serves the
+    // display filter and the colours too.
     fd->number = cf->count + 1;
     list_decode d = decode_for_list(fd, cf, data, cf->read_filter);
     if (!dfilter_matches(cf->read_filter, d.tree, data, fd->captured_length)) {
-        if (d.tree)
-            proto_tree_release(d.tree);
-        fd->columns = nullptr;
+        release_decode(fd, d);
         frame_data_chunk_give_back(cf->frame_chunk, fd);
         return;
     }

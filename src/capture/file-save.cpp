@@ -107,6 +107,7 @@ int write_frames(capture_file_state *cf, const char *file_name, const char *show
         file_error_message_box(file_open_error_text(err, TRUE), shown_name);
         return err;
     }
+    file_reread_forget();
     for (frame_data *fd = cf->first_frame; fd; fd = fd->next) {
         if (displayed_only && !frame_passed_display_filter(fd))
             continue;

@@ -67,6 +67,7 @@ void file_select_row(capture_file_state *cf, int row)
     }
     cf->current_frame = fd;
     release_selected_tree(cf);
+    file_reread_forget();
     int err;
     if (!file_reread_frame(cf, fd, &err)) {
         cf->frame_selected = FALSE;

@@ -86,6 +86,9 @@ int packet_list_append(char *const *texts, const ui_color *background, const ui_
 // since the list makes the texts of the rows it shows itself, or shows none.
 int packet_list_keeps_texts(void);
 void packet_list_set_text(int row, int column, const char *text);
+// The rows appended without texts make them anew when shown (their times as they show now), and
+// forget what was set into them.
+void packet_list_remake_texts(void);
 int packet_list_row_count(void);
 frame_data *packet_list_row_frame(int row);          // null for a row without one or out of range
 int packet_list_find_row(const frame_data *frame);   // -1 when no row shows the frame

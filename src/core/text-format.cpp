@@ -204,12 +204,24 @@ unsigned long long unsigned_argument(const conversion &c, va_list &ap)
 
 char *text_put_uint(char *p, uint32_t v)
 {
+    // Two digits at a time, from the end.
+    static const char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                "8081828384858687888990919293949596979899";
     char reversed[10];
     int n = 0;
-    do {
-        reversed[n++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v);
+    while (v >= 100) {
+        const char *pair = pairs + 2 * (v % 100);
+        v /= 100;
+        reversed[n++] = pair[1];
+        reversed[n++] = pair[0];
+    }
+    if (v >= 10) {
+        reversed[n++] = pairs[2 * v + 1];
+        reversed[n++] = pairs[2 * v];
+    } else {
+        reversed[n++] = static_cast<char>('0' + v);
+    }
     while (n)
         *p++ = reversed[--n];
     return p;

@@ -2,11 +2,14 @@
 // shown, colours from a palette.
 #include "packet-list-model.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "gui-text.h"
@@ -74,6 +77,8 @@ struct model_data {
     gpointer maker_data = nullptr;
     packet_list_longer_text_fn on_longer = nullptr;
     gpointer on_longer_data = nullptr;
+    // Texts set into rows without texts of their own, by row and then column.
+    std::unordered_map<int, std::vector<std::pair<int, std::string>>> set_texts;
 };
 
 uint16_t palette_entry(model_data *d, const GdkRGBA *color)
@@ -160,6 +165,10 @@ const made_row &made_texts(model_data *d, int row)
         const char *text = cells[i] ? cells[i] : "";
         m.texts[i] = g_utf8_validate(text, -1, nullptr) ? std::string(text) : gui_text(text);
     }
+    auto set = d->set_texts.find(row);
+    if (set != d->set_texts.end())
+        for (const auto &[column, text] : set->second)
+            m.texts[static_cast<size_t>(column)] = text;
     // Told only once the row is kept: a column made wider may draw this row again.
     for (size_t i = 0; i < cells.size(); i++)
         note_text(d, i, m.texts[i].c_str(), m.texts[i].size());
@@ -424,8 +433,15 @@ void packet_list_model_clear(PacketListModel *model)
     d->longest.assign(static_cast<size_t>(d->text_columns), std::string());
     d->has_longest.assign(static_cast<size_t>(d->text_columns), false);
     d->rows_without_texts = 0;
+    d->set_texts.clear();
     d->stamp++;
     d->made_stamp++;
+}
+
+void packet_list_model_remake_texts(PacketListModel *model)
+{
+    model->d->set_texts.clear();
+    model->d->made_stamp++;
 }
 
 void packet_list_model_set_text(PacketListModel *model, int row, int column, const char *text)
@@ -433,8 +449,16 @@ void packet_list_model_set_text(PacketListModel *model, int row, int column, con
     model_data *d = model->d;
     if (!valid_row(d, row) || column < 0 || column >= d->text_columns)
         return;
-    // A row without texts of its own makes them anew (the time columns as they show now).
+    // A row without texts of its own keeps what is set into it apart.
     if (!d->rows[static_cast<size_t>(row)].texts) {
+        std::string valid = text && g_utf8_validate(text, -1, nullptr) ? std::string(text) : gui_text(text);
+        auto &set = d->set_texts[row];
+        auto same = std::find_if(set.begin(), set.end(), [column](const auto &s) { return s.first == column; });
+        if (same != set.end())
+            same->second = valid;
+        else
+            set.emplace_back(column, valid);
+        note_text(d, static_cast<size_t>(column), valid.c_str(), valid.size());
         made_row &m = d->made[static_cast<size_t>(row) % made_rows_kept];
         if (m.row == row)
             m.row = -1;

@@ -36,6 +36,8 @@ typedef void (*packet_list_longer_text_fn)(int column, gpointer data);
 void packet_list_model_on_longer_text(PacketListModel *model, packet_list_longer_text_fn fn, gpointer data);
 // Whether some row has no texts of its own (they are made when shown).
 gboolean packet_list_model_has_made_rows(PacketListModel *model);
+// Rows without texts of their own make them anew when next asked for, and forget what was set into them.
+void packet_list_model_remake_texts(PacketListModel *model);
 void packet_list_model_clear(PacketListModel *model);
 void packet_list_model_set_text(PacketListModel *model, int row, int column, const char *text);
 int packet_list_model_rows(PacketListModel *model);

@@ -114,8 +114,7 @@ void fit_given_width(int i)
     gtk_tree_view_column_set_fixed_width(c, padded > 0 ? padded : 1);
 }
 
-// A text made for a row it shows is longer than any before it: the column widens at once if it must.
-void longer_text_cb(int i, gpointer)
+void fit_column(int i)
 {
     if (frozen || i < 0 || static_cast<size_t>(i) >= follows_texts.size())
         return;
@@ -123,6 +122,87 @@ void longer_text_cb(int i, gpointer)
         fit_to_texts(i);
     else
         fit_given_width(i);
+}
+
+// While the list draws itself its columns keep their widths, and while it scrolls too: a width
+// changed then stops the scroll where it is. What grows meanwhile is fitted once the view has been
+// still for a moment.
+bool drawing = false;
+std::vector<bool> to_fit;
+guint fit_source = 0;
+double scrolled_to = -1;
+constexpr guint still_check_ms = 60;
+
+double scroll_position()
+{
+    GtkAdjustment *a = view() ? gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view())) : nullptr;
+    return a ? gtk_adjustment_get_value(a) : 0;
+}
+
+gboolean fit_grown_columns(gpointer)
+{
+    double now = scroll_position();
+    if (now != scrolled_to) {
+        scrolled_to = now;
+        return G_SOURCE_CONTINUE;
+    }
+    fit_source = 0;
+    for (size_t i = 0; i < to_fit.size(); i++)
+        if (to_fit[i]) {
+            to_fit[i] = false;
+            fit_column(static_cast<int>(i));
+        }
+    return G_SOURCE_REMOVE;
+}
+
+// A freeze fits every column at its thaw: nothing is left to fit.
+void forget_grown_columns()
+{
+    if (fit_source)
+        g_source_remove(fit_source);
+    fit_source = 0;
+    to_fit.assign(to_fit.size(), false);
+}
+
+gboolean draw_begins_cb(GtkWidget *, cairo_t *, gpointer)
+{
+    drawing = true;
+    return FALSE;
+}
+
+gboolean draw_ends_cb(GtkWidget *, cairo_t *, gpointer)
+{
+    drawing = false;
+    return FALSE;
+}
+
+// Once for the list widget.
+void watch_draws()
+{
+    static GtkWidget *watched = nullptr;
+    if (!pkt_list_widget || watched == pkt_list_widget)
+        return;
+    watched = pkt_list_widget;
+    g_signal_connect(pkt_list_widget, "draw", G_CALLBACK(draw_begins_cb), nullptr);
+    g_signal_connect_after(pkt_list_widget, "draw", G_CALLBACK(draw_ends_cb), nullptr);
+}
+
+// A text made for a row is longer than any before it: the column widens if it must, at once or right
+// after the draw that made it.
+void longer_text_cb(int i, gpointer)
+{
+    if (!drawing) {
+        fit_column(i);
+        return;
+    }
+    if (to_fit.size() < follows_texts.size())
+        to_fit.resize(follows_texts.size(), false);
+    if (i >= 0 && static_cast<size_t>(i) < to_fit.size())
+        to_fit[static_cast<size_t>(i)] = true;
+    if (!fit_source) {
+        scrolled_to = scroll_position();
+        fit_source = g_timeout_add(still_check_ms, fit_grown_columns, nullptr);
+    }
 }
 
 // The texts of a row the list shows, made from its frame as when it was added.
@@ -189,6 +269,7 @@ void packet_list_widget_freeze(void)
             gtk_tree_path_free(end);
         }
     }
+    forget_grown_columns();
     // A detached model costs nothing per row; the view is rebuilt once at the thaw.
     packet_list_suspend_selection(TRUE);
     gtk_tree_view_set_model(view(), nullptr);
@@ -202,6 +283,7 @@ void packet_list_widget_thaw(void)
     if (!frozen || !view())
         return;
     frozen = false;
+    watch_draws();
     packet_list_model_set_quiet(list_model, FALSE);
     packet_list_model_compact(list_model);
     for (size_t i = 0; i < follows_texts.size(); i++)
@@ -303,6 +385,15 @@ void packet_list_set_text(int row, int i, const char *text)
 {
     if (list_model)
         packet_list_model_set_text(list_model, row, i, text);
+}
+
+void packet_list_remake_texts(void)
+{
+    if (!list_model)
+        return;
+    packet_list_model_remake_texts(list_model);
+    if (pkt_list_widget)
+        gtk_widget_queue_draw(pkt_list_widget);
 }
 
 int packet_list_row_count(void)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <fcntl.h>
 #include <glib.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -210,6 +211,7 @@ int check_writable(int file_type, int encapsulation)
 kvn_writer *open_writer(FILE *stream, int file_type, int encapsulation, int snapshot_length, int *err)
 {
     setvbuf(stream, nullptr, _IOFBF, stream_buffer_size);
+    __fsetlocking(stream, FSETLOCKING_BYCALLER);
     kvn_writer *writer = g_new0(kvn_writer, 1);
     writer->stream = stream;
     writer->file_type = file_type;
@@ -338,6 +340,8 @@ kvn_reader *kvn_reader_open(const char *file_name, int *err)
         return nullptr;
     }
     setvbuf(reader->stream, nullptr, _IOFBF, stream_buffer_size);
+    // One thread reads a stream: its calls need not take its lock.
+    __fsetlocking(reader->stream, FSETLOCKING_BYCALLER);
 
     reset_reader(reader);
     for (const kvn_probe_fn *probe = kvn_probe_order; *probe != nullptr; probe++) {

@@ -313,6 +313,9 @@ void packet_list_set_text(int row, int column, const char *text)
         texts[static_cast<size_t>(column)] = text ? text : "";
 }
 
+// Rows keep their texts, or have none: nothing to make anew.
+void packet_list_remake_texts() {}
+
 int packet_list_row_count() { return static_cast<int>(rec().rows.size()); }
 
 frame_data *packet_list_row_frame(int row)
