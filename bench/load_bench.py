@@ -36,8 +36,10 @@ FILTERS = [
     ("udp", "udp or (vlan and udp)"),
     ("frame.pkt_len > 1000", "greater 1001"),
     ("ip.src == %s" % ADDRESS, "ip src %s or (vlan and ip src %s)" % (ADDRESS, ADDRESS)),
+    # A boolean field alone tests that it is set.
     ("ip.addr == %s and tcp.flags.syn" % ADDRESS,
-     "(ip host %s and tcp) or (vlan and ip host %s and tcp)" % (ADDRESS, ADDRESS)),
+     "(ip host %s and tcp[tcpflags] & tcp-syn != 0) or (vlan and ip host %s and tcp[tcpflags] & tcp-syn != 0)"
+     % (ADDRESS, ADDRESS)),
 ]
 
 

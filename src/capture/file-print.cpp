@@ -13,9 +13,11 @@ namespace {
 
 // One summary line: each cell at least its column's width, the Number column right-aligned, the
 // last column unpadded.
-std::string summary_line(const column_table *ct, const std::vector<int> &widths, char *const *cells)
+const std::string &summary_line(const column_table *ct, const std::vector<int> &widths, char *const *cells)
 {
-    std::string line;
+    // One for every frame: its room is kept from line to line.
+    static std::string line;
+    line.clear();
     for (int i = 0; i < ct->count; i++) {
         const char *text = cells[i] ? cells[i] : "";
         size_t length = strlen(text);

@@ -93,6 +93,17 @@ size_t column_room(const column_table *ct, int column, int code)
     return size < limit ? size : limit;
 }
 
+// As much of the text as fits the room, terminated; a byte loop like strlcpy's costs on every column of
+// every frame.
+void copy_text(char *buf, size_t room, const char *text)
+{
+    if (room == 0)
+        return;
+    size_t n = strnlen(text, room - 1);
+    memcpy(buf, text, n);
+    buf[n] = '\0';
+}
+
 bool column_takes(const column_table *ct, int column, int code)
 {
     return ct->implied[column][code] != 0;
@@ -109,7 +120,7 @@ void column_write(frame_data *fd, int code, const char *text, bool append)
         size_t room = column_room(ct, i, code);
         char *buf = ct->texts[i];
         size_t used = append ? strnlen(buf, room - 1) : 0;
-        g_strlcpy(buf + used, text, room - used);
+        copy_text(buf + used, room - used, text);
         packet_escape_controls(buf + used, room - used);
     }
 }
@@ -226,7 +237,7 @@ bool packet_fill_address_column(const net_address *a, bool resolved, char *buf, 
     }
     if (!text)
         return false;
-    g_strlcpy(buf, text, size);
+    copy_text(buf, size, text);
     return true;
 }
 
@@ -263,7 +274,7 @@ bool packet_fill_port_column(int format, char *buf, size_t size)
         return true;
     }
     const char *name = dstate.port_kind == PORT_TCP ? resolv_tcp_port_name(port) : resolv_udp_port_name(port);
-    g_strlcpy(buf, name, size);
+    copy_text(buf, size, name);
     return true;
 }
 
@@ -562,7 +573,7 @@ void packet_fill_columns(frame_data *fd)
             if (const net_address *a = format_address(format, &resolved)) {
                 char text[COL_MAX_LEN];
                 if (packet_fill_address_column(a, resolved, text, sizeof text))
-                    g_strlcpy(buf, text, COL_MAX_LEN);
+                    copy_text(buf, COL_MAX_LEN, text);
             }
             break;
         }
