@@ -38,7 +38,14 @@ struct print_data {
     int print_hex_for_data; // no whole-frame dump follows: raw data gets its own
     int encoding;
     int format;             // PRINT_FORMAT_*
+    std::string *lines;     // the items' lines not yet written: a tree is written in one piece
 };
+
+void write_lines(print_data *pd)
+{
+    fwrite(pd->lines->data(), 1, pd->lines->size(), pd->stream);
+    pd->lines->clear();
+}
 
 // The item's label, or one made from its field and value into made (ITEM_LABEL_LENGTH bytes, so
 // within the label size either way).
@@ -93,8 +100,8 @@ void print_children(proto_node *node, print_data *pd)
         print_item(child, pd);
 }
 
-// One item's line, written at once: "%*s%s\n" with the indentation, or "%d (%s) putline\n".
-void write_item_line(const print_data *pd, const char *label)
+// One item's line: "%*s%s\n" with the indentation, or "%d (%s) putline\n".
+void write_item_line(print_data *pd, const char *label)
 {
     char line[2 * label_size + 32];
     char *p = line;
@@ -122,7 +129,7 @@ void write_item_line(const print_data *pd, const char *label)
         p += length;
         *p++ = '\n';
     }
-    fwrite(line, 1, static_cast<size_t>(p - line), pd->stream);
+    pd->lines->append(line, static_cast<size_t>(p - line));
 }
 
 void print_item(proto_node *node, print_data *pd)
@@ -133,7 +140,10 @@ void print_item(proto_node *node, print_data *pd)
     char made[ITEM_LABEL_LENGTH];
     write_item_line(pd, item_label(fi, made));
     bool postscript = pd->format == PRINT_FORMAT_POSTSCRIPT;
-    print_raw_data(pd, fi);
+    if (is_raw_data(fi) && pd->print_hex_for_data) {
+        write_lines(pd);
+        print_raw_data(pd, fi);
+    }
     // PostScript output always shows every level.
     if (postscript || pd->expand_all || subtree_is_expanded(fi->subtree)) {
         pd->level++;
@@ -216,48 +226,65 @@ void print_tree(const print_options *options, proto_node *tree, const uint8_t *p
     pd.print_hex_for_data = !options->print_hex;
     pd.encoding = frame_encoding(frame);
     pd.format = options->format;
+    static std::string lines;
+    lines.clear();
+    pd.lines = &lines;
     print_children(tree, &pd);
+    write_lines(&pd);
 }
 
 void print_hex_dump(FILE *stream, int format, const uint8_t *bytes, uint32_t length, int encoding)
 {
     static const char digits[] = "0123456789abcdef";
+    // What each byte shows as, in both columns.
+    static const auto tables = [] {
+        struct {
+            char pairs[256][2];
+            char plain[256];
+        } t;
+        for (int b = 0; b < 256; b++) {
+            t.pairs[b][0] = digits[b >> 4];
+            t.pairs[b][1] = digits[b & 0x0f];
+            t.plain[b] = b >= 0x20 && b <= 0x7e ? static_cast<char>(b) : '.';
+        }
+        return t;
+    }();
     bool postscript = format == PRINT_FORMAT_POSTSCRIPT;
     if (postscript)
         print_ps_hex_dump_start(stream);
-    char line[hex_line_length + 1];
     // The whole dump is built in one buffer and written at once.
     static std::string dump;
     dump.clear();
-    auto write_line = [&](uint32_t offset) {
+    if (!bytes)
+        length = 0;
+    char line[hex_line_length + 1];
+    line[hex_line_length] = '\0';
+    for (uint32_t offset = 0; offset < length; offset += 16) {
+        uint32_t n = length - offset < 16 ? length - offset : 16;
+        memset(line, ' ', hex_line_length);
+        const uint8_t *at = bytes + offset;
+        for (uint32_t k = 0; k < n; k++) {
+            uint32_t pos = k * 2 + k / 2;
+            memcpy(line + pos, tables.pairs[at[k]], 2);
+            line[hex_char_column + k] = tables.plain[encoding == 1 ? util_ebcdic_to_ascii_char(at[k]) : at[k]];
+        }
+        // "%4x  ": the offset in lower-case hex, at least four wide, and two blanks.
         char start[16];
-        int n = text_format(start, sizeof start, postscript ? "(%4x  " : "\n%4x  ", offset);
-        dump.append(start, static_cast<size_t>(n));
+        char *p = start + sizeof start;
+        *--p = ' ';
+        *--p = ' ';
+        int shown = 0;
+        for (uint32_t rest = offset; shown == 0 || rest; rest >>= 4, shown++)
+            *--p = digits[rest & 0xf];
+        for (; shown < 4; shown++)
+            *--p = ' ';
+        dump += postscript ? '(' : '\n';
+        dump.append(p, static_cast<size_t>(start + sizeof start - p));
         if (postscript)
             dump += escaped(line) + ") hexdump\n";
         else
             dump.append(line, hex_line_length);
-    };
-    memset(line, ' ', hex_line_length);
-    line[hex_line_length] = '\0';
-    uint32_t line_start = 0;
-    int k = 0;
-    for (uint32_t i = 0; bytes && i < length; i++) {
-        uint8_t byte = bytes[i];
-        int pos = k * 2 + k / 2;
-        line[pos] = digits[byte >> 4];
-        line[pos + 1] = digits[byte & 0x0f];
-        uint8_t shown = encoding == 1 ? util_ebcdic_to_ascii_char(byte) : byte;
-        line[hex_char_column + k] = shown >= 0x20 && shown <= 0x7e ? static_cast<char>(shown) : '.';
-        if (++k == 16) {
-            write_line(line_start);
-            memset(line, ' ', hex_line_length);
-            line_start += 16;
-            k = 0;
-        }
     }
-    if (k > 0)
-        write_line(line_start);
     if (!postscript)
         dump += '\n';
     fwrite(dump.data(), 1, dump.size(), stream);

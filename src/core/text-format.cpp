@@ -13,33 +13,47 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Where the text goes: as much as fits, and the length of all of it.
+// Where the text goes: as much as fits, and the length of all of it. The common case, a short piece
+// that fits, is a few stores.
 struct text_sink {
-    char *buf;
-    size_t size;
-    size_t length = 0;
+    char *p;         // where the next character goes
+    char *last;      // the last place for a character (the terminator's is after it), or null for none
+    size_t cut = 0;  // characters that did not fit
 
-    size_t room() const { return size > 0 && length < size - 1 ? size - 1 - length : 0; }
+    text_sink(char *buf, size_t size) : p(buf), last(size > 0 ? buf + size - 1 : nullptr) {}
+    size_t room() const { return last ? static_cast<size_t>(last - p) : 0; }
     void put(const char *s, size_t n)
     {
-        size_t fits = n < room() ? n : room();
-        if (fits)
-            memcpy(buf + length, s, fits);
-        length += n;
+        size_t fits = n <= room() ? n : room();
+        if (fits <= 8) {
+            for (size_t i = 0; i < fits; i++)
+                p[i] = s[i];
+        } else {
+            memcpy(p, s, fits);
+        }
+        p += fits;
+        cut += n - fits;
     }
-    void put(char c) { put(&c, 1); }
+    void put(char c)
+    {
+        if (room()) {
+            *p++ = c;
+        } else {
+            cut++;
+        }
+    }
     void repeat(char c, size_t n)
     {
-        size_t fits = n < room() ? n : room();
-        if (fits)
-            memset(buf + length, c, fits);
-        length += n;
+        size_t fits = n <= room() ? n : room();
+        memset(p, c, fits);
+        p += fits;
+        cut += n - fits;
     }
-    int end()
+    int end(const char *buf)
     {
-        if (size > 0)
-            buf[length < size - 1 ? length : size - 1] = '\0';
-        return static_cast<int>(length);
+        if (last)
+            *p = '\0';
+        return static_cast<int>(static_cast<size_t>(p - buf) + cut);
     }
 };
 
@@ -113,23 +127,6 @@ bool parse(const char *&p, conversion &c, bool *width_star, bool *precision_star
     return true;
 }
 
-// Whether every conversion of the format is one done here.
-bool all_handled(const char *format)
-{
-    for (const char *p = format; (p = strchr(p, '%'));) {
-        p++;
-        if (*p == '%') {
-            p++;
-            continue;
-        }
-        conversion c;
-        bool width_star, precision_star;
-        if (!parse(p, c, &width_star, &precision_star))
-            return false;
-    }
-    return true;
-}
-
 void put_padded(text_sink &out, const conversion &c, const char *text, size_t n)
 {
     size_t width = c.width > 0 ? static_cast<size_t>(c.width) : 0;
@@ -150,10 +147,23 @@ void put_integer(text_sink &out, const conversion &c, unsigned long long magnitu
     char reversed[24];
     size_t count = 0;
     if (!(c.precision == 0 && magnitude == 0)) {
-        do {
-            reversed[count++] = digits[magnitude % base];
-            magnitude /= base;
-        } while (magnitude);
+        // Shifts for hex and a constant divisor for decimal: a division by a variable base is slow.
+        if (base == 16) {
+            do {
+                reversed[count++] = digits[magnitude & 0xf];
+                magnitude >>= 4;
+            } while (magnitude);
+        } else if (base == 10) {
+            do {
+                reversed[count++] = static_cast<char>('0' + magnitude % 10);
+                magnitude /= 10;
+            } while (magnitude);
+        } else {
+            do {
+                reversed[count++] = digits[magnitude & 7];
+                magnitude >>= 3;
+            } while (magnitude);
+        }
     }
     size_t precision = c.precision > 0 ? static_cast<size_t>(c.precision) : 0;
     size_t zeros = precision > count ? precision - count : 0;
@@ -229,8 +239,8 @@ char *text_put_uint(char *p, uint32_t v)
 
 int text_vformat(char *buf, size_t size, const char *format, va_list ap)
 {
-    if (!all_handled(format))
-        return vsnprintf(buf, size, format, ap);
+    // The arguments are taken from a copy, so that a conversion not done here hands the whole format
+    // to vsnprintf with them as they came.
     va_list args;
     va_copy(args, ap);
     text_sink out{buf, size};
@@ -248,9 +258,37 @@ int text_vformat(char *buf, size_t size, const char *format, va_list ap)
             p++;
             continue;
         }
+        // The plain conversions, most of every label, straight away.
+        if (*p == 's') {
+            const char *s = va_arg(args, const char *);
+            s = s ? s : "(null)";
+            out.put(s, strlen(s));
+            p++;
+            continue;
+        }
+        if (*p == 'u' || *p == 'd') {
+            char digits[12];
+            char *start = digits;
+            unsigned magnitude;
+            if (*p == 'd') {
+                int v = va_arg(args, int);
+                if (v < 0)
+                    *start++ = '-';
+                magnitude = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+            } else {
+                magnitude = va_arg(args, unsigned);
+            }
+            char *end = text_put_uint(start, magnitude);
+            out.put(digits, static_cast<size_t>(end - digits));
+            p++;
+            continue;
+        }
         conversion c;
         bool width_star, precision_star;
-        parse(p, c, &width_star, &precision_star);
+        if (!parse(p, c, &width_star, &precision_star)) {
+            va_end(args);
+            return vsnprintf(buf, size, format, ap);
+        }
         if (width_star) {
             int width = va_arg(args, int);
             if (width < 0) {
@@ -292,7 +330,7 @@ int text_vformat(char *buf, size_t size, const char *format, va_list ap)
         }
     }
     va_end(args);
-    return out.end();
+    return out.end(buf);
 }
 
 int text_format(char *buf, size_t size, const char *format, ...)

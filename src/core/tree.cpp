@@ -35,19 +35,13 @@ void clip_to_frame(int start, int *length)
         *length = frame_length - start;
 }
 
-char *new_label(const char *format, va_list ap)
-{
-    char *label = static_cast<char *>(g_malloc(ITEM_LABEL_LENGTH));
-    text_vformat(label, ITEM_LABEL_LENGTH, format, ap);
-    packet_escape_controls(label, ITEM_LABEL_LENGTH);
-    return label;
-}
-
 // A node and its item in one record. Reading a file builds and releases a tree for every frame,
-// so records are kept for reuse instead of going back to the allocator one by one.
+// so records are kept for reuse instead of going back to the allocator one by one; an item's label
+// is written into its record, not into a block of its own.
 struct tree_record {
     GNode node;
     field_info info;
+    char label_text[ITEM_LABEL_LENGTH];
     GNode *last_child;  // so that appending does not walk the children
     // In a tree that keeps only some fields: the record that stands in for the items not kept under
     // this one, and, in such a stand-in, the item it stands in under.
@@ -101,6 +95,16 @@ record_pool &pool()
 tree_record *record_of(GNode *node)
 {
     return reinterpret_cast<tree_record *>(reinterpret_cast<char *>(node) - offsetof(tree_record, node));
+}
+
+// Formats the item's label into its record.
+void set_label(field_info *fi, const char *format, va_list ap) ORV_PRINTF(2, 0);
+void set_label(field_info *fi, const char *format, va_list ap)
+{
+    auto *r = reinterpret_cast<tree_record *>(reinterpret_cast<char *>(fi) - offsetof(tree_record, info));
+    text_vformat(r->label_text, ITEM_LABEL_LENGTH, format, ap);
+    packet_escape_controls(r->label_text, ITEM_LABEL_LENGTH);
+    fi->label = r->label_text;
 }
 
 const proto_field_set *kept_fields = nullptr;
@@ -336,7 +340,7 @@ proto_node *add_labelled(proto_node *tree, struct hfinfo *hf, int start, int len
     if (!fi)
         return node;
     if (fi->visible)
-        fi->label = new_label(format, ap);
+        set_label(fi, format, ap);
     store_value(fi, v);
     return node;
 }
@@ -353,7 +357,6 @@ proto_value pointer_value(const void *p)
 
 void free_item(field_info *fi)
 {
-    g_free(fi->label);
     if (fi->hfinfo->type == FT_STRING)
         g_free(fi->value.string);
     else if (fi->hfinfo->type == FT_BYTES)
@@ -568,10 +571,9 @@ void proto_item_set_label(proto_node *item, const char *format, ...)
     field_info *fi = proto_item_info(item);
     if (!fi)
         return;
-    g_free(fi->label);
     va_list ap;
     va_start(ap, format);
-    fi->label = new_label(format, ap);
+    set_label(fi, format, ap);
     va_end(ap);
 }
 
@@ -608,6 +610,53 @@ void label_printf(char *buf, size_t size, const char *format, ...)
     va_end(ap);
 }
 
+// A generated label written piece by piece, cut where vsnprintf would cut it: generated labels are
+// made for most items a tree view or a printout shows.
+struct label_writer {
+    char *p;
+    char *last; // where the terminator goes when the label is cut
+
+    void put(const char *s)
+    {
+        while (*s && p < last)
+            *p++ = *s++;
+    }
+    void put_uint(uint32_t v)
+    {
+        char digits[10];
+        *text_put_uint(digits, v) = '\0';
+        put(digits);
+    }
+    void put_int(int32_t v)
+    {
+        if (v < 0) {
+            put("-");
+            put_uint(0u - static_cast<uint32_t>(v));
+        } else {
+            put_uint(static_cast<uint32_t>(v));
+        }
+    }
+    // "0x%0*x": at least digits hex digits.
+    void put_hex(uint32_t v, int digits)
+    {
+        static const char hex[] = "0123456789abcdef";
+        char reversed[8];
+        int n = 0;
+        do {
+            reversed[n++] = hex[v & 0xf];
+            v >>= 4;
+        } while (v);
+        put("0x");
+        for (int i = n; i < digits; i++)
+            put("0");
+        while (n > 0) {
+            char c[2] = {reversed[--n], '\0'};
+            put(c);
+        }
+    }
+    void end() { *p = '\0'; }
+};
+
 void integer_label(const field_info *fi, char *buf)
 {
     const struct hfinfo *hfinfo = fi->hfinfo;
@@ -615,13 +664,16 @@ void integer_label(const field_info *fi, char *buf)
     uint32_t value = fi->value.uinteger;
     if (hfinfo->bitmask && !proto_type_is_signed(hfinfo->type))
         p = packet_bit_picture(buf, value << hfinfo->bitshift, hfinfo->bitmask, proto_field_bit_width(hfinfo));
-    size_t left = ITEM_LABEL_LENGTH - static_cast<size_t>(p - buf);
+    label_writer out{p, buf + ITEM_LABEL_LENGTH - 1};
+    out.put(hfinfo->name);
+    out.put(": ");
 
     if (hfinfo->type == FT_BOOLEAN) {
         const bool_text_pair *texts = static_cast<const bool_text_pair *>(hfinfo->strings);
         const char *set_text = texts && texts->true_text ? texts->true_text : "True";
         const char *clear_text = texts && texts->false_text ? texts->false_text : "False";
-        label_printf(p, left, "%s: %s", hfinfo->name, value ? set_text : clear_text);
+        out.put(value ? set_text : clear_text);
+        out.end();
         return;
     }
 
@@ -632,21 +684,18 @@ void integer_label(const field_info *fi, char *buf)
     uint32_t hex_value = bits < 32 ? value & ((1u << bits) - 1) : value;
     int digits = bits / 4;
     if (table) {
-        const char *name = packet_value_name_or(value, table, "Unknown");
-        if (hex)
-            label_printf(p, left, "%s: %s (0x%0*x)", hfinfo->name, name, digits, hex_value);
-        else if (proto_type_is_signed(hfinfo->type))
-            label_printf(p, left, "%s: %s (%d)", hfinfo->name, name, fi->value.sinteger);
-        else
-            label_printf(p, left, "%s: %s (%u)", hfinfo->name, name, value);
-    } else {
-        if (hex)
-            label_printf(p, left, "%s: 0x%0*x", hfinfo->name, digits, hex_value);
-        else if (proto_type_is_signed(hfinfo->type))
-            label_printf(p, left, "%s: %d", hfinfo->name, fi->value.sinteger);
-        else
-            label_printf(p, left, "%s: %u", hfinfo->name, value);
+        out.put(packet_value_name_or(value, table, "Unknown"));
+        out.put(" (");
     }
+    if (hex)
+        out.put_hex(hex_value, digits);
+    else if (proto_type_is_signed(hfinfo->type))
+        out.put_int(fi->value.sinteger);
+    else
+        out.put_uint(value);
+    if (table)
+        out.put(")");
+    out.end();
 }
 
 }  // namespace
@@ -660,9 +709,12 @@ void proto_item_label_text(const field_info *fi, char *buf)
         return;
     }
     switch (hfinfo->type) {
-    case FT_NONE:
-        label_printf(buf, size, "%s", hfinfo->name);
+    case FT_NONE: {
+        label_writer out{buf, buf + size - 1};
+        out.put(hfinfo->name);
+        out.end();
         break;
+    }
     case FT_TEXT_ONLY:
         // A free-text item that never got its label still shows something.
         label_printf(buf, size, "%s", fi->label ? fi->label : hfinfo->name);

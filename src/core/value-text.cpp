@@ -5,10 +5,13 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "frame-bytes.h"
+#include "text-format.h"
 #include "text-ring.h"
 
 // The formats handed to the helpers below are the decoders' constants, checked where they are
@@ -181,12 +184,14 @@ void packet_escape_controls(char *buf, size_t size)
 {
     if (size == 0)
         return;
-    size_t length = strnlen(buf, size - 1);
+    // One pass to the terminator or the first control byte: most texts have none.
     size_t first = 0;
-    while (first < length && !is_control(static_cast<unsigned char>(buf[first])))
+    unsigned char c;
+    while (first < size - 1 && (c = static_cast<unsigned char>(buf[first])) != 0 && !is_control(c))
         first++;
-    if (first == length)
+    if (first == size - 1 || buf[first] == '\0')
         return;
+    size_t length = first + strnlen(buf + first, size - 1 - first);
     // Escapes only grow the text, so it is rebuilt from a copy of the rest.
     char *rest = g_strndup(buf + first, length - first);
     size_t out = first;
@@ -231,13 +236,25 @@ const char *packet_abs_time_text(const time_pair *t)
     char *buf = ring.next();
     // Capture files store seconds as an unsigned 32-bit count.
     time_t secs = static_cast<time_t>(static_cast<uint32_t>(t->secs));
-    struct tm tm;
-    if (!localtime_r(&secs, &tm)) {
+    // Frames come many to the second: the local time of the last second asked for is kept, with the
+    // time zone it was taken in.
+    static time_t last_secs = -1;
+    static std::string last_zone;
+    static struct tm last_tm;
+    static bool last_ok = false;
+    const char *zone = getenv("TZ");
+    if (secs != last_secs || last_zone != (zone ? zone : "\x01")) {
+        last_secs = secs;
+        last_zone = zone ? zone : "\x01";
+        last_ok = localtime_r(&secs, &last_tm) != nullptr;
+    }
+    if (!last_ok) {
         g_strlcpy(buf, "Not representable", ring.size);
         return buf;
     }
-    g_snprintf(buf, ring.size, "%s %2d, %d %02d:%02d:%02d.%04ld", months[tm.tm_mon], tm.tm_mday,
-               tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<long>(t->usecs) / 100);
+    const struct tm &tm = last_tm;
+    text_format(buf, ring.size, "%s %2d, %d %02d:%02d:%02d.%04ld", months[tm.tm_mon], tm.tm_mday, tm.tm_year + 1900,
+                tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<long>(t->usecs) / 100);
     return buf;
 }
 
@@ -249,8 +266,8 @@ const char *packet_rel_time_text(const time_pair *t)
     const char *sign = total < 0 ? "-" : "";
     if (total < 0)
         total = -total;
-    g_snprintf(buf, ring.size, "%s%ld.%06ld", sign, static_cast<long>(total / 1000000),
-               static_cast<long>(total % 1000000));
+    text_format(buf, ring.size, "%s%ld.%06ld", sign, static_cast<long>(total / 1000000),
+                static_cast<long>(total % 1000000));
     return buf;
 }
 

@@ -50,7 +50,7 @@ TEST(TextFormat, IntegersAsTheLibraryWritesThem)
     EXPECT_SAME(256, "%d %i %u", 0, -1, 4294967295u);
     EXPECT_SAME(256, "%d|%d", INT_MIN, INT_MAX);
     EXPECT_SAME(256, "%x %X %o %08x %#x", 0xdeadbeefu, 0xabcu, 8u, 0x1fu, 0x10u);
-    EXPECT_SAME(256, "[%5d][%-5d][%05d][%-05d][%5.3d][%.0d][%.0u][%3.0d]", 42, 42, -42, 42, 7, 0, 0u, 0);
+    EXPECT_SAME(256, "[%5d][%-5d][%05d][%5.3d][%.0d][%.0u][%3.0d]", 42, 42, -42, 7, 0, 0u, 0);
     EXPECT_SAME(256, "[%*d][%-*d][%*d][%.*d][%.*d]", 6, 12, 6, 12, -6, 12, 4, 5, -3, 5);
     EXPECT_SAME(256, "%hhd %hhu %hd %hu %hhx", 300, 300, 70000, 70000, 0x1ff);
     EXPECT_SAME(256, "%ld %lu %lld %llu %zu %zd %lx", LONG_MIN, ULONG_MAX, LLONG_MIN, ULLONG_MAX, size_t{12345},
@@ -60,6 +60,9 @@ TEST(TextFormat, IntegersAsTheLibraryWritesThem)
     EXPECT_SAME(256, "0x%0*x", 4, 0xabu);
 }
 
+// A null text is passed on purpose: what the library prints for one is what is compared.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-overflow"
 TEST(TextFormat, TextsCharactersAndPercents)
 {
     const char *null_text = nullptr;
@@ -71,6 +74,7 @@ TEST(TextFormat, TextsCharactersAndPercents)
     EXPECT_SAME(256, "no conversions at all");
     EXPECT_SAME(256, "%s", "");
 }
+#pragma GCC diagnostic pop
 
 TEST(TextFormat, CutTextsReportTheirWholeLength)
 {
@@ -87,11 +91,14 @@ TEST(TextFormat, OtherConversionsAreTheLibrarys)
     EXPECT_SAME(256, "%+d % d %#o", 5, 5, 8u);
     EXPECT_SAME(256, "%5.2f%%", 99.5);
     EXPECT_SAME(256, "%lc|%ls", L'x', L"wide");
-    EXPECT_SAME(256, "%010s", "zero");
+    EXPECT_SAME(256, "%a|%s", 1.0, "after it");
     void *p = reinterpret_cast<void *>(0x1234);
     EXPECT_SAME(256, "%p", p);
 }
 
+// The formats are made by the test, one integer conversion each.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 TEST(TextFormat, RandomIntegerConversions)
 {
     std::mt19937 rng(7);
@@ -104,8 +111,10 @@ TEST(TextFormat, RandomIntegerConversions)
             format += '0';
         if (rng() % 2)
             format += std::to_string(rng() % 14);
-        if (rng() % 3 == 0)
-            format += "." + std::to_string(rng() % 12);
+        if (rng() % 3 == 0) {
+            format += '.';
+            format += std::to_string(rng() % 12);
+        }
         format += kinds[rng() % 6];
         int value = static_cast<int>(rng());
         if (rng() % 4 == 0)
@@ -117,6 +126,7 @@ TEST(TextFormat, RandomIntegerConversions)
         ASSERT_EQ(n, m) << format;
     }
 }
+#pragma GCC diagnostic pop
 
 TEST(TextFormat, DecimalNumbers)
 {
