@@ -52,6 +52,19 @@ def run(argv, env):
     return time.perf_counter() - start, usage.ru_maxrss, os.waitstatus_to_exitcode(status)
 
 
+def max_resident(argv, env):
+    """The maximum resident size of a run in KiB, as /usr/bin/time measures it: this process's own
+    size must not count (a child made by fork starts out as large as its parent)."""
+    out = os.path.join(os.environ.get("TMPDIR", "/tmp"), "orvandel-bench-rss-%d" % os.getpid())
+    with open(os.devnull, "wb") as null:
+        status = subprocess.call(["/usr/bin/time", "-f", "%M", "-o", out] + argv, stdout=null, stderr=null, env=env)
+    if status != 0:
+        sys.exit("benchmark: %s exited with %d" % (" ".join(argv), status))
+    kib = int(open(out).read().split()[-1])
+    os.unlink(out)
+    return kib
+
+
 def checked(result, argv):
     if result[2] != 0:
         sys.exit("benchmark: %s exited with %d" % (" ".join(argv), result[2]))
@@ -133,6 +146,7 @@ def main():
     parser.add_argument("--no-window", action="store_true", help="leave out the window's cases")
     parser.add_argument("--no-capture", action="store_true", help="leave out the live capture")
     args = parser.parse_args()
+    args.build = os.path.abspath(args.build)
     if args.rounds < 5:
         sys.exit("benchmark: at least 5 rounds, for a median worth the name")
 
@@ -196,8 +210,8 @@ def main():
                                   program_runner(dump + [expression], env), args.rounds)
             report("-S %s %s" % (option, display), ours, theirs, 1.5, "tcpdump -S -nn -r FILE %r" % expression)
 
-    full = checked(run(quiet, env), quiet)[1]
-    base = checked(run([printer, "-n", "-q", one], env), quiet)[1]
+    full = max_resident(quiet, env)
+    base = max_resident([printer, "-n", "-q", one], env)
     per_frame = (full - base) * 1024.0 / args.frames
     print("\nresident memory per frame, headless: %.0f bytes (%d KiB loaded, %d KiB for one frame; target <= 160)"
           % (per_frame, full, base))

@@ -71,6 +71,7 @@ struct model_data {
     bool quiet = false;
     int stamp = 1;
     int made_stamp = 1; // moves on when the kept made texts no longer hold
+    size_t last_entry = 0; // the palette entry found last
     size_t rows_without_texts = 0;
     std::array<made_row, made_rows_kept> made;
     packet_list_text_maker maker = nullptr;
@@ -85,9 +86,14 @@ uint16_t palette_entry(model_data *d, const GdkRGBA *color)
 {
     static const GdkRGBA none = {0, 0, 0, 0};
     const GdkRGBA &c = color ? *color : none;
+    // Rows mostly take the colours the row before took.
+    if (d->last_entry < d->palette.size() && gdk_rgba_equal(&d->palette[d->last_entry], &c))
+        return static_cast<uint16_t>(d->last_entry);
     for (size_t i = 0; i < d->palette.size(); i++)
-        if (gdk_rgba_equal(&d->palette[i], &c))
+        if (gdk_rgba_equal(&d->palette[i], &c)) {
+            d->last_entry = i;
             return static_cast<uint16_t>(i);
+        }
     // Colour filters are few; should there be more colours than entries, the last one is reused.
     if (d->palette.size() < 65535)
         d->palette.push_back(c);
