@@ -6,12 +6,15 @@
 //     orvandel-capture-bench FILE FRAMES RATE [SENDERS]
 //
 // The frames are shared out among SENDERS processes (4 unless given), each sending its share at its
-// share of the rate: one process cannot put a million frames a second through the loopback.
+// share of the rate: one process cannot put a million frames a second through the loopback. The
+// capturing process runs at a higher priority than the rest of the machine (nice -10), so that what is
+// measured is the capture loop and not whatever else the machine is doing.
 // One line: "sent N in S s (R/s) captured N saved N tcp A/A udp B/B icmp C/C other D/D: no packet lost"
 // (or "... LOST"), exit status 0 when nothing was lost; 77 (skipped) when not run as root.
 #include <linux/if_packet.h>
 #include <net/ethernet.h>
 #include <net/if.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -194,6 +197,7 @@ int main(int argc, char **argv)
         pids.push_back(pid);
     }
 
+    setpriority(PRIO_PROCESS, 0, -10);
     capture_file_reset(&cf);
     cf.interface = g_strdup("lo");
     cf.count = static_cast<uint32_t>(frames.size()); // the packet limit

@@ -623,7 +623,7 @@ struct label_writer {
     }
     void put_uint(uint32_t v)
     {
-        char digits[10];
+        char digits[11];
         *text_put_uint(digits, v) = '\0';
         put(digits);
     }
