@@ -75,8 +75,8 @@ capture_tally expected_tally(const std::vector<std::vector<uint8_t>> &frames)
 
 // Sends every frame of its share (frame i for i % senders == which) on the loopback at its share of the
 // rate, in batches; exits with 0 when all went out.
-[[noreturn]] void send_frames(const std::vector<std::vector<uint8_t>> &all, size_t which, size_t senders,
-                              double rate, int start_fd, int report_fd)
+[[noreturn]] void send_frames(const std::vector<std::vector<uint8_t>> &all, size_t which, size_t senders, double rate,
+                              int start_fd, int report_fd)
 {
     std::vector<const std::vector<uint8_t> *> frames;
     for (size_t i = which; i < all.size(); i += senders)
@@ -154,7 +154,7 @@ long label_number(const std::vector<std::string> &labels, const char *name)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -200,7 +200,7 @@ int main(int argc, char **argv)
     setpriority(PRIO_PROCESS, 0, -10);
     capture_file_reset(&cf);
     cf.interface = g_strdup("lo");
-    cf.count = static_cast<uint32_t>(frames.size()); // the packet limit
+    cf.count = static_cast<uint32_t>(frames.size());  // the packet limit
     cf.save_file = g_strdup(saved.c_str());
     cf.save_file_fd = -1;
     cf.snapshot_length = 65535;
@@ -267,8 +267,12 @@ int main(int argc, char **argv)
         {"other", label_number(labels, "Other"), expected.other},
     };
     bool whole = captured == static_cast<long>(frames.size()) && records == frames.size();
-    printf("sent %zu in %.2f s (%.0f/s) captured %ld saved %zu", frames.size(), send_seconds,
-           send_seconds > 0 ? static_cast<double>(frames.size()) / send_seconds : 0.0, captured, records);
+    printf("sent %zu in %.2f s (%.0f/s) captured %ld saved %zu",
+           frames.size(),
+           send_seconds,
+           send_seconds > 0 ? static_cast<double>(frames.size()) / send_seconds : 0.0,
+           captured,
+           records);
     for (const counter &c : counters) {
         printf(" %s %ld/%u", c.name, c.got, c.want);
         whole = whole && c.got == static_cast<long>(c.want);

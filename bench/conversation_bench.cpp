@@ -53,7 +53,7 @@ void BM_conversations_add_and_find(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_conversations_add_and_find)
     ->RangeMultiplier(2)

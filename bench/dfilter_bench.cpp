@@ -39,7 +39,7 @@ void BM_dfilter_matches(benchmark::State &state)
     dfilter_release(program);
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_dfilter_matches)->DenseRange(0, sizeof filters / sizeof filters[0] - 1);
 

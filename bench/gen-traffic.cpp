@@ -51,7 +51,7 @@ struct address {
 // Frames in both directions between a client behind the router and a server beyond it.
 struct path {
     address client, server;
-    uint16_t vlan = 0; // 0: untagged
+    uint16_t vlan = 0;  // 0: untagged
 
     bytes ip_frame(bool from_client, uint8_t protocol, const bytes &payload, uint16_t id) const
     {
@@ -65,8 +65,8 @@ struct path {
         return vlan ? ethernet_vlan(dst, src, vlan, type, packet) : ethernet(dst, src, type, packet);
     }
 
-    bytes tcp(bool from_client, uint16_t client_port, uint16_t server_port, uint32_t seq, uint32_t ack,
-              uint8_t flags, const bytes &payload, uint16_t id, const bytes &options = {}) const
+    bytes tcp(bool from_client, uint16_t client_port, uint16_t server_port, uint32_t seq, uint32_t ack, uint8_t flags,
+              const bytes &payload, uint16_t id, const bytes &options = {}) const
     {
         uint16_t sport = from_client ? client_port : server_port;
         uint16_t dport = from_client ? server_port : client_port;
@@ -100,7 +100,21 @@ address v6(uint8_t net, uint16_t host)
 {
     address x;
     x.v6 = true;
-    x.a6 = {0x20, 0x01, 0x0d, 0xb8, 0, net, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<uint8_t>(host >> 8),
+    x.a6 = {0x20,
+            0x01,
+            0x0d,
+            0xb8,
+            0,
+            net,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            static_cast<uint8_t>(host >> 8),
             static_cast<uint8_t>(host)};
     return x;
 }
@@ -109,15 +123,15 @@ address v6(uint8_t net, uint16_t host)
 struct service {
     uint16_t port;
     uint32_t weight;
-    uint32_t request_min, request_spread;   // bytes of one request
-    uint32_t response_min, response_spread; // bytes of one response
+    uint32_t request_min, request_spread;    // bytes of one request
+    uint32_t response_min, response_spread;  // bytes of one response
     uint32_t requests_max;
 };
 const service services[] = {
-    {80, 35, 180, 400, 600, 24000, 4},  // web
-    {443, 45, 120, 700, 400, 60000, 6}, // TLS
-    {22, 8, 36, 60, 36, 300, 40},       // an interactive shell: small segments both ways
-    {25, 4, 40, 200, 40, 120, 8},       // mail: a dialogue of short lines
+    {80, 35, 180, 400, 600, 24000, 4},   // web
+    {443, 45, 120, 700, 400, 60000, 6},  // TLS
+    {22, 8, 36, 60, 36, 300, 40},        // an interactive shell: small segments both ways
+    {25, 4, 40, 200, 40, 120, 8},        // mail: a dialogue of short lines
     {8080, 8, 200, 300, 2000, 120000, 2},
 };
 
@@ -145,7 +159,18 @@ bytes filler(uint32_t length, uint32_t seed)
 
 // One TCP conversation from its SYN to its last ACK.
 struct conversation {
-    enum stage { OPEN, OPEN_REPLY, OPEN_ACK, REQUEST, RESPONSE, CLIENT_ACK, CLIENT_FIN, SERVER_FIN, LAST_ACK, DONE };
+    enum stage {
+        OPEN,
+        OPEN_REPLY,
+        OPEN_ACK,
+        REQUEST,
+        RESPONSE,
+        CLIENT_ACK,
+        CLIENT_FIN,
+        SERVER_FIN,
+        LAST_ACK,
+        DONE
+    };
     path p;
     const service *svc = nullptr;
     uint16_t client_port = 0;
@@ -233,7 +258,7 @@ struct conversation {
 struct traffic {
     lcg r;
     std::vector<conversation> live;
-    std::deque<bytes> replies; // the other half of request/response pairs
+    std::deque<bytes> replies;  // the other half of request/response pairs
     uint16_t next_port = 20000;
     uint16_t ip_id = 1;
 
@@ -279,8 +304,8 @@ struct traffic {
 
     bytes dns_pair()
     {
-        static const char *const names[] = {"www.example.com", "mail.example.org", "cdn.example.net",
-                                            "api.example.com", "a.b.c.example"};
+        static const char *const names[] = {
+            "www.example.com", "mail.example.org", "cdn.example.net", "api.example.com", "a.b.c.example"};
         path p = random_path(false);
         p.server.a4 = dns_server;
         uint16_t port = static_cast<uint16_t>(32768 + r.below(28000));
@@ -338,7 +363,8 @@ struct traffic {
         ipv4 from = {192, 168, 1, static_cast<uint8_t>(2 + r.below(200))};
         ipv4 group = {239, 1, 1, static_cast<uint8_t>(r.below(8))};
         const mac group_mac = {0x01, 0x00, 0x5e, 0x01, 0x01, group[3]};
-        return ethernet(group_mac, client_side_mac, 0x0800, ipv4_packet(from, group, 2, igmp_report(group), ip_id++, 1));
+        return ethernet(
+            group_mac, client_side_mac, 0x0800, ipv4_packet(from, group, 2, igmp_report(group), ip_id++, 1));
     }
 
     bytes next_frame()
@@ -402,7 +428,7 @@ bool write_traffic(const char *path_name, unsigned long count, uint64_t seed)
     return ok;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

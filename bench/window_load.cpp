@@ -44,7 +44,7 @@ void settle()
         ui_run_pending_events();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -85,8 +85,14 @@ int main(int argc, char **argv)
         settle();
         refilter = since(start);
     }
-    printf("load %.3f refilter %.3f frames %u displayed %d rss-before %ld rss-after %ld peak %ld\n", load, refilter,
-           cf.count, packet_list_row_count(), before, after, status_kib("VmHWM:"));
+    printf("load %.3f refilter %.3f frames %u displayed %d rss-before %ld rss-after %ld peak %ld\n",
+           load,
+           refilter,
+           cf.count,
+           packet_list_row_count(),
+           before,
+           after,
+           status_kib("VmHWM:"));
     fflush(stdout);
     _exit(0);
 }

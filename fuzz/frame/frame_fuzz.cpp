@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     size_t length = size - 1;
     std::unique_ptr<uint8_t[]> frame = exact_copy(data + 1, length);
-    frame_data fd = test_frame(length, data[0] % (KVN_NUM_ENCAP_TYPES + 1),
-                               static_cast<uint32_t>(length) + (data[0] >> 5));
+    frame_data fd = test_frame(
+        length, data[0] % (KVN_NUM_ENCAP_TYPES + 1), static_cast<uint32_t>(length) + (data[0] >> 5));
     proto_labels_wanted = 1;
     proto_node *tree = proto_tree_new();
     packet_decode_frame(frame.get(), &fd, tree);

@@ -25,7 +25,7 @@ void collect_cb(void *user_data, const kvn_packet_header *header, int64_t data_o
 {
     auto *records = static_cast<std::vector<Record> *>(user_data);
     if (header->captured_length > KVN_MAX_PACKET_SIZE)
-        std::abort(); // the core must never hand on such a record
+        std::abort();  // the core must never hand on such a record
     records->push_back({data_offset, std::vector<uint8_t>(data, data + header->captured_length)});
 }
 
@@ -55,7 +55,7 @@ bool write_input(const uint8_t *data, size_t size)
     return std::fclose(f) == 0 && ok;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

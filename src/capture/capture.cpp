@@ -16,12 +16,12 @@
 #include <glib.h>
 
 #include "attributes.h"
+#include "decoder-entries.h"
 #include "file-ops.h"
 #include "file.h"
 #include "packet.h"
 #include "ui-calls.h"
 #include "util.h"
-#include "decoder-entries.h"
 
 // The link layers' counting routines; one whose decoder is not built yet is absent (null) and
 // its packets count as "other".
@@ -138,7 +138,8 @@ int create_save_file(pcap_t *handle)
         std::string name = cf.save_file ? cf.save_file : "";
         return setup_failed_format(handle,
                                    "The file to which the capture would be saved (\"%s\")could not be opened: %s.",
-                                   name.c_str(), g_strerror(saved));
+                                   name.c_str(),
+                                   g_strerror(saved));
     }
     struct stat st;
     save_file_made = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -160,11 +161,14 @@ int writer_failed(pcap_t *handle, int err)
     default:
         if (err < 0)
             return setup_failed_format(
-                handle, "The file to which the capture would be saved (\"%s\") could not be opened: Error %d.",
-                name.c_str(), err);
+                handle,
+                "The file to which the capture would be saved (\"%s\") could not be opened: Error %d.",
+                name.c_str(),
+                err);
         return setup_failed_format(handle,
                                    "The file to which the capture would be saved (\"%s\") could not be opened: %s.",
-                                   name.c_str(), kvn_error_text(err));
+                                   name.c_str(),
+                                   kvn_error_text(err));
     }
 }
 
@@ -214,7 +218,12 @@ pcap_t *open_live(const char *device, int snapshot_length, char *errbuf)
         g_snprintf(errbuf, PCAP_ERRBUF_SIZE, "%s: %.*s", device, PCAP_ERRBUF_SIZE - 3, pcap_geterr(p));
     else if (status == PCAP_ERROR_NO_SUCH_DEVICE || status == PCAP_ERROR_PERM_DENIED ||
              status == PCAP_ERROR_PROMISC_PERM_DENIED)
-        g_snprintf(errbuf, PCAP_ERRBUF_SIZE, "%s: %s (%.*s)", device, pcap_statustostr(status), PCAP_ERRBUF_SIZE - 6,
+        g_snprintf(errbuf,
+                   PCAP_ERRBUF_SIZE,
+                   "%s: %s (%.*s)",
+                   device,
+                   pcap_statustostr(status),
+                   PCAP_ERRBUF_SIZE - 6,
                    pcap_geterr(p));
     else
         g_snprintf(errbuf, PCAP_ERRBUF_SIZE, "%s: %s", device, pcap_statustostr(status));
@@ -331,10 +340,12 @@ void report_close(capture_loop_state *state, int close_ok, int close_err)
 {
     char text[MESSAGE_SIZE];
     if (state->write_error != 0) {
-        g_snprintf(text, sizeof text,
+        g_snprintf(text,
+                   sizeof text,
                    "The capture was stopped: a packet could not be written to the file to which the capture was "
                    "being saved (\"%s\"): %s.",
-                   save_file_display_name().c_str(), kvn_error_text(state->write_error));
+                   save_file_display_name().c_str(),
+                   kvn_error_text(state->write_error));
         show_capture_message(text);
         return;
     }
@@ -349,8 +360,11 @@ void report_close(capture_loop_state *state, int close_ok, int close_err)
             "The file to which the capture was being saved couldn't be closed for some unknown reason.");
         break;
     default:
-        g_snprintf(text, sizeof text, "The file to which the capture was being saved (\"%s\") could not be closed: %s.",
-                   save_file_display_name().c_str(), kvn_error_text(close_err));
+        g_snprintf(text,
+                   sizeof text,
+                   "The file to which the capture was being saved (\"%s\") could not be closed: %s.",
+                   save_file_display_name().c_str(),
+                   kvn_error_text(close_err));
         show_capture_message(text);
         break;
     }
@@ -390,7 +404,9 @@ void capture_loop(capture_loop_state *state, pcap_t *handle)
         state->since_last_report += state->count - before;
         if (got == PCAP_ERROR) {
             char text[MESSAGE_SIZE];
-            g_snprintf(text, sizeof text, "The capture was stopped: an error occurred while capturing packets (%s).",
+            g_snprintf(text,
+                       sizeof text,
+                       "The capture was stopped: an error occurred while capturing packets (%s).",
                        pcap_geterr(handle));
             show_capture_message(text);
             break;
@@ -413,7 +429,7 @@ void capture_loop(capture_loop_state *state, pcap_t *handle)
         update_window(state);
 }
 
-} // namespace
+}  // namespace
 
 capture_label_texts capture_labels(const capture_loop_state *state)
 {
@@ -423,8 +439,15 @@ capture_label_texts capture_labels(const capture_loop_state *state)
     };
     const capture_tally &t = state->tally;
     const row rows[CAPTURE_WINDOW_LABELS - 1] = {
-        {"TCP", t.tcp},         {"UDP", t.udp}, {"ICMP", t.icmp},   {"OSPF", t.ospf},   {"GRE", t.gre},
-        {"NetBIOS", t.netbios}, {"IPX", t.ipx}, {"VINES", t.vines}, {"Other", t.other},
+        {"TCP", t.tcp},
+        {"UDP", t.udp},
+        {"ICMP", t.icmp},
+        {"OSPF", t.ospf},
+        {"GRE", t.gre},
+        {"NetBIOS", t.netbios},
+        {"IPX", t.ipx},
+        {"VINES", t.vines},
+        {"Other", t.other},
     };
     capture_label_texts texts;
     char buf[64];
@@ -551,7 +574,9 @@ void capture_start(char *save_file)
     // Real-time updates are not built: refuse before anything is created or closed.
     if (capture_sync_mode) {
         g_free(save_file);
-        message_box(MESSAGE_BOX_WARNING, nullptr, "%s",
+        message_box(MESSAGE_BOX_WARNING,
+                    nullptr,
+                    "%s",
                     "Updating the list of packets in real time is not supported, so the capture was not started.");
         if (capture_quit_after)
             ui_exit_program(1);

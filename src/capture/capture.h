@@ -14,15 +14,15 @@
 
 // The state of one run of the capture loop.
 struct capture_loop_state {
-    int run;               // TRUE while capturing; Stop, closing the window and the limit clear it
-    int limit;             // packet limit, 0 or less: none
-    int encapsulation;     // KVN_ENCAP_* of the interface's link type
-    int since_last_report; // packets captured since the last progress report
+    int run;                // TRUE while capturing; Stop, closing the window and the limit clear it
+    int limit;              // packet limit, 0 or less: none
+    int encapsulation;      // KVN_ENCAP_* of the interface's link type
+    int since_last_report;  // packets captured since the last progress report
     capture_tally tally;
-    int count;             // packets captured so far
-    kvn_writer *writer;    // of the save file
-    int write_error;       // the first failed write of a packet (errno value or KVN_ERR_*), else 0
-    pcap_t *handle;        // while capturing: a dispatch stops at the packet that ends the capture
+    int count;           // packets captured so far
+    kvn_writer *writer;  // of the save file
+    int write_error;     // the first failed write of a packet (errno value or KVN_ERR_*), else 0
+    pcap_t *handle;      // while capturing: a dispatch stops at the packet that ends the capture
 };
 
 // Captures into the save file (a temporary file when the name is null; the name is taken over),

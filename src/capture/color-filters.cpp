@@ -95,8 +95,11 @@ void add_line(color_filter_set *set, const filter_line &line)
 {
     dfilter_program *program = nullptr;
     if (dfilter_build(line.text.c_str(), &program) != 0) {
-        message_box(MESSAGE_BOX_WARNING, nullptr, "Could not compile color filter %s from saved filters.\n%s",
-                    line.name.c_str(), dfilter_error_text ? dfilter_error_text : "");
+        message_box(MESSAGE_BOX_WARNING,
+                    nullptr,
+                    "Could not compile color filter %s from saved filters.\n%s",
+                    line.name.c_str(),
+                    dfilter_error_text ? dfilter_error_text : "");
         return;
     }
     color_filter *filter = color_filter_new(set, line.name.c_str(), line.text.c_str());
@@ -106,10 +109,14 @@ void add_line(color_filter_set *set, const filter_line &line)
     ui_color bg = make_color(line.bg);
     // A colour the display cannot give leaves both at the defaults.
     if (!color_alloc(&fg)) {
-        message_box(MESSAGE_BOX_WARNING, nullptr, "Could not allocate fg color specifiedin input file for %s.",
+        message_box(MESSAGE_BOX_WARNING,
+                    nullptr,
+                    "Could not allocate fg color specifiedin input file for %s.",
                     line.name.c_str());
     } else if (!color_alloc(&bg)) {
-        message_box(MESSAGE_BOX_WARNING, nullptr, "Could not allocate bg color specifiedin input file for %s.",
+        message_box(MESSAGE_BOX_WARNING,
+                    nullptr,
+                    "Could not allocate bg color specifiedin input file for %s.",
                     line.name.c_str());
     } else {
         filter->fg_color = fg;
@@ -117,7 +124,7 @@ void add_line(color_filter_set *set, const filter_line &line)
     }
 }
 
-} // namespace
+}  // namespace
 
 char *color_filters_path()
 {
@@ -167,8 +174,8 @@ int color_filters_read(color_filter_set *set)
     FILE *f = fopen(path, "r");
     if (!f) {
         if (errno != ENOENT)
-            message_box(MESSAGE_BOX_WARNING, nullptr, "Could not open filter file\n\"%s\": %s.", path,
-                        g_strerror(errno));
+            message_box(
+                MESSAGE_BOX_WARNING, nullptr, "Could not open filter file\n\"%s\": %s.", path, g_strerror(errno));
         g_free(path);
         return FALSE;
     }
@@ -187,8 +194,8 @@ int color_filters_read(color_filter_set *set)
     free(line);
     fclose(f);
     if (failed)
-        message_box(MESSAGE_BOX_WARNING, nullptr, "Could not read filter file\n\"%s\": %s.", path,
-                    g_strerror(saved_errno));
+        message_box(
+            MESSAGE_BOX_WARNING, nullptr, "Could not read filter file\n\"%s\": %s.", path, g_strerror(saved_errno));
     g_free(path);
     return !failed;
 }
@@ -202,7 +209,8 @@ int color_filters_write()
     if (!f) {
         // The caller reports errno too: the message box must not change it.
         int saved_errno = errno;
-        message_box(MESSAGE_BOX_WARNING, nullptr, "Could not open\n%s\nfor writing: %s.", path, g_strerror(saved_errno));
+        message_box(
+            MESSAGE_BOX_WARNING, nullptr, "Could not open\n%s\nfor writing: %s.", path, g_strerror(saved_errno));
         g_free(path);
         errno = saved_errno;
         return FALSE;
@@ -210,8 +218,15 @@ int color_filters_write()
     fputs(file_header, f);
     for (GSList *l = color_filter_list; l; l = l->next) {
         auto *filter = static_cast<color_filter *>(l->data);
-        fprintf(f, "@%s@%s@[%d,%d,%d][%d,%d,%d]\n", filter->name, filter->filter_text, filter->bg_color.red,
-                filter->bg_color.green, filter->bg_color.blue, filter->fg_color.red, filter->fg_color.green,
+        fprintf(f,
+                "@%s@%s@[%d,%d,%d][%d,%d,%d]\n",
+                filter->name,
+                filter->filter_text,
+                filter->bg_color.red,
+                filter->bg_color.green,
+                filter->bg_color.blue,
+                filter->fg_color.red,
+                filter->fg_color.green,
                 filter->fg_color.blue);
     }
     // A full disk must not pass for a saved file.
@@ -222,7 +237,10 @@ int color_filters_write()
         saved_errno = errno;
     }
     if (failed)
-        message_box(MESSAGE_BOX_WARNING, nullptr, "An error occurred while writing to the file \"%s\": %s.", path,
+        message_box(MESSAGE_BOX_WARNING,
+                    nullptr,
+                    "An error occurred while writing to the file \"%s\": %s.",
+                    path,
                     g_strerror(saved_errno));
     g_free(path);
     errno = saved_errno;

@@ -9,9 +9,9 @@
 struct dfilter_program;
 
 struct color_filter {
-    char *name;                // owned
-    char *filter_text;         // owned
-    ui_color bg_color;         // allocated on the display
+    char *name;         // owned
+    char *filter_text;  // owned
+    ui_color bg_color;  // allocated on the display
     ui_color fg_color;
     dfilter_program *program;  // owned; null (never compiled) matches nothing
     void *edit_dialog;         // the filter's open edit window in the colour-filter dialog, or null

@@ -1,6 +1,6 @@
 // The busy state of cf: what a command asked for while a long operation ran, done once it ends.
-#include "file.h"
 #include "file-ops.h"
+#include "file.h"
 #include "ui-calls.h"
 
 namespace {
@@ -11,7 +11,7 @@ int busy_depth = 0;
 bool close_pending = false;
 bool refilter_pending = false;
 
-} // namespace
+}  // namespace
 
 void file_busy_begin(capture_file_state *)
 {
@@ -61,7 +61,9 @@ int file_refuse_while_busy()
 {
     if (busy_depth == 0)
         return FALSE;
-    message_box(MESSAGE_BOX_WARNING, nullptr, "%s",
+    message_box(MESSAGE_BOX_WARNING,
+                nullptr,
+                "%s",
                 "The capture file is busy: try again once the current operation has finished.");
     return TRUE;
 }

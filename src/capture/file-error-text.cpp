@@ -29,15 +29,14 @@ const char *with_library_text(std::string &buffer, const char *before, int code,
     return buffer.c_str();
 }
 
-} // namespace
+}  // namespace
 
 const char *file_open_error_text(int code, int for_writing)
 {
     static std::string buffer;
     switch (code) {
     case ENOENT:
-        return for_writing ? "The path to the file \"%s\" does not exist."
-                           : "The file \"%s\" does not exist.";
+        return for_writing ? "The path to the file \"%s\" does not exist." : "The file \"%s\" does not exist.";
     case EACCES:
         return for_writing ? "You do not have permission to create or write to the file \"%s\"."
                            : "You do not have permission to read the file \"%s\".";

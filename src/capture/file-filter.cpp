@@ -44,8 +44,13 @@ struct unreadable_frames {
     {
         if (count == 0)
             return;
-        message_box(MESSAGE_BOX_WARNING, nullptr, "%u frame%s could not be read again from the file and %s %s.\n%s",
-                    count, count == 1 ? "" : "s", count == 1 ? "was" : "were", left_out,
+        message_box(MESSAGE_BOX_WARNING,
+                    nullptr,
+                    "%u frame%s could not be read again from the file and %s %s.\n%s",
+                    count,
+                    count == 1 ? "" : "s",
+                    count == 1 ? "was" : "were",
+                    left_out,
                     file_read_failure_text(first_error));
     }
 };
@@ -58,7 +63,7 @@ void show_and_select_row(int row)
     packet_list_select_row(row);
 }
 
-} // namespace
+}  // namespace
 
 int file_set_display_filter(capture_file_state *cf, char *text)
 {
@@ -175,8 +180,8 @@ int file_find_next(capture_file_state *cf, const dfilter_program *program)
             int err;
             if (file_reread_frame(cf, fd, &err)) {
                 // A tree of what the program tests.
-                proto_node *tree =
-                    file_decode_frame(cf->packet_bytes, fd, frame_decode_for{{program, nullptr, nullptr}, false, false});
+                proto_node *tree = file_decode_frame(
+                    cf->packet_bytes, fd, frame_decode_for{{program, nullptr, nullptr}, false, false});
                 bool match = dfilter_matches(program, tree, cf->packet_bytes, fd->captured_length);
                 if (tree)
                     proto_tree_release(tree);

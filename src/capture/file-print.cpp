@@ -80,7 +80,7 @@ void print_added_row_cb(void *data, frame_data *fd, const uint8_t *bytes, proto_
     static_cast<frame_printer *>(data)->print(fd, bytes, tree, columns);
 }
 
-} // namespace
+}  // namespace
 
 int file_print(capture_file_state *cf, const print_options *options)
 {
@@ -143,8 +143,12 @@ int file_print(capture_file_state *cf, const print_options *options)
     cf->print_stream = nullptr;
     file_busy_end(cf);
     if (unreadable > 0)
-        message_box(MESSAGE_BOX_WARNING, nullptr, "%u frame%s could not be read again and %s not printed: %s",
-                    unreadable, unreadable == 1 ? "" : "s", unreadable == 1 ? "was" : "were",
+        message_box(MESSAGE_BOX_WARNING,
+                    nullptr,
+                    "%u frame%s could not be read again and %s not printed: %s",
+                    unreadable,
+                    unreadable == 1 ? "" : "s",
+                    unreadable == 1 ? "was" : "were",
                     kvn_error_text(reread_error));
     return complete;
 }

@@ -10,9 +10,9 @@
 
 #include "color-filters.h"
 #include "conversation.h"
+#include "decoder-entries.h"
 #include "dfilter.h"
 #include "file-ops.h"
-#include "decoder-entries.h"
 #include "plugins.h"
 #include "resolv.h"
 #include "ui-calls.h"
@@ -94,7 +94,7 @@ void scroll_to_last_row()
         packet_list_moveto(rows - 1, 1.0, 1.0);
 }
 
-} // namespace
+}  // namespace
 
 void file_time_bases_clear()
 {
@@ -301,9 +301,9 @@ int rows_name_resolution = FALSE;
 // to filter, else only once the frame has passed, by a decode of its own.
 struct list_decode {
     proto_node *tree;
-    column_table *columns;     // the columns to fill for a shown frame, or null
-    bool whole_tree;           // a whole labelled tree is printed
-    bool made;                 // the columns and the printed tree came with the first decode
+    column_table *columns;  // the columns to fill for a shown frame, or null
+    bool whole_tree;        // a whole labelled tree is printed
+    bool made;              // the columns and the printed tree came with the first decode
 };
 
 // The times the frame has once it is kept and shown, set before it is decoded so that its filters test
@@ -401,7 +401,7 @@ void add_decoded_to_packet_list(frame_data *fd, capture_file_state *cf, const ui
     release_decode(fd, d);
 }
 
-} // namespace
+}  // namespace
 
 const file_row_printer *file_row_printing = nullptr;
 
@@ -447,8 +447,7 @@ proto_node *file_decode_frame(const uint8_t *data, frame_data *fd, const frame_d
     return tree;
 }
 
-void file_read_packet_cb(void *user_data, const kvn_packet_header *header, int64_t data_offset,
-                         const uint8_t *data)
+void file_read_packet_cb(void *user_data, const kvn_packet_header *header, int64_t data_offset, const uint8_t *data)
 {
     auto *cf = static_cast<capture_file_state *>(user_data);
     if (cf->progress_on && data_offset >= cf->progress_next) {

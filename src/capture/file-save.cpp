@@ -101,8 +101,8 @@ int write_frames(capture_file_state *cf, const char *file_name, const char *show
                  int file_type)
 {
     int err = 0;
-    kvn_writer *writer = kvn_writer_open(file_name, file_type, cf->encapsulation,
-                                         static_cast<int>(cf->snapshot_length), &err);
+    kvn_writer *writer = kvn_writer_open(
+        file_name, file_type, cf->encapsulation, static_cast<int>(cf->snapshot_length), &err);
     if (!writer) {
         file_error_message_box(file_open_error_text(err, TRUE), shown_name);
         return err;
@@ -193,7 +193,7 @@ int save_to(const save_job &job, const char *name)
     return err;
 }
 
-} // namespace
+}  // namespace
 
 int file_save_as(const char *name, capture_file_state *cf, int displayed_only, int file_type)
 {

@@ -18,7 +18,7 @@ void release_selected_tree(capture_file_state *cf)
     }
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -30,7 +30,7 @@ kvn_reread_window *reread_window()
     return window;
 }
 
-} // namespace
+}  // namespace
 
 int file_reread_frame_into(capture_file_state *cf, const frame_data *fd, uint8_t *dest, int *err)
 {
@@ -39,8 +39,13 @@ int file_reread_frame_into(capture_file_state *cf, const frame_data *fd, uint8_t
         *err = KVN_ERR_READ_FAILED;
         return FALSE;
     }
-    return kvn_reread_through(reread_window(), cf->file_type, cf->file_stream, fd->data_offset, dest,
-                              static_cast<int>(fd->captured_length), err);
+    return kvn_reread_through(reread_window(),
+                              cf->file_type,
+                              cf->file_stream,
+                              fd->data_offset,
+                              dest,
+                              static_cast<int>(fd->captured_length),
+                              err);
 }
 
 int file_reread_frame(capture_file_state *cf, const frame_data *fd, int *err)
@@ -72,7 +77,10 @@ void file_select_row(capture_file_state *cf, int row)
     if (!file_reread_frame(cf, fd, &err)) {
         cf->frame_selected = FALSE;
         menus_set_packet_selected(FALSE);
-        message_box(MESSAGE_BOX_WARNING, nullptr, "Frame %u could not be read again from the file.\n%s", fd->number,
+        message_box(MESSAGE_BOX_WARNING,
+                    nullptr,
+                    "Frame %u could not be read again from the file.\n%s",
+                    fd->number,
                     file_read_failure_text(err));
         return;
     }

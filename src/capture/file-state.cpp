@@ -63,7 +63,7 @@ bool record_has_pseudo_header(const kvn_packet_header *header)
     return memcmp(&header->pseudo_header, &empty, sizeof empty) != 0;
 }
 
-} // namespace
+}  // namespace
 
 void capture_file_reset(capture_file_state *c)
 {

@@ -25,43 +25,43 @@ struct frame_data_chunk;
 #define PACKET_BYTES_SIZE 65536
 
 struct capture_file_state {
-    FILE *file_stream;          // the open file, read at random to re-read frames
-    int file_descriptor;        // of the reader while reading, then of file_stream
-    char *file_name;            // owned
-    int is_temporary;           // a temporary capture file, removed when closed
-    int user_saved;             // saved under a name the user chose
+    FILE *file_stream;    // the open file, read at random to re-read frames
+    int file_descriptor;  // of the reader while reading, then of file_stream
+    char *file_name;      // owned
+    int is_temporary;     // a temporary capture file, removed when closed
+    int user_saved;       // saved under a name the user chose
     int64_t file_size;
-    uint16_t file_type;         // KVN_FILE_*
-    int encapsulation;          // file-wide KVN_ENCAP_*, known after every record was read
-    uint32_t count;             // frames kept (before a capture: the packet limit, 0 = none)
+    uint16_t file_type;  // KVN_FILE_*
+    int encapsulation;   // file-wide KVN_ENCAP_*, known after every record was read
+    uint32_t count;      // frames kept (before a capture: the packet limit, 0 = none)
     uint32_t drops;
-    uint32_t elapsed_secs, elapsed_usecs; // of the frame last added to the packet list
+    uint32_t elapsed_secs, elapsed_usecs;  // of the frame last added to the packet list
     uint32_t snapshot_length;
     int progress_on;
-    int64_t progress_quantum;   // bytes between two progress updates
-    int64_t progress_next;      // data offset of the next progress update
-    char *interface;            // capture interface (owned)
-    char *save_file;            // file a live capture writes to (owned)
+    int64_t progress_quantum;  // bytes between two progress updates
+    int64_t progress_next;     // data offset of the next progress update
+    char *interface;           // capture interface (owned)
+    char *save_file;           // file a live capture writes to (owned)
     int save_file_fd;
-    kvn_reader *reader;         // only while records are read
+    kvn_reader *reader;  // only while records are read
     dfilter_program *read_filter;
     char *display_filter_text;  // owned
     color_filter_set color_filters;
     dfilter_program *display_filter;
     char *capture_filter_text;  // owned, "" at start
     struct bpf_program capture_filter_program;
-    char *find_filter_text;     // owned
+    char *find_filter_text;  // owned
     int find_backward;
-    uint8_t packet_bytes[PACKET_BYTES_SIZE]; // bytes of the frame last re-read
+    uint8_t packet_bytes[PACKET_BYTES_SIZE];  // bytes of the frame last re-read
     frame_data_chunk *frame_chunk;
     frame_data *first_frame, *last_frame;
     frame_data *first_displayed, *last_displayed;
     column_table columns;
     frame_data *current_frame;
-    int current_row;            // packet-list row of current_frame, -1 when not displayed
+    int current_row;  // packet-list row of current_frame, -1 when not displayed
     int frame_selected;
     proto_node *selected_tree;
-    FILE *print_stream;         // only while a print runs
+    FILE *print_stream;  // only while a print runs
 };
 
 extern capture_file_state cf;
@@ -72,7 +72,7 @@ void capture_file_reset(capture_file_state *cf);
 
 // Frame records of one file.
 frame_data_chunk *frame_data_chunk_new();
-frame_data *frame_data_chunk_alloc(frame_data_chunk *chunk); // zeroed
+frame_data *frame_data_chunk_alloc(frame_data_chunk *chunk);  // zeroed
 void frame_data_chunk_give_back(frame_data_chunk *chunk, frame_data *fd);
 void frame_data_chunk_destroy(frame_data_chunk *chunk);
 

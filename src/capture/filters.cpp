@@ -23,7 +23,11 @@ std::string filters_path()
 }
 
 // What one line (without its newline) holds; a filter is stored in out.
-enum class line_kind { none, filter, malformed };
+enum class line_kind {
+    none,
+    filter,
+    malformed
+};
 
 line_kind parse_line(const std::string &line, named_filter *out)
 {
@@ -43,7 +47,7 @@ line_kind parse_line(const std::string &line, named_filter *out)
     return line_kind::filter;
 }
 
-} // namespace
+}  // namespace
 
 void filters_read()
 {
@@ -79,8 +83,8 @@ int filters_write()
     std::string path = filters_path();
     FILE *file = std::fopen(path.c_str(), "w");
     if (!file) {
-        message_box(MESSAGE_BOX_WARNING, nullptr, "Could not open\n%s\nfor writing: %s.", path.c_str(),
-                    g_strerror(errno));
+        message_box(
+            MESSAGE_BOX_WARNING, nullptr, "Could not open\n%s\nfor writing: %s.", path.c_str(), g_strerror(errno));
         return FALSE;
     }
     for (GList *item = named_filter_list; item; item = item->next) {

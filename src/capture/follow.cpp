@@ -165,8 +165,13 @@ char *follow_filter_text(const decode_state *state)
     char src_text[16], dst_text[16];
     g_strlcpy(src_text, packet_ipv4_text(src.address_bytes), sizeof src_text);
     g_strlcpy(dst_text, packet_ipv4_text(dst.address_bytes), sizeof dst_text);
-    g_snprintf(text, 1024, "(ip.addr eq %s and ip.addr eq %s) and (tcp.port eq %d and tcp.port eq %d)", src_text,
-               dst_text, static_cast<int>(state->src_port), static_cast<int>(state->dst_port));
+    g_snprintf(text,
+               1024,
+               "(ip.addr eq %s and ip.addr eq %s) and (tcp.port eq %d and tcp.port eq %d)",
+               src_text,
+               dst_text,
+               static_cast<int>(state->src_port),
+               static_cast<int>(state->dst_port));
     memcpy(follow_addr[0], src.address_bytes, 4);
     memcpy(follow_addr[1], dst.address_bytes, 4);
     follow_port[0] = state->src_port;
@@ -274,8 +279,7 @@ void reassemble_tcp(uint32_t sequence, uint32_t segment_length, const uint8_t *d
 namespace {
 
 // One hex-dump line per 16 bytes; the server's lines are indented past the client's.
-void hexdump_piece(const uint8_t *bytes, size_t count, int is_server, uint32_t *offset, follow_sink sink,
-                   void *datum)
+void hexdump_piece(const uint8_t *bytes, size_t count, int is_server, uint32_t *offset, follow_sink sink, void *datum)
 {
     for (size_t at = 0; at < count; at += 16) {
         size_t n = count - at < 16 ? count - at : 16;
@@ -305,8 +309,7 @@ void follow_file_read(const char *filename, int mode, follow_sink sink, void *da
 {
     FILE *in = fopen(filename, "rb");
     if (in == nullptr) {
-        message_box(MESSAGE_BOX_WARNING, nullptr, "Could not open temporary file %s: %s", filename,
-                    g_strerror(errno));
+        message_box(MESSAGE_BOX_WARNING, nullptr, "Could not open temporary file %s: %s", filename, g_strerror(errno));
         return;
     }
     bool have_client = false;
@@ -345,7 +348,6 @@ void follow_file_read(const char *filename, int mode, follow_sink sink, void *da
         }
     }
     if (ferror(in))
-        message_box(MESSAGE_BOX_WARNING, nullptr, "Error reading temporary file %s: %s", filename,
-                    g_strerror(errno));
+        message_box(MESSAGE_BOX_WARNING, nullptr, "Error reading temporary file %s: %s", filename, g_strerror(errno));
     fclose(in);
 }

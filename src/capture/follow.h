@@ -14,7 +14,9 @@ struct follow_record_header {
     uint16_t src_port;
     uint32_t data_length;
 };
-enum { FOLLOW_RECORD_HEADER_SIZE = 12 };
+enum {
+    FOLLOW_RECORD_HEADER_SIZE = 12
+};
 
 // The file the TCP decoder writes to while it is set (owned by the follow command).
 extern FILE *follow_stream_file;
@@ -39,7 +41,11 @@ void reassemble_tcp(uint32_t sequence, uint32_t segment_length, const uint8_t *d
 // sets follow_incomplete and, the first time, follow_write_error.
 void follow_record(const follow_record_header *header, const uint8_t *data);
 
-enum { FOLLOW_MODE_ASCII = 0, FOLLOW_MODE_EBCDIC = 1, FOLLOW_MODE_HEXDUMP = 2 };
+enum {
+    FOLLOW_MODE_ASCII = 0,
+    FOLLOW_MODE_EBCDIC = 1,
+    FOLLOW_MODE_HEXDUMP = 2
+};
 // Receives one piece of the stream as shown in the mode; is_server tells the side.
 typedef void (*follow_sink)(const char *bytes, size_t count, int is_server, void *datum);
 // Reads the follow file and hands the pieces to the sink; failures are shown as warnings.

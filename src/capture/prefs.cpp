@@ -26,7 +26,12 @@ const char *const line_style_names[] = {"NONE", "SOLID", "DOTTED", "TABBED", nul
 const char *const expander_style_names[] = {"NONE", "SQUARE", "TRIANGLE", "CIRCULAR", nullptr};
 
 const char *const default_columns[][2] = {
-    {"No.", "%m"}, {"Time", "%t"}, {"Source", "%s"}, {"Destination", "%d"}, {"Protocol", "%p"}, {"Info", "%i"},
+    {"No.", "%m"},
+    {"Time", "%t"},
+    {"Source", "%s"},
+    {"Destination", "%d"},
+    {"Protocol", "%p"},
+    {"Info", "%i"},
 };
 
 bool defaults_set = false;
@@ -77,8 +82,9 @@ void set_columns(const char *value)
     if (count > 0 && count % 2 == 0) {
         GList *columns = nullptr;
         for (GList *l = texts; l && l->next; l = l->next->next)
-            columns = g_list_append(columns, prefs_column_entry_new(static_cast<const char *>(l->data),
-                                                                    static_cast<const char *>(l->next->data)));
+            columns = g_list_append(
+                columns,
+                prefs_column_entry_new(static_cast<const char *>(l->data), static_cast<const char *>(l->next->data)));
         free_column_list(user_prefs.column_list);
         user_prefs.column_list = columns;
         user_prefs.column_count = static_cast<int>(count / 2);
@@ -87,7 +93,13 @@ void set_columns(const char *value)
 }
 
 // The line reader: one character at a time, as the file's grammar is line-based with continuation lines.
-enum reader_state { START, IN_NAME, PRE_VALUE, IN_VALUE, SKIP };
+enum reader_state {
+    START,
+    IN_NAME,
+    PRE_VALUE,
+    IN_VALUE,
+    SKIP
+};
 
 struct pref_reader {
     const char *path;
@@ -144,10 +156,7 @@ struct pref_reader {
             escaped = true;
     }
 
-    bool starts_comment(int c) const
-    {
-        return c == '#' && !in_quote && !free_text;
-    }
+    bool starts_comment(int c) const { return c == '#' && !in_quote && !free_text; }
 
     void put(int c)
     {
@@ -214,15 +223,17 @@ struct pref_reader {
 
 void write_column_list(FILE *f)
 {
-    fprintf(f, "# Packet list column format.  Each pair of strings consists of a column title \n# and its format.\n"
-               "%s: %s\n\n",
-            "column.format", column_list_pref_text());
+    fprintf(f,
+            "# Packet list column format.  Each pair of strings consists of a column title \n# and its format.\n"
+            "%s: %s\n\n",
+            "column.format",
+            column_list_pref_text());
 }
 
 void write_color(FILE *f, const char *name, const pref_color &color)
 {
-    fprintf(f, "%s: %02x%02x%02x\n", name, channel_byte(color.red), channel_byte(color.green),
-            channel_byte(color.blue));
+    fprintf(
+        f, "%s: %02x%02x%02x\n", name, channel_byte(color.red), channel_byte(color.green), channel_byte(color.blue));
 }
 
 const char *bool_text(int value)
@@ -235,7 +246,7 @@ const char *style_name(const char *const *names, int style, int def)
     return names[style >= 0 && style <= 3 ? style : def];
 }
 
-} // namespace
+}  // namespace
 
 column_format_entry *prefs_column_entry_new(const char *title, const char *format)
 {
@@ -353,7 +364,11 @@ int prefs_set_pref(const char *name, const char *value)
 
 GList *prefs_parse_string_list(const char *text)
 {
-    enum { PRE_QUOTE, IN_QUOTE, POST_QUOTE } state = PRE_QUOTE;
+    enum {
+        PRE_QUOTE,
+        IN_QUOTE,
+        POST_QUOTE
+    } state = PRE_QUOTE;
     GList *result = nullptr;
     GString *current = nullptr;
     bool backslash = false;
@@ -435,14 +450,20 @@ int prefs_write(char **pf_path_return)
           "######## Printing ########\n"
           "\n",
           f);
-    fprintf(f, "# Can be one of \"text\" or \"postscript\".\nprint.format: %s\n\n",
+    fprintf(f,
+            "# Can be one of \"text\" or \"postscript\".\nprint.format: %s\n\n",
             user_prefs.print_format == 1 ? "postscript" : "text");
-    fprintf(f, "# Can be one of \"command\" or \"file\".\nprint.destination: %s\n\n",
+    fprintf(f,
+            "# Can be one of \"command\" or \"file\".\nprint.destination: %s\n\n",
             user_prefs.print_destination == 1 ? "file" : "command");
-    fprintf(f, "# This is the file that gets written to when the destination is set to \"file\"\n%s: %s\n\n",
-            "print.file", user_prefs.print_file);
-    fprintf(f, "# Output gets piped to this command when the destination is set to \"command\"\n%s: %s\n\n",
-            "print.command", user_prefs.print_command);
+    fprintf(f,
+            "# This is the file that gets written to when the destination is set to \"file\"\n%s: %s\n\n",
+            "print.file",
+            user_prefs.print_file);
+    fprintf(f,
+            "# Output gets piped to this command when the destination is set to \"command\"\n%s: %s\n\n",
+            "print.command",
+            user_prefs.print_command);
     write_column_list(f);
     fputs("# TCP stream window color preferences.  Each value is a six digit hexadecimal value in the form rrggbb.\n",
           f);
@@ -450,18 +471,23 @@ int prefs_write(char **pf_path_return)
     write_color(f, "stream.client.bg", user_prefs.stream_client_bg);
     write_color(f, "stream.server.fg", user_prefs.stream_server_fg);
     write_color(f, "stream.server.bg", user_prefs.stream_server_bg);
-    fprintf(f, "\n# Vertical scrollbars should be on right side? TRUE/FALSE\ngui.scrollbar_on_right: %s\n",
+    fprintf(f,
+            "\n# Vertical scrollbars should be on right side? TRUE/FALSE\ngui.scrollbar_on_right: %s\n",
             bool_text(user_prefs.gui_scrollbar_on_right));
-    fprintf(f, "\n# Packet-list selection bar can be used to browse w/o selecting? TRUE/FALSE\n"
-               "gui.packet_list_sel_browse: %s\n",
+    fprintf(f,
+            "\n# Packet-list selection bar can be used to browse w/o selecting? TRUE/FALSE\n"
+            "gui.packet_list_sel_browse: %s\n",
             bool_text(user_prefs.gui_packet_list_sel_browse));
-    fprintf(f, "\n# Protocol-tree selection bar can be used to browse w/o selecting? TRUE/FALSE\n"
-               "gui.protocol_tree_sel_browse: %s\n",
+    fprintf(f,
+            "\n# Protocol-tree selection bar can be used to browse w/o selecting? TRUE/FALSE\n"
+            "gui.protocol_tree_sel_browse: %s\n",
             bool_text(user_prefs.gui_protocol_tree_sel_browse));
-    fprintf(f, "\n# Protocol-tree line style. One of: NONE, SOLID, DOTTED, TABBED\ngui.protocol_tree_line_style: %s\n",
+    fprintf(f,
+            "\n# Protocol-tree line style. One of: NONE, SOLID, DOTTED, TABBED\ngui.protocol_tree_line_style: %s\n",
             style_name(line_style_names, user_prefs.gui_protocol_tree_line_style, 0));
-    fprintf(f, "\n# Protocol-tree expander style. One of: NONE, SQUARE, TRIANGLE, CIRCULAR\n"
-               "gui.protocol_tree_expander_style: %s\n",
+    fprintf(f,
+            "\n# Protocol-tree expander style. One of: NONE, SQUARE, TRIANGLE, CIRCULAR\n"
+            "gui.protocol_tree_expander_style: %s\n",
             style_name(expander_style_names, user_prefs.gui_protocol_tree_expander_style, 1));
     if (fclose(f) != 0) {
         *pf_path_return = const_cast<char *>(path);

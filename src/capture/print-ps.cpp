@@ -119,4 +119,3 @@ void print_ps_hex_dump_start(FILE *stream)
     };
     write_lines(stream, lines);
 }
-

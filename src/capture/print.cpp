@@ -6,8 +6,8 @@
 #include <csignal>
 #include <cstring>
 #include <string>
-#include <vector>
 #include <sys/wait.h>
+#include <vector>
 
 #include <glib.h>
 
@@ -35,10 +35,10 @@ struct print_data {
     const uint8_t *packet_bytes;
     uint32_t captured_length;
     int expand_all;
-    int print_hex_for_data; // no whole-frame dump follows: raw data gets its own
+    int print_hex_for_data;  // no whole-frame dump follows: raw data gets its own
     int encoding;
-    int format;             // PRINT_FORMAT_*
-    std::string *lines;     // the items' lines not yet written: a tree is written in one piece
+    int format;          // PRINT_FORMAT_*
+    std::string *lines;  // the items' lines not yet written: a tree is written in one piece
 };
 
 void write_lines(print_data *pd)
@@ -152,7 +152,7 @@ void print_item(proto_node *node, print_data *pd)
     }
 }
 
-} // namespace
+}  // namespace
 
 FILE *print_open(int to_file, const char *destination)
 {
@@ -212,8 +212,8 @@ void print_line(FILE *stream, int format, const char *line)
         fputs(line, stream);
 }
 
-void print_tree(const print_options *options, proto_node *tree, const uint8_t *packet_bytes,
-                const frame_data *frame, FILE *stream)
+void print_tree(const print_options *options, proto_node *tree, const uint8_t *packet_bytes, const frame_data *frame,
+                FILE *stream)
 {
     if (!tree)
         return;

@@ -16,12 +16,12 @@ enum {
 };
 
 struct print_options {
-    int to_file;             // TRUE: a file; FALSE: a command that reads the output
-    const char *destination; // the file name or the command line
-    int format;              // PRINT_FORMAT_*
-    int print_summary;       // one line per frame instead of the trees
-    int print_hex;           // after each tree, a hex dump of the whole frame
-    int expand_all;          // every level of the trees, not only the expanded ones
+    int to_file;              // TRUE: a file; FALSE: a command that reads the output
+    const char *destination;  // the file name or the command line
+    int format;               // PRINT_FORMAT_*
+    int print_summary;        // one line per frame instead of the trees
+    int print_hex;            // after each tree, a hex dump of the whole frame
+    int expand_all;           // every level of the trees, not only the expanded ones
 };
 
 // Opens the output; null when the file cannot be created or the command not started.
@@ -34,8 +34,8 @@ int print_close(int to_file, FILE *stream);
 void print_begin(FILE *stream, int format);
 void print_end(FILE *stream, int format);
 void print_line(FILE *stream, int format, const char *line);
-void print_tree(const print_options *options, proto_node *tree, const uint8_t *packet_bytes,
-                const frame_data *frame, FILE *stream);
+void print_tree(const print_options *options, proto_node *tree, const uint8_t *packet_bytes, const frame_data *frame,
+                FILE *stream);
 void print_hex_dump(FILE *stream, int format, const uint8_t *bytes, uint32_t length, int encoding);
 // Copies the text with "(", ")" and "\" escaped; stops where the next character
 // or escaped pair would not fit, and always terminates.

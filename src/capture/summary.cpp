@@ -36,8 +36,8 @@ void summary_collect(capture_summary *summary)
     // The frames there are: with no file open cf's count is the packet limit of the next capture.
     uint32_t frames = 0;
     if (cf.first_frame) {
-        summary->start_time = summary->stop_time =
-            summary_time_seconds(cf.first_frame->abs_secs, cf.first_frame->abs_usecs);
+        summary->start_time = summary->stop_time = summary_time_seconds(cf.first_frame->abs_secs,
+                                                                        cf.first_frame->abs_usecs);
         for (const frame_data *fd = cf.first_frame; fd; fd = fd->next, frames++)
             summary_tally_frame(fd, summary);
     }
@@ -67,7 +67,7 @@ void add_line(std::vector<std::string> &lines, const char *format, ...)
     lines.emplace_back(line);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<summary_group> summary_lines(const capture_summary *s)
 {

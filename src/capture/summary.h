@@ -9,19 +9,19 @@
 
 // Texts point into cf and stay valid until the next change there.
 struct capture_summary {
-    uint64_t total_bytes;     // of the frames on the wire; a 32-bit sum would wrap on big files
-    double start_time;        // earliest frame time stamp, seconds
-    double stop_time;         // latest frame time stamp, seconds
-    double elapsed_time;      // relative time of the frame last added to the packet list
-    uint32_t displayed_count; // frames that passed the display filter
+    uint64_t total_bytes;      // of the frames on the wire; a 32-bit sum would wrap on big files
+    double start_time;         // earliest frame time stamp, seconds
+    double stop_time;          // latest frame time stamp, seconds
+    double elapsed_time;       // relative time of the frame last added to the packet list
+    uint32_t displayed_count;  // frames that passed the display filter
     uint32_t packet_count;
     const char *file_name;
     int64_t file_size;
-    int file_type;            // KVN_FILE_*
+    int file_type;  // KVN_FILE_*
     uint32_t snapshot_length;
     uint32_t drops;
-    const char *interface;      // null when unknown
-    const char *display_filter; // null when none
+    const char *interface;       // null when unknown
+    const char *display_filter;  // null when none
     const char *capture_filter;
 };
 

@@ -48,8 +48,8 @@ void main_byte_view_draw(const uint8_t *bytes, uint32_t length, int highlight_st
 
 // Status bar: a stack of messages per context.
 enum status_context {
-    STATUS_CONTEXT_MAIN = 0, // " Ready to load or capture"
-    STATUS_CONTEXT_FILE = 1, // the message of the current file operation
+    STATUS_CONTEXT_MAIN = 0,  // " Ready to load or capture"
+    STATUS_CONTEXT_FILE = 1,  // the message of the current file operation
 };
 void status_bar_push(status_context context, const char *text);
 void status_bar_pop(status_context context);
@@ -80,8 +80,7 @@ void packet_list_set_column_width(int column, int width);
 int packet_list_text_width(const char *text);
 // Appends a row (the texts are copied) and returns its number, counted from 0. Without texts (null)
 // the row's texts are made when the list shows them (file_make_row_texts).
-int packet_list_append(char *const *texts, const ui_color *background, const ui_color *foreground,
-                       frame_data *frame);
+int packet_list_append(char *const *texts, const ui_color *background, const ui_color *foreground, frame_data *frame);
 // Whether the list keeps the texts of the rows appended to it: else rows are appended without texts,
 // since the list makes the texts of the rows it shows itself, or shows none.
 int packet_list_keeps_texts(void);
@@ -90,9 +89,9 @@ void packet_list_set_text(int row, int column, const char *text);
 // forget what was set into them.
 void packet_list_remake_texts(void);
 int packet_list_row_count(void);
-frame_data *packet_list_row_frame(int row);          // null for a row without one or out of range
-int packet_list_find_row(const frame_data *frame);   // -1 when no row shows the frame
-int packet_list_row_is_visible(int row);             // the row is inside the visible part of the list
+frame_data *packet_list_row_frame(int row);         // null for a row without one or out of range
+int packet_list_find_row(const frame_data *frame);  // -1 when no row shows the frame
+int packet_list_row_is_visible(int row);            // the row is inside the visible part of the list
 // Scrolls so that the row sits at row_align (0 top, 1 bottom) of the view.
 void packet_list_moveto(int row, double row_align, double column_align);
 void packet_list_set_focus_row(int row);
@@ -106,7 +105,9 @@ void packet_windows_destroy_all(void);
 // The statistics window of a live capture, "Orvandel: Capture / Playback": its labels, one
 // text each, then a Stop button. It holds a modal grab while it exists. Stop calls
 // capture_stop_cb and closing the window capture_delete_cb, both with data.
-enum { CAPTURE_WINDOW_LABELS = 10 };
+enum {
+    CAPTURE_WINDOW_LABELS = 10
+};
 void capture_window_show(const char *const texts[CAPTURE_WINDOW_LABELS], void *data);
 void capture_window_set_labels(const char *const texts[CAPTURE_WINDOW_LABELS]);
 void capture_window_destroy(void);

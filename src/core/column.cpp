@@ -7,8 +7,8 @@
 #include <ctime>
 #include <string>
 
-#include "decoder-entries.h"
 #include "byte-order.h"
+#include "decoder-entries.h"
 #include "resolv.h"
 #include "text-format.h"
 #include "value-text.h"
@@ -26,8 +26,8 @@ const char absolute_sample[] = "00:00:00.000000";
 struct column_format_row {
     const char *format;
     const char *title;
-    int implied[2]; // further formats set with this one, -1 for none
-    const char *sample; // null for the time column, whose sample follows time_display
+    int implied[2];      // further formats set with this one, -1 for none
+    const char *sample;  // null for the time column, whose sample follows time_display
     int resize_class;
 };
 
@@ -248,9 +248,12 @@ const net_address *format_address(int format, bool *resolved)
         int first;
         net_address decode_state::*member;
     } groups[] = {
-        {COLFMT_DEF_SRC, &decode_state::src},         {COLFMT_DEF_DL_SRC, &decode_state::dl_src},
-        {COLFMT_DEF_NET_SRC, &decode_state::net_src}, {COLFMT_DEF_DST, &decode_state::dst},
-        {COLFMT_DEF_DL_DST, &decode_state::dl_dst},   {COLFMT_DEF_NET_DST, &decode_state::net_dst},
+        {COLFMT_DEF_SRC, &decode_state::src},
+        {COLFMT_DEF_DL_SRC, &decode_state::dl_src},
+        {COLFMT_DEF_NET_SRC, &decode_state::net_src},
+        {COLFMT_DEF_DST, &decode_state::dst},
+        {COLFMT_DEF_DL_DST, &decode_state::dl_dst},
+        {COLFMT_DEF_NET_DST, &decode_state::net_dst},
     };
     for (const auto &g : groups) {
         if (format >= g.first && format < g.first + 3) {
@@ -278,7 +281,7 @@ bool packet_fill_port_column(int format, char *buf, size_t size)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void column_attach_pref_list(GList *const *list)
 {
@@ -330,23 +333,47 @@ int column_format_parse(const char *text)
     int resolved = 0, layer = 0, time = 0;
     for (const char *p = text ? text : ""; *p; p++) {
         switch (*p) {
-        case 'r': resolved = 1; break;
-        case 'u': resolved = 2; break;
-        case 'h': layer = 3; break;
-        case 'n': layer = 6; break;
-        case 'R': time = 1; break;
-        case 'A': time = 2; break;
-        case 'T': time = 3; break;
-        case 'm': return COLFMT_NUMBER;
-        case 't': return COLFMT_TIME + time;
-        case 's': return COLFMT_DEF_SRC + resolved + layer;
-        case 'd': return COLFMT_DEF_DST + resolved + layer;
-        case 'S': return COLFMT_DEF_SRC_PORT + resolved;
-        case 'D': return COLFMT_DEF_DST_PORT + resolved;
-        case 'p': return COLFMT_PROTOCOL;
-        case 'i': return COLFMT_INFO;
-        case 'L': return COLFMT_LENGTH;
-        default: break;
+        case 'r':
+            resolved = 1;
+            break;
+        case 'u':
+            resolved = 2;
+            break;
+        case 'h':
+            layer = 3;
+            break;
+        case 'n':
+            layer = 6;
+            break;
+        case 'R':
+            time = 1;
+            break;
+        case 'A':
+            time = 2;
+            break;
+        case 'T':
+            time = 3;
+            break;
+        case 'm':
+            return COLFMT_NUMBER;
+        case 't':
+            return COLFMT_TIME + time;
+        case 's':
+            return COLFMT_DEF_SRC + resolved + layer;
+        case 'd':
+            return COLFMT_DEF_DST + resolved + layer;
+        case 'S':
+            return COLFMT_DEF_SRC_PORT + resolved;
+        case 'D':
+            return COLFMT_DEF_DST_PORT + resolved;
+        case 'p':
+            return COLFMT_PROTOCOL;
+        case 'i':
+            return COLFMT_INFO;
+        case 'L':
+            return COLFMT_LENGTH;
+        default:
+            break;
         }
     }
     return COLFMT_NUMBER;
@@ -496,8 +523,7 @@ void packet_column_append_text(frame_data *fd, int code, const char *text)
 namespace {
 
 // Formats only for a column that shows the code, cut to the code's limit.
-void column_write_format(frame_data *fd, int code, bool append, const char *format, va_list ap)
-    ORV_PRINTF(4, 0);
+void column_write_format(frame_data *fd, int code, bool append, const char *format, va_list ap) ORV_PRINTF(4, 0);
 void column_write_format(frame_data *fd, int code, bool append, const char *format, va_list ap)
 {
     if (!packet_column_wanted(fd, code))
@@ -507,7 +533,7 @@ void column_write_format(frame_data *fd, int code, bool append, const char *form
     column_write(fd, code, text, append);
 }
 
-} // namespace
+}  // namespace
 
 void packet_column_set_format(frame_data *fd, int code, const char *format, ...)
 {

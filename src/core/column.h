@@ -9,11 +9,11 @@
 // Column formats, in the order of their codes.
 enum {
     COLFMT_NUMBER = 0,
-    COLFMT_TIME,        // by time_display
+    COLFMT_TIME,  // by time_display
     COLFMT_REL_TIME,
     COLFMT_ABS_TIME,
     COLFMT_DELTA_TIME,
-    COLFMT_DEF_SRC,     // 5
+    COLFMT_DEF_SRC,  // 5
     COLFMT_RES_SRC,
     COLFMT_UNRES_SRC,
     COLFMT_DEF_DL_SRC,
@@ -22,7 +22,7 @@ enum {
     COLFMT_DEF_NET_SRC,
     COLFMT_RES_NET_SRC,
     COLFMT_UNRES_NET_SRC,
-    COLFMT_DEF_DST,     // 14
+    COLFMT_DEF_DST,  // 14
     COLFMT_RES_DST,
     COLFMT_UNRES_DST,
     COLFMT_DEF_DL_DST,
@@ -31,13 +31,13 @@ enum {
     COLFMT_DEF_NET_DST,
     COLFMT_RES_NET_DST,
     COLFMT_UNRES_NET_DST,
-    COLFMT_DEF_SRC_PORT, // 23
+    COLFMT_DEF_SRC_PORT,  // 23
     COLFMT_RES_SRC_PORT,
     COLFMT_UNRES_SRC_PORT,
     COLFMT_DEF_DST_PORT,
     COLFMT_RES_DST_PORT,
     COLFMT_UNRES_DST_PORT,
-    COLFMT_PROTOCOL,    // 29
+    COLFMT_PROTOCOL,  // 29
     COLFMT_INFO,
     COLFMT_LENGTH,
     NUM_COL_FMTS
@@ -45,9 +45,9 @@ enum {
 
 // What a COLFMT_TIME column shows.
 enum {
-    TIME_RELATIVE = 0, // since the first frame
-    TIME_ABSOLUTE = 1, // time of day
-    TIME_DELTA = 2     // since the previous displayed frame
+    TIME_RELATIVE = 0,  // since the first frame
+    TIME_ABSOLUTE = 1,  // time of day
+    TIME_DELTA = 2      // since the previous displayed frame
 };
 extern int time_display;
 
@@ -62,7 +62,7 @@ struct column_table {
     int **implied;  // per column NUM_COL_FMTS flags: its own format and the formats it implies
     int *widths;    // kept for the packet list and printing
     char **titles;
-    char **texts;   // COL_MAX_INFO_LEN bytes for a COLFMT_INFO column, COL_MAX_LEN for the others
+    char **texts;  // COL_MAX_INFO_LEN bytes for a COLFMT_INFO column, COL_MAX_LEN for the others
 };
 
 // One column of the preferences: a title and a format text such as "%m".
@@ -77,8 +77,8 @@ struct column_format_entry {
 void column_attach_pref_list(GList *const *list);
 
 // The format table.
-const char *column_format_string(int code);  // "%m" ...; null outside 0..31
-const char *column_format_title(int code);   // "Number" ...; null outside 0..31
+const char *column_format_string(int code);        // "%m" ...; null outside 0..31
+const char *column_format_title(int code);         // "Number" ...; null outside 0..31
 void column_format_implied(int *flags, int code);  // sets the code's flag and those of the formats it implies
 const char *column_widest_sample(int code);
 int column_widest_sample_length(int code);

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <deque>
 #include <memory>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,7 +97,8 @@ uint64_t end_hash(const net_address *a, uint32_t port)
 bool address_equal(const net_address *a, const net_address *b)
 {
     size_t n = address_length(a);
-    return a->kind == b->kind && n == address_length(b) && (n == 0 || memcmp(a->address_bytes, b->address_bytes, n) == 0);
+    return a->kind == b->kind && n == address_length(b) &&
+           (n == 0 || memcmp(a->address_bytes, b->address_bytes, n) == 0);
 }
 
 // Both ends hashed on their own and taken in the order of their hashes, so the same either way
@@ -150,7 +151,7 @@ struct key_equal {
 // The keys own their address copies, so no chain of keys is kept to free them at a reset.
 struct conversation_table {
     std::unordered_map<conversation_key, conversation *, key_hash, key_equal> by_key;
-    std::deque<conversation> all; // every conversation made since the reset, where it was made
+    std::deque<conversation> all;  // every conversation made since the reset, where it was made
     uint32_t conversation_next_index = 0;
 };
 
@@ -160,7 +161,7 @@ conversation_table &table()
     return t;
 }
 
-} // namespace
+}  // namespace
 
 void conversation_table_reset()
 {
@@ -188,8 +189,8 @@ conversation *conversation_find(const net_address *src, const net_address *dst, 
     return it == t.by_key.end() ? nullptr : it->second;
 }
 
-decoder_fn conversation_find_decoder(const net_address *src, const net_address *dst, int port_kind,
-                                     uint32_t src_port, uint32_t dst_port)
+decoder_fn conversation_find_decoder(const net_address *src, const net_address *dst, int port_kind, uint32_t src_port,
+                                     uint32_t dst_port)
 {
     conversation *conv = conversation_find(src, dst, port_kind, src_port, dst_port);
     return conv ? conv->decoder : nullptr;

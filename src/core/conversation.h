@@ -20,5 +20,5 @@ conversation *conversation_add(const net_address *src, const net_address *dst, i
                                uint32_t dst_port, void *data);
 conversation *conversation_find(const net_address *src, const net_address *dst, int port_kind, uint32_t src_port,
                                 uint32_t dst_port);
-decoder_fn conversation_find_decoder(const net_address *src, const net_address *dst, int port_kind,
-                                     uint32_t src_port, uint32_t dst_port);
+decoder_fn conversation_find_decoder(const net_address *src, const net_address *dst, int port_kind, uint32_t src_port,
+                                     uint32_t dst_port);

@@ -12,8 +12,8 @@ proto_node *packet_add_data_item(proto_node *tree, int offset, int length)
 {
     if (!tree || length <= 0)
         return nullptr;
-    return proto_tree_add_protocol_labelled(tree, proto_data, offset, length, "Data (%d byte%s)", length,
-                                            length == 1 ? "" : "s");
+    return proto_tree_add_protocol_labelled(
+        tree, proto_data, offset, length, "Data (%d byte%s)", length, length == 1 ? "" : "s");
 }
 
 void dissect_data(const uint8_t *, int offset, frame_data *, proto_node *tree)

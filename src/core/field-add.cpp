@@ -22,8 +22,8 @@ field_read add_at(proto_node *tree, int id, frame_reader &r, int length, int hid
         read.item = proto_tree_add_value(tree, id, r.last(), length, proto_value_of(read.value), hidden);
     } else if (hf->type == FT_NONE || hf->type == FT_TEXT_ONLY) {
         // Protocols and free texts cover bytes without holding them.
-        read.item = proto_tree_add_value(tree, id, r.last(), length, proto_value{proto_value::NONE, 0, 0.0, nullptr},
-                                         hidden);
+        read.item = proto_tree_add_value(
+            tree, id, r.last(), length, proto_value{proto_value::NONE, 0, 0.0, nullptr}, hidden);
     } else {
         ORV_ASSERT_TEXT(hf->type != FT_DOUBLE && hf->type != FT_ABSOLUTE_TIME && hf->type != FT_RELATIVE_TIME,
                         "field holds packet bytes");

@@ -19,8 +19,7 @@ inline int frame_bytes_left(int offset)
 // TRUE when all of [offset, offset + length) was captured.
 inline int frame_has_bytes(int offset, int length)
 {
-    return offset >= 0 && length >= 0 && offset <= dstate.captured_length &&
-           length <= dstate.captured_length - offset;
+    return offset >= 0 && length >= 0 && offset <= dstate.captured_length && length <= dstate.captured_length - offset;
 }
 
 // Pointer to length captured bytes at offset, or null.

@@ -42,13 +42,34 @@ public:
     // TRUE when the element's end lies past the captured bytes.
     int cut_by_capture() const { return end_ != INT32_MAX && end_ > dstate.captured_length; }
 
-    std::optional<uint8_t> u8() { return take<1>([this] { return pd_[pos_]; }); }
-    std::optional<uint16_t> be16() { return take<2>([this] { return read_be16(pd_ + pos_); }); }
-    std::optional<uint32_t> be24() { return take<3>([this] { return read_be24(pd_ + pos_); }); }
-    std::optional<uint32_t> be32() { return take<4>([this] { return read_be32(pd_ + pos_); }); }
-    std::optional<uint16_t> le16() { return take<2>([this] { return read_le16(pd_ + pos_); }); }
-    std::optional<uint32_t> le24() { return take<3>([this] { return read_le24(pd_ + pos_); }); }
-    std::optional<uint32_t> le32() { return take<4>([this] { return read_le32(pd_ + pos_); }); }
+    std::optional<uint8_t> u8()
+    {
+        return take<1>([this] { return pd_[pos_]; });
+    }
+    std::optional<uint16_t> be16()
+    {
+        return take<2>([this] { return read_be16(pd_ + pos_); });
+    }
+    std::optional<uint32_t> be24()
+    {
+        return take<3>([this] { return read_be24(pd_ + pos_); });
+    }
+    std::optional<uint32_t> be32()
+    {
+        return take<4>([this] { return read_be32(pd_ + pos_); });
+    }
+    std::optional<uint16_t> le16()
+    {
+        return take<2>([this] { return read_le16(pd_ + pos_); });
+    }
+    std::optional<uint32_t> le24()
+    {
+        return take<3>([this] { return read_le24(pd_ + pos_); });
+    }
+    std::optional<uint32_t> le32()
+    {
+        return take<4>([this] { return read_le32(pd_ + pos_); });
+    }
     // An unsigned number of width 1 to 4 bytes in either byte order.
     std::optional<uint32_t> uint(int width, bool little_endian = false)
     {

@@ -6,9 +6,9 @@
 #include <deque>
 #include <vector>
 
+#include "decoder-entries.h"
 #include "frame-bytes.h"
 #include "orv-assert.h"
-#include "decoder-entries.h"
 
 // Provided by the display filters and the plug-in loader.
 void dfilter_setup();
@@ -47,19 +47,36 @@ const char *plurality(uint32_t n)
 
 void add_frame_item(frame_data *fd, proto_node *tree)
 {
-    proto_node *item = proto_tree_add_protocol_labelled(tree, proto_frame, 0, clamp_length(fd->captured_length),
-                                                        "Frame %u (%u on wire, %u captured)", fd->number,
-                                                        fd->wire_length, fd->captured_length);
+    proto_node *item = proto_tree_add_protocol_labelled(tree,
+                                                        proto_frame,
+                                                        0,
+                                                        clamp_length(fd->captured_length),
+                                                        "Frame %u (%u on wire, %u captured)",
+                                                        fd->number,
+                                                        fd->wire_length,
+                                                        fd->captured_length);
     proto_node *frame_tree = proto_item_make_subtree(item, frame_subtree_id);
     time_pair abs_time = {static_cast<int32_t>(fd->abs_secs), static_cast<int32_t>(fd->abs_usecs)};
     time_pair delta_time = {static_cast<int32_t>(fd->delta_secs), static_cast<int32_t>(fd->delta_usecs)};
     proto_tree_add_item(frame_tree, hf_frame_arrival_time, 0, 0, &abs_time);
     proto_tree_add_item(frame_tree, hf_frame_time_delta, 0, 0, &delta_time);
     proto_tree_add_item(frame_tree, hf_frame_number, 0, 0, fd->number);
-    proto_tree_add_uint_labelled(frame_tree, hf_frame_packet_len, 0, 0, fd->wire_length, "Packet Length: %u byte%s",
-                                 fd->wire_length, plurality(fd->wire_length));
-    proto_tree_add_uint_labelled(frame_tree, hf_frame_capture_len, 0, 0, fd->captured_length,
-                                 "Capture Length: %u byte%s", fd->captured_length, plurality(fd->captured_length));
+    proto_tree_add_uint_labelled(frame_tree,
+                                 hf_frame_packet_len,
+                                 0,
+                                 0,
+                                 fd->wire_length,
+                                 "Packet Length: %u byte%s",
+                                 fd->wire_length,
+                                 plurality(fd->wire_length));
+    proto_tree_add_uint_labelled(frame_tree,
+                                 hf_frame_capture_len,
+                                 0,
+                                 0,
+                                 fd->captured_length,
+                                 "Capture Length: %u byte%s",
+                                 fd->captured_length,
+                                 plurality(fd->captured_length));
 }
 
 // Calls a link layer's routine when its decoder is built (one not built yet has a null address).
@@ -260,8 +277,7 @@ void register_frame()
          {"Time delta from previous packet", "frame.time_delta", FT_RELATIVE_TIME, DISPLAY_NONE, nullptr, 0, ""}},
         {&hf_frame_number, {"Frame Number", "frame.number", FT_UINT32, DISPLAY_DECIMAL, nullptr, 0, ""}},
         {&hf_frame_packet_len, {"Total Frame Length", "frame.pkt_len", FT_UINT32, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_frame_capture_len,
-         {"Capture Frame Length", "frame.cap_len", FT_UINT32, DISPLAY_DECIMAL, nullptr, 0, ""}},
+        {&hf_frame_capture_len, {"Capture Frame Length", "frame.cap_len", FT_UINT32, DISPLAY_DECIMAL, nullptr, 0, ""}},
     };
     static int *subtrees[] = {&frame_subtree_id};
     proto_frame = proto_declare_protocol("Frame", "frame");

@@ -106,9 +106,9 @@ struct frame_data {
     uint32_t abs_secs, abs_usecs;
     uint32_t delta_secs, delta_usecs;
     uint32_t pseudo_header_slot;  // where frame_pseudo_header finds the copy, 0 for none
-    int64_t data_offset;    // the capture-file library's re-read key
-    column_table *columns;  // the column record while columns are filled, else null
-    int encapsulation;      // KVN_ENCAP_*
+    int64_t data_offset;          // the capture-file library's re-read key
+    column_table *columns;        // the column record while columns are filled, else null
+    int encapsulation;            // KVN_ENCAP_*
     uint32_t flags;
 };
 
@@ -154,7 +154,7 @@ void packet_add_init_routine(init_routine routine);
 void packet_run_init_routines();
 void packet_init_routines_reset();  // proto_setup empties the list before registration
 
-void packet_startup();   // registry, every registration and hand-off, display-filter index, plug-ins
+void packet_startup();  // registry, every registration and hand-off, display-filter index, plug-ins
 void packet_shutdown();
 
 // The two registration lists (see register.cpp); decoders not built yet are skipped.

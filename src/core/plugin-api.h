@@ -32,20 +32,58 @@ typedef struct _GNode proto_node;
 
 /* Field types. */
 enum {
-    FT_NONE = 0, FT_BOOLEAN, FT_UINT8, FT_UINT16, FT_UINT24, FT_UINT32, FT_INT8, FT_INT16, FT_INT24,
-    FT_INT32, FT_DOUBLE, FT_ABSOLUTE_TIME, FT_RELATIVE_TIME, FT_STRING, FT_ETHER, FT_BYTES, FT_IPv4,
-    FT_IPv6, FT_IPXNET, FT_TEXT_ONLY
+    FT_NONE = 0,
+    FT_BOOLEAN,
+    FT_UINT8,
+    FT_UINT16,
+    FT_UINT24,
+    FT_UINT32,
+    FT_INT8,
+    FT_INT16,
+    FT_INT24,
+    FT_INT32,
+    FT_DOUBLE,
+    FT_ABSOLUTE_TIME,
+    FT_RELATIVE_TIME,
+    FT_STRING,
+    FT_ETHER,
+    FT_BYTES,
+    FT_IPv4,
+    FT_IPv6,
+    FT_IPXNET,
+    FT_TEXT_ONLY
 };
 
 /* Display codes of integer fields (an FT_BOOLEAN field holds its container's bit width instead). */
-enum { DISPLAY_NONE = 0, DISPLAY_DECIMAL = 1, DISPLAY_HEX = 2 };
+enum {
+    DISPLAY_NONE = 0,
+    DISPLAY_DECIMAL = 1,
+    DISPLAY_HEX = 2
+};
 
 /* Address kinds and port kinds of decode_state. */
-enum { ADDR_NONE = 0, ADDR_ETHER, ADDR_IPV4, ADDR_IPV6, ADDR_IPX, ADDR_SNA, ADDR_ATALK, ADDR_VINES };
-enum { PORT_NONE = 0, PORT_TCP, PORT_UDP, PORT_NCP };
+enum {
+    ADDR_NONE = 0,
+    ADDR_ETHER,
+    ADDR_IPV4,
+    ADDR_IPV6,
+    ADDR_IPX,
+    ADDR_SNA,
+    ADDR_ATALK,
+    ADDR_VINES
+};
+enum {
+    PORT_NONE = 0,
+    PORT_TCP,
+    PORT_UDP,
+    PORT_NCP
+};
 
 /* Column formats a decoder writes into; decoders of payloads write COLFMT_PROTOCOL and COLFMT_INFO. */
-enum { COLFMT_PROTOCOL = 29, COLFMT_INFO = 30 };
+enum {
+    COLFMT_PROTOCOL = 29,
+    COLFMT_INFO = 30
+};
 
 /* A row of a value table; a table ends with a row whose text is null. */
 typedef struct value_name {
@@ -139,50 +177,49 @@ typedef int (*heuristic_fn)(const uint8_t *pd, int offset, frame_data *fd, proto
  * and FT_IPXNET, a double for FT_DOUBLE, a pointer for the rest (time_pair, string, 6 bytes, bytes of
  * the item's length, 4 bytes of an IPv4 address in network order, 16 bytes of IPv6), none for FT_NONE. */
 typedef struct plugin_api_table {
-    int (*packet_column_wanted)(const frame_data *fd, int code);                                   /* 0 */
-    void (*packet_column_set_format)(frame_data *fd, int code, const char *format, ...);           /* 1 */
-    void (*packet_column_append_format)(frame_data *fd, int code, const char *format, ...);        /* 2 */
-    void (*packet_column_set_text)(frame_data *fd, int code, const char *text);                    /* 3 */
-    void (*packet_column_append_text)(frame_data *fd, int code, const char *text);                 /* 4 */
-    void (*dfilter_setup)(void);                                                                   /* 5 */
-    void (*dfilter_teardown)(void);                                                                /* 6 */
-    decode_state *dstate;                                                                          /* 7 */
-    int (*proto_declare_protocol)(const char *name, const char *abbrev);                           /* 8 */
-    void (*proto_declare_fields)(int parent, field_reg *fields, int count);                        /* 9 */
-    void (*proto_declare_subtrees)(int *const *ids, int count);                                    /* 10 */
-    void (*dispatch_table_add)(const char *name, uint32_t key, decoder_fn decoder);                /* 11 */
-    void (*heuristic_list_add)(const char *name, heuristic_fn fn);                                 /* 12 */
-    proto_node *(*proto_item_make_subtree)(proto_node *item, int subtree_id);                      /* 13 */
-    proto_node *(*proto_tree_add_item)(proto_node *tree, int id, int start, int length, ...);      /* 14 */
+    int (*packet_column_wanted)(const frame_data *fd, int code);                                     /* 0 */
+    void (*packet_column_set_format)(frame_data *fd, int code, const char *format, ...);             /* 1 */
+    void (*packet_column_append_format)(frame_data *fd, int code, const char *format, ...);          /* 2 */
+    void (*packet_column_set_text)(frame_data *fd, int code, const char *text);                      /* 3 */
+    void (*packet_column_append_text)(frame_data *fd, int code, const char *text);                   /* 4 */
+    void (*dfilter_setup)(void);                                                                     /* 5 */
+    void (*dfilter_teardown)(void);                                                                  /* 6 */
+    decode_state *dstate;                                                                            /* 7 */
+    int (*proto_declare_protocol)(const char *name, const char *abbrev);                             /* 8 */
+    void (*proto_declare_fields)(int parent, field_reg *fields, int count);                          /* 9 */
+    void (*proto_declare_subtrees)(int *const *ids, int count);                                      /* 10 */
+    void (*dispatch_table_add)(const char *name, uint32_t key, decoder_fn decoder);                  /* 11 */
+    void (*heuristic_list_add)(const char *name, heuristic_fn fn);                                   /* 12 */
+    proto_node *(*proto_item_make_subtree)(proto_node *item, int subtree_id);                        /* 13 */
+    proto_node *(*proto_tree_add_item)(proto_node *tree, int id, int start, int length, ...);        /* 14 */
     proto_node *(*proto_tree_add_hidden_item)(proto_node *tree, int id, int start, int length, ...); /* 15 */
-    proto_node *(*proto_tree_add_protocol_labelled)(proto_node *tree, int id, int start, int length,
-                                                     const char *format, ...);                     /* 16 */
-    proto_node *(*proto_tree_add_bytes_labelled)(proto_node *tree, int id, int start, int length,
-                                                  const void *bytes, const char *format, ...);     /* 17 */
-    proto_node *(*proto_tree_add_time_labelled)(proto_node *tree, int id, int start, int length,
-                                                 const time_pair *t, const char *format, ...);     /* 18 */
-    proto_node *(*proto_tree_add_ipxnet_labelled)(proto_node *tree, int id, int start, int length,
-                                                   uint32_t net, const char *format, ...);         /* 19 */
-    proto_node *(*proto_tree_add_ipv4_labelled)(proto_node *tree, int id, int start, int length,
-                                                 uint32_t addr_net, const char *format, ...);      /* 20 */
-    proto_node *(*proto_tree_add_ipv6_labelled)(proto_node *tree, int id, int start, int length,
-                                                 const uint8_t *addr, const char *format, ...);    /* 21 */
-    proto_node *(*proto_tree_add_ether_labelled)(proto_node *tree, int id, int start, int length,
-                                                  const uint8_t *ether, const char *format, ...);  /* 22 */
-    proto_node *(*proto_tree_add_string_labelled)(proto_node *tree, int id, int start, int length,
-                                                   const char *s, const char *format, ...);        /* 23 */
-    proto_node *(*proto_tree_add_boolean_labelled)(proto_node *tree, int id, int start, int length,
-                                                    uint32_t value, const char *format, ...);      /* 24 */
-    proto_node *(*proto_tree_add_uint_labelled)(proto_node *tree, int id, int start, int length,
-                                                 uint32_t value, const char *format, ...);         /* 25 */
+    proto_node *(*proto_tree_add_protocol_labelled)(proto_node *tree, int id, int start, int length, const char *format,
+                                                    ...); /* 16 */
+    proto_node *(*proto_tree_add_bytes_labelled)(proto_node *tree, int id, int start, int length, const void *bytes,
+                                                 const char *format, ...); /* 17 */
+    proto_node *(*proto_tree_add_time_labelled)(proto_node *tree, int id, int start, int length, const time_pair *t,
+                                                const char *format, ...); /* 18 */
+    proto_node *(*proto_tree_add_ipxnet_labelled)(proto_node *tree, int id, int start, int length, uint32_t net,
+                                                  const char *format, ...); /* 19 */
+    proto_node *(*proto_tree_add_ipv4_labelled)(proto_node *tree, int id, int start, int length, uint32_t addr_net,
+                                                const char *format, ...); /* 20 */
+    proto_node *(*proto_tree_add_ipv6_labelled)(proto_node *tree, int id, int start, int length, const uint8_t *addr,
+                                                const char *format, ...); /* 21 */
+    proto_node *(*proto_tree_add_ether_labelled)(proto_node *tree, int id, int start, int length, const uint8_t *ether,
+                                                 const char *format, ...); /* 22 */
+    proto_node *(*proto_tree_add_string_labelled)(proto_node *tree, int id, int start, int length, const char *s,
+                                                  const char *format, ...); /* 23 */
+    proto_node *(*proto_tree_add_boolean_labelled)(proto_node *tree, int id, int start, int length, uint32_t value,
+                                                   const char *format, ...); /* 24 */
+    proto_node *(*proto_tree_add_uint_labelled)(proto_node *tree, int id, int start, int length, uint32_t value,
+                                                const char *format, ...);                                 /* 25 */
     proto_node *(*proto_tree_add_text)(proto_node *tree, int start, int length, const char *format, ...); /* 26 */
-    proto_node *(*proto_tree_add_empty_text)(proto_node *tree, int start, int length);             /* 27 */
+    proto_node *(*proto_tree_add_empty_text)(proto_node *tree, int start, int length);                    /* 27 */
     /* An item made with proto_tree_add_empty_text gets its label from proto_item_set_label, which
      * the table does not carry; shown without one it reads "Text". */
 } plugin_api_table;
 
-ORVANDEL_PLUGIN_STATIC_ASSERT(sizeof(plugin_api_table) == 28 * sizeof(void *),
-                              "plugin_api_table has exactly 28 slots");
+ORVANDEL_PLUGIN_STATIC_ASSERT(sizeof(plugin_api_table) == 28 * sizeof(void *), "plugin_api_table has exactly 28 slots");
 
 typedef void (*plugin_init_fn)(plugin_api_table *api);
 

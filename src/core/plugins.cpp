@@ -23,7 +23,7 @@ namespace abi = plugin_abi;
 
 // Plug-ins are built against the C records of plugin-api.h: they must be the core's own.
 #define SAME_LAYOUT(record) static_assert(sizeof(abi::record) == sizeof(::record), #record " layout")
-#define SAME_MEMBER(record, member)                                                                           \
+#define SAME_MEMBER(record, member)                                                                                    \
     static_assert(offsetof(abi::record, member) == offsetof(::record, member), #record "." #member " offset")
 SAME_LAYOUT(value_name);
 SAME_LAYOUT(bool_text_pair);
@@ -168,7 +168,10 @@ bool safe_to_load(const char *path, const struct stat &st)
     bool others_write = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
     if (owner_ok && !others_write)
         return true;
-    fprintf(stderr, "orvandel: skipping plug-in %s %s: %s\n", S_ISDIR(st.st_mode) ? "directory" : "file", path,
+    fprintf(stderr,
+            "orvandel: skipping plug-in %s %s: %s\n",
+            S_ISDIR(st.st_mode) ? "directory" : "file",
+            path,
             others_write ? "others may write to it" : "it belongs to another user");
     return false;
 }
@@ -215,8 +218,13 @@ void load_plugin(const char *directory, const char *name, FILE *status)
         return;
     }
     const char *version_text = static_cast<const char *>(version);
-    int err = plugins_add(module, g_strdup(name), version_text, static_cast<const char *>(protocol),
-                          static_cast<const char *>(filter_string), filter, reinterpret_cast<decoder_fn>(dissector));
+    int err = plugins_add(module,
+                          g_strdup(name),
+                          version_text,
+                          static_cast<const char *>(protocol),
+                          static_cast<const char *>(filter_string),
+                          filter,
+                          reinterpret_cast<decoder_fn>(dissector));
     if (err == 0) {
         if (status) {
             plugins_read_status(name, version_text, module, static_cast<const char *>(filter_string), status);
@@ -232,7 +240,7 @@ void load_plugin(const char *directory, const char *name, FILE *status)
     g_module_close(module);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> plugins_directories()
 {
@@ -292,8 +300,8 @@ void plugins_scan_dir(const char *directory)
         fclose(status);
 }
 
-int plugins_add(GModule *module, char *file_name, const char *version, const char *protocol,
-                const char *filter_text, dfilter_program *filter, decoder_fn decoder)
+int plugins_add(GModule *module, char *file_name, const char *version, const char *protocol, const char *filter_text,
+                dfilter_program *filter, decoder_fn decoder)
 {
     plugin_entry **tail = &plugin_entries;
     for (; *tail; tail = &(*tail)->next) {
@@ -364,8 +372,7 @@ int plugins_run_init(plugin_entry *entry)
     return TRUE;
 }
 
-void plugins_set_filter(const char *file_name, const char *version, const char *filter_text,
-                        dfilter_program *filter)
+void plugins_set_filter(const char *file_name, const char *version, const char *filter_text, dfilter_program *filter)
 {
     plugin_entry *e = plugins_find(file_name, version);
     if (!e)
@@ -396,8 +403,7 @@ int plugins_save_status()
     return fclose(f) == 0 && written ? 0 : -1;
 }
 
-void plugins_read_status(const char *file_name, const char *version, GModule *, const char *filter_text,
-                         FILE *status)
+void plugins_read_status(const char *file_name, const char *version, GModule *, const char *filter_text, FILE *status)
 {
     if (!status)
         return;

@@ -16,22 +16,22 @@ namespace plugin_abi {
 #define ORVANDEL_PLUGIN_NO_EXPORTS
 #include "plugin-api.h"
 #undef ORVANDEL_PLUGIN_NO_EXPORTS
-} // namespace plugin_abi
+}  // namespace plugin_abi
 
 struct dfilter_program;
 
 // One loaded plug-in, chained in load order from plugin_entries.
 struct plugin_entry {
-    GModule *module;        // open for the rest of the run
-    char *file_name;        // without directory (owned)
-    const char *version;    // the library's "version"
+    GModule *module;      // open for the rest of the run
+    char *file_name;      // without directory (owned)
+    const char *version;  // the library's "version"
     int enabled;
-    const char *protocol;   // the library's "protocol": "tcp" or "udp"
-    char *filter_text;      // the filter in force (owned)
-    dfilter_program *filter; // compiled from filter_text (owned); null matches nothing
-    decoder_fn decoder;     // the library's "dissector"
+    const char *protocol;     // the library's "protocol": "tcp" or "udp"
+    char *filter_text;        // the filter in force (owned)
+    dfilter_program *filter;  // compiled from filter_text (owned); null matches nothing
+    decoder_fn decoder;       // the library's "dissector"
     plugin_entry *next;
-    int initialised;        // its plugin_init has run; it never runs twice
+    int initialised;  // its plugin_init has run; it never runs twice
 };
 
 extern plugin_entry *plugin_entries;
@@ -49,8 +49,8 @@ std::vector<std::string> plugins_directories();
 void plugins_scan_dir(const char *directory);
 
 // 0, or EEXIST when a plug-in of that file name and version is loaded already. Takes over file_name.
-int plugins_add(GModule *module, char *file_name, const char *version, const char *protocol,
-                const char *filter_text, dfilter_program *filter, decoder_fn decoder);
+int plugins_add(GModule *module, char *file_name, const char *version, const char *protocol, const char *filter_text,
+                dfilter_program *filter, decoder_fn decoder);
 plugin_entry *plugins_find(const char *file_name, const char *version);
 // Enabling an enabled plug-in, or disabling a disabled one, changes nothing.
 plugin_entry *plugins_enable(const char *file_name, const char *version);
@@ -59,8 +59,7 @@ int plugins_is_enabled(const char *file_name, const char *version);
 // Runs the plug-in's plugin_init with plugin_api_table the first time only: FALSE when it has none.
 int plugins_run_init(plugin_entry *entry);
 // Replaces the filter text (copied) and takes over the compiled filter, releasing the old one.
-void plugins_set_filter(const char *file_name, const char *version, const char *filter_text,
-                        dfilter_program *filter);
+void plugins_set_filter(const char *file_name, const char *version, const char *filter_text, dfilter_program *filter);
 // Writes ~/.orvandel/plugins.status: 0, or -1 when it cannot be written.
 int plugins_save_status();
 // Applies the status file's lines for one plug-in (exact file name and version).

@@ -23,9 +23,9 @@ std::vector<std::unique_ptr<hfinfo>> protocol_records;
 hfinfo text_field = {"Text", "text", FT_TEXT_ONLY, DISPLAY_NONE, nullptr, 0, ""};
 
 const char *const type_names[FT_NUM_TYPES] = {
-    "FT_NONE",       "FT_BOOLEAN",       "FT_UINT8",         "FT_UINT16", "FT_UINT24", "FT_UINT32", "FT_INT8",
-    "FT_INT16",      "FT_INT24",         "FT_INT32",         "FT_DOUBLE", "FT_ABSOLUTE_TIME", "FT_RELATIVE_TIME",
-    "FT_STRING",     "FT_ETHER",         "FT_BYTES",         "FT_IPv4",   "FT_IPv6",   "FT_IPXNET", "FT_TEXT_ONLY",
+    "FT_NONE",  "FT_BOOLEAN", "FT_UINT8", "FT_UINT16", "FT_UINT24",        "FT_UINT32",        "FT_INT8",
+    "FT_INT16", "FT_INT24",   "FT_INT32", "FT_DOUBLE", "FT_ABSOLUTE_TIME", "FT_RELATIVE_TIME", "FT_STRING",
+    "FT_ETHER", "FT_BYTES",   "FT_IPv4",  "FT_IPv6",   "FT_IPXNET",        "FT_TEXT_ONLY",
 };
 
 bool registered(int id)
@@ -72,7 +72,10 @@ int proto_type_bits(int type)
 
 int proto_register_field(struct hfinfo *hfinfo, int parent)
 {
-    ORV_ASSERT((hfinfo->strings == NULL) || ( (hfinfo->type == FT_UINT8) || (hfinfo->type == FT_UINT16) || (hfinfo->type == FT_UINT24) || (hfinfo->type == FT_UINT32) || (hfinfo->type == FT_INT8) || (hfinfo->type == FT_INT16) || (hfinfo->type == FT_INT24) || (hfinfo->type == FT_INT32) || (hfinfo->type == FT_BOOLEAN) ));
+    ORV_ASSERT((hfinfo->strings == NULL) ||
+               ((hfinfo->type == FT_UINT8) || (hfinfo->type == FT_UINT16) || (hfinfo->type == FT_UINT24) ||
+                (hfinfo->type == FT_UINT32) || (hfinfo->type == FT_INT8) || (hfinfo->type == FT_INT16) ||
+                (hfinfo->type == FT_INT24) || (hfinfo->type == FT_INT32) || (hfinfo->type == FT_BOOLEAN)));
     check_display(hfinfo);
     hfinfo->bitshift = hfinfo->bitmask ? std::countr_zero(hfinfo->bitmask) : 0;
     hfinfo->parent = parent;
@@ -226,7 +229,7 @@ void proto_dump_registry(FILE *out)
         }
         const hfinfo *parent_hfinfo = registered(hf->parent) ? proto_field_record(hf->parent) : nullptr;
         ORV_ASSERT(parent_hfinfo);
-        std::fprintf(out, "F\t%s\t%s\t%s\t%s\n", hf->name, hf->abbrev, proto_type_name(hf->type),
-                     parent_hfinfo->abbrev);
+        std::fprintf(
+            out, "F\t%s\t%s\t%s\t%s\n", hf->name, hf->abbrev, proto_type_name(hf->type), parent_hfinfo->abbrev);
     }
 }

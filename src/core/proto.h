@@ -65,20 +65,19 @@ enum {
     DISPLAY_DECIMAL_4 = 4  // an older code some fields still carry; it prints as decimal
 };
 
-
 // The registration record of one protocol or field. Decoders fill the first four members and
 // whichever of the next three they need; registration fills id, parent and bitshift.
 struct hfinfo {
-    const char *name;                   // full name, shown in labels
-    const char *abbrev;                 // filter abbreviation, unique
-    int type;                           // FT_*
-    int display;                        // DISPLAY_*, or the container bit width of an FT_BOOLEAN
-    const void *strings = nullptr;      // value_name table (integers), bool_text_pair (FT_BOOLEAN), or null
-    uint32_t bitmask = 0;               // 0, or the container's bits that hold the field
-    const char *description = "";       // may be ""
+    const char *name;               // full name, shown in labels
+    const char *abbrev;             // filter abbreviation, unique
+    int type;                       // FT_*
+    int display;                    // DISPLAY_*, or the container bit width of an FT_BOOLEAN
+    const void *strings = nullptr;  // value_name table (integers), bool_text_pair (FT_BOOLEAN), or null
+    uint32_t bitmask = 0;           // 0, or the container's bits that hold the field
+    const char *description = "";   // may be ""
     int id = -1;
-    int parent = -1;          // protocol id, -1 for a protocol
-    int bitshift = 0;         // lowest set bit of bitmask
+    int parent = -1;   // protocol id, -1 for a protocol
+    int bitshift = 0;  // lowest set bit of bitmask
 };
 
 // One element of a decoder's static field array: where to write the id, and the record.
@@ -129,8 +128,8 @@ union field_value {
     int32_t sinteger;   // signed integers
     double floating;
     time_pair time;
-    char *string;     // owned
-    uint8_t *bytes;   // owned, length bytes (null when length is 0)
+    char *string;    // owned
+    uint8_t *bytes;  // owned, length bytes (null when length is 0)
     uint8_t ether[6];
     ipv4_masked_addr ipv4;
     uint8_t ipv6[16];
@@ -185,7 +184,12 @@ int proto_tree_missed_fields();
 // FT_DOUBLE; a pointer for the time types (time_pair), FT_STRING, FT_ETHER, FT_BYTES, FT_IPv4 (4 bytes)
 // and FT_IPv6. A value of the wrong kind for the field is a fatal programming error.
 struct proto_value {
-    enum { NONE, INTEGER, REAL, POINTER } kind;
+    enum {
+        NONE,
+        INTEGER,
+        REAL,
+        POINTER
+    } kind;
     uint32_t integer;
     double real;
     const void *pointer;
@@ -196,7 +200,7 @@ inline proto_value proto_value_of(std::nullptr_t)
     return {proto_value::POINTER, 0, 0.0, nullptr};
 }
 template <class T>
-    requires std::integral<T> || std::is_enum_v<T>
+requires std::integral<T> || std::is_enum_v<T>
 inline proto_value proto_value_of(T v)
 {
     return {proto_value::INTEGER, static_cast<uint32_t>(v), 0.0, nullptr};
@@ -212,8 +216,7 @@ inline proto_value proto_value_of(const T *p)
     return {proto_value::POINTER, 0, 0.0, static_cast<const void *>(p)};
 }
 
-proto_node *proto_tree_add_value(proto_node *tree, int id, int start, int length, const proto_value &value,
-                                 int hidden);
+proto_node *proto_tree_add_value(proto_node *tree, int id, int start, int length, const proto_value &value, int hidden);
 
 // An item without a label (made on demand from the field and value), visible while labels are wanted.
 template <class T>
@@ -237,8 +240,8 @@ proto_node *proto_tree_add_text(proto_node *tree, int start, int length, const c
 proto_node *proto_tree_add_empty_text(proto_node *tree, int start, int length);
 
 // Items with a formatted label instead of the generated one; each checks the field's type.
-proto_node *proto_tree_add_protocol_labelled(proto_node *tree, int id, int start, int length, const char *format,
-                                             ...) ORV_PRINTF(5, 6);
+proto_node *proto_tree_add_protocol_labelled(proto_node *tree, int id, int start, int length, const char *format, ...)
+    ORV_PRINTF(5, 6);
 proto_node *proto_tree_add_bytes_labelled(proto_node *tree, int id, int start, int length, const void *bytes,
                                           const char *format, ...) ORV_PRINTF(6, 7);
 proto_node *proto_tree_add_time_labelled(proto_node *tree, int id, int start, int length, const time_pair *t,

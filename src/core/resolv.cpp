@@ -15,8 +15,8 @@
 #include <thread>
 #include <unordered_map>
 
-#include "decoder-entries.h"
 #include "byte-order.h"
+#include "decoder-entries.h"
 #include "platform.h"
 #include "text-format.h"
 #include "text-ring.h"
@@ -50,7 +50,7 @@ struct caches {
     std::unordered_map<unsigned, std::string> tcp_services, udp_services;
     std::unordered_map<uint64_t, ether_name> ethers;
     bool manuf_loaded = false;
-    std::unordered_map<uint32_t, std::string> vendors; // by 3-byte prefix; the first line wins
+    std::unordered_map<uint32_t, std::string> vendors;  // by 3-byte prefix; the first line wins
     std::unordered_map<uint32_t, std::string> ipxnets;
 };
 
@@ -273,8 +273,8 @@ bool bounded_lookup(Call call, std::string *name, uint32_t *address)
     }).detach();
     std::unique_lock<std::mutex> guard(result->lock);
     if (!result->done_cv.wait_for(guard, std::chrono::milliseconds(lookup_timeout_ms), [&] { return result->done; })) {
-        resolver_resting_until =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(lookup_timeout_ms) * resolver_rest_timeouts;
+        resolver_resting_until = std::chrono::steady_clock::now() +
+                                 std::chrono::milliseconds(lookup_timeout_ms) * resolver_rest_timeouts;
         return false;
     }
     if (name)
@@ -320,7 +320,7 @@ const char *port_name(unsigned port, const char *protocol, std::unordered_map<un
     return buf;
 }
 
-} // namespace
+}  // namespace
 
 const char *resolv_host_name(uint32_t addr_net)
 {
@@ -345,7 +345,8 @@ const char *resolv_host_name(uint32_t addr_net)
                       n = buf;
                       return true;
                   },
-                  &name, nullptr);
+                  &name,
+                  nullptr);
     // Each address is asked once: a failure, a time-out too, is kept as its answer.
     if (skipped)
         return packet_ipv4_text(bytes);
@@ -494,8 +495,10 @@ int resolv_host_ipv4(const char *text, uint32_t *addr_host)
         return FALSE;
     std::string host = text;
     uint32_t addr_net = 0;
-    bool ok = bounded_lookup([ops, host](std::string &, uint32_t &a) { return ops->name_to_ipv4(host.c_str(), &a) != 0; },
-                             nullptr, &addr_net);
+    bool ok = bounded_lookup(
+        [ops, host](std::string &, uint32_t &a) { return ops->name_to_ipv4(host.c_str(), &a) != 0; },
+        nullptr,
+        &addr_net);
     if (!ok)
         return FALSE;
     *addr_host = net_to_host32(addr_net);

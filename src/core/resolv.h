@@ -6,11 +6,11 @@
 
 extern int name_resolution;
 
-const char *resolv_host_name(uint32_t addr_net);        // 4 bytes in network order held in a uint32_t
+const char *resolv_host_name(uint32_t addr_net);         // 4 bytes in network order held in a uint32_t
 const char *resolv_ipv6_host_name(const uint8_t *addr);  // 16 bytes
 const char *resolv_tcp_port_name(unsigned port);
 const char *resolv_udp_port_name(unsigned port);
-const char *resolv_ether_name(const uint8_t *addr);       // 6 bytes
+const char *resolv_ether_name(const uint8_t *addr);        // 6 bytes
 const char *resolv_ether_known_name(const uint8_t *addr);  // null when the ethers files do not name it
 const char *resolv_ipxnet_name(uint32_t net);
 int resolv_host_ipv4(const char *text, uint32_t *addr_host);

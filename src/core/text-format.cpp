@@ -63,7 +63,7 @@ struct conversion {
     bool zero = false;
     int width = 0;
     int precision = -1;
-    char length = 0; // 0, 'H' (hh), 'h', 'l', 'L' (ll), 'z'
+    char length = 0;  // 0, 'H' (hh), 'h', 'l', 'L' (ll), 'z'
     char kind = 0;
 };
 
@@ -189,28 +189,40 @@ void put_integer(text_sink &out, const conversion &c, unsigned long long magnitu
 long long signed_argument(const conversion &c, va_list &ap)
 {
     switch (c.length) {
-    case 'H': return static_cast<signed char>(va_arg(ap, int));
-    case 'h': return static_cast<short>(va_arg(ap, int));
-    case 'l': return va_arg(ap, long);
-    case 'L': return va_arg(ap, long long);
-    case 'z': return va_arg(ap, ssize_t);
-    default: return va_arg(ap, int);
+    case 'H':
+        return static_cast<signed char>(va_arg(ap, int));
+    case 'h':
+        return static_cast<short>(va_arg(ap, int));
+    case 'l':
+        return va_arg(ap, long);
+    case 'L':
+        return va_arg(ap, long long);
+    case 'z':
+        return va_arg(ap, ssize_t);
+    default:
+        return va_arg(ap, int);
     }
 }
 
 unsigned long long unsigned_argument(const conversion &c, va_list &ap)
 {
     switch (c.length) {
-    case 'H': return static_cast<unsigned char>(va_arg(ap, unsigned));
-    case 'h': return static_cast<unsigned short>(va_arg(ap, unsigned));
-    case 'l': return va_arg(ap, unsigned long);
-    case 'L': return va_arg(ap, unsigned long long);
-    case 'z': return va_arg(ap, size_t);
-    default: return va_arg(ap, unsigned);
+    case 'H':
+        return static_cast<unsigned char>(va_arg(ap, unsigned));
+    case 'h':
+        return static_cast<unsigned short>(va_arg(ap, unsigned));
+    case 'l':
+        return va_arg(ap, unsigned long);
+    case 'L':
+        return va_arg(ap, unsigned long long);
+    case 'z':
+        return va_arg(ap, size_t);
+    default:
+        return va_arg(ap, unsigned);
     }
 }
 
-} // namespace
+}  // namespace
 
 char *text_put_uint(char *p, uint32_t v)
 {

@@ -394,8 +394,7 @@ void proto_tree_release(proto_node *root)
         release_node(root);
 }
 
-proto_node *proto_tree_add_value(proto_node *tree, int id, int start, int length, const proto_value &value,
-                                 int hidden)
+proto_node *proto_tree_add_value(proto_node *tree, int id, int start, int length, const proto_value &value, int hidden)
 {
     if (!tree) {
         note_add_without_tree(id);
@@ -454,38 +453,35 @@ proto_node *proto_tree_add_text(proto_node *tree, int start, int length, const c
     }
     va_list ap;
     va_start(ap, format);
-    proto_node *node = add_labelled(tree, proto_field_record(proto_text_field_id), start, length,
-                                    {proto_value::NONE, 0, 0.0, nullptr},
-                                    format, ap);
+    proto_node *node = add_labelled(
+        tree, proto_field_record(proto_text_field_id), start, length, {proto_value::NONE, 0, 0.0, nullptr}, format, ap);
     va_end(ap);
     return node;
 }
 
 proto_node *proto_tree_add_empty_text(proto_node *tree, int start, int length)
 {
-    return proto_tree_add_value(tree, proto_text_field_id, start, length, {proto_value::NONE, 0, 0.0, nullptr},
-                                FALSE);
+    return proto_tree_add_value(tree, proto_text_field_id, start, length, {proto_value::NONE, 0, 0.0, nullptr}, FALSE);
 }
 
 // The labelled adds: a null tree does nothing; the field's type must match the value.
-#define LABELLED_ADD(value_always_there, check, value_expr)                                              \
-    if (!tree) {                                                                                         \
-        note_add_without_tree(id);                                                                       \
-        return nullptr;                                                                                  \
-    }                                                                                                    \
-    if (value_always_there)                                                                              \
-        if (proto_node *stand_in = quick_stand_in(tree, id, start, length))                              \
-            return stand_in;                                                                             \
-    struct hfinfo *hfinfo = proto_field_record(id);                                                      \
-    check;                                                                                               \
-    va_list ap;                                                                                          \
-    va_start(ap, format);                                                                                \
-    proto_node *node = add_labelled(tree, hfinfo, start, length, value_expr, format, ap);                \
-    va_end(ap);                                                                                          \
+#define LABELLED_ADD(value_always_there, check, value_expr)                                                            \
+    if (!tree) {                                                                                                       \
+        note_add_without_tree(id);                                                                                     \
+        return nullptr;                                                                                                \
+    }                                                                                                                  \
+    if (value_always_there)                                                                                            \
+        if (proto_node *stand_in = quick_stand_in(tree, id, start, length))                                            \
+            return stand_in;                                                                                           \
+    struct hfinfo *hfinfo = proto_field_record(id);                                                                    \
+    check;                                                                                                             \
+    va_list ap;                                                                                                        \
+    va_start(ap, format);                                                                                              \
+    proto_node *node = add_labelled(tree, hfinfo, start, length, value_expr, format, ap);                              \
+    va_end(ap);                                                                                                        \
     return node
 
-proto_node *proto_tree_add_protocol_labelled(proto_node *tree, int id, int start, int length, const char *format,
-                                             ...)
+proto_node *proto_tree_add_protocol_labelled(proto_node *tree, int id, int start, int length, const char *format, ...)
 {
     LABELLED_ADD(true, ORV_ASSERT(hfinfo->type == FT_NONE), (proto_value{proto_value::NONE, 0, 0.0, nullptr}));
 }
@@ -499,8 +495,8 @@ proto_node *proto_tree_add_bytes_labelled(proto_node *tree, int id, int start, i
 proto_node *proto_tree_add_time_labelled(proto_node *tree, int id, int start, int length, const time_pair *t,
                                          const char *format, ...)
 {
-    LABELLED_ADD(false, ORV_ASSERT(hfinfo->type == FT_ABSOLUTE_TIME || hfinfo->type == FT_RELATIVE_TIME),
-                 pointer_value(t));
+    LABELLED_ADD(
+        false, ORV_ASSERT(hfinfo->type == FT_ABSOLUTE_TIME || hfinfo->type == FT_RELATIVE_TIME), pointer_value(t));
 }
 
 proto_node *proto_tree_add_ipxnet_labelled(proto_node *tree, int id, int start, int length, uint32_t net,
@@ -562,8 +558,8 @@ proto_node *proto_tree_add_uint_labelled(proto_node *tree, int id, int start, in
 proto_node *proto_tree_add_int_labelled(proto_node *tree, int id, int start, int length, int32_t value,
                                         const char *format, ...)
 {
-    LABELLED_ADD(true, if (!proto_type_is_signed(hfinfo->type)) ORV_NOT_REACHED(),
-                 integer_value(static_cast<uint32_t>(value)));
+    LABELLED_ADD(
+        true, if (!proto_type_is_signed(hfinfo->type)) ORV_NOT_REACHED(), integer_value(static_cast<uint32_t>(value)));
 }
 
 void proto_item_set_label(proto_node *item, const char *format, ...)
@@ -614,7 +610,7 @@ void label_printf(char *buf, size_t size, const char *format, ...)
 // made for most items a tree view or a printout shows.
 struct label_writer {
     char *p;
-    char *last; // where the terminator goes when the label is cut
+    char *last;  // where the terminator goes when the label is cut
 
     void put(const char *s)
     {
@@ -733,7 +729,11 @@ void proto_item_label_text(const field_info *fi, char *buf)
         packet_escape_controls(buf, size);
         break;
     case FT_ETHER:
-        label_printf(buf, size, "%s: %s (%s)", hfinfo->name, packet_ether_text(fi->value.ether),
+        label_printf(buf,
+                     size,
+                     "%s: %s (%s)",
+                     hfinfo->name,
+                     packet_ether_text(fi->value.ether),
                      resolv_ether_name(fi->value.ether));
         break;
     case FT_BYTES:
@@ -747,12 +747,16 @@ void proto_item_label_text(const field_info *fi, char *buf)
         break;
     }
     case FT_IPv6:
-        label_printf(buf, size, "%s: %s (%s)", hfinfo->name, resolv_ipv6_host_name(fi->value.ipv6),
+        label_printf(buf,
+                     size,
+                     "%s: %s (%s)",
+                     hfinfo->name,
+                     resolv_ipv6_host_name(fi->value.ipv6),
                      packet_ipv6_text(fi->value.ipv6));
         break;
     case FT_IPXNET:
-        label_printf(buf, size, "%s: 0x%08X (%s)", hfinfo->name, fi->value.uinteger,
-                     resolv_ipxnet_name(fi->value.uinteger));
+        label_printf(
+            buf, size, "%s: 0x%08X (%s)", hfinfo->name, fi->value.uinteger, resolv_ipxnet_name(fi->value.uinteger));
         break;
     default:
         g_error("hfinfo->type %d not handled\n", hfinfo->type);

@@ -11,7 +11,7 @@
 // "/" is the only path separator.
 const char *util_last_separator(const char *path);  // the last "/", or null
 const char *util_base_name(const char *path);       // after the last "/", or the whole path
-char *util_dir_name(char *path);                     // cut in place at the last "/"; null when none
+char *util_dir_name(char *path);                    // cut in place at the last "/"; null when none
 
 // The arguments first .. count-1 joined by one blank, in a new string (g_free it).
 char *util_join_args(int count, char *const *args, int first);

@@ -230,8 +230,8 @@ const char *packet_escaped_text(const uint8_t *bytes, int length)
 
 const char *packet_abs_time_text(const time_pair *t)
 {
-    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char *const months[] = {
+        "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     static text_ring<3, 32> ring;
     char *buf = ring.next();
     // Capture files store seconds as an unsigned 32-bit count.
@@ -253,8 +253,16 @@ const char *packet_abs_time_text(const time_pair *t)
         return buf;
     }
     const struct tm &tm = last_tm;
-    text_format(buf, ring.size, "%s %2d, %d %02d:%02d:%02d.%04ld", months[tm.tm_mon], tm.tm_mday, tm.tm_year + 1900,
-                tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<long>(t->usecs) / 100);
+    text_format(buf,
+                ring.size,
+                "%s %2d, %d %02d:%02d:%02d.%04ld",
+                months[tm.tm_mon],
+                tm.tm_mday,
+                tm.tm_year + 1900,
+                tm.tm_hour,
+                tm.tm_min,
+                tm.tm_sec,
+                static_cast<long>(t->usecs) / 100);
     return buf;
 }
 
@@ -266,8 +274,8 @@ const char *packet_rel_time_text(const time_pair *t)
     const char *sign = total < 0 ? "-" : "";
     if (total < 0)
         total = -total;
-    text_format(buf, ring.size, "%s%ld.%06ld", sign, static_cast<long>(total / 1000000),
-                static_cast<long>(total % 1000000));
+    text_format(
+        buf, ring.size, "%s%ld.%06ld", sign, static_cast<long>(total / 1000000), static_cast<long>(total % 1000000));
     return buf;
 }
 
@@ -293,8 +301,13 @@ const char *packet_duration_text(uint32_t seconds)
     for (const auto &part : parts) {
         if (part.count == 0)
             continue;
-        used += static_cast<size_t>(g_snprintf(buf + used, ring.size - used, "%s%u %s%s", used ? ", " : "",
-                                               part.count, part.unit, part.count > 1 ? "s" : ""));
+        used += static_cast<size_t>(g_snprintf(buf + used,
+                                               ring.size - used,
+                                               "%s%u %s%s",
+                                               used ? ", " : "",
+                                               part.count,
+                                               part.unit,
+                                               part.count > 1 ? "s" : ""));
         if (used >= ring.size)
             break;
     }
@@ -374,8 +387,7 @@ const char *packet_bits_bool_text(uint32_t value, uint32_t mask, int width, cons
     return bits_text(value, mask, width, "%s", (value & mask) ? true_text : false_text);
 }
 
-const char *packet_bits_enum_text(uint32_t value, uint32_t mask, int width, const value_name *table,
-                                  const char *fmt)
+const char *packet_bits_enum_text(uint32_t value, uint32_t mask, int width, const value_name *table, const char *fmt)
 {
     static char rest[1025];
     const char *name = packet_value_name(value & mask, table);

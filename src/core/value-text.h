@@ -61,8 +61,8 @@ char *packet_bit_picture(char *buf, uint32_t value, uint32_t mask, int width);
 const char *packet_bits_bool_text(uint32_t value, uint32_t mask, int width, const char *true_text,
                                   const char *false_text);
 // fmt receives the name (a string) of (value & mask) in the table.
-const char *packet_bits_enum_text(uint32_t value, uint32_t mask, int width, const value_name *table,
-                                  const char *fmt) ORV_PRINTF(5, 0);
+const char *packet_bits_enum_text(uint32_t value, uint32_t mask, int width, const value_name *table, const char *fmt)
+    ORV_PRINTF(5, 0);
 // fmt receives (value & mask) shifted to the mask's lowest bit, as an unsigned 32-bit int.
 const char *packet_bits_number_text(uint32_t value, uint32_t mask, int width, const char *fmt) ORV_PRINTF(4, 0);
 

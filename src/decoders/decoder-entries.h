@@ -40,9 +40,9 @@ struct ip_option_row {
 // What the TCP decoder hands the stream follower for every segment, when one is installed:
 // sequence number, segment length on the wire, the captured payload and its length, the SYN bit,
 // the network addresses and the ports.
-typedef void (*tcp_segment_hook)(uint32_t sequence, uint32_t segment_length, const uint8_t *data,
-                                 uint32_t data_length, int syn, const net_address *net_src,
-                                 const net_address *net_dst, uint32_t src_port, uint32_t dst_port);
+typedef void (*tcp_segment_hook)(uint32_t sequence, uint32_t segment_length, const uint8_t *data, uint32_t data_length,
+                                 int syn, const net_address *net_src, const net_address *net_dst, uint32_t src_port,
+                                 uint32_t dst_port);
 
 // The HDLC-family control field: the low two bits of a U frame.
 inline int xdlc_is_u_frame(int control)

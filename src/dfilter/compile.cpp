@@ -8,7 +8,7 @@ const char *dfilter_error_text = nullptr;
 
 namespace {
 char error_buffer[1024];
-}
+}  // namespace
 
 void dfilter_set_error(const char *format, ...)
 {
@@ -21,7 +21,10 @@ void dfilter_set_error(const char *format, ...)
     dfilter_error_text = error_buffer;
 }
 
-bool dfilter_error_recorded() { return dfilter_error_text != nullptr; }
+bool dfilter_error_recorded()
+{
+    return dfilter_error_text != nullptr;
+}
 
 int dfilter_build(const char *text, dfilter_program **program)
 {

@@ -52,16 +52,16 @@ inline bool dfilter_is_field_token(int kind)
 
 // What the scanner hands over with a token.
 struct dfilter_token_value {
-    int field_id = -1;         // field tokens
-    std::string text;          // TOK_WORD, TOK_BYTES_TEXT
-    int32_t range_offset = 0;  // TOK_RANGE
-    uint32_t range_length = 0; // TOK_RANGE; 0 when no length was written
+    int field_id = -1;          // field tokens
+    std::string text;           // TOK_WORD, TOK_BYTES_TEXT
+    int32_t range_offset = 0;   // TOK_RANGE
+    uint32_t range_length = 0;  // TOK_RANGE; 0 when no length was written
 };
 
 struct dfilter_scanner {
     std::string input;
     size_t pos = 0;
-    bool ended = false; // a refused field ends the input early
+    bool ended = false;  // a refused field ends the input early
 };
 
 void dfilter_scanner_start(dfilter_scanner *scanner, const char *text);
@@ -79,7 +79,18 @@ bool dfilter_parse_ether(const std::string &text, uint8_t address[6]);
 void dfilter_parse_byte_string(const std::string &text, std::vector<uint8_t> *out);
 
 // Node kinds.
-enum dfilter_ntype { relation, logical, variable, existence, numeric, floating, ether, bytes, ipv6, ipxnet };
+enum dfilter_ntype {
+    relation,
+    logical,
+    variable,
+    existence,
+    numeric,
+    floating,
+    ether,
+    bytes,
+    ipv6,
+    ipxnet
+};
 
 // One value gathered for a relation operand.
 union dfilter_value {
@@ -88,7 +99,7 @@ union dfilter_value {
     ipv4_masked_addr ipv4;
     uint8_t ether[6];
     uint8_t ipv6[16];
-    const uint8_t *bytes; // the relation's compared length of bytes
+    const uint8_t *bytes;  // the relation's compared length of bytes
 };
 
 using dfilter_value_list = std::vector<dfilter_value>;
@@ -100,7 +111,7 @@ struct dfilter_gather_state {
     const dfilter_node *operand;
     const uint8_t *packet;
     uint32_t captured_length;
-    uint32_t compared_length; // byte ranges
+    uint32_t compared_length;  // byte ranges
     dfilter_value_list *values;
 };
 
@@ -115,7 +126,7 @@ struct dfilter_node {
     dfilter_test_fn relation_test_func = nullptr;
     dfilter_fill_fn fill_array_func = nullptr;
     union {
-        int op; // relation and logical: a TOK_* operator kind
+        int op;  // relation and logical: a TOK_* operator kind
         int field_id;
         uint32_t numeric;
         double floating;
@@ -126,14 +137,14 @@ struct dfilter_node {
     } value{};
     int32_t range_offset = 0;
     uint32_t range_length = 0;
-    dfilter_node *left = nullptr; // operands: one for not, two for the others
+    dfilter_node *left = nullptr;  // operands: one for not, two for the others
     dfilter_node *right = nullptr;
 };
 
 struct dfilter_program {
     dfilter_node *root = nullptr;
-    std::deque<dfilter_node> node_memchunk;            // every node, freed with the program
-    std::deque<std::vector<uint8_t>> byte_strings;     // byte-string literals
+    std::deque<dfilter_node> node_memchunk;         // every node, freed with the program
+    std::deque<std::vector<uint8_t>> byte_strings;  // byte-string literals
 };
 
 // Parses the scanner's input into the program: 0 when accepted.

@@ -154,13 +154,20 @@ template <typename T>
 gboolean ordered_test(int op, const dfilter_value_list &a, const dfilter_value_list &b, T dfilter_value::*member)
 {
     switch (op) {
-    case TOK_EQ: return any_pair(a, b, [&](auto &x, auto &y) { return x.*member == y.*member; });
-    case TOK_NE: return any_pair(a, b, [&](auto &x, auto &y) { return x.*member != y.*member; });
-    case TOK_GT: return any_pair(a, b, [&](auto &x, auto &y) { return x.*member > y.*member; });
-    case TOK_GE: return any_pair(a, b, [&](auto &x, auto &y) { return x.*member >= y.*member; });
-    case TOK_LT: return any_pair(a, b, [&](auto &x, auto &y) { return x.*member < y.*member; });
-    case TOK_LE: return any_pair(a, b, [&](auto &x, auto &y) { return x.*member <= y.*member; });
-    default: ORV_NOT_REACHED();
+    case TOK_EQ:
+        return any_pair(a, b, [&](auto &x, auto &y) { return x.*member == y.*member; });
+    case TOK_NE:
+        return any_pair(a, b, [&](auto &x, auto &y) { return x.*member != y.*member; });
+    case TOK_GT:
+        return any_pair(a, b, [&](auto &x, auto &y) { return x.*member > y.*member; });
+    case TOK_GE:
+        return any_pair(a, b, [&](auto &x, auto &y) { return x.*member >= y.*member; });
+    case TOK_LT:
+        return any_pair(a, b, [&](auto &x, auto &y) { return x.*member < y.*member; });
+    case TOK_LE:
+        return any_pair(a, b, [&](auto &x, auto &y) { return x.*member <= y.*member; });
+    default:
+        ORV_NOT_REACHED();
     }
 }
 
@@ -172,13 +179,16 @@ gboolean equality_test(int op, const dfilter_value_list &a, const dfilter_value_
         return std::memcmp(x.*member, y.*member, N) == 0;
     };
     switch (op) {
-    case TOK_EQ: return any_pair(a, b, same);
-    case TOK_NE: return any_pair(a, b, [&](auto &x, auto &y) { return !same(x, y); });
-    default: ORV_NOT_REACHED();
+    case TOK_EQ:
+        return any_pair(a, b, same);
+    case TOK_NE:
+        return any_pair(a, b, [&](auto &x, auto &y) { return !same(x, y); });
+    default:
+        ORV_NOT_REACHED();
     }
 }
 
-} // namespace
+}  // namespace
 
 gboolean dfilter_matches(const dfilter_program *program, proto_node *tree, const uint8_t *bytes,
                          uint32_t captured_length)
@@ -285,12 +295,23 @@ gboolean relation_test_ipv4(int op, const dfilter_value_list &a, const dfilter_v
     gboolean (*compare)(const ipv4_masked_addr *, const ipv4_masked_addr *);
     switch (op) {
     case TOK_EQ:
-    case TOK_NE: compare = ipv4_masked_eq; break;
-    case TOK_GT: compare = ipv4_masked_gt; break;
-    case TOK_GE: compare = ipv4_masked_ge; break;
-    case TOK_LT: compare = ipv4_masked_lt; break;
-    case TOK_LE: compare = ipv4_masked_le; break;
-    default: ORV_NOT_REACHED();
+    case TOK_NE:
+        compare = ipv4_masked_eq;
+        break;
+    case TOK_GT:
+        compare = ipv4_masked_gt;
+        break;
+    case TOK_GE:
+        compare = ipv4_masked_ge;
+        break;
+    case TOK_LT:
+        compare = ipv4_masked_lt;
+        break;
+    case TOK_LE:
+        compare = ipv4_masked_le;
+        break;
+    default:
+        ORV_NOT_REACHED();
     }
     bool wanted = op != TOK_NE;
     return any_pair(a, b, [&](auto &x, auto &y) { return bool(compare(&x.ipv4, &y.ipv4)) == wanted; });
@@ -306,17 +327,21 @@ gboolean relation_test_ether(int op, const dfilter_value_list &a, const dfilter_
     return equality_test(op, a, b, &dfilter_value::ether);
 }
 
-gboolean relation_test_bytes(int op, const dfilter_value_list &a, const dfilter_value_list &b,
-                             uint32_t compared_length)
+gboolean relation_test_bytes(int op, const dfilter_value_list &a, const dfilter_value_list &b, uint32_t compared_length)
 {
     auto order = [&](const dfilter_value &x, const dfilter_value &y) {
         return compared_length ? std::memcmp(x.bytes, y.bytes, compared_length) : 0;
     };
     switch (op) {
-    case TOK_EQ: return any_pair(a, b, [&](auto &x, auto &y) { return order(x, y) == 0; });
-    case TOK_NE: return any_pair(a, b, [&](auto &x, auto &y) { return order(x, y) != 0; });
-    case TOK_GT: return any_pair(a, b, [&](auto &x, auto &y) { return order(x, y) > 0; });
-    case TOK_LT: return any_pair(a, b, [&](auto &x, auto &y) { return order(x, y) < 0; });
-    default: ORV_NOT_REACHED();
+    case TOK_EQ:
+        return any_pair(a, b, [&](auto &x, auto &y) { return order(x, y) == 0; });
+    case TOK_NE:
+        return any_pair(a, b, [&](auto &x, auto &y) { return order(x, y) != 0; });
+    case TOK_GT:
+        return any_pair(a, b, [&](auto &x, auto &y) { return order(x, y) > 0; });
+    case TOK_LT:
+        return any_pair(a, b, [&](auto &x, auto &y) { return order(x, y) < 0; });
+    default:
+        ORV_NOT_REACHED();
     }
 }

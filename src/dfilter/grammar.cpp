@@ -7,8 +7,14 @@ namespace {
 // Beyond this many pending operators and parentheses the text is refused.
 constexpr size_t max_parse_depth = 10000;
 
-const char *plural(uint32_t n) { return n == 1 ? "" : "s"; }
-const char *was_were(uint32_t n) { return n == 1 ? "was" : "were"; }
+const char *plural(uint32_t n)
+{
+    return n == 1 ? "" : "s";
+}
+const char *was_were(uint32_t n)
+{
+    return n == 1 ? "was" : "were";
+}
 
 struct parser {
     dfilter_scanner *scanner;
@@ -37,11 +43,23 @@ struct parser {
     }
 };
 
-bool is_numeric_relop(int t) { return t >= TOK_EQ && t <= TOK_LE; }
-bool is_equality_relop(int t) { return t == TOK_EQ || t == TOK_NE; }
-bool is_bytes_relop(int t) { return t == TOK_EQ || t == TOK_NE || t == TOK_GT || t == TOK_LT; }
+bool is_numeric_relop(int t)
+{
+    return t >= TOK_EQ && t <= TOK_LE;
+}
+bool is_equality_relop(int t)
+{
+    return t == TOK_EQ || t == TOK_NE;
+}
+bool is_bytes_relop(int t)
+{
+    return t == TOK_EQ || t == TOK_NE || t == TOK_GT || t == TOK_LT;
+}
 
-bool is_integer_field(int t) { return t >= TOK_FIELD_UINT8 && t <= TOK_FIELD_INT32; }
+bool is_integer_field(int t)
+{
+    return t >= TOK_FIELD_UINT8 && t <= TOK_FIELD_INT32;
+}
 
 dfilter_node *new_byte_string(parser &p, const std::string &text)
 {
@@ -77,13 +95,22 @@ bool dfilter_check_range_width(const dfilter_node *range)
         return true;
     if (written == 0)
         dfilter_set_error("The \"%s\" field is only %u byte%s wide, but %u byte%s %s supplied.",
-                          dfilter_node_abbrev(range), static_cast<unsigned>(width), plural(width), length,
-                          plural(length), was_were(length));
+                          dfilter_node_abbrev(range),
+                          static_cast<unsigned>(width),
+                          plural(width),
+                          length,
+                          plural(length),
+                          was_were(length));
     else
         // The offset is what goes past the field, or helps to: say so.
         dfilter_set_error("The \"%s\" field is only %u byte%s wide, but %u byte%s at offset %lld %s asked for.",
-                          dfilter_node_abbrev(range), static_cast<unsigned>(width), plural(width), length,
-                          plural(length), static_cast<long long>(written), was_were(length));
+                          dfilter_node_abbrev(range),
+                          static_cast<unsigned>(width),
+                          plural(width),
+                          length,
+                          plural(length),
+                          static_cast<long long>(written),
+                          was_were(length));
     return false;
 }
 
@@ -107,7 +134,11 @@ dfilter_node *parse_bytes_relation(parser &p, dfilter_node *left)
         uint32_t compared = dfilter_node_range_length(left);
         if (compared != supplied) {
             dfilter_set_error("Field \"%s\" has %u byte%s being compared, but %u byte%s %s supplied.",
-                              dfilter_node_abbrev(left), compared, plural(compared), supplied, plural(supplied),
+                              dfilter_node_abbrev(left),
+                              compared,
+                              plural(compared),
+                              supplied,
+                              plural(supplied),
                               was_were(supplied));
             return nullptr;
         }
@@ -126,8 +157,12 @@ dfilter_node *parse_bytes_relation(parser &p, dfilter_node *left)
     if (left_length != right_length) {
         dfilter_set_error("Fields \"%s\" and \"%s\" are being compared with disparate lengths of %u byte%s and %u "
                           "byte%s.",
-                          dfilter_node_abbrev(left), dfilter_node_abbrev(right), left_length, plural(left_length),
-                          right_length, plural(right_length));
+                          dfilter_node_abbrev(left),
+                          dfilter_node_abbrev(right),
+                          left_length,
+                          plural(left_length),
+                          right_length,
+                          plural(right_length));
         return nullptr;
     }
     return dfilter_make_join(p.program, relation, op, left, right);
@@ -155,7 +190,8 @@ dfilter_node *ipv4_value(parser &p, const std::string &address_text)
             return nullptr;
         if (bits > 32) {
             dfilter_set_error("The number of netmask bits in \"%s/%s\" should be between 0 and 32.",
-                              address_text.c_str(), bits_text.c_str());
+                              address_text.c_str(),
+                              bits_text.c_str());
             return nullptr;
         }
     }
@@ -169,12 +205,18 @@ dfilter_node *ipv4_value(parser &p, const std::string &address_text)
 dfilter_node *make_variable(parser &p, int kind, int id)
 {
     switch (kind) {
-    case TOK_FIELD_DOUBLE: return dfilter_make_floating_variable(p.program, id);
-    case TOK_FIELD_ETHER: return dfilter_make_ether_variable(p.program, id);
-    case TOK_FIELD_IPXNET: return dfilter_make_ipxnet_variable(p.program, id);
-    case TOK_FIELD_IPv4: return dfilter_make_ipv4_variable(p.program, id);
-    case TOK_FIELD_IPv6: return dfilter_make_ipv6_variable(p.program, id);
-    default: return dfilter_make_numeric_variable(p.program, id);
+    case TOK_FIELD_DOUBLE:
+        return dfilter_make_floating_variable(p.program, id);
+    case TOK_FIELD_ETHER:
+        return dfilter_make_ether_variable(p.program, id);
+    case TOK_FIELD_IPXNET:
+        return dfilter_make_ipxnet_variable(p.program, id);
+    case TOK_FIELD_IPv4:
+        return dfilter_make_ipv4_variable(p.program, id);
+    case TOK_FIELD_IPv6:
+        return dfilter_make_ipv6_variable(p.program, id);
+    default:
+        return dfilter_make_numeric_variable(p.program, id);
     }
 }
 
@@ -247,10 +289,16 @@ dfilter_node *parse_test(parser &p)
     switch (kind) {
     case TOK_FIELD_ETHER:
     case TOK_FIELD_IPXNET:
-    case TOK_FIELD_IPv6: comparable = is_equality_relop(t); break;
+    case TOK_FIELD_IPv6:
+        comparable = is_equality_relop(t);
+        break;
     case TOK_FIELD_DOUBLE:
-    case TOK_FIELD_IPv4: comparable = is_numeric_relop(t); break;
-    default: comparable = is_integer_field(kind) && is_numeric_relop(t); break;
+    case TOK_FIELD_IPv4:
+        comparable = is_numeric_relop(t);
+        break;
+    default:
+        comparable = is_integer_field(kind) && is_numeric_relop(t);
+        break;
     }
     if (comparable) {
         int op = p.take();
@@ -260,7 +308,10 @@ dfilter_node *parse_test(parser &p)
     }
     if (kind == TOK_FIELD_BOOLEAN) {
         // A boolean alone is set when its value is not 0, as its label reads.
-        return dfilter_make_join(p.program, relation, TOK_NE, dfilter_make_numeric_variable(p.program, id),
+        return dfilter_make_join(p.program,
+                                 relation,
+                                 TOK_NE,
+                                 dfilter_make_numeric_variable(p.program, id),
                                  dfilter_make_numeric_value(p.program, 0));
     }
     return dfilter_make_existence(p.program, id);
@@ -269,11 +320,15 @@ dfilter_node *parse_test(parser &p)
 int precedence(int op)
 {
     switch (op) {
-    case TOK_NOT: return 3;
+    case TOK_NOT:
+        return 3;
     case TOK_OR:
-    case TOK_XOR: return 2;
-    case TOK_AND: return 1;
-    default: return 0; // an open parenthesis
+    case TOK_XOR:
+        return 2;
+    case TOK_AND:
+        return 1;
+    default:
+        return 0;  // an open parenthesis
     }
 }
 
@@ -291,7 +346,7 @@ void reduce(parser &p, std::vector<int> &operators, std::vector<dfilter_node *> 
     operands.back() = dfilter_make_join(p.program, logical, op, left, right);
 }
 
-} // namespace
+}  // namespace
 
 int dfilter_parse(dfilter_scanner *scanner, dfilter_program *program)
 {

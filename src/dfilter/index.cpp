@@ -8,7 +8,7 @@
 namespace {
 using abbrev_index = std::map<std::string, int, std::less<>>;
 std::unique_ptr<abbrev_index> dfilter_abbrev_index;
-} // namespace
+}  // namespace
 
 void dfilter_setup()
 {

@@ -21,7 +21,7 @@ dfilter_node *new_variable(dfilter_program *program, int field_id, dfilter_test_
     return node;
 }
 
-} // namespace
+}  // namespace
 
 dfilter_node *dfilter_make_join(dfilter_program *program, dfilter_ntype ntype, int op, dfilter_node *left,
                                 dfilter_node *right)
@@ -139,15 +139,30 @@ dfilter_node *dfilter_make_bytes_value(dfilter_program *program, const std::vect
     return node;
 }
 
-int32_t dfilter_node_range_offset(const dfilter_node *node) { return node->range_offset; }
+int32_t dfilter_node_range_offset(const dfilter_node *node)
+{
+    return node->range_offset;
+}
 
-uint32_t dfilter_node_range_length(const dfilter_node *node) { return node->range_length; }
+uint32_t dfilter_node_range_length(const dfilter_node *node)
+{
+    return node->range_length;
+}
 
-void dfilter_node_set_range_length(dfilter_node *node, uint32_t length) { node->range_length = length; }
+void dfilter_node_set_range_length(dfilter_node *node, uint32_t length)
+{
+    node->range_length = length;
+}
 
-int dfilter_node_field_width(const dfilter_node *node) { return proto_field_width(node->value.field_id); }
+int dfilter_node_field_width(const dfilter_node *node)
+{
+    return proto_field_width(node->value.field_id);
+}
 
-const char *dfilter_node_abbrev(const dfilter_node *node) { return proto_field_abbrev(node->value.field_id); }
+const char *dfilter_node_abbrev(const dfilter_node *node)
+{
+    return proto_field_abbrev(node->value.field_id);
+}
 
 uint32_t dfilter_node_bytes_length(const dfilter_node *node)
 {

@@ -6,15 +6,27 @@
 
 namespace {
 
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool is_hex(unsigned char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool is_letter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_blank(unsigned char c) { return c == ' ' || c == '\t'; }
+bool is_digit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool is_hex(unsigned char c)
+{
+    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool is_letter(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_blank(unsigned char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 // The rules in their order; a match of the same length by an earlier rule wins.
 enum rule {
     RULE_SPACE,
-    RULE_OPERATOR_FIRST, // ten rules, one per operator
+    RULE_OPERATOR_FIRST,  // ten rules, one per operator
     RULE_RANGE_WITH_LENGTH = RULE_OPERATOR_FIRST + 10,
     RULE_RANGE,
     RULE_BYTES,
@@ -34,9 +46,16 @@ struct operator_spelling {
 };
 
 const operator_spelling operators[10] = {
-    {"and", "&&", TOK_AND}, {"or", "||", TOK_OR}, {"not", "!", TOK_NOT}, {"xor", "^^", TOK_XOR},
-    {"eq", "==", TOK_EQ},   {"ne", "!=", TOK_NE}, {"gt", ">", TOK_GT},   {"ge", ">=", TOK_GE},
-    {"lt", "<", TOK_LT},    {"le", "<=", TOK_LE},
+    {"and", "&&", TOK_AND},
+    {"or", "||", TOK_OR},
+    {"not", "!", TOK_NOT},
+    {"xor", "^^", TOK_XOR},
+    {"eq", "==", TOK_EQ},
+    {"ne", "!=", TOK_NE},
+    {"gt", ">", TOK_GT},
+    {"ge", ">=", TOK_GE},
+    {"lt", "<", TOK_LT},
+    {"le", "<=", TOK_LE},
 };
 
 // The scanner's input always ends with a NUL, so looking one past a run is safe.
@@ -102,7 +121,10 @@ size_t match_range(const cursor &c, size_t i, bool with_length)
     return c.at(j) == ']' ? j + 1 - i : 0;
 }
 
-bool is_byte_separator(unsigned char ch) { return ch == '-' || ch == ':' || ch == '.'; }
+bool is_byte_separator(unsigned char ch)
+{
+    return ch == '-' || ch == ':' || ch == '.';
+}
 
 // Groups of one or two hex digits joined by "-", ":" or "."; at least two groups.
 // Taking two digits whenever there are two is always the longest match: a group
@@ -142,7 +164,10 @@ size_t match_word(const cursor &c, size_t i)
     return rest ? 1 + rest : 0;
 }
 
-size_t match_sign(const cursor &c, size_t i) { return (c.at(i) == '+' || c.at(i) == '-') ? 1 : 0; }
+size_t match_sign(const cursor &c, size_t i)
+{
+    return (c.at(i) == '+' || c.at(i) == '-') ? 1 : 0;
+}
 
 size_t match_integer(const cursor &c, size_t i)
 {
@@ -172,9 +197,15 @@ size_t match_floating(const cursor &c, size_t i)
     return end - i;
 }
 
-bool is_digit_dot_colon(unsigned char ch) { return is_digit(ch) || ch == '.' || ch == ':'; }
+bool is_digit_dot_colon(unsigned char ch)
+{
+    return is_digit(ch) || ch == '.' || ch == ':';
+}
 
-size_t match_digits(const cursor &c, size_t i) { return c.run(i, is_digit_dot_colon); }
+size_t match_digits(const cursor &c, size_t i)
+{
+    return c.run(i, is_digit_dot_colon);
+}
 
 // Signed or unsigned decimal inside a range; FALSE when it does not fit in [lowest, highest].
 bool range_number(const char *s, size_t *pos, int64_t lowest, int64_t highest, int64_t *number)
@@ -218,23 +249,40 @@ bool scan_range(const char *text, dfilter_token_value *value)
 int field_token(int field_id)
 {
     switch (proto_field_type(field_id)) {
-    case FT_NONE: return TOK_FIELD_NONE;
-    case FT_BOOLEAN: return TOK_FIELD_BOOLEAN;
-    case FT_UINT8: return TOK_FIELD_UINT8;
-    case FT_UINT16: return TOK_FIELD_UINT16;
-    case FT_UINT24: return TOK_FIELD_UINT24;
-    case FT_UINT32: return TOK_FIELD_UINT32;
-    case FT_INT8: return TOK_FIELD_INT8;
-    case FT_INT16: return TOK_FIELD_INT16;
-    case FT_INT24: return TOK_FIELD_INT24;
-    case FT_INT32: return TOK_FIELD_INT32;
-    case FT_DOUBLE: return TOK_FIELD_DOUBLE;
-    case FT_STRING: return TOK_FIELD_STRING;
-    case FT_ETHER: return TOK_FIELD_ETHER;
-    case FT_BYTES: return TOK_FIELD_BYTES;
-    case FT_IPv4: return TOK_FIELD_IPv4;
-    case FT_IPv6: return TOK_FIELD_IPv6;
-    case FT_IPXNET: return TOK_FIELD_IPXNET;
+    case FT_NONE:
+        return TOK_FIELD_NONE;
+    case FT_BOOLEAN:
+        return TOK_FIELD_BOOLEAN;
+    case FT_UINT8:
+        return TOK_FIELD_UINT8;
+    case FT_UINT16:
+        return TOK_FIELD_UINT16;
+    case FT_UINT24:
+        return TOK_FIELD_UINT24;
+    case FT_UINT32:
+        return TOK_FIELD_UINT32;
+    case FT_INT8:
+        return TOK_FIELD_INT8;
+    case FT_INT16:
+        return TOK_FIELD_INT16;
+    case FT_INT24:
+        return TOK_FIELD_INT24;
+    case FT_INT32:
+        return TOK_FIELD_INT32;
+    case FT_DOUBLE:
+        return TOK_FIELD_DOUBLE;
+    case FT_STRING:
+        return TOK_FIELD_STRING;
+    case FT_ETHER:
+        return TOK_FIELD_ETHER;
+    case FT_BYTES:
+        return TOK_FIELD_BYTES;
+    case FT_IPv4:
+        return TOK_FIELD_IPv4;
+    case FT_IPv6:
+        return TOK_FIELD_IPv6;
+    case FT_IPXNET:
+        return TOK_FIELD_IPXNET;
     case FT_ABSOLUTE_TIME:
         dfilter_set_error("Sorry, you can't filter on field \"%s\", as we don't yet support filtering on "
                           "time-of-day values.",
@@ -252,7 +300,7 @@ int field_token(int field_id)
     }
 }
 
-} // namespace
+}  // namespace
 
 void dfilter_scanner_start(dfilter_scanner *scanner, const char *text)
 {
@@ -330,7 +378,7 @@ int dfilter_lex(dfilter_scanner *scanner, dfilter_token_value *value)
         }
         case RULE_CHAR:
             return c.at(i);
-        default: // the number rules
+        default:  // the number rules
             value->text = std::move(matched);
             return TOK_WORD;
         }

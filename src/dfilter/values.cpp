@@ -23,9 +23,12 @@ int digit_value(char c)
     return 99;
 }
 
-bool is_byte_separator(char c) { return c == '-' || c == ':' || c == '.'; }
+bool is_byte_separator(char c)
+{
+    return c == '-' || c == ':' || c == '.';
+}
 
-} // namespace
+}  // namespace
 
 // An unsigned 32-bit number in automatic base ("0x" hex, leading "0" octal);
 // a leading "-" gives the two's complement.

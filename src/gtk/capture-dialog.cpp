@@ -23,8 +23,11 @@ void (*capture_dialog_start)(char *save_file) = capture_start;
 
 namespace {
 
-const file_browse_member capture_file_browse = {"Orvandel: Capture File", "cap_file_te", capture_file_browse_ok_cb,
-                                                capture_file_browse_cancel_cb, capture_file_browse_destroy_cb};
+const file_browse_member capture_file_browse = {"Orvandel: Capture File",
+                                                "cap_file_te",
+                                                capture_file_browse_ok_cb,
+                                                capture_file_browse_cancel_cb,
+                                                capture_file_browse_destroy_cb};
 
 GtkWidget *widget_of(gpointer window, const char *key)
 {
@@ -67,7 +70,7 @@ void set_text(char **field, const std::string &value)
     *field = g_strdup(value.c_str());
 }
 
-} // namespace
+}  // namespace
 
 void capture_start_menu_cb(GtkWidget *, gpointer, guint)
 {
@@ -98,7 +101,8 @@ void capture_start_menu_cb(GtkWidget *, gpointer, guint)
     gtk_box_pack_start(GTK_BOX(if_hb), gtk_label_new("Interface:"), FALSE, FALSE, 0);
     GtkWidget *if_cb = gtk_combo_box_text_new_with_entry();
     for (GList *item = interfaces; item; item = item->next)
-        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(if_cb), gui_text(static_cast<const char *>(item->data)).c_str());
+        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(if_cb),
+                                       gui_text(static_cast<const char *>(item->data)).c_str());
     const char *initial_if = cf.interface ? cf.interface
                              : interfaces ? static_cast<const char *>(interfaces->data)
                                           : "";
@@ -146,7 +150,8 @@ void capture_start_menu_cb(GtkWidget *, gpointer, guint)
     GtkWidget *snap_label = gtk_label_new("Capture length");
     gtk_label_set_xalign(GTK_LABEL(snap_label), 0.0f);
     gtk_box_pack_start(GTK_BOX(snap_hb), snap_label, FALSE, FALSE, 6);
-    GtkAdjustment *adjustment = gtk_adjustment_new(capture_clamp_snapshot_length(cf.snapshot_length), 68, 65535, 1, 10, 0);
+    GtkAdjustment *adjustment = gtk_adjustment_new(
+        capture_clamp_snapshot_length(cf.snapshot_length), 68, 65535, 1, 10, 0);
     GtkWidget *snap_sb = gtk_spin_button_new(adjustment, 0, 0);
     gtk_spin_button_set_wrap(GTK_SPIN_BUTTON(snap_sb), TRUE);
     gtk_widget_set_size_request(snap_sb, 80, -1);

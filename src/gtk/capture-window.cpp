@@ -11,7 +11,7 @@ namespace {
 GtkWidget *capture_window = nullptr;
 GtkWidget *label_widgets[CAPTURE_WINDOW_LABELS];
 
-} // namespace
+}  // namespace
 
 void capture_window_show(const char *const texts[CAPTURE_WINDOW_LABELS], void *data)
 {

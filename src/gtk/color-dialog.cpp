@@ -20,7 +20,14 @@ int (*color_dialog_alloc)(ui_color *color) = color_alloc;
 
 namespace {
 
-enum { COL_NAME, COL_TEXT, COL_FG, COL_BG, COL_FILTER, COL_COUNT };
+enum {
+    COL_NAME,
+    COL_TEXT,
+    COL_FG,
+    COL_BG,
+    COL_FILTER,
+    COL_COUNT
+};
 
 const char list_key[] = "color_filters_cl";
 const char edit_button_key[] = "color_edit_lb";
@@ -53,8 +60,19 @@ GtkListStore *list_store(GtkWidget *list)
 void set_row(GtkWidget *list, GtkTreeIter *iter, color_filter *filter)
 {
     GdkRGBA fg = packet_list_rgba(&filter->fg_color), bg = packet_list_rgba(&filter->bg_color);
-    gtk_list_store_set(list_store(list), iter, COL_NAME, filter->name, COL_TEXT, filter->filter_text, COL_FG, &fg,
-                       COL_BG, &bg, COL_FILTER, filter, -1);
+    gtk_list_store_set(list_store(list),
+                       iter,
+                       COL_NAME,
+                       filter->name,
+                       COL_TEXT,
+                       filter->filter_text,
+                       COL_FG,
+                       &fg,
+                       COL_BG,
+                       &bg,
+                       COL_FILTER,
+                       filter,
+                       -1);
 }
 
 void select_row(GtkWidget *list, int row)
@@ -82,7 +100,8 @@ void apply_entry_colors(GtkWidget *edit, const ui_color *fg, const ui_color *bg)
         auto *provider = static_cast<GtkCssProvider *>(g_object_get_data(G_OBJECT(entry), entry_css_key));
         if (!provider) {
             provider = gtk_css_provider_new();
-            gtk_style_context_add_provider(gtk_widget_get_style_context(entry), GTK_STYLE_PROVIDER(provider),
+            gtk_style_context_add_provider(gtk_widget_get_style_context(entry),
+                                           GTK_STYLE_PROVIDER(provider),
                                            GTK_STYLE_PROVIDER_PRIORITY_USER + 1);
             g_object_set_data_full(G_OBJECT(entry), entry_css_key, provider, g_object_unref);
         }
@@ -128,8 +147,7 @@ void color_sel_destroy_cb(GtkWidget *selection, gpointer)
 GtkColorSelection *selection_widget(GtkWidget *selection)
 {
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    return GTK_COLOR_SELECTION(
-        gtk_color_selection_dialog_get_color_selection(GTK_COLOR_SELECTION_DIALOG(selection)));
+    return GTK_COLOR_SELECTION(gtk_color_selection_dialog_get_color_selection(GTK_COLOR_SELECTION_DIALOG(selection)));
     G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
@@ -140,7 +158,9 @@ void color_sel_ok_cb(GtkWidget *, gpointer selection_p)
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     gtk_color_selection_get_current_rgba(selection_widget(selection), &rgba);
     G_GNUC_END_IGNORE_DEPRECATIONS
-    ui_color color = {0, static_cast<uint16_t>(rgba.red * 65535), static_cast<uint16_t>(rgba.green * 65535),
+    ui_color color = {0,
+                      static_cast<uint16_t>(rgba.red * 65535),
+                      static_cast<uint16_t>(rgba.green * 65535),
                       static_cast<uint16_t>(rgba.blue * 65535)};
     if (!color_dialog_alloc(&color)) {
         message_box(MESSAGE_BOX_WARNING, nullptr, "Could not allocate color.  Try again.");
@@ -163,8 +183,8 @@ void color_sel_cancel_cb(GtkWidget *, gpointer selection)
 GtkWidget *color_sel_dialog_new(GtkWidget *edit, bool foreground)
 {
     auto *filter = static_cast<color_filter *>(g_object_get_data(G_OBJECT(edit), filter_key));
-    char *title = g_strdup_printf(foreground ? "Choose foreground color for \"%s\"" : "Choose background color for \"%s\"",
-                                  filter->name);
+    char *title = g_strdup_printf(
+        foreground ? "Choose foreground color for \"%s\"" : "Choose background color for \"%s\"", filter->name);
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     GtkWidget *selection = gtk_color_selection_dialog_new(title);
     G_GNUC_END_IGNORE_DEPRECATIONS
@@ -214,14 +234,16 @@ void color_edit_ok_cb(GtkWidget *, gpointer edit_p)
     const char *name = gtk_entry_get_text(GTK_ENTRY(data_widget(edit, name_entry_key)));
     const char *text = gtk_entry_get_text(GTK_ENTRY(data_widget(edit, text_entry_key)));
     if (strchr(name, '@') || strchr(text, '@')) {
-        message_box(MESSAGE_BOX_WARNING, nullptr,
-                    "Filter names and strings must not use the '@' character. Filter unchanged.");
+        message_box(
+            MESSAGE_BOX_WARNING, nullptr, "Filter names and strings must not use the '@' character. Filter unchanged.");
         return;
     }
     dfilter_program *program = nullptr;
     if (dfilter_build(text, &program) != 0) {
-        message_box(MESSAGE_BOX_WARNING, nullptr,
-                    "Filter \"%s\" did not compile correctly.\n Please try again. Filter unchanged.\n%s\n", name,
+        message_box(MESSAGE_BOX_WARNING,
+                    nullptr,
+                    "Filter \"%s\" did not compile correctly.\n Please try again. Filter unchanged.\n%s\n",
+                    name,
                     dfilter_error_text ? dfilter_error_text : "");
         return;
     }
@@ -238,7 +260,8 @@ void color_edit_ok_cb(GtkWidget *, gpointer edit_p)
     if (GtkWidget *list = dialog_list()) {
         GtkTreeModel *model = GTK_TREE_MODEL(list_store(list));
         GtkTreeIter iter;
-        for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
+        for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
+             ok = gtk_tree_model_iter_next(model, &iter)) {
             gpointer row_filter = nullptr;
             gtk_tree_model_get(model, &iter, COL_FILTER, &row_filter, -1);
             if (row_filter == filter) {
@@ -302,27 +325,43 @@ GtkWidget *color_edit_dialog_new(color_filter *filter)
     GtkWidget *vb = gtk_box_new(GTK_ORIENTATION_VERTICAL, 3);
     gtk_container_set_border_width(GTK_CONTAINER(vb), 5);
     gtk_container_add(GTK_CONTAINER(edit), vb);
-    GtkWidget *name = labelled_entry(vb, "Name: ", filter->name,
-                                     "This is the editable name of the filter. (No @ characters allowed.)");
-    GtkWidget *text = labelled_entry(vb, "Filter text:", filter->filter_text, "This is the editable text of the filter");
+    GtkWidget *name = labelled_entry(
+        vb, "Name: ", filter->name, "This is the editable name of the filter. (No @ characters allowed.)");
+    GtkWidget *text = labelled_entry(
+        vb, "Filter text:", filter->filter_text, "This is the editable text of the filter");
     g_object_set_data(G_OBJECT(edit), name_entry_key, name);
     g_object_set_data(G_OBJECT(edit), text_entry_key, text);
     apply_entry_colors(edit, &filter->fg_color, &filter->bg_color);
 
     GtkWidget *colors = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 5);
     gtk_box_pack_start(GTK_BOX(vb), colors, FALSE, FALSE, 0);
-    box_button(colors, edit, "Choose \nforeground\ncolor", "colorize_filter_fg", "Select color for data display",
-               G_CALLBACK(color_edit_fg_cb), edit);
-    box_button(colors, edit, "Choose\nbackground\ncolor", "colorize_filter_bg", "Select color for data display",
-               G_CALLBACK(color_edit_bg_cb), edit);
+    box_button(colors,
+               edit,
+               "Choose \nforeground\ncolor",
+               "colorize_filter_fg",
+               "Select color for data display",
+               G_CALLBACK(color_edit_fg_cb),
+               edit);
+    box_button(colors,
+               edit,
+               "Choose\nbackground\ncolor",
+               "colorize_filter_bg",
+               "Select color for data display",
+               G_CALLBACK(color_edit_bg_cb),
+               edit);
 
     GtkWidget *bbox = dialog_end_button_box(vb);
-    GtkWidget *ok = box_button(bbox, edit, "OK", "edit_color_filter_ok", "Accept filter color change",
-                               G_CALLBACK(color_edit_ok_cb), edit);
+    GtkWidget *ok = box_button(
+        bbox, edit, "OK", "edit_color_filter_ok", "Accept filter color change", G_CALLBACK(color_edit_ok_cb), edit);
     g_object_set_data(G_OBJECT(ok), filter_key, filter);
     g_object_set_data(G_OBJECT(ok), list_key, dialog_list());
-    GtkWidget *cancel = box_button(bbox, edit, "Cancel", "edit_color_filter_cancel", "Reject filter color change",
-                                   G_CALLBACK(color_edit_cancel_cb), edit);
+    GtkWidget *cancel = box_button(bbox,
+                                   edit,
+                                   "Cancel",
+                                   "edit_color_filter_cancel",
+                                   "Reject filter color change",
+                                   G_CALLBACK(color_edit_cancel_cb),
+                                   edit);
     gtk_widget_grab_default(ok);
     dialog_enter_activates(name, ok);
     dialog_enter_activates(text, ok);
@@ -513,8 +552,8 @@ GtkWidget *color_dialog_new(color_filter_set *set)
     GtkWidget *top = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 5);
     gtk_box_pack_start(GTK_BOX(vb), top, TRUE, TRUE, 0);
 
-    GtkListStore *store =
-        gtk_list_store_new(COL_COUNT, G_TYPE_STRING, G_TYPE_STRING, GDK_TYPE_RGBA, GDK_TYPE_RGBA, G_TYPE_POINTER);
+    GtkListStore *store = gtk_list_store_new(
+        COL_COUNT, G_TYPE_STRING, G_TYPE_STRING, GDK_TYPE_RGBA, GDK_TYPE_RGBA, G_TYPE_POINTER);
     GtkWidget *list = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
     g_object_unref(store);
     add_text_column(list, "Name", COL_NAME);
@@ -523,13 +562,18 @@ GtkWidget *color_dialog_new(color_filter_set *set)
 
     GtkWidget *updown = gtk_box_new(GTK_ORIENTATION_VERTICAL, 5);
     gtk_box_pack_start(GTK_BOX(top), updown, FALSE, FALSE, 0);
-    GtkWidget *up = box_button(updown, window, "Up", "color_filter_up", "Move filter higher in list",
-                               G_CALLBACK(color_filter_up_cb), set);
+    GtkWidget *up = box_button(
+        updown, window, "Up", "color_filter_up", "Move filter higher in list", G_CALLBACK(color_filter_up_cb), set);
     GtkWidget *label = gtk_label_new("Move filter\nup or down\n[List is processed \nin order until\nmatch is found]");
     g_object_set_data(G_OBJECT(window), "label4", label);
     gtk_box_pack_start(GTK_BOX(updown), label, FALSE, FALSE, 0);
-    GtkWidget *down = box_button(updown, window, "Down", "color_filter_down", "Move filter lower in list",
-                                 G_CALLBACK(color_filter_down_cb), set);
+    GtkWidget *down = box_button(updown,
+                                 window,
+                                 "Down",
+                                 "color_filter_down",
+                                 "Move filter lower in list",
+                                 G_CALLBACK(color_filter_down_cb),
+                                 set);
 
     GtkWidget *scrolled = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
@@ -539,12 +583,22 @@ GtkWidget *color_dialog_new(color_filter_set *set)
 
     GtkWidget *edit_row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 5);
     gtk_box_pack_start(GTK_BOX(vb), edit_row, FALSE, FALSE, 0);
-    GtkWidget *new_b = box_button(edit_row, window, "New", "color_new",
-                                  "Create a new colorization filter after selected filter", G_CALLBACK(color_new_cb), set);
-    GtkWidget *edit_b = box_button(edit_row, window, "Edit", "color_edit", "Change color of selected filter",
-                                   G_CALLBACK(color_edit_cb), set);
-    GtkWidget *delete_b = box_button(edit_row, window, "Delete", "color_delete", "Delete selected colorization filter",
-                                     G_CALLBACK(color_delete_cb), set);
+    GtkWidget *new_b = box_button(edit_row,
+                                  window,
+                                  "New",
+                                  "color_new",
+                                  "Create a new colorization filter after selected filter",
+                                  G_CALLBACK(color_new_cb),
+                                  set);
+    GtkWidget *edit_b = box_button(
+        edit_row, window, "Edit", "color_edit", "Change color of selected filter", G_CALLBACK(color_edit_cb), set);
+    GtkWidget *delete_b = box_button(edit_row,
+                                     window,
+                                     "Delete",
+                                     "color_delete",
+                                     "Delete selected colorization filter",
+                                     G_CALLBACK(color_delete_cb),
+                                     set);
     box_button(edit_row, window, "Save", "color_save", "Save all filters to disk", G_CALLBACK(color_save_cb), set);
     gtk_widget_set_sensitive(edit_b, set->count != 0);
     for (GtkWidget *b : {up, down, new_b, edit_b, delete_b})
@@ -553,11 +607,16 @@ GtkWidget *color_dialog_new(color_filter_set *set)
         g_object_set_data(G_OBJECT(b), edit_button_key, edit_b);
 
     GtkWidget *bbox = dialog_end_button_box(vb);
-    GtkWidget *ok = box_button(bbox, window, "OK", "color_ok", "Accept filter list; apply changes",
-                               G_CALLBACK(color_ok_cb), set);
+    GtkWidget *ok = box_button(
+        bbox, window, "OK", "color_ok", "Accept filter list; apply changes", G_CALLBACK(color_ok_cb), set);
     box_button(bbox, window, "Apply", "color_apply", "Apply filters in list", G_CALLBACK(color_apply_cb), set);
-    GtkWidget *cancel = box_button(bbox, window, "Cancel", "color_cancel", "No more filter changes; don't apply",
-                                   G_CALLBACK(color_cancel_cb), set);
+    GtkWidget *cancel = box_button(bbox,
+                                   window,
+                                   "Cancel",
+                                   "color_cancel",
+                                   "No more filter changes; don't apply",
+                                   G_CALLBACK(color_cancel_cb),
+                                   set);
     gtk_widget_grab_default(ok);
     dialog_escape_activates(window, cancel);
 
@@ -566,15 +625,15 @@ GtkWidget *color_dialog_new(color_filter_set *set)
         gtk_list_store_append(store, &iter);
         set_row(list, &iter, static_cast<color_filter *>(l->data));
     }
-    g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(list)), "changed", G_CALLBACK(color_list_changed_cb),
-                     set);
+    g_signal_connect(
+        gtk_tree_view_get_selection(GTK_TREE_VIEW(list)), "changed", G_CALLBACK(color_list_changed_cb), set);
     g_signal_connect(window, "destroy", G_CALLBACK(color_dialog_destroy_cb), nullptr);
     gtk_widget_grab_focus(list);
     gtk_widget_show_all(window);
     return window;
 }
 
-} // namespace
+}  // namespace
 
 void color_display_cb(GtkWidget *, gpointer, guint)
 {

@@ -75,7 +75,7 @@ void page_destroy_cb(GtkWidget *page, gpointer)
     column_page = column_l = title_te = fmt_m = chg_bt = del_bt = up_bt = dn_bt = nullptr;
 }
 
-} // namespace
+}  // namespace
 
 GtkWidget *column_prefs_page_new()
 {

@@ -57,15 +57,15 @@ GtkWidget *label_button(GtkWidget *button, const char *label_text, GtkAccelGroup
 
     guint key = gtk_label_get_mnemonic_keyval(GTK_LABEL(label));
     if (key != GDK_KEY_VoidSymbol && accel_group) {
-        gtk_widget_add_accelerator(button, "clicked", accel_group, key, static_cast<GdkModifierType>(0),
-                                   GTK_ACCEL_LOCKED);
+        gtk_widget_add_accelerator(
+            button, "clicked", accel_group, key, static_cast<GdkModifierType>(0), GTK_ACCEL_LOCKED);
         gtk_widget_add_accelerator(button, "clicked", accel_group, key, GDK_MOD1_MASK, GTK_ACCEL_LOCKED);
         g_signal_connect(button, "can-activate-accel", G_CALLBACK(mnemonic_can_activate_cb), nullptr);
     }
     return button;
 }
 
-} // namespace
+}  // namespace
 
 void dialog_enter_activates(GtkWidget *widget, GtkWidget *button)
 {
@@ -80,12 +80,20 @@ void dialog_escape_activates(GtkWidget *window, GtkWidget *button)
 gboolean dialog_escape_key_cb(GtkWidget *widget, GdkEventKey *event, gpointer button)
 {
     if (!widget) {
-        g_log(nullptr, G_LOG_LEVEL_CRITICAL, "file %s: line %d: assertion `%s' failed.", __FILE_NAME__, __LINE__,
+        g_log(nullptr,
+              G_LOG_LEVEL_CRITICAL,
+              "file %s: line %d: assertion `%s' failed.",
+              __FILE_NAME__,
+              __LINE__,
               "widget != NULL");
         return FALSE;
     }
     if (!event) {
-        g_log(nullptr, G_LOG_LEVEL_CRITICAL, "file %s: line %d: assertion `%s' failed.", __FILE_NAME__, __LINE__,
+        g_log(nullptr,
+              G_LOG_LEVEL_CRITICAL,
+              "file %s: line %d: assertion `%s' failed.",
+              __FILE_NAME__,
+              __LINE__,
               "event != NULL");
         return FALSE;
     }
@@ -156,7 +164,7 @@ gboolean window_shown_hook(GSignalInvocationHint *, guint, const GValue *values,
     return TRUE;
 }
 
-} // namespace
+}  // namespace
 
 void dialogs_follow_their_openers(GtkWidget *main_window)
 {

@@ -3,12 +3,12 @@
 
 #include "attributes.h"
 #include "column.h"
+#include "decoder-options.h"
 #include "dialog-utils.h"
 #include "file-ops.h"
 #include "file.h"
 #include "menus.h"
 #include "resolv.h"
-#include "decoder-options.h"
 
 // The IPv4 decoder's DiffServ choice; absent until that decoder is linked in.
 
@@ -57,7 +57,7 @@ void apply(gpointer window)
     }
 }
 
-} // namespace
+}  // namespace
 
 void display_options_menu_cb(GtkWidget *, gpointer, guint)
 {

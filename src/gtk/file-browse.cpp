@@ -16,7 +16,7 @@ GtkWidget *widget_data(gpointer object, const char *key)
     return static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(object), key));
 }
 
-} // namespace
+}  // namespace
 
 void file_browse_open(const file_browse_member &member, GtkWidget *button, GtkWidget *entry)
 {
@@ -25,8 +25,8 @@ void file_browse_open(const file_browse_member &member, GtkWidget *button, GtkWi
         window_raise(open);
         return;
     }
-    GtkWidget *selection = gtk_file_chooser_dialog_new(member.title, nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr,
-                                                       nullptr);
+    GtkWidget *selection = gtk_file_chooser_dialog_new(
+        member.title, nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
     // The selection fills a widget of its caller: it must not outlive it, whoever closes the caller.
     if (GTK_IS_WINDOW(caller)) {
         gtk_window_set_transient_for(GTK_WINDOW(selection), GTK_WINDOW(caller));

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "dfilter.h"
-#include "filter-dialog.h"
 #include "dialog-utils.h"
 #include "file-ops.h"
+#include "filter-dialog.h"
 #include "kelvane.h"
 #include "main-window.h"
 #include "main.h"
@@ -31,7 +31,7 @@ char *chooser_filename(GtkWidget *selection)
     return gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(selection));
 }
 
-} // namespace
+}  // namespace
 
 char *(*file_selection_filename)(GtkWidget *selection) = chooser_filename;
 
@@ -43,8 +43,8 @@ gulong type_menu_changed_id = 0;
 
 GtkWidget *new_selection(const char *title, GtkFileChooserAction action, const char *ok_label)
 {
-    GtkWidget *selection = gtk_file_chooser_dialog_new(title, nullptr, action, "_Cancel", GTK_RESPONSE_CANCEL,
-                                                       ok_label, GTK_RESPONSE_ACCEPT, nullptr);
+    GtkWidget *selection = gtk_file_chooser_dialog_new(
+        title, nullptr, action, "_Cancel", GTK_RESPONSE_CANCEL, ok_label, GTK_RESPONSE_ACCEPT, nullptr);
     GtkWidget *cancel = gtk_dialog_get_widget_for_response(GTK_DIALOG(selection), GTK_RESPONSE_CANCEL);
     g_signal_connect_swapped(cancel, "clicked", G_CALLBACK(gtk_widget_destroy), selection);
     dialog_escape_activates(selection, cancel);
@@ -85,8 +85,8 @@ bool repeated_press(GtkWidget *selection, const std::string &name)
     g_object_set_data(G_OBJECT(selection), accept_seen_key, nullptr);
     auto *unaccepted = static_cast<const char *>(g_object_get_data(G_OBJECT(selection), unaccepted_name_key));
     bool repeat = accepted && unaccepted && name == unaccepted;
-    g_object_set_data_full(G_OBJECT(selection), unaccepted_name_key, accepted ? nullptr : g_strdup(name.c_str()),
-                           g_free);
+    g_object_set_data_full(
+        G_OBJECT(selection), unaccepted_name_key, accepted ? nullptr : g_strdup(name.c_str()), g_free);
     return repeat;
 }
 
@@ -97,7 +97,7 @@ void type_menu_changed_cb(GtkComboBox *combo, gpointer)
         file_save_as_type_activate_cb(GTK_WIDGET(combo), GINT_TO_POINTER(type_menu_types[static_cast<size_t>(index)]));
 }
 
-} // namespace
+}  // namespace
 
 void file_open_menu_cb(GtkWidget *item, gpointer, guint)
 {
@@ -267,8 +267,7 @@ void file_save_as_menu_cb(GtkWidget *, gpointer, guint)
     save_as_displayed_only = FALSE;
     save_as_file_type = cf.file_type;
 
-    file_save_as_selection =
-        new_selection("Orvandel: Save Capture File As", GTK_FILE_CHOOSER_ACTION_SAVE, "_OK");
+    file_save_as_selection = new_selection("Orvandel: Save Capture File As", GTK_FILE_CHOOSER_ACTION_SAVE, "_OK");
     GtkWidget *selection = file_save_as_selection;
     g_signal_connect(selection, "destroy", G_CALLBACK(file_save_as_destroy_cb), nullptr);
 

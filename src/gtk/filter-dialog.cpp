@@ -183,8 +183,7 @@ void parts_free(gpointer data)
     if (parts->caller)
         g_object_remove_weak_pointer(G_OBJECT(parts->caller), reinterpret_cast<gpointer *>(&parts->caller));
     if (parts->caller_entry)
-        g_object_remove_weak_pointer(G_OBJECT(parts->caller_entry),
-                                     reinterpret_cast<gpointer *>(&parts->caller_entry));
+        g_object_remove_weak_pointer(G_OBJECT(parts->caller_entry), reinterpret_cast<gpointer *>(&parts->caller_entry));
     delete parts;
 }
 
@@ -222,7 +221,7 @@ GtkWidget *filter_list_widget_new(filter_dialog_parts *parts, GtkWidget *entry)
     return parts->list;
 }
 
-} // namespace
+}  // namespace
 
 GtkWidget *filter_dialog_build(GtkWidget *caller, GtkWidget *entry)
 {

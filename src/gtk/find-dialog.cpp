@@ -18,7 +18,7 @@ const char backward_key[] = "find_backward";
 // At most one dialog is open; the command raises it instead of building another.
 GtkWidget *find_frame_w = nullptr;
 
-} // namespace
+}  // namespace
 
 void find_frame_menu_cb(GtkWidget *, gpointer, guint)
 {
@@ -54,8 +54,8 @@ void find_frame_menu_cb(GtkWidget *, gpointer, guint)
     gtk_box_pack_start(GTK_BOX(main_vb), direction_hb, FALSE, FALSE, 0);
     GtkWidget *forward = dialog_radio_button_mnemonic(nullptr, "_Forward", accel_group);
     gtk_box_pack_start(GTK_BOX(direction_hb), forward, TRUE, TRUE, 0);
-    GtkWidget *backward = dialog_radio_button_mnemonic(gtk_radio_button_get_group(GTK_RADIO_BUTTON(forward)),
-                                                       "_Backward", accel_group);
+    GtkWidget *backward = dialog_radio_button_mnemonic(
+        gtk_radio_button_get_group(GTK_RADIO_BUTTON(forward)), "_Backward", accel_group);
     gtk_box_pack_start(GTK_BOX(direction_hb), backward, TRUE, TRUE, 0);
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(cf.find_backward ? backward : forward), TRUE);
     g_object_set_data(G_OBJECT(window), backward_key, backward);

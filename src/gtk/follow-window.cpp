@@ -38,8 +38,8 @@ void follow_window_insert_chunk(const char *bytes, size_t count, int is_server, 
     GtkTextIter end;
     gtk_text_buffer_get_end_iter(buffer, &end);
     std::string text = gui_text(bytes, count);
-    gtk_text_buffer_insert_with_tags_by_name(buffer, &end, text.c_str(), static_cast<gint>(text.size()),
-                                             is_server ? "server" : "client", nullptr);
+    gtk_text_buffer_insert_with_tags_by_name(
+        buffer, &end, text.c_str(), static_cast<gint>(text.size()), is_server ? "server" : "client", nullptr);
 }
 
 // The printing sink: the piece unchanged, and the error of the first write that failed.
@@ -86,8 +86,8 @@ void follow_window_print_cb(GtkWidget *, gpointer data)
     int to_file;
     const char *destination;
     if (!print_prefs_destination(&to_file, &destination)) {
-        message_box(MESSAGE_BOX_WARNING, nullptr,
-                    "Couldn't figure out where to send the print job. Check your preferences.");
+        message_box(
+            MESSAGE_BOX_WARNING, nullptr, "Couldn't figure out where to send the print job. Check your preferences.");
         return;
     }
     errno = 0;
@@ -164,10 +164,24 @@ GtkWidget *follow_window_new(char *filename)
     GtkTextBuffer *buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(text));
     GdkRGBA client_fg = rgba_of(user_prefs.stream_client_fg), client_bg = rgba_of(user_prefs.stream_client_bg);
     GdkRGBA server_fg = rgba_of(user_prefs.stream_server_fg), server_bg = rgba_of(user_prefs.stream_server_bg);
-    gtk_text_buffer_create_tag(buffer, "client", "font-desc", medium_font, "foreground-rgba", &client_fg,
-                               "background-rgba", &client_bg, nullptr);
-    gtk_text_buffer_create_tag(buffer, "server", "font-desc", medium_font, "foreground-rgba", &server_fg,
-                               "background-rgba", &server_bg, nullptr);
+    gtk_text_buffer_create_tag(buffer,
+                               "client",
+                               "font-desc",
+                               medium_font,
+                               "foreground-rgba",
+                               &client_fg,
+                               "background-rgba",
+                               &client_bg,
+                               nullptr);
+    gtk_text_buffer_create_tag(buffer,
+                               "server",
+                               "font-desc",
+                               medium_font,
+                               "foreground-rgba",
+                               &server_fg,
+                               "background-rgba",
+                               &server_bg,
+                               nullptr);
 
     GtkWidget *buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 1);
     gtk_box_pack_end(GTK_BOX(box), buttons, FALSE, FALSE, 0);
@@ -223,8 +237,8 @@ bool decode_selected_frame()
 void follow_tcp_stream_menu_cb(GtkWidget *item, gpointer, guint)
 {
     if (!decode_selected_frame() || dstate.ip_protocol != 6) {
-        message_box(MESSAGE_BOX_WARNING, nullptr,
-                    "Error following stream.  Please make\nsure you have a TCP packet selected.");
+        message_box(
+            MESSAGE_BOX_WARNING, nullptr, "Error following stream.  Please make\nsure you have a TCP packet selected.");
         return;
     }
     char name[129] = "";
@@ -245,8 +259,8 @@ void follow_tcp_stream_menu_cb(GtkWidget *item, gpointer, guint)
     char *filter = follow_filter_text(&dstate);
     if (filter == nullptr) {
         // TCP over something other than IPv4: nothing to follow.
-        message_box(MESSAGE_BOX_WARNING, nullptr,
-                    "Error following stream.  Please make\nsure you have a TCP packet selected.");
+        message_box(
+            MESSAGE_BOX_WARNING, nullptr, "Error following stream.  Please make\nsure you have a TCP packet selected.");
         fclose(stream);
         unlink(name);
         return;

@@ -16,8 +16,8 @@ PangoFontDescription *bold_font = nullptr;
 namespace {
 
 // Family names that fontconfig maps to whatever the system has; any resolved family satisfies them.
-const char *const generic_families[] = {"monospace", "mono", "sans", "sans-serif", "serif", "system-ui", "cursive",
-                                        "fantasy"};
+const char *const generic_families[] = {
+    "monospace", "mono", "sans", "sans-serif", "serif", "system-ui", "cursive", "fantasy"};
 
 bool is_generic(const std::string &family)
 {
@@ -66,7 +66,7 @@ bool is_number(const std::string &field)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 char *font_xlfd_to_description(const char *xlfd)
 {
@@ -151,8 +151,7 @@ int font_text_width(GtkWidget *widget, const PangoFontDescription *font, const c
 
 int font_line_height(GtkWidget *widget, const PangoFontDescription *font)
 {
-    PangoFontMetrics *metrics =
-        pango_context_get_metrics(gtk_widget_get_pango_context(widget), font, nullptr);
+    PangoFontMetrics *metrics = pango_context_get_metrics(gtk_widget_get_pango_context(widget), font, nullptr);
     int height = PANGO_PIXELS(pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics));
     pango_font_metrics_unref(metrics);
     return height;

@@ -31,7 +31,7 @@ bool read_frame_number(const char *text, uint32_t *number)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void goto_frame_menu_cb(GtkWidget *, gpointer, guint)
 {

@@ -22,13 +22,21 @@ struct gui_row {
 
 const gui_row rows[] = {
     {"Vertical Scrollbar Placement:", &scrollbar_on_right, gui_prefs_scrollbar_activate_cb, {"Left", "Right", nullptr}},
-    {"Packet-list selection bar movement:", &plist_sel_browse, gui_prefs_plist_sel_activate_cb,
+    {"Packet-list selection bar movement:",
+     &plist_sel_browse,
+     gui_prefs_plist_sel_activate_cb,
      {"Selects", "Browses", nullptr}},
-    {"Protocol-tree selection bar movement:", &ptree_sel_browse, gui_prefs_ptree_sel_activate_cb,
+    {"Protocol-tree selection bar movement:",
+     &ptree_sel_browse,
+     gui_prefs_ptree_sel_activate_cb,
      {"Selects", "Browses", nullptr}},
-    {"Protocol-tree line style:", &ptree_line_style, gui_prefs_line_style_activate_cb,
+    {"Protocol-tree line style:",
+     &ptree_line_style,
+     gui_prefs_line_style_activate_cb,
      {"None", "Solid", "Dotted", "Tabbed", nullptr}},
-    {"Protocol-tree expander style:", &ptree_expander_style, gui_prefs_expander_activate_cb,
+    {"Protocol-tree expander style:",
+     &ptree_expander_style,
+     gui_prefs_expander_activate_cb,
      {"None", "Square", "Triangle", "Circular", nullptr}},
 };
 
@@ -49,7 +57,7 @@ void option_changed_cb(GtkComboBox *combo, gpointer row)
         static_cast<const gui_row *>(row)->activate(GTK_WIDGET(combo), GINT_TO_POINTER(value));
 }
 
-} // namespace
+}  // namespace
 
 GtkWidget *gui_prefs_page_new()
 {

@@ -100,9 +100,15 @@ GtkWidget *packet_list_create(const preferences *prefs)
         g_object_set(renderer, "xpad", packet_list_cell_padding, nullptr);
         if (medium_font)
             g_object_set(renderer, "font-desc", medium_font, nullptr);
-        GtkTreeViewColumn *column = gtk_tree_view_column_new_with_attributes(
-            gui_text(cf.columns.titles[i]).c_str(), renderer, "text", i, "foreground-rgba", count + 1,
-            "background-rgba", count + 2, nullptr);
+        GtkTreeViewColumn *column = gtk_tree_view_column_new_with_attributes(gui_text(cf.columns.titles[i]).c_str(),
+                                                                             renderer,
+                                                                             "text",
+                                                                             i,
+                                                                             "foreground-rgba",
+                                                                             count + 1,
+                                                                             "background-rgba",
+                                                                             count + 2,
+                                                                             nullptr);
         gtk_tree_view_column_set_resizable(column, TRUE);
         if (format == COLFMT_NUMBER) {
             g_object_set(renderer, "xalign", 1.0f, nullptr);
@@ -120,8 +126,10 @@ GtkWidget *packet_list_create(const preferences *prefs)
     }
     pkt_list_widget = list;
     packet_list_set_browse(prefs->gui_packet_list_sel_browse);
-    g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(list)), "changed",
-                     G_CALLBACK(packet_list_selection_changed_cb), nullptr);
+    g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(list)),
+                     "changed",
+                     G_CALLBACK(packet_list_selection_changed_cb),
+                     nullptr);
     return list;
 }
 
@@ -166,7 +174,7 @@ GtkWidget *filter_row_create()
     return row;
 }
 
-} // namespace
+}  // namespace
 
 void packet_list_suspend_selection(gboolean suspended)
 {
@@ -233,10 +241,12 @@ void main_window_create(int packet_list_height, int tree_view_height, int byte_v
     connect_popup(list, "popup_menu_packet_list");
 
     GtkWidget *tree_window = nullptr;
-    tree_view_build(tree_view_height, prefs, inner_pane, &tree_window, &proto_tree_widget,
-                    prefs->gui_scrollbar_on_right);
-    g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(proto_tree_widget)), "changed",
-                     G_CALLBACK(tree_view_selection_changed_cb), nullptr);
+    tree_view_build(
+        tree_view_height, prefs, inner_pane, &tree_window, &proto_tree_widget, prefs->gui_scrollbar_on_right);
+    g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(proto_tree_widget)),
+                     "changed",
+                     G_CALLBACK(tree_view_selection_changed_cb),
+                     nullptr);
     connect_popup(proto_tree_widget, "popup_menu_tree_view");
 
     GtkWidget *byte_window = nullptr;
@@ -273,15 +283,23 @@ void tree_view_select_cb(GtkWidget *tree, GtkTreeIter *node)
         return;
     selected_field = finfo;
     if (cf.current_frame)
-        byte_view_draw(byte_view_widget, cf.packet_bytes, cf.current_frame->captured_length, finfo->start,
-                       finfo->length, frame_encoding(cf.current_frame));
+        byte_view_draw(byte_view_widget,
+                       cf.packet_bytes,
+                       cf.current_frame->captured_length,
+                       finfo->start,
+                       finfo->length,
+                       frame_encoding(cf.current_frame));
 }
 
 void tree_view_unselect_cb(GtkWidget *)
 {
     file_forget_main_selected_field(&cf);
     if (cf.current_frame)
-        byte_view_draw(byte_view_widget, cf.packet_bytes, cf.current_frame->captured_length, -1, -1,
+        byte_view_draw(byte_view_widget,
+                       cf.packet_bytes,
+                       cf.current_frame->captured_length,
+                       -1,
+                       -1,
                        frame_encoding(cf.current_frame));
 }
 

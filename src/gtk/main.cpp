@@ -15,6 +15,7 @@
 #include "capture.h"
 #include "color-filters.h"
 #include "column.h"
+#include "decoder-options.h"
 #include "dfilter.h"
 #include "file.h"
 #include "fonts.h"
@@ -26,7 +27,6 @@
 #include "resolv.h"
 #include "ui-calls.h"
 #include "util.h"
-#include "decoder-options.h"
 
 // The IPv4 decoder's choice between the DiffServ and the type-of-service reading (-D); absent
 // until that decoder is linked in.
@@ -63,9 +63,18 @@ std::string libpcap_version()
 
 void build_compile_info()
 {
-    snprintf(compile_info_text, sizeof compile_info_text, "GTK+ %d.%d.%d, %s%s, %s%s, %s%s", gtk_get_major_version(),
-             gtk_get_minor_version(), gtk_get_micro_version(), "with libpcap ", libpcap_version().c_str(),
-             "without libz", "", "without SNMP", "");
+    snprintf(compile_info_text,
+             sizeof compile_info_text,
+             "GTK+ %d.%d.%d, %s%s, %s%s, %s%s",
+             gtk_get_major_version(),
+             gtk_get_minor_version(),
+             gtk_get_micro_version(),
+             "with libpcap ",
+             libpcap_version().c_str(),
+             "without libz",
+             "",
+             "without SNMP",
+             "");
 }
 
 void replace_text(char **field, const char *value)
@@ -116,8 +125,8 @@ void load_style_sheet()
             g_warning("%s: %s", style_sheet_path, error->message);
         g_clear_error(&error);
     }
-    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
-                                              GTK_STYLE_PROVIDER_PRIORITY_USER);
+    gtk_style_context_add_provider_for_screen(
+        gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_USER);
     g_object_unref(provider);
 }
 
@@ -159,7 +168,7 @@ void open_command_line_file(const startup_settings &settings)
     }
 }
 
-} // namespace
+}  // namespace
 
 void startup_print_usage()
 {
@@ -329,7 +338,10 @@ void orvandel_start(int argc, char *argv[])
     if (quit_requested)
         orvandel_exit(0);
     if (prefs_error_path)
-        message_box(MESSAGE_BOX_WARNING, nullptr, "Could not open preferences file\n\"%s\": %s.", prefs_error_path,
+        message_box(MESSAGE_BOX_WARNING,
+                    nullptr,
+                    "Could not open preferences file\n\"%s\": %s.",
+                    prefs_error_path,
                     g_strerror(prefs_error));
 
     // Open and Start stay usable whatever becomes of a capture asked for with -k or -Q: a running

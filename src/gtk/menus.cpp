@@ -104,8 +104,12 @@ bool first_build = true;
 // The items of the commands a long operation refuses, with the sensitivity their groups gave them
 // last: while busy they are insensitive, and get that sensitivity back afterwards.
 std::unordered_map<std::string, bool> refused_while_busy = {
-    {"/File/Open...", true},       {"/File/Save", true},         {"/File/Save As...", true},
-    {"/File/Reload", true},        {"/File/Print...", true},     {"/Edit/Find Frame...", true},
+    {"/File/Open...", true},
+    {"/File/Save", true},
+    {"/File/Save As...", true},
+    {"/File/Reload", true},
+    {"/File/Print...", true},
+    {"/Edit/Find Frame...", true},
     {"/Capture/Start...", true},
 };
 bool menus_busy = false;
@@ -194,7 +198,8 @@ GtkWidget *find_item(const menu_factory &factory, const std::string &key)
 }
 
 // The menu bar's item at the full path and each popup's at the last component.
-template <typename Action> void for_each_item(const char *path, Action action)
+template <typename Action>
+void for_each_item(const char *path, Action action)
 {
     std::string key = without_underscores(path);
     if (GtkWidget *item = find_item(bar_factory, key))
@@ -217,12 +222,15 @@ void menus_build_factories(GtkAccelGroup *accel_group)
     g_object_ref_sink(popup_owner);
 
     GtkWidget *packet_list_menu = gtk_menu_new();
-    build_factory(popup_factories[0], packet_list_menu, nullptr, packet_list_popup_entries,
+    build_factory(popup_factories[0],
+                  packet_list_menu,
+                  nullptr,
+                  packet_list_popup_entries,
                   G_N_ELEMENTS(packet_list_popup_entries));
     g_object_set_data(G_OBJECT(popup_owner), "popup_menu_packet_list", packet_list_menu);
     GtkWidget *tree_view_menu = gtk_menu_new();
-    build_factory(popup_factories[1], tree_view_menu, nullptr, tree_view_popup_entries,
-                  G_N_ELEMENTS(tree_view_popup_entries));
+    build_factory(
+        popup_factories[1], tree_view_menu, nullptr, tree_view_popup_entries, G_N_ELEMENTS(tree_view_popup_entries));
     g_object_set_data(G_OBJECT(popup_owner), "popup_menu_tree_view", tree_view_menu);
 
     GtkWidget *menubar = gtk_menu_bar_new();
@@ -237,7 +245,7 @@ void menus_build_factories(GtkAccelGroup *accel_group)
     menus_set_packet_selected(FALSE);
 }
 
-} // namespace
+}  // namespace
 
 void menus_create(GtkWidget **menubar, GtkAccelGroup **table)
 {

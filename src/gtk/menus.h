@@ -12,7 +12,7 @@ struct menu_entry {
     const char *accelerator;  // as gtk_accelerator_parse reads it ("<control>O"), or null
     menu_command_fn command;  // null: the item does nothing
     guint action;
-    const char *item_type;    // null for an item, "<Branch>", "<LastBranch>" (at the bar's right end), "<Separator>"
+    const char *item_type;  // null for an item, "<Branch>", "<LastBranch>" (at the bar's right end), "<Separator>"
 };
 
 extern const menu_entry menu_bar_entries[36];

@@ -27,7 +27,7 @@ void cancel_cb(GtkWidget *, gpointer window)
     gtk_widget_destroy(GTK_WIDGET(window));
 }
 
-} // namespace
+}  // namespace
 
 void message_box(int type, int *button_mask, const char *format, ...)
 {

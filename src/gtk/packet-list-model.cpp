@@ -18,15 +18,15 @@ namespace {
 
 struct row_record {
     frame_data *frame;
-    const char *texts; // the row's texts, one after another, each ending in a NUL; null: made when shown
-    uint16_t foreground, background; // palette entries
+    const char *texts;                // the row's texts, one after another, each ending in a NUL; null: made when shown
+    uint16_t foreground, background;  // palette entries
 };
 
 // The texts made for a row that has none of its own. The list asks for the cells of the rows it draws,
 // one cell at a time and again at every redraw: the rows in view are kept.
 struct made_row {
-    int row = -1;  // -1: nothing kept
-    int stamp = 0; // the model's made_stamp when made
+    int row = -1;   // -1: nothing kept
+    int stamp = 0;  // the model's made_stamp when made
     std::vector<std::string> texts;
 };
 constexpr size_t made_rows_kept = 256;
@@ -67,11 +67,11 @@ struct model_data {
     std::deque<row_record> rows;
     text_blocks texts;
     std::vector<GdkRGBA> palette;
-    size_t live_bytes = 0; // of the texts rows point to; the rest was rewritten
+    size_t live_bytes = 0;  // of the texts rows point to; the rest was rewritten
     bool quiet = false;
     int stamp = 1;
-    int made_stamp = 1; // moves on when the kept made texts no longer hold
-    size_t last_entry = 0; // the palette entry found last
+    int made_stamp = 1;     // moves on when the kept made texts no longer hold
+    size_t last_entry = 0;  // the palette entry found last
     size_t rows_without_texts = 0;
     std::array<made_row, made_rows_kept> made;
     packet_list_text_maker maker = nullptr;
@@ -105,7 +105,7 @@ uint16_t palette_entry(model_data *d, const GdkRGBA *color)
 const char *store_texts(text_blocks &blocks, int count, const char *const *texts, size_t *lengths)
 {
     std::deque<std::string> made_valid;
-    static std::vector<const char *> cells; // reused: this runs for every row of a file
+    static std::vector<const char *> cells;  // reused: this runs for every row of a file
     cells.resize(static_cast<size_t>(count));
     size_t total = 0;
     for (int i = 0; i < count; i++) {
@@ -206,7 +206,7 @@ const char *store_row_texts(model_data *d, const char *const *texts)
     return stored;
 }
 
-} // namespace
+}  // namespace
 
 struct _PacketListModel {
     GObject parent;
@@ -345,7 +345,7 @@ void row_changed(PacketListModel *model, int row)
     gtk_tree_path_free(path);
 }
 
-} // namespace
+}  // namespace
 
 static void packet_list_model_tree_model_init(GtkTreeModelIface *iface)
 {
@@ -404,8 +404,8 @@ int packet_list_model_append(PacketListModel *model, char *const *texts, const G
 {
     model_data *d = model->d;
     int row = static_cast<int>(d->rows.size());
-    row_record r{frame, texts ? store_row_texts(d, texts) : nullptr, palette_entry(d, foreground),
-                 palette_entry(d, background)};
+    row_record r{
+        frame, texts ? store_row_texts(d, texts) : nullptr, palette_entry(d, foreground), palette_entry(d, background)};
     if (!texts)
         d->rows_without_texts++;
     d->rows.push_back(r);

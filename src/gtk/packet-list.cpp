@@ -220,7 +220,7 @@ gboolean make_row_texts_cb(frame_data *frame, const char **texts, gpointer)
     return TRUE;
 }
 
-} // namespace
+}  // namespace
 
 PacketListModel *packet_list_model_create(int text_columns)
 {
@@ -435,8 +435,8 @@ void packet_list_moveto(int row, double row_align, double column_align)
         return;
     view_restore_pending = false;
     GtkTreePath *path = gtk_tree_path_new_from_indices(row, -1);
-    gtk_tree_view_scroll_to_cell(view(), path, nullptr, TRUE, static_cast<gfloat>(row_align),
-                                 static_cast<gfloat>(column_align));
+    gtk_tree_view_scroll_to_cell(
+        view(), path, nullptr, TRUE, static_cast<gfloat>(row_align), static_cast<gfloat>(column_align));
     gtk_tree_path_free(path);
 }
 

@@ -58,7 +58,7 @@ void packet_window_destroy_cb(GtkWidget *, gpointer data)
     delete record;
 }
 
-} // namespace
+}  // namespace
 
 void packet_window_menu_cb(GtkWidget *, gpointer, guint)
 {
@@ -103,11 +103,15 @@ void packet_window_create(const char *title, int tree_view_height, int byte_view
     gtk_widget_show(pane);
 
     auto *record = new packet_window{};
-    tree_view_build(tree_view_height, &user_prefs, pane, &record->tree_scrolled_window, &record->tree_view,
+    tree_view_build(tree_view_height,
+                    &user_prefs,
+                    pane,
+                    &record->tree_scrolled_window,
+                    &record->tree_view,
                     user_prefs.gui_scrollbar_on_right);
     gtk_widget_show(record->tree_view);
-    byte_view_build(byte_view_height, pane, &record->byte_view, &record->byte_scrolled_window,
-                    user_prefs.gui_scrollbar_on_right);
+    byte_view_build(
+        byte_view_height, pane, &record->byte_view, &record->byte_scrolled_window, user_prefs.gui_scrollbar_on_right);
 
     record->captured_length = fd->captured_length;
     record->encoding = frame_encoding(fd);
@@ -120,8 +124,10 @@ void packet_window_create(const char *title, int tree_view_height, int byte_view
 
     packet_windows.push_back(record);
 
-    g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(record->tree_view)), "changed",
-                     G_CALLBACK(selection_changed_cb), record);
+    g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(record->tree_view)),
+                     "changed",
+                     G_CALLBACK(selection_changed_cb),
+                     record);
     g_signal_connect(window, "destroy", G_CALLBACK(packet_window_destroy_cb), record);
 
     proto_tree_view_fill(record->tree, record->tree_view);

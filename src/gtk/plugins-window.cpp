@@ -79,23 +79,31 @@ void list_destroyed_cb(GtkWidget *, gpointer store)
 
 GtkWidget *make_list()
 {
-    GtkListStore *store =
-        gtk_list_store_new(PLUGINS_COL_COUNT, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING);
+    GtkListStore *store = gtk_list_store_new(
+        PLUGINS_COL_COUNT, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING);
     for (plugin_entry *e = plugin_entries; e; e = e->next) {
         const char *desc = exported_text(e->module, "desc");
         if (!desc)
             continue;
-        gtk_list_store_insert_with_values(store, nullptr, -1, PLUGINS_COL_NAME, gui_text(e->file_name).c_str(),
-                                          PLUGINS_COL_DESC, gui_text(desc).c_str(), PLUGINS_COL_VERSION,
-                                          gui_text(e->version).c_str(), PLUGINS_COL_ENABLED,
-                                          e->enabled ? "Yes" : "No", -1);
+        gtk_list_store_insert_with_values(store,
+                                          nullptr,
+                                          -1,
+                                          PLUGINS_COL_NAME,
+                                          gui_text(e->file_name).c_str(),
+                                          PLUGINS_COL_DESC,
+                                          gui_text(desc).c_str(),
+                                          PLUGINS_COL_VERSION,
+                                          gui_text(e->version).c_str(),
+                                          PLUGINS_COL_ENABLED,
+                                          e->enabled ? "Yes" : "No",
+                                          -1);
     }
     GtkWidget *list = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
     g_object_unref(store);
     static const char *const titles[PLUGINS_COL_COUNT] = {"Name", "Description", "Version", "Enabled"};
     for (int column = 0; column < PLUGINS_COL_COUNT; column++) {
-        GtkTreeViewColumn *c = gtk_tree_view_column_new_with_attributes(titles[column], gtk_cell_renderer_text_new(),
-                                                                        "text", column, nullptr);
+        GtkTreeViewColumn *c = gtk_tree_view_column_new_with_attributes(
+            titles[column], gtk_cell_renderer_text_new(), "text", column, nullptr);
         gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_AUTOSIZE);
         gtk_tree_view_append_column(GTK_TREE_VIEW(list), c);
     }
@@ -124,7 +132,7 @@ void close_filter_dialog(GtkWidget *dialog)
     gtk_widget_destroy(dialog);
 }
 
-} // namespace
+}  // namespace
 
 void plugins_menu_cb(GtkWidget *, gpointer, guint)
 {
@@ -253,7 +261,8 @@ void plugins_filter_cb(GtkWidget *button, gpointer)
     GtkWidget *parent = button ? gtk_widget_get_toplevel(button) : nullptr;
     if (parent && GTK_IS_WINDOW(parent))
         gtk_window_set_transient_for(GTK_WINDOW(dialog), GTK_WINDOW(parent));
-    g_object_set_data_full(G_OBJECT(dialog), "plugins_filter_target",
+    g_object_set_data_full(G_OBJECT(dialog),
+                           "plugins_filter_target",
                            new filter_target{selected.name, selected.version, enabled},
                            [](gpointer p) { delete static_cast<filter_target *>(p); });
     GtkWidget *main_vb = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);

@@ -4,7 +4,13 @@
 #include <gtk/gtk.h>
 
 // The list's columns: Name, Description, Version, Enabled ("Yes" or "No").
-enum { PLUGINS_COL_NAME = 0, PLUGINS_COL_DESC, PLUGINS_COL_VERSION, PLUGINS_COL_ENABLED, PLUGINS_COL_COUNT };
+enum {
+    PLUGINS_COL_NAME = 0,
+    PLUGINS_COL_DESC,
+    PLUGINS_COL_VERSION,
+    PLUGINS_COL_ENABLED,
+    PLUGINS_COL_COUNT
+};
 
 void plugins_menu_cb(GtkWidget *item, gpointer data, guint action);
 // A new plug-ins window, shown (every call makes another).

@@ -27,12 +27,27 @@ struct prefs_page {
 };
 
 const prefs_page pages[] = {
-    {"Printing", "printer_options_page", printer_prefs_page_new, printer_prefs_ok, printer_prefs_save,
-     printer_prefs_cancel, printer_prefs_destroy},
-    {"Columns", "column_options_page", column_prefs_page_new, column_prefs_ok, column_prefs_save, column_prefs_cancel,
+    {"Printing",
+     "printer_options_page",
+     printer_prefs_page_new,
+     printer_prefs_ok,
+     printer_prefs_save,
+     printer_prefs_cancel,
+     printer_prefs_destroy},
+    {"Columns",
+     "column_options_page",
+     column_prefs_page_new,
+     column_prefs_ok,
+     column_prefs_save,
+     column_prefs_cancel,
      column_prefs_destroy},
-    {"TCP Streams", "tcp_stream_options_page", stream_prefs_page_new, stream_prefs_ok, stream_prefs_save,
-     stream_prefs_cancel, stream_prefs_destroy},
+    {"TCP Streams",
+     "tcp_stream_options_page",
+     stream_prefs_page_new,
+     stream_prefs_ok,
+     stream_prefs_save,
+     stream_prefs_cancel,
+     stream_prefs_destroy},
     {"GUI", "gui_options_page", gui_prefs_page_new, gui_prefs_ok, gui_prefs_save, gui_prefs_cancel, gui_prefs_destroy},
 };
 
@@ -41,7 +56,7 @@ GtkWidget *page_of(gpointer window, const prefs_page &page)
     return GTK_WIDGET(g_object_get_data(G_OBJECT(window), page.key));
 }
 
-} // namespace
+}  // namespace
 
 void preferences_menu_cb(GtkWidget *, gpointer, guint)
 {
@@ -89,7 +104,10 @@ void prefs_dialog_save_cb(GtkWidget *, gpointer window)
     char *pf_path = nullptr;
     int err = prefs_write(&pf_path);
     if (err != 0)
-        message_box(MESSAGE_BOX_WARNING, nullptr, "Can't open preferences file\n\"%s\": %s.", pf_path ? pf_path : "",
+        message_box(MESSAGE_BOX_WARNING,
+                    nullptr,
+                    "Can't open preferences file\n\"%s\": %s.",
+                    pf_path ? pf_path : "",
                     g_strerror(err));
 }
 

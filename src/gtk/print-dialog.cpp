@@ -32,8 +32,11 @@ const char destination_key[] = "printer_destination_radio_button";
 const char summary_key[] = "printer_summary_radio_button";
 const char file_sel_key[] = "file_sel_dialog_ptr";
 
-const file_browse_member print_file_browse = {"Orvandel: Print to File", file_entry_key, print_file_browse_ok_cb,
-                                              print_file_browse_cancel_cb, print_file_browse_destroy_cb};
+const file_browse_member print_file_browse = {"Orvandel: Print to File",
+                                              file_entry_key,
+                                              print_file_browse_ok_cb,
+                                              print_file_browse_cancel_cb,
+                                              print_file_browse_destroy_cb};
 
 // At most one dialog is open; the command raises it instead of building another.
 GtkWidget *print_w = nullptr;
@@ -60,8 +63,8 @@ GtkWidget *radio_row(GtkWidget **first, GtkWidget **second, const char *first_te
 {
     GtkWidget *row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
     *first = dialog_radio_button_mnemonic(nullptr, first_text, accel_group);
-    *second = dialog_radio_button_mnemonic(gtk_radio_button_get_group(GTK_RADIO_BUTTON(*first)), second_text,
-                                           accel_group);
+    *second = dialog_radio_button_mnemonic(
+        gtk_radio_button_get_group(GTK_RADIO_BUTTON(*first)), second_text, accel_group);
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(second_active ? *second : *first), TRUE);
     gtk_box_pack_start(GTK_BOX(row), *first, FALSE, FALSE, 10);
     gtk_box_pack_start(GTK_BOX(row), *second, FALSE, FALSE, 10);
@@ -75,7 +78,7 @@ GtkWidget *option_column()
     return column;
 }
 
-} // namespace
+}  // namespace
 
 void print_menu_cb(GtkWidget *, gpointer, guint)
 {
@@ -101,16 +104,22 @@ void print_menu_cb(GtkWidget *, gpointer, guint)
 
     GtkWidget *text_rb, *postscript_rb;
     gtk_grid_attach(GTK_GRID(table), right_aligned_label("Format:"), 0, 0, 1, 1);
-    gtk_grid_attach(GTK_GRID(table),
-                    radio_row(&text_rb, &postscript_rb, "Plain _Text", "_PostScript", print_dialog_format == 1,
-                              accel_group),
-                    1, 0, 1, 1);
+    gtk_grid_attach(
+        GTK_GRID(table),
+        radio_row(&text_rb, &postscript_rb, "Plain _Text", "_PostScript", print_dialog_format == 1, accel_group),
+        1,
+        0,
+        1,
+        1);
 
     GtkWidget *command_rb, *file_rb;
     gtk_grid_attach(GTK_GRID(table), right_aligned_label("Print to:"), 0, 1, 1, 1);
     gtk_grid_attach(GTK_GRID(table),
                     radio_row(&command_rb, &file_rb, "_Command", "_File", print_dialog_to_file != 0, accel_group),
-                    1, 1, 1, 1);
+                    1,
+                    1,
+                    1,
+                    1);
 
     GtkWidget *command_label = right_aligned_label("Command:");
     gtk_grid_attach(GTK_GRID(table), command_label, 0, 2, 1, 1);
@@ -137,8 +146,8 @@ void print_menu_cb(GtkWidget *, gpointer, guint)
     GtkWidget *left_vb = option_column();
     gtk_box_pack_start(GTK_BOX(options_hb), left_vb, FALSE, FALSE, 0);
     GtkWidget *summary_rb = dialog_radio_button_mnemonic(nullptr, "Print _summary", accel_group);
-    GtkWidget *detail_rb = dialog_radio_button_mnemonic(gtk_radio_button_get_group(GTK_RADIO_BUTTON(summary_rb)),
-                                                        "Print _detail", accel_group);
+    GtkWidget *detail_rb = dialog_radio_button_mnemonic(
+        gtk_radio_button_get_group(GTK_RADIO_BUTTON(summary_rb)), "Print _detail", accel_group);
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(detail_rb), TRUE);
     GtkWidget *hex_cb = dialog_check_button_mnemonic("Print _hex data", accel_group);
     gtk_box_pack_start(GTK_BOX(left_vb), summary_rb, FALSE, FALSE, 0);

@@ -4,8 +4,8 @@
 #include <gtk/gtk.h>
 
 // Remembered by the dialog's OK for the next dialog of the run; not preferences.
-extern int print_dialog_format;  // 0 plain text, 1 PostScript
-extern int print_dialog_to_file; // 0 a command, 1 a file
+extern int print_dialog_format;   // 0 plain text, 1 PostScript
+extern int print_dialog_to_file;  // 0 a command, 1 a file
 
 void print_menu_cb(GtkWidget *item, gpointer data, guint action);
 void print_destination_toggled_cb(GtkWidget *file_radio, gpointer data);

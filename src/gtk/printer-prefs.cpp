@@ -12,8 +12,10 @@ const char command_entry_key[] = "printer_command_entry";
 const char file_entry_key[] = "printer_file_entry";
 const char file_sel_key[] = "file_sel_dialog_ptr";
 
-const file_browse_member prefs_print_file_browse = {"Orvandel: Print to a File", file_entry_key,
-                                                    prefs_print_file_browse_ok_cb, prefs_print_file_browse_cancel_cb,
+const file_browse_member prefs_print_file_browse = {"Orvandel: Print to a File",
+                                                    file_entry_key,
+                                                    prefs_print_file_browse_ok_cb,
+                                                    prefs_print_file_browse_cancel_cb,
                                                     prefs_print_file_browse_destroy_cb};
 
 GtkWidget *widget_data(gpointer object, const char *key)
@@ -54,7 +56,7 @@ void take_entry_text(char **field, GtkWidget *entry)
     *field = g_strdup(text);
 }
 
-} // namespace
+}  // namespace
 
 GtkWidget *printer_prefs_page_new()
 {
@@ -63,13 +65,17 @@ GtkWidget *printer_prefs_page_new()
 
     GtkWidget *postscript_rb, *file_rb;
     gtk_grid_attach(GTK_GRID(grid), prefs_page_label("Format:"), 0, 0, 1, 1);
-    gtk_grid_attach(GTK_GRID(grid), radio_pair("Plain Text", "PostScript", user_prefs.print_format == 1, &postscript_rb),
-                    1, 0, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid),
+                    radio_pair("Plain Text", "PostScript", user_prefs.print_format == 1, &postscript_rb),
+                    1,
+                    0,
+                    1,
+                    1);
     g_signal_connect(postscript_rb, "toggled", G_CALLBACK(printer_prefs_format_toggled_cb), nullptr);
 
     gtk_grid_attach(GTK_GRID(grid), prefs_page_label("Print to:"), 0, 1, 1, 1);
-    gtk_grid_attach(GTK_GRID(grid), radio_pair("Command", "File", user_prefs.print_destination == 1, &file_rb), 1, 1,
-                    1, 1);
+    gtk_grid_attach(
+        GTK_GRID(grid), radio_pair("Command", "File", user_prefs.print_destination == 1, &file_rb), 1, 1, 1, 1);
     g_signal_connect(file_rb, "toggled", G_CALLBACK(printer_prefs_dest_toggled_cb), nullptr);
 
     gtk_grid_attach(GTK_GRID(grid), prefs_page_label("Command:"), 0, 2, 1, 1);

@@ -57,7 +57,7 @@ void option_changed_cb(GtkComboBox *combo, gpointer)
         stream_prefs_set_activate_cb(GTK_WIDGET(combo), &tcp_colors[index]);
 }
 
-} // namespace
+}  // namespace
 
 GtkWidget *stream_prefs_page_new()
 {
@@ -84,8 +84,8 @@ GtkWidget *stream_prefs_page_new()
     // The sample shows the stream's own font, as the stream window does.
     gtk_text_buffer_create_tag(buffer, "client", "font-desc", medium_font, nullptr);
     gtk_text_buffer_create_tag(buffer, "server", "font-desc", medium_font, nullptr);
-    gtk_widget_set_size_request(text, font_text_width(text, medium_font, "Sample server text"),
-                                2 * font_line_height(text, medium_font));
+    gtk_widget_set_size_request(
+        text, font_text_width(text, medium_font, "Sample server text"), 2 * font_line_height(text, medium_font));
     gtk_grid_attach(GTK_GRID(grid), text, 2, 0, 1, 2);
     update_sample(text);
 

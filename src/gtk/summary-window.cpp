@@ -20,7 +20,7 @@ void close_cb(GtkWidget *, gpointer window)
     gtk_widget_destroy(GTK_WIDGET(window));
 }
 
-} // namespace
+}  // namespace
 
 void summary_window_add_line(const char *text, GtkWidget *box)
 {

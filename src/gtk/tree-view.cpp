@@ -30,8 +30,8 @@ void tree_view_build(int height, const preferences *prefs, GtkWidget *pane, GtkW
     GtkCellRenderer *renderer = gtk_cell_renderer_text_new();
     if (medium_font)
         g_object_set(renderer, "font-desc", medium_font, nullptr);
-    GtkTreeViewColumn *column =
-        gtk_tree_view_column_new_with_attributes("", renderer, "text", TREE_VIEW_COL_LABEL, nullptr);
+    GtkTreeViewColumn *column = gtk_tree_view_column_new_with_attributes(
+        "", renderer, "text", TREE_VIEW_COL_LABEL, nullptr);
     gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_AUTOSIZE);
     gtk_tree_view_append_column(GTK_TREE_VIEW(tree), column);
     tree_view_set_browse(tree, prefs->gui_protocol_tree_sel_browse);
@@ -153,8 +153,8 @@ void tree_view_fill_node(GtkTreeStore *store, proto_node *node, GtkTreeIter *par
         label = made;
     }
     GtkTreeIter iter;
-    gtk_tree_store_insert_with_values(store, &iter, parent, -1, TREE_VIEW_COL_LABEL, gui_text(label).c_str(),
-                                      TREE_VIEW_COL_FIELD, finfo, -1);
+    gtk_tree_store_insert_with_values(
+        store, &iter, parent, -1, TREE_VIEW_COL_LABEL, gui_text(label).c_str(), TREE_VIEW_COL_FIELD, finfo, -1);
     for (proto_node *child = node->children; child; child = child->next)
         tree_view_fill_node(store, child, &iter);
 }
@@ -194,8 +194,8 @@ struct byte_view_runs {
     {
         if (text.empty())
             return;
-        gtk_text_buffer_insert_with_tags_by_name(buffer, &end, text.data(), static_cast<gint>(text.size()),
-                                                 bold ? "bold" : "medium", nullptr);
+        gtk_text_buffer_insert_with_tags_by_name(
+            buffer, &end, text.data(), static_cast<gint>(text.size()), bold ? "bold" : "medium", nullptr);
         text.clear();
     }
 };
@@ -245,7 +245,7 @@ void scroll_to_line(GtkWidget *text, int line)
     g_object_set_data(G_OBJECT(text), "byte_view_scroll", GUINT_TO_POINTER(id));
 }
 
-} // namespace
+}  // namespace
 
 void proto_tree_view_fill(proto_node *tree, GtkWidget *tree_view)
 {
@@ -338,7 +338,6 @@ void byte_view_draw(GtkWidget *text, const uint8_t *bytes, uint32_t length, int 
     GtkTextIter start;
     gtk_text_buffer_get_start_iter(buffer, &start);
     gtk_text_buffer_place_cursor(buffer, &start);
-    scroll_to_line(text, highlight_start > 0 && static_cast<uint32_t>(highlight_start) < length
-                             ? highlight_start / 16
-                             : 0);
+    scroll_to_line(text,
+                   highlight_start > 0 && static_cast<uint32_t>(highlight_start) < length ? highlight_start / 16 : 0);
 }

@@ -10,7 +10,11 @@
 #include "proto.h"
 
 // The tree view's model: the row's label, and its field_info (not owned).
-enum { TREE_VIEW_COL_LABEL = 0, TREE_VIEW_COL_FIELD = 1, TREE_VIEW_COL_COUNT };
+enum {
+    TREE_VIEW_COL_LABEL = 0,
+    TREE_VIEW_COL_FIELD = 1,
+    TREE_VIEW_COL_COUNT
+};
 
 // selected_field, the field of the tree row selected last, is kept with the open file (file-ops.h).
 

@@ -14,7 +14,7 @@ guint context_id(status_context context)
     return context == STATUS_CONTEXT_MAIN ? status_bar_main_context : status_bar_file_context;
 }
 
-} // namespace
+}  // namespace
 
 void main_tree_view_clear(void)
 {
@@ -34,8 +34,7 @@ void main_byte_view_clear(void)
         byte_view_clear(byte_view_widget);
 }
 
-void main_byte_view_draw(const uint8_t *bytes, uint32_t length, int highlight_start, int highlight_length,
-                         int encoding)
+void main_byte_view_draw(const uint8_t *bytes, uint32_t length, int highlight_start, int highlight_length, int encoding)
 {
     if (byte_view_widget)
         byte_view_draw(byte_view_widget, bytes, length, highlight_start, highlight_length, encoding);

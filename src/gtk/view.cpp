@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "file.h"
-#include "menus.h"
-#include "resolv.h"
 #include "main-window.h"
 #include "main.h"
+#include "menus.h"
 #include "orv-assert.h"
 #include "packet-win.h"
+#include "resolv.h"
 #include "tree-view.h"
 #include "ui-calls.h"
 
@@ -70,8 +70,7 @@ bool selected_field_frame(const uint8_t **bytes, uint32_t *length)
 
 GtkWidget *display_filter_entry_of(GtkWidget *item)
 {
-    auto *entry = item ? static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(item), "display_filter_entry"))
-                       : nullptr;
+    auto *entry = item ? static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(item), "display_filter_entry")) : nullptr;
     if (entry == nullptr) {
         // The popups' items carry no entry; the bar's does.
         if (GtkWidget *bar_item = menus_bar_item("/Display/Match Selected"))
@@ -121,7 +120,7 @@ void set_selection_behaviour(GtkWidget *tree, int browse)
     gtk_tree_selection_set_select_function(selection, browse ? refuse_cursor_moves_cb : nullptr, nullptr, nullptr);
 }
 
-} // namespace
+}  // namespace
 
 void scrolled_window_place_scrollbar(GtkWidget *scrolled_window, int on_right)
 {
@@ -203,7 +202,8 @@ void tree_views_set_expander_style_all(int style)
 
 void about_menu_cb(GtkWidget *, gpointer, guint)
 {
-    message_box(MESSAGE_BOX_INFO, nullptr,
+    message_box(MESSAGE_BOX_INFO,
+                nullptr,
                 "Orvandel - Network Protocol Analyzer\n"
                 "Version %s\n"
                 "Compiled with %s\n"
@@ -212,7 +212,8 @@ void about_menu_cb(GtkWidget *, gpointer, guint)
                 "for the list of contributors.\n"
                 "\n"
                 "See README.md in the source tree for more information.",
-                ORVANDEL_VERSION, compile_info_text);
+                ORVANDEL_VERSION,
+                compile_info_text);
 }
 
 std::string match_selected_filter_text(const field_info *finfo, const uint8_t *bytes, uint32_t length)
@@ -276,7 +277,8 @@ void match_selected_menu_cb(GtkWidget *item, gpointer, guint)
     if (selected_field && selected_field_frame(&bytes, &length))
         text = match_selected_filter_text(selected_field, bytes, length);
     if (text.empty()) {
-        message_box(MESSAGE_BOX_WARNING, nullptr,
+        message_box(MESSAGE_BOX_WARNING,
+                    nullptr,
                     "Error determining selected bytes.  Please make\n"
                     "sure you have selected a field within the tree\n"
                     "view to be matched.");

@@ -13,7 +13,7 @@ namespace {
 constexpr size_t WINDOW = 4096;
 static_assert(KVN_ASCEND_MAX_TOKEN + 1 < WINDOW);
 
-constexpr size_t NAME_SIZE = 64; // user and called number, NUL included
+constexpr size_t NAME_SIZE = 64;  // user and called number, NUL included
 constexpr int DUMP_LINES = 8;
 constexpr int DUMP_LINE_BYTES = 16;
 
@@ -26,7 +26,7 @@ struct ascend_input {
     size_t pos = 0;
     size_t len = 0;
     bool at_end = false;
-    int64_t consumed = 0; // characters taken since the record's start
+    int64_t consumed = 0;  // characters taken since the record's start
 
     void fill(size_t need)
     {
@@ -56,9 +56,18 @@ struct ascend_input {
     }
 };
 
-bool is_dec(int c) { return c >= '0' && c <= '9'; }
-bool is_hex(int c) { return kvn_hex_digit(c) >= 0; }
-bool is_blank_or_eol(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool is_dec(int c)
+{
+    return c >= '0' && c <= '9';
+}
+bool is_hex(int c)
+{
+    return kvn_hex_digit(c) >= 0;
+}
+bool is_blank_or_eol(int c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 enum scan_action {
     ACT_NONE,
@@ -74,7 +83,7 @@ enum scan_action {
 
 struct rule_match {
     size_t len = 0;
-    int token = 0; // 0: the text is discarded
+    int token = 0;  // 0: the text is discarded
     int next_state = 0;
     scan_action action = ACT_NONE;
 };
@@ -83,7 +92,7 @@ struct ascend_scanner {
     ascend_input in;
     int state = ASC_START;
     uint64_t value = 0;
-    bool overflow = false; // the last number does not fit 32 bits
+    bool overflow = false;  // the last number does not fit 32 bits
     int error = 0;
     char user[NAME_SIZE] = {};
     char called_number[NAME_SIZE] = {};
@@ -96,7 +105,8 @@ struct ascend_scanner {
         return true;
     }
     // Length of the run of characters pred accepts, counted to one past the token limit.
-    template <typename Pred> size_t run(Pred pred, size_t from = 0)
+    template <typename Pred>
+    size_t run(Pred pred, size_t from = 0)
     {
         size_t n = 0;
         while (n <= KVN_ASCEND_MAX_TOKEN && pred(in.peek(from + n)))
@@ -183,12 +193,14 @@ rule_match ascend_scanner::state_rule()
         offer(&best, {exact_digits(2), TOK_DECNUM, ASC_CAUSE, ACT_DECIMAL});
         break;
     case ASC_CAUSE:
-        offer(&best,
-              {literal_length("Cause an attempt to place call to "), TOK_KEYWORD, ASC_CALLED_NUMBER, ACT_NONE});
+        offer(&best, {literal_length("Cause an attempt to place call to "), TOK_KEYWORD, ASC_CALLED_NUMBER, ACT_NONE});
         break;
     case ASC_CALLED_NUMBER:
-        offer(&best, {run([](int c) { return c != EOF && !is_blank_or_eol(c); }), TOK_STRING, ASC_CHUNK_KEYWORD,
-                      ACT_CALLED_NUMBER});
+        offer(&best,
+              {run([](int c) { return c != EOF && !is_blank_or_eol(c); }),
+               TOK_STRING,
+               ASC_CHUNK_KEYWORD,
+               ACT_CALLED_NUMBER});
         break;
     case ASC_CHUNK_KEYWORD:
         offer(&best, {literal_length("WD_DIALOUT_DISP: chunk"), TOK_KEYWORD, ASC_CHUNK, ACT_NONE});
@@ -313,7 +325,16 @@ int kvn_ascend_next_token(ascend_scanner *scanner)
 }
 
 // Where a header token's value goes.
-enum header_slot { SLOT_NONE, SLOT_DIRECTION, SLOT_SESSION, SLOT_TASK, SLOT_SECONDS, SLOT_USEC, SLOT_LENGTH, SLOT_CHUNK };
+enum header_slot {
+    SLOT_NONE,
+    SLOT_DIRECTION,
+    SLOT_SESSION,
+    SLOT_TASK,
+    SLOT_SECONDS,
+    SLOT_USEC,
+    SLOT_LENGTH,
+    SLOT_CHUNK
+};
 
 struct header_step {
     int token;
@@ -322,19 +343,27 @@ struct header_step {
 
 // "XMIT-"/"RECV-" user session task: task time: seconds.fraction length octets word
 constexpr header_step xmit_recv_header[] = {
-    {TOK_DIRECTION, SLOT_DIRECTION}, {TOK_STRING, SLOT_NONE}, {TOK_DECNUM, SLOT_SESSION}, {TOK_KEYWORD, SLOT_NONE},
-    {TOK_HEXNUM, SLOT_TASK},         {TOK_KEYWORD, SLOT_NONE}, {TOK_DECNUM, SLOT_SECONDS}, {TOK_DECNUM, SLOT_USEC},
-    {TOK_DECNUM, SLOT_LENGTH},       {TOK_KEYWORD, SLOT_NONE}, {TOK_HEXNUM, SLOT_NONE},
+    {TOK_DIRECTION, SLOT_DIRECTION},
+    {TOK_STRING, SLOT_NONE},
+    {TOK_DECNUM, SLOT_SESSION},
+    {TOK_KEYWORD, SLOT_NONE},
+    {TOK_HEXNUM, SLOT_TASK},
+    {TOK_KEYWORD, SLOT_NONE},
+    {TOK_DECNUM, SLOT_SECONDS},
+    {TOK_DECNUM, SLOT_USEC},
+    {TOK_DECNUM, SLOT_LENGTH},
+    {TOK_KEYWORD, SLOT_NONE},
+    {TOK_HEXNUM, SLOT_NONE},
 };
 
 // "Date:" d d yyyy "Time:" hh mm ss "Cause ..." number "WD_DIALOUT_DISP: chunk" chunk "type x" task: task
 // time: seconds.fraction length octets word
 constexpr header_step dialout_header[] = {
-    {TOK_KEYWORD, SLOT_NONE},   {TOK_DECNUM, SLOT_NONE},    {TOK_DECNUM, SLOT_NONE},  {TOK_DECNUM, SLOT_NONE},
-    {TOK_KEYWORD, SLOT_NONE},   {TOK_DECNUM, SLOT_NONE},    {TOK_DECNUM, SLOT_NONE},  {TOK_DECNUM, SLOT_NONE},
-    {TOK_KEYWORD, SLOT_NONE},   {TOK_STRING, SLOT_NONE},    {TOK_KEYWORD, SLOT_NONE}, {TOK_HEXNUM, SLOT_CHUNK},
-    {TOK_KEYWORD, SLOT_NONE},   {TOK_KEYWORD, SLOT_NONE},   {TOK_HEXNUM, SLOT_TASK},  {TOK_KEYWORD, SLOT_NONE},
-    {TOK_DECNUM, SLOT_SECONDS}, {TOK_DECNUM, SLOT_USEC},    {TOK_DECNUM, SLOT_LENGTH}, {TOK_KEYWORD, SLOT_NONE},
+    {TOK_KEYWORD, SLOT_NONE},   {TOK_DECNUM, SLOT_NONE},  {TOK_DECNUM, SLOT_NONE},   {TOK_DECNUM, SLOT_NONE},
+    {TOK_KEYWORD, SLOT_NONE},   {TOK_DECNUM, SLOT_NONE},  {TOK_DECNUM, SLOT_NONE},   {TOK_DECNUM, SLOT_NONE},
+    {TOK_KEYWORD, SLOT_NONE},   {TOK_STRING, SLOT_NONE},  {TOK_KEYWORD, SLOT_NONE},  {TOK_HEXNUM, SLOT_CHUNK},
+    {TOK_KEYWORD, SLOT_NONE},   {TOK_KEYWORD, SLOT_NONE}, {TOK_HEXNUM, SLOT_TASK},   {TOK_KEYWORD, SLOT_NONE},
+    {TOK_DECNUM, SLOT_SECONDS}, {TOK_DECNUM, SLOT_USEC},  {TOK_DECNUM, SLOT_LENGTH}, {TOK_KEYWORD, SLOT_NONE},
     {TOK_HEXNUM, SLOT_NONE},
 };
 
@@ -371,7 +400,7 @@ bool parse_header(ascend_scanner *scanner, const header_step *steps, size_t coun
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int kvn_ascend_parse_record(FILE *stream, uint8_t *dest, kvn_pseudo_header *pseudo, kvn_packet_header *header,
                             int length_asked, int64_t *consumed, int *err)
@@ -397,8 +426,8 @@ int kvn_ascend_parse_record(FILE *stream, uint8_t *dest, kvn_pseudo_header *pseu
     }
 
     const uint32_t wire_length = static_cast<uint32_t>(v.slot[SLOT_LENGTH]);
-    uint32_t captured_length =
-        wire_length < static_cast<uint32_t>(KVN_ASCEND_MAX_PKT_LEN) ? wire_length : KVN_ASCEND_MAX_PKT_LEN;
+    uint32_t captured_length = wire_length < static_cast<uint32_t>(KVN_ASCEND_MAX_PKT_LEN) ? wire_length
+                                                                                           : KVN_ASCEND_MAX_PKT_LEN;
     if (length_asked >= 0) {
         // A re-read wants the very record it read before.
         if (captured_length < static_cast<uint32_t>(length_asked)) {

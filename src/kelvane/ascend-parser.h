@@ -16,7 +16,7 @@ enum {
     TOK_STRING = 257,
     TOK_KEYWORD,
     TOK_DUMP_OFFSET,
-    TOK_DIRECTION, // 1 "XMIT-", 2 "RECV-"
+    TOK_DIRECTION,  // 1 "XMIT-", 2 "RECV-"
     TOK_DECNUM,
     TOK_HEXNUM,
     TOK_BYTE,

@@ -9,7 +9,7 @@ constexpr int64_t PROBE_SEARCH_LIMIT = 100000;
 constexpr int64_t NO_SEARCH_LIMIT = -1;
 
 struct ascend_state {
-    int64_t adjustment; // added to every record's seconds: the first record starts at 0
+    int64_t adjustment;  // added to every record's seconds: the first record starts at 0
     bool adjusted;
     // Where the next search starts: the record the probe found, then the end
     // of the text the last record took. Markers inside a record's own text
@@ -29,7 +29,7 @@ int64_t kvn_ascend_find_record(FILE *stream, int64_t limit, int *err)
         return -1;
     kvn_running_match xmit{"XMIT-", 5}, recv{"RECV-", 5}, date{"Date:", 5}, dialout{"WD_DIALOUT_DISP:", 16};
     int64_t date_at = -1;
-    int64_t position = start; // of the next character
+    int64_t position = start;  // of the next character
     while (limit < 0 || position - start < limit) {
         const int c = getc(stream);
         if (c == EOF)
@@ -37,8 +37,7 @@ int64_t kvn_ascend_find_record(FILE *stream, int64_t limit, int *err)
         position++;
         int64_t record = -1;
         // Every match sees every character, as they run side by side.
-        const bool is_xmit = xmit.feed(c), is_recv = recv.feed(c), is_date = date.feed(c),
-                   is_dialout = dialout.feed(c);
+        const bool is_xmit = xmit.feed(c), is_recv = recv.feed(c), is_date = date.feed(c), is_dialout = dialout.feed(c);
         if (is_xmit || is_recv)
             record = position - 5;
         else if (is_date)
@@ -88,7 +87,7 @@ int64_t kvn_ascend_read(kvn_reader *reader, int *err)
     return offset;
 }
 
-} // namespace
+}  // namespace
 
 int kvn_ascend_probe(kvn_reader *reader, int *err)
 {

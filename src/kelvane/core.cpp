@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <fcntl.h>
 #include <glib.h>
+#include <memory>
 #include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,7 +48,7 @@ struct kvn_file_type_row {
     const char *short_name;
     kvn_can_write_fn can_write;
     kvn_writer_open_fn writer_open;
-    kvn_reread_fn reread; // null: the record's bytes lie at the data offset
+    kvn_reread_fn reread;  // null: the record's bytes lie at the data offset
 };
 
 // One row per file type, indexed by KVN_FILE_*; a row can be written when
@@ -67,7 +67,11 @@ const kvn_file_type_row kvn_file_types[KVN_NUM_FILE_TYPES] = {
     // 5 KVN_FILE_LANALYZER
     {"Novell LANalyzer", nullptr, nullptr, nullptr, nullptr},
     // 6 KVN_FILE_NGSNIFFER
-    {"Network Associates Sniffer (DOS-based)", "ngsniffer", kvn_ngsniffer_can_write, kvn_ngsniffer_writer_open, nullptr},
+    {"Network Associates Sniffer (DOS-based)",
+     "ngsniffer",
+     kvn_ngsniffer_can_write,
+     kvn_ngsniffer_writer_open,
+     nullptr},
     // 7 KVN_FILE_SNOOP
     {"Sun snoop", "snoop", kvn_snoop_can_write, kvn_snoop_writer_open, nullptr},
     // 8 KVN_FILE_IPTRACE_1_0
@@ -81,7 +85,10 @@ const kvn_file_type_row kvn_file_types[KVN_NUM_FILE_TYPES] = {
     // 12 KVN_FILE_NETXRAY
     {"Cinco Networks NetXRay", nullptr, nullptr, nullptr, nullptr},
     // 13 KVN_FILE_NGWSNIFFER_1_1
-    {"Network Associates Sniffer (Windows-based) 1.1", "ngwsniffer_1_1", kvn_netxray_can_write, kvn_netxray_writer_open,
+    {"Network Associates Sniffer (Windows-based) 1.1",
+     "ngwsniffer_1_1",
+     kvn_netxray_can_write,
+     kvn_netxray_writer_open,
      nullptr},
     // 14 KVN_FILE_NGWSNIFFER_2_001
     {"Network Associates Sniffer (Windows-based) 2.001", nullptr, nullptr, nullptr, nullptr},
@@ -138,7 +145,10 @@ const char *const kvn_error_texts[] = {
     "Less data was written than was requested",
 };
 
-bool valid_file_type(int file_type) { return file_type >= 0 && file_type < KVN_NUM_FILE_TYPES; }
+bool valid_file_type(int file_type)
+{
+    return file_type >= 0 && file_type < KVN_NUM_FILE_TYPES;
+}
 
 // Records are small and read one after another: a large buffer makes a file cost a few hundred
 // reads instead of one per page.
@@ -171,8 +181,10 @@ int64_t read_record(kvn_reader *reader, int *err)
     }
     uint32_t captured = reader->current_header.captured_length;
     if (captured > KVN_MAX_PACKET_SIZE || captured > buffer_length(&reader->frame_buffer)) {
-        g_message("kelvane: record of %u bytes, %u read, maximum %u", captured,
-                  buffer_length(&reader->frame_buffer), KVN_MAX_PACKET_SIZE);
+        g_message("kelvane: record of %u bytes, %u read, maximum %u",
+                  captured,
+                  buffer_length(&reader->frame_buffer),
+                  KVN_MAX_PACKET_SIZE);
         *err = KVN_ERR_INVALID_RECORD;
         return -1;
     }
@@ -229,7 +241,7 @@ kvn_writer *open_writer(FILE *stream, int file_type, int encapsulation, int snap
     return writer;
 }
 
-} // namespace
+}  // namespace
 
 uint8_t kvn_pseudo_lapb_flags(const kvn_pseudo_header *ph)
 {
@@ -238,7 +250,10 @@ uint8_t kvn_pseudo_lapb_flags(const kvn_pseudo_header *ph)
     return flags;
 }
 
-void kvn_pseudo_set_lapb_flags(kvn_pseudo_header *ph, uint8_t flags) { std::memcpy(ph->bytes, &flags, sizeof flags); }
+void kvn_pseudo_set_lapb_flags(kvn_pseudo_header *ph, uint8_t flags)
+{
+    std::memcpy(ph->bytes, &flags, sizeof flags);
+}
 
 uint32_t kvn_pseudo_isdn_from_network(const kvn_pseudo_header *ph)
 {
@@ -368,13 +383,34 @@ kvn_reader *kvn_reader_open(const char *file_name, int *err)
     return nullptr;
 }
 
-FILE *kvn_reader_stream(const kvn_reader *reader) { return reader->stream; }
-int kvn_reader_descriptor(const kvn_reader *reader) { return reader->descriptor; }
-int kvn_reader_file_type(const kvn_reader *reader) { return reader->file_type; }
-int kvn_reader_snapshot_length(const kvn_reader *reader) { return reader->snapshot_length; }
-int kvn_reader_encapsulation(const kvn_reader *reader) { return reader->encapsulation; }
-const kvn_packet_header *kvn_reader_header(const kvn_reader *reader) { return &reader->current_header; }
-const uint8_t *kvn_reader_data(const kvn_reader *reader) { return buffer_start_ptr(&reader->frame_buffer); }
+FILE *kvn_reader_stream(const kvn_reader *reader)
+{
+    return reader->stream;
+}
+int kvn_reader_descriptor(const kvn_reader *reader)
+{
+    return reader->descriptor;
+}
+int kvn_reader_file_type(const kvn_reader *reader)
+{
+    return reader->file_type;
+}
+int kvn_reader_snapshot_length(const kvn_reader *reader)
+{
+    return reader->snapshot_length;
+}
+int kvn_reader_encapsulation(const kvn_reader *reader)
+{
+    return reader->encapsulation;
+}
+const kvn_packet_header *kvn_reader_header(const kvn_reader *reader)
+{
+    return &reader->current_header;
+}
+const uint8_t *kvn_reader_data(const kvn_reader *reader)
+{
+    return buffer_start_ptr(&reader->frame_buffer);
+}
 
 int kvn_reader_for_each(kvn_reader *reader, int count, kvn_for_each_fn callback, void *user_data, int *err)
 {
@@ -392,7 +428,10 @@ int kvn_reader_for_each(kvn_reader *reader, int count, kvn_for_each_fn callback,
     return TRUE;
 }
 
-int64_t kvn_reader_next(kvn_reader *reader, int *err) { return read_record(reader, err); }
+int64_t kvn_reader_next(kvn_reader *reader, int *err)
+{
+    return read_record(reader, err);
+}
 
 void kvn_reader_close(kvn_reader *reader)
 {
@@ -426,14 +465,20 @@ int kvn_reread_record(int file_type, FILE *stream, int64_t data_offset, uint8_t 
 struct kvn_reread_window {
     static constexpr size_t size = 1 << 20;
     std::unique_ptr<uint8_t[]> bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
-    int descriptor = -1; // the descriptor the bytes were read from, -1 when there are none
+    int descriptor = -1;  // the descriptor the bytes were read from, -1 when there are none
     int64_t start = 0;
     size_t length = 0;
 };
 
-kvn_reread_window *kvn_reread_window_new(void) { return new kvn_reread_window; }
+kvn_reread_window *kvn_reread_window_new(void)
+{
+    return new kvn_reread_window;
+}
 
-void kvn_reread_window_free(kvn_reread_window *window) { delete window; }
+void kvn_reread_window_free(kvn_reread_window *window)
+{
+    delete window;
+}
 
 void kvn_reread_window_clear(kvn_reread_window *window)
 {
@@ -464,7 +509,9 @@ int kvn_reread_through(kvn_reread_window *window, int file_type, FILE *stream, i
         size_t got = 0;
         while (got < kvn_reread_window::size) {
             errno = 0;
-            ssize_t n = pread(descriptor, window->bytes.get() + got, kvn_reread_window::size - got,
+            ssize_t n = pread(descriptor,
+                              window->bytes.get() + got,
+                              kvn_reread_window::size - got,
                               static_cast<off_t>(from + static_cast<int64_t>(got)));
             if (n < 0 && errno == EINTR)
                 continue;
@@ -592,7 +639,10 @@ kvn_writer *kvn_writer_open_fd(int descriptor, int file_type, int encapsulation,
     return open_writer(stream, file_type, encapsulation, snapshot_length, err);
 }
 
-FILE *kvn_writer_stream(const kvn_writer *writer) { return writer->stream; }
+FILE *kvn_writer_stream(const kvn_writer *writer)
+{
+    return writer->stream;
+}
 
 int kvn_write_record(kvn_writer *writer, const kvn_packet_header *header, const uint8_t *data, int *err)
 {

@@ -14,10 +14,14 @@ enum : uint32_t {
     CHANNEL_B2 = 3,
 };
 
-enum class v120_guess { undecided, no, yes };
+enum class v120_guess {
+    undecided,
+    no,
+    yes
+};
 
 struct i4b_state {
-    bool swapped; // written on a machine of the other byte order
+    bool swapped;  // written on a machine of the other byte order
     v120_guess b_channel[2];
 };
 
@@ -99,7 +103,7 @@ int64_t kvn_i4b_read(kvn_reader *reader, int *err)
     return record_offset;
 }
 
-} // namespace
+}  // namespace
 
 int kvn_i4b_probe(kvn_reader *reader, int *err)
 {

@@ -44,13 +44,14 @@ uint16_t leading_decimal(const char *text)
     for (; *text >= '0' && *text <= '9'; text++) {
         value = value * 10 + static_cast<uint32_t>(*text - '0');
         if (value > 0xFFFFFF)
-            value = 0xFFFFFF; // keeps the sum bounded; far past 16 bits anyway
+            value = 0xFFFFFF;  // keeps the sum bounded; far past 16 bits anyway
     }
     return static_cast<uint16_t>(value);
 }
 
 // The ATM pseudo-header: VPI.VCI from the interface-name text, the channel.
-template <size_t N> void kvn_iptrace_atm_header(kvn_reader *reader, const std::array<uint8_t, N> &h)
+template <size_t N>
+void kvn_iptrace_atm_header(kvn_reader *reader, const std::array<uint8_t, N> &h)
 {
     static_assert(N >= HEADER_1_0_SIZE);
     char name[9];
@@ -64,7 +65,8 @@ template <size_t N> void kvn_iptrace_atm_header(kvn_reader *reader, const std::a
 }
 
 // Reads one record of either version; the header's size tells which.
-template <size_t N> int64_t read_record(kvn_reader *reader, int *err)
+template <size_t N>
+int64_t read_record(kvn_reader *reader, int *err)
 {
     std::array<uint8_t, N> h;
     int got = kvn_hook_read(reader->stream, h.data(), h.size(), err, true);
@@ -115,11 +117,17 @@ template <size_t N> int64_t read_record(kvn_reader *reader, int *err)
     return record_offset;
 }
 
-int64_t kvn_iptrace_read_1_0(kvn_reader *reader, int *err) { return read_record<HEADER_1_0_SIZE>(reader, err); }
+int64_t kvn_iptrace_read_1_0(kvn_reader *reader, int *err)
+{
+    return read_record<HEADER_1_0_SIZE>(reader, err);
+}
 
-int64_t kvn_iptrace_read_2_0(kvn_reader *reader, int *err) { return read_record<HEADER_2_0_SIZE>(reader, err); }
+int64_t kvn_iptrace_read_2_0(kvn_reader *reader, int *err)
+{
+    return read_record<HEADER_2_0_SIZE>(reader, err);
+}
 
-} // namespace
+}  // namespace
 
 int kvn_iptrace_probe(kvn_reader *reader, int *err)
 {

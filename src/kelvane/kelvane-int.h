@@ -1,17 +1,17 @@
 // The handles and hooks shared by the reader/writer core and the formats.
 #pragma once
 
-#include "kelvane.h"
 #include "buffer.h"
+#include "kelvane.h"
 
 // Private state (priv) of readers and writers is allocated with GLib. A
 // reader's close hook releases it; the core calls the hook whenever priv is
 // set: at close, and after a probe that declined or failed.
 // A writer's priv is released by the core with g_free after its close hook.
-typedef int (*kvn_probe_fn)(kvn_reader *reader, int *err);       // 1 mine, 0 not mine, -1 mine but unusable
-typedef int64_t (*kvn_read_fn)(kvn_reader *reader, int *err);    // data offset (> 0), 0 at end, -1 on error
+typedef int (*kvn_probe_fn)(kvn_reader *reader, int *err);     // 1 mine, 0 not mine, -1 mine but unusable
+typedef int64_t (*kvn_read_fn)(kvn_reader *reader, int *err);  // data offset (> 0), 0 at end, -1 on error
 typedef void (*kvn_close_fn)(kvn_reader *reader);
-typedef int (*kvn_can_write_fn)(int file_type, int encapsulation); // 0 or a KVN_ERR_* code
+typedef int (*kvn_can_write_fn)(int file_type, int encapsulation);  // 0 or a KVN_ERR_* code
 typedef int (*kvn_writer_open_fn)(kvn_writer *writer, int *err);
 typedef int (*kvn_write_fn)(kvn_writer *writer, const kvn_packet_header *header, const uint8_t *data, int *err);
 typedef int (*kvn_writer_close_fn)(kvn_writer *writer, int *err);

@@ -82,15 +82,15 @@ enum {
 // direction word overlap in the first four bytes: read and write those two
 // only through the accessors below, never by punning the union.
 struct kvn_lapb_pseudo {
-    uint8_t flags; // 0x80: sent by the DCE, or by the network side of an ISDN link
+    uint8_t flags;  // 0x80: sent by the DCE, or by the network side of an ISDN link
 };
 
 struct kvn_atm_pseudo {
-    uint8_t traffic; // AAL code in the low four bits, traffic type in the high four
+    uint8_t traffic;  // AAL code in the low four bits, traffic type in the high four
     uint8_t subtype;
     uint16_t vpi;
     uint16_t vci;
-    uint16_t channel; // 0 DCE to DTE, 1 DTE to DCE
+    uint16_t channel;  // 0 DCE to DTE, 1 DTE to DCE
     uint16_t cells;
     uint16_t aal5_uu;
     uint16_t aal5_length;
@@ -98,7 +98,7 @@ struct kvn_atm_pseudo {
 };
 
 struct kvn_ascend_pseudo {
-    uint16_t type; // 1 PPP transmit, 2 PPP receive, 3 Ethernet
+    uint16_t type;  // 1 PPP transmit, 2 PPP receive, 3 Ethernet
     char user[64];
     uint32_t session;
     char called_number[64];

@@ -25,7 +25,7 @@ constexpr size_t DESCRIPTOR_SIZE = 32;
 constexpr uint16_t FCS_SIZE = 4;
 
 struct lanalyzer_state {
-    time_t start; // local midnight of the summary's date
+    time_t start;  // local midnight of the summary's date
 };
 
 int64_t kvn_lanalyzer_read(kvn_reader *reader, int *err)
@@ -48,8 +48,8 @@ int64_t kvn_lanalyzer_read(kvn_reader *reader, int *err)
     // The body must at least hold the descriptor; a shorter one would give
     // a negative data length.
     if (length < DESCRIPTOR_SIZE) {
-        g_message("lanalyzer: packet record length %u is shorter than its %zu-byte descriptor", length,
-                  DESCRIPTOR_SIZE);
+        g_message(
+            "lanalyzer: packet record length %u is shorter than its %zu-byte descriptor", length, DESCRIPTOR_SIZE);
         *err = KVN_ERR_INVALID_RECORD;
         return -1;
     }
@@ -85,8 +85,8 @@ int64_t kvn_lanalyzer_read(kvn_reader *reader, int *err)
 }
 
 // Reads the trace summary body of the given length; 1 when it was usable.
-int read_summary(kvn_reader *reader, uint16_t length, lanalyzer_state *state, int *encapsulation,
-                 int *snapshot_length, int *err)
+int read_summary(kvn_reader *reader, uint16_t length, lanalyzer_state *state, int *encapsulation, int *snapshot_length,
+                 int *err)
 {
     if (length < SUMMARY_SIZE) {
         g_message("lanalyzer: trace summary record of %u bytes is shorter than %zu bytes", length, SUMMARY_SIZE);
@@ -124,8 +124,7 @@ int read_summary(kvn_reader *reader, uint16_t length, lanalyzer_state *state, in
 }
 
 // Walks the header records up to the first packet record.
-int walk_to_first_packet(kvn_reader *reader, lanalyzer_state *state, int *encapsulation, int *snapshot_length,
-                         int *err)
+int walk_to_first_packet(kvn_reader *reader, lanalyzer_state *state, int *encapsulation, int *snapshot_length, int *err)
 {
     std::array<uint8_t, RECORD_HEADER_SIZE> rh;
     int got = kvn_probe_read(reader->stream, rh.data(), rh.size(), err);
@@ -174,7 +173,7 @@ int walk_to_first_packet(kvn_reader *reader, lanalyzer_state *state, int *encaps
     }
 }
 
-} // namespace
+}  // namespace
 
 int kvn_lanalyzer_probe(kvn_reader *reader, int *err)
 {

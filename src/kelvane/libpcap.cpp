@@ -19,7 +19,7 @@ constexpr size_t LONG_RECORD_HEADER_SIZE = 24;
 
 struct pcap_state {
     bool byte_swapped;
-    bool long_records; // 24-byte record headers
+    bool long_records;  // 24-byte record headers
     uint16_t version_major;
     uint16_t version_minor;
 };
@@ -33,44 +33,44 @@ struct pcap_record_header {
 
 // Link types 0..19 by the encapsulation they carry; unknown ones are unsupported.
 const int link_type_encapsulations[20] = {
-    KVN_ENCAP_NULL,          // 0 null/loopback
-    KVN_ENCAP_ETHER,         // 1 Ethernet
-    KVN_ENCAP_UNKNOWN,       // 2
-    KVN_ENCAP_UNKNOWN,       // 3
-    KVN_ENCAP_UNKNOWN,       // 4
-    KVN_ENCAP_UNKNOWN,       // 5
-    KVN_ENCAP_TR,            // 6 IEEE 802 Token Ring
-    KVN_ENCAP_ARCNET,        // 7 ARCNET
-    KVN_ENCAP_SLIP,          // 8 SLIP
-    KVN_ENCAP_PPP,           // 9 PPP
-    KVN_ENCAP_FDDI,          // 10 FDDI (libpcap stores the addresses in canonical order)
-    KVN_ENCAP_ATM_RFC1483,   // 11 RFC 1483 ATM
-    KVN_ENCAP_RAWIP,         // 12 raw IP
-    KVN_ENCAP_UNKNOWN,       // 13
-    KVN_ENCAP_UNKNOWN,       // 14
-    KVN_ENCAP_UNKNOWN,       // 15
-    KVN_ENCAP_UNKNOWN,       // 16
-    KVN_ENCAP_UNKNOWN,       // 17
-    KVN_ENCAP_UNKNOWN,       // 18
-    KVN_ENCAP_LINUX_ATM_CLIP, // 19 Linux ATM Classical IP
+    KVN_ENCAP_NULL,            // 0 null/loopback
+    KVN_ENCAP_ETHER,           // 1 Ethernet
+    KVN_ENCAP_UNKNOWN,         // 2
+    KVN_ENCAP_UNKNOWN,         // 3
+    KVN_ENCAP_UNKNOWN,         // 4
+    KVN_ENCAP_UNKNOWN,         // 5
+    KVN_ENCAP_TR,              // 6 IEEE 802 Token Ring
+    KVN_ENCAP_ARCNET,          // 7 ARCNET
+    KVN_ENCAP_SLIP,            // 8 SLIP
+    KVN_ENCAP_PPP,             // 9 PPP
+    KVN_ENCAP_FDDI,            // 10 FDDI (libpcap stores the addresses in canonical order)
+    KVN_ENCAP_ATM_RFC1483,     // 11 RFC 1483 ATM
+    KVN_ENCAP_RAWIP,           // 12 raw IP
+    KVN_ENCAP_UNKNOWN,         // 13
+    KVN_ENCAP_UNKNOWN,         // 14
+    KVN_ENCAP_UNKNOWN,         // 15
+    KVN_ENCAP_UNKNOWN,         // 16
+    KVN_ENCAP_UNKNOWN,         // 17
+    KVN_ENCAP_UNKNOWN,         // 18
+    KVN_ENCAP_LINUX_ATM_CLIP,  // 19 Linux ATM Classical IP
 };
 
 // The link type each encapsulation 0..13 is written as; -1 cannot be written.
 const int encapsulation_link_types[14] = {
-    -1, // KVN_ENCAP_UNKNOWN
-    1,  // KVN_ENCAP_ETHER
-    6,  // KVN_ENCAP_TR
-    8,  // KVN_ENCAP_SLIP
-    9,  // KVN_ENCAP_PPP
-    10, // KVN_ENCAP_FDDI
-    10, // KVN_ENCAP_FDDI_SWAPPED, its addresses put in canonical order
-    12, // KVN_ENCAP_RAWIP
-    7,  // KVN_ENCAP_ARCNET
-    11, // KVN_ENCAP_ATM_RFC1483
-    19, // KVN_ENCAP_LINUX_ATM_CLIP
-    -1, // KVN_ENCAP_LAPB
-    -1, // KVN_ENCAP_ATM_SNIFFER
-    0,  // KVN_ENCAP_NULL
+    -1,  // KVN_ENCAP_UNKNOWN
+    1,   // KVN_ENCAP_ETHER
+    6,   // KVN_ENCAP_TR
+    8,   // KVN_ENCAP_SLIP
+    9,   // KVN_ENCAP_PPP
+    10,  // KVN_ENCAP_FDDI
+    10,  // KVN_ENCAP_FDDI_SWAPPED, its addresses put in canonical order
+    12,  // KVN_ENCAP_RAWIP
+    7,   // KVN_ENCAP_ARCNET
+    11,  // KVN_ENCAP_ATM_RFC1483
+    19,  // KVN_ENCAP_LINUX_ATM_CLIP
+    -1,  // KVN_ENCAP_LAPB
+    -1,  // KVN_ENCAP_ATM_SNIFFER
+    0,   // KVN_ENCAP_NULL
 };
 
 // libpcap files are in the byte order of the machine that wrote them.
@@ -88,8 +88,14 @@ uint16_t host16(const uint8_t *bytes)
     return value;
 }
 
-void put32(uint8_t *bytes, uint32_t value) { std::memcpy(bytes, &value, sizeof value); }
-void put16(uint8_t *bytes, uint16_t value) { std::memcpy(bytes, &value, sizeof value); }
+void put32(uint8_t *bytes, uint32_t value)
+{
+    std::memcpy(bytes, &value, sizeof value);
+}
+void put16(uint8_t *bytes, uint16_t value)
+{
+    std::memcpy(bytes, &value, sizeof value);
+}
 
 pcap_record_header parse_record_header(const uint8_t *bytes)
 {
@@ -125,8 +131,8 @@ int64_t kvn_libpcap_read(kvn_reader *reader, int *err)
     kvn_libpcap_adjust_header(reader, &header);
 
     if (header.captured_length > KVN_MAX_PACKET_SIZE) {
-        g_message("pcap: File has %u-byte packet, bigger than maximum of %u", header.captured_length,
-                  KVN_MAX_PACKET_SIZE);
+        g_message(
+            "pcap: File has %u-byte packet, bigger than maximum of %u", header.captured_length, KVN_MAX_PACKET_SIZE);
         *err = KVN_ERR_INVALID_RECORD;
         return -1;
     }
@@ -217,7 +223,7 @@ int kvn_libpcap_write(kvn_writer *writer, const kvn_packet_header *header, const
     return kvn_write_exact(writer->stream, data, header->captured_length, err);
 }
 
-} // namespace
+}  // namespace
 
 int kvn_encapsulation_from_link_type(int link_type)
 {

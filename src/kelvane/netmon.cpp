@@ -8,7 +8,7 @@ namespace {
 
 constexpr size_t magic_size = 4;
 constexpr size_t file_header_size = 64;
-constexpr int64_t first_record_offset = 128; // where our writer puts the first record
+constexpr int64_t first_record_offset = 128;  // where our writer puts the first record
 constexpr size_t v1_record_header_size = 8;
 constexpr size_t v2_record_header_size = 16;
 constexpr int netmon_snapshot_length = 16384;
@@ -56,14 +56,14 @@ struct netmon_state {
     int64_t start_seconds;
     uint64_t start_usecs;
     unsigned version_major;
-    uint32_t *frame_table; // null once every entry has been read
+    uint32_t *frame_table;  // null once every entry has been read
     uint32_t entries;
     uint32_t next_entry;
 };
 
 struct netmon_writer_state {
     bool got_first_record;
-    int64_t start_usecs; // first record's time, cut to whole milliseconds, in microseconds since 1970
+    int64_t start_usecs;  // first record's time, cut to whole milliseconds, in microseconds since 1970
     int64_t offset;
     uint32_t *frame_table;
     uint32_t entries;
@@ -110,7 +110,8 @@ int64_t kvn_netmon_read(kvn_reader *reader, int *err)
         captured_length = kvn_hdr_le32<12>(record);
     }
     if (captured_length > KVN_MAX_PACKET_SIZE) {
-        g_message("netmon: File has %u-byte packet, bigger than maximum of %u", captured_length,
+        g_message("netmon: File has %u-byte packet, bigger than maximum of %u",
+                  captured_length,
                   unsigned(KVN_MAX_PACKET_SIZE));
         *err = KVN_ERR_INVALID_RECORD;
         return -1;
@@ -199,7 +200,7 @@ int kvn_netmon_writer_close(kvn_writer *writer, int *err)
     // long as the place of its (empty) frame table says.
     std::array<uint8_t, first_record_offset> file_header = {};
     std::memcpy(file_header.data(), magic_rtss, magic_size);
-    kvn_hdr_set_u8<4>(file_header, 1); // version 1.1
+    kvn_hdr_set_u8<4>(file_header, 1);  // version 1.1
     kvn_hdr_set_u8<5>(file_header, 1);
     kvn_hdr_set_le16<6>(file_header, uint32_t(network_of_encapsulation(writer->encapsulation)));
     if (state->got_first_record) {
@@ -222,15 +223,14 @@ int kvn_netmon_writer_close(kvn_writer *writer, int *err)
 
     if (state->offset > int64_t(UINT32_MAX))
         *err = EFBIG;
-    else if (kvn_write_exact(writer->stream, table, table_length, err) &&
-             kvn_seek(writer->stream, 0, SEEK_SET, err) &&
+    else if (kvn_write_exact(writer->stream, table, table_length, err) && kvn_seek(writer->stream, 0, SEEK_SET, err) &&
              kvn_write_exact(writer->stream, file_header.data(), file_header.size(), err))
         result = TRUE;
     g_free(table);
     return result;
 }
 
-} // namespace
+}  // namespace
 
 int kvn_netmon_probe(kvn_reader *reader, int *err)
 {
@@ -272,8 +272,7 @@ int kvn_netmon_probe(kvn_reader *reader, int *err)
     uint32_t table_offset = kvn_hdr_le32<24>(h);
     uint32_t table_length = kvn_hdr_le32<28>(h);
     if (table_length % 4 != 0) {
-        g_message("netmon: frame table length is %u, which is not a multiple of the size of an entry",
-                  table_length);
+        g_message("netmon: frame table length is %u, which is not a multiple of the size of an entry", table_length);
         *err = KVN_ERR_UNSUPPORTED_DATA;
         return -1;
     }
@@ -286,7 +285,9 @@ int kvn_netmon_probe(kvn_reader *reader, int *err)
     }
     if (int64_t(table_offset) + table_length > int64_t(st.st_size)) {
         g_message("netmon: frame table of %u bytes at offset %u runs past the end of the %lld-byte file",
-                  table_length, table_offset, static_cast<long long>(st.st_size));
+                  table_length,
+                  table_offset,
+                  static_cast<long long>(st.st_size));
         *err = KVN_ERR_INVALID_RECORD;
         return -1;
     }

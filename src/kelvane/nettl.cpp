@@ -28,7 +28,8 @@ struct nettl_state {
 // Reads the rest of a record's header after its preamble, and the extra
 // bytes of HP-UX 11. The preamble promised a record, so an end here is a
 // truncated file.
-template <size_t N> bool read_header(kvn_reader *reader, std::array<uint8_t, N> &h, bool hpux11, int *err)
+template <size_t N>
+bool read_header(kvn_reader *reader, std::array<uint8_t, N> &h, bool hpux11, int *err)
 {
     if (kvn_hook_read(reader->stream, h.data() + PREAMBLE_SIZE, N - PREAMBLE_SIZE, err, false) <= 0)
         return false;
@@ -90,7 +91,7 @@ int64_t kvn_nettl_read(kvn_reader *reader, int *err)
     return record_offset;
 }
 
-} // namespace
+}  // namespace
 
 int kvn_nettl_probe(kvn_reader *reader, int *err)
 {

@@ -25,12 +25,12 @@ const netxray_version &written_version = versions[1];
 const int network_encapsulations[] = {KVN_ENCAP_ETHER, KVN_ENCAP_TR, KVN_ENCAP_FDDI_SWAPPED, KVN_ENCAP_ETHER};
 
 struct netxray_state {
-    int64_t start_time;      // seconds since 1970 of the start time-stamp
+    int64_t start_time;  // seconds since 1970 of the start time-stamp
     uint64_t start_ticks;
     uint64_t ticks_per_second;
     size_t record_header_size;
     uint32_t end_offset;
-    bool ring; // the end offset lies before the first record: the records wrap to the header's end
+    bool ring;  // the end offset lies before the first record: the records wrap to the header's end
     bool wrapped;
 };
 
@@ -55,7 +55,8 @@ int64_t kvn_netxray_read(kvn_reader *reader, int *err)
             return -1;
         if (!state->ring) {
             g_message("netxray: file ends at %lld, before its last record ends at %u",
-                      static_cast<long long>(reader->data_offset), state->end_offset);
+                      static_cast<long long>(reader->data_offset),
+                      state->end_offset);
             *err = KVN_ERR_TRUNCATED;
             return -1;
         }
@@ -123,8 +124,7 @@ int kvn_netxray_write(kvn_writer *writer, const kvn_packet_header *header, const
     uint32_t captured = header->captured_length;
     uint64_t record_size = written_version.record_header_size + captured;
     if (captured > 0xFFFF || header->wire_length > 0xFFFF || state->end_offset + record_size > UINT32_MAX) {
-        g_message("netxray: a frame of %u bytes (%u on the wire) doesn't fit the file", captured,
-                  header->wire_length);
+        g_message("netxray: a frame of %u bytes (%u on the wire) doesn't fit the file", captured, header->wire_length);
         *err = KVN_ERR_INVALID_RECORD;
         return FALSE;
     }
@@ -137,8 +137,10 @@ int kvn_netxray_write(kvn_writer *writer, const kvn_packet_header *header, const
     int64_t ticks = (int64_t(header->seconds) - state->start_seconds) * int64_t(usecs_per_second) +
                     header->microseconds;
     if (ticks < 0) {
-        g_message("netxray: time %d.%06d lies before the first record's second %d", header->seconds,
-                  header->microseconds, state->start_seconds);
+        g_message("netxray: time %d.%06d lies before the first record's second %d",
+                  header->seconds,
+                  header->microseconds,
+                  state->start_seconds);
         *err = KVN_ERR_INVALID_RECORD;
         return FALSE;
     }
@@ -171,7 +173,7 @@ int kvn_netxray_writer_close(kvn_writer *writer, int *err)
     return kvn_write_exact(writer->stream, header.data(), header.size(), err);
 }
 
-} // namespace
+}  // namespace
 
 int kvn_netxray_probe(kvn_reader *reader, int *err)
 {
@@ -205,8 +207,8 @@ int kvn_netxray_probe(kvn_reader *reader, int *err)
     uint32_t first_offset = kvn_hdr_le32<24>(header);
     uint32_t end_offset = kvn_hdr_le32<28>(header);
     if (first_offset < file_header_size) {
-        g_message("netxray: first record at offset %u lies inside the %zu-byte file header", first_offset,
-                  file_header_size);
+        g_message(
+            "netxray: first record at offset %u lies inside the %zu-byte file header", first_offset, file_header_size);
         *err = KVN_ERR_INVALID_RECORD;
         return -1;
     }

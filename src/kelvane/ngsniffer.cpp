@@ -8,7 +8,12 @@ namespace {
 const char ngsniffer_magic[] = "TRSNIFF data    \x1a";
 constexpr size_t magic_size = 17;
 
-enum : uint16_t { REC_VERS = 1, REC_EOF = 3, REC_FRAME2 = 4, REC_FRAME4 = 8 };
+enum : uint16_t {
+    REC_VERS = 1,
+    REC_EOF = 3,
+    REC_FRAME2 = 4,
+    REC_FRAME4 = 8
+};
 
 constexpr size_t record_header_size = 6;
 constexpr size_t version_size = 18;
@@ -25,8 +30,13 @@ struct time_unit {
     bool rounded;
 };
 const time_unit time_units[] = {
-    {15, 1, false}, {52381, 62500, true}, {15, 1, false}, {1, 2, false},
-    {2, 1, false},  {1, 1, false},        {1, 10, false},
+    {15, 1, false},
+    {52381, 62500, true},
+    {15, 1, false},
+    {1, 2, false},
+    {2, 1, false},
+    {1, 1, false},
+    {1, 10, false},
 };
 constexpr unsigned written_time_unit = 1;
 
@@ -38,17 +48,25 @@ struct network_row {
 };
 // Read side; network type 7 carries PPP or LAPB, decided by the first frame.
 const network_row networks_read[] = {
-    {0, KVN_ENCAP_TR},   {1, KVN_ENCAP_ETHER},         {2, KVN_ENCAP_ARCNET},
-    {7, KVN_ENCAP_UNKNOWN}, {9, KVN_ENCAP_FDDI_SWAPPED}, {10, KVN_ENCAP_ATM_SNIFFER},
+    {0, KVN_ENCAP_TR},
+    {1, KVN_ENCAP_ETHER},
+    {2, KVN_ENCAP_ARCNET},
+    {7, KVN_ENCAP_UNKNOWN},
+    {9, KVN_ENCAP_FDDI_SWAPPED},
+    {10, KVN_ENCAP_ATM_SNIFFER},
 };
 const network_row networks_written[] = {
-    {1, KVN_ENCAP_ETHER}, {0, KVN_ENCAP_TR},     {7, KVN_ENCAP_PPP},
-    {9, KVN_ENCAP_FDDI_SWAPPED}, {2, KVN_ENCAP_ARCNET}, {7, KVN_ENCAP_LAPB},
+    {1, KVN_ENCAP_ETHER},
+    {0, KVN_ENCAP_TR},
+    {7, KVN_ENCAP_PPP},
+    {9, KVN_ENCAP_FDDI_SWAPPED},
+    {2, KVN_ENCAP_ARCNET},
+    {7, KVN_ENCAP_LAPB},
 };
 
 struct ngsniffer_state {
     time_unit unit;
-    int64_t start_time; // local midnight of the capture date
+    int64_t start_time;  // local midnight of the capture date
     bool atm;
 };
 
@@ -110,8 +128,7 @@ int64_t kvn_ngsniffer_read(kvn_reader *reader, int *err)
         frame_header_size = frame4_header_size;
     }
     if (length < frame_header_size) {
-        g_message("ngsniffer: record length %u is shorter than its %zu-byte frame header", length,
-                  frame_header_size);
+        g_message("ngsniffer: record length %u is shorter than its %zu-byte frame header", length, frame_header_size);
         *err = KVN_ERR_INVALID_RECORD;
         return -1;
     }
@@ -179,7 +196,7 @@ bool write_version(kvn_writer *writer, uint16_t date, int *err)
     kvn_hdr_set_le16<0>(body, 4);
     kvn_hdr_set_le16<2>(body, 0);
     kvn_hdr_set_le16<6>(body, date);
-    kvn_hdr_set_u8<8>(body, 4); // record type, as the Sniffer writes it
+    kvn_hdr_set_u8<8>(body, 4);  // record type, as the Sniffer writes it
     kvn_hdr_set_u8<9>(body, uint32_t(written_network_type(writer->encapsulation)));
     kvn_hdr_set_u8<10>(body, 1);
     kvn_hdr_set_u8<11>(body, written_time_unit);
@@ -207,7 +224,8 @@ int kvn_ngsniffer_write(kvn_writer *writer, const kvn_packet_header *header, con
     auto *state = static_cast<ngsniffer_writer_state *>(writer->priv);
     uint32_t captured = header->captured_length;
     if (captured > 0xFFFF - frame2_header_size || header->wire_length > 0xFFFF) {
-        g_message("ngsniffer: a frame of %u bytes (%u on the wire) doesn't fit a Sniffer record", captured,
+        g_message("ngsniffer: a frame of %u bytes (%u on the wire) doesn't fit a Sniffer record",
+                  captured,
                   header->wire_length);
         *err = KVN_ERR_INVALID_RECORD;
         return FALSE;
@@ -231,8 +249,8 @@ int kvn_ngsniffer_write(kvn_writer *writer, const kvn_packet_header *header, con
     if (usecs >= 0 && uint64_t(usecs) <= max_ticks)
         ticks = (uint64_t(usecs) * 62500 + 52381 / 2) / 52381;
     if (ticks > max_ticks) {
-        g_message("ngsniffer: time %d.%06d lies outside the capture's time range", header->seconds,
-                  header->microseconds);
+        g_message(
+            "ngsniffer: time %d.%06d lies outside the capture's time range", header->seconds, header->microseconds);
         *err = KVN_ERR_INVALID_RECORD;
         return FALSE;
     }
@@ -268,7 +286,7 @@ int kvn_ngsniffer_writer_close(kvn_writer *writer, int *err)
     return kvn_write_exact(writer->stream, record.data(), record.size(), err);
 }
 
-} // namespace
+}  // namespace
 
 int kvn_ngsniffer_probe(kvn_reader *reader, int *err)
 {
@@ -336,8 +354,7 @@ int kvn_ngsniffer_probe(kvn_reader *reader, int *err)
     reader->snapshot_length = 16384;
     reader->read = kvn_ngsniffer_read;
     reader->close = kvn_close_priv;
-    reader->encapsulation = row->network == network_decided_by_first_frame ? KVN_ENCAP_UNKNOWN
-                                                                           : row->encapsulation;
+    reader->encapsulation = row->network == network_decided_by_first_frame ? KVN_ENCAP_UNKNOWN : row->encapsulation;
     reader->data_offset = int64_t(magic_size + record_header_size + version_length);
     return 1;
 }

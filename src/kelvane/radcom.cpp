@@ -152,7 +152,7 @@ int walk_header(kvn_reader *reader, int *encapsulation, int *err)
     return skip(reader, tail, err) ? 1 : -1;
 }
 
-} // namespace
+}  // namespace
 
 int kvn_radcom_probe(kvn_reader *reader, int *err)
 {

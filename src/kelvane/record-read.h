@@ -13,7 +13,10 @@
 #include "kelvane-int.h"
 
 // The error number a failed call left, or fallback when it left none.
-inline int kvn_errno_or(int fallback) { return errno != 0 ? errno : fallback; }
+inline int kvn_errno_or(int fallback)
+{
+    return errno != 0 ? errno : fallback;
+}
 
 // Byte-order readers and writers over bytes of the file, by memcpy.
 inline uint16_t kvn_get_le16(const uint8_t *p)
@@ -55,14 +58,18 @@ inline void kvn_put_le16(uint8_t *p, uint32_t v)
 
 inline void kvn_put_le32(uint8_t *p, uint32_t v)
 {
-    const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+    const uint8_t b[4] = {static_cast<uint8_t>(v),
+                          static_cast<uint8_t>(v >> 8),
+                          static_cast<uint8_t>(v >> 16),
                           static_cast<uint8_t>(v >> 24)};
     std::memcpy(p, b, 4);
 }
 
 inline void kvn_put_be32(uint8_t *p, uint32_t v)
 {
-    const uint8_t b[4] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+    const uint8_t b[4] = {static_cast<uint8_t>(v >> 24),
+                          static_cast<uint8_t>(v >> 16),
+                          static_cast<uint8_t>(v >> 8),
                           static_cast<uint8_t>(v)};
     std::memcpy(p, b, 4);
 }
@@ -70,60 +77,70 @@ inline void kvn_put_be32(uint8_t *p, uint32_t v)
 // Fields of a fixed-size header at a constant offset: the bound is checked
 // when the reader or writer is compiled, so none can reach past the bytes
 // it read or will write.
-template <size_t Off, size_t Size, size_t N> constexpr void kvn_hdr_check()
+template <size_t Off, size_t Size, size_t N>
+constexpr void kvn_hdr_check()
 {
     static_assert(Off + Size <= N, "field past the header");
 }
 
-template <size_t Off, size_t N> inline uint8_t kvn_hdr_u8(const std::array<uint8_t, N> &h)
+template <size_t Off, size_t N>
+inline uint8_t kvn_hdr_u8(const std::array<uint8_t, N> &h)
 {
     kvn_hdr_check<Off, 1, N>();
     return h[Off];
 }
 
-template <size_t Off, size_t N> inline uint16_t kvn_hdr_le16(const std::array<uint8_t, N> &h)
+template <size_t Off, size_t N>
+inline uint16_t kvn_hdr_le16(const std::array<uint8_t, N> &h)
 {
     kvn_hdr_check<Off, 2, N>();
     return kvn_get_le16(h.data() + Off);
 }
 
-template <size_t Off, size_t N> inline uint32_t kvn_hdr_le32(const std::array<uint8_t, N> &h)
+template <size_t Off, size_t N>
+inline uint32_t kvn_hdr_le32(const std::array<uint8_t, N> &h)
 {
     kvn_hdr_check<Off, 4, N>();
     return kvn_get_le32(h.data() + Off);
 }
 
-template <size_t Off, size_t N> inline uint16_t kvn_hdr_be16(const std::array<uint8_t, N> &h)
+template <size_t Off, size_t N>
+inline uint16_t kvn_hdr_be16(const std::array<uint8_t, N> &h)
 {
     kvn_hdr_check<Off, 2, N>();
     return kvn_get_be16(h.data() + Off);
 }
 
-template <size_t Off, size_t N> inline uint32_t kvn_hdr_be32(const std::array<uint8_t, N> &h)
+template <size_t Off, size_t N>
+inline uint32_t kvn_hdr_be32(const std::array<uint8_t, N> &h)
 {
     kvn_hdr_check<Off, 4, N>();
     return kvn_get_be32(h.data() + Off);
 }
 
-template <size_t Off, size_t N> inline void kvn_hdr_set_u8(std::array<uint8_t, N> &h, uint32_t v)
+template <size_t Off, size_t N>
+inline void kvn_hdr_set_u8(std::array<uint8_t, N> &h, uint32_t v)
 {
     kvn_hdr_check<Off, 1, N>();
     h[Off] = static_cast<uint8_t>(v);
 }
 
-template <size_t Off, size_t N> inline void kvn_hdr_set_le16(std::array<uint8_t, N> &h, uint32_t v)
+template <size_t Off, size_t N>
+inline void kvn_hdr_set_le16(std::array<uint8_t, N> &h, uint32_t v)
 {
     kvn_hdr_check<Off, 2, N>();
     kvn_put_le16(h.data() + Off, v);
 }
 
-template <size_t Off, size_t N> inline void kvn_hdr_set_le32(std::array<uint8_t, N> &h, uint32_t v)
+template <size_t Off, size_t N>
+inline void kvn_hdr_set_le32(std::array<uint8_t, N> &h, uint32_t v)
 {
     kvn_hdr_check<Off, 4, N>();
     kvn_put_le32(h.data() + Off, v);
 }
 
-template <size_t Off, size_t N> inline void kvn_hdr_set_be32(std::array<uint8_t, N> &h, uint32_t v)
+template <size_t Off, size_t N>
+inline void kvn_hdr_set_be32(std::array<uint8_t, N> &h, uint32_t v)
 {
     kvn_hdr_check<Off, 4, N>();
     kvn_put_be32(h.data() + Off, v);

@@ -54,14 +54,17 @@ int64_t kvn_snoop_read(kvn_reader *reader, int *err)
     uint32_t microseconds = kvn_hdr_be32<20>(record);
 
     if (included_length > KVN_MAX_PACKET_SIZE) {
-        g_message("snoop: File has %u-byte packet, bigger than maximum of %u", included_length,
+        g_message("snoop: File has %u-byte packet, bigger than maximum of %u",
+                  included_length,
                   unsigned(KVN_MAX_PACKET_SIZE));
         *err = KVN_ERR_INVALID_RECORD;
         return -1;
     }
     if (record_length < record_header_size + included_length) {
-        g_message("snoop: record length %u is shorter than its %zu-byte header and %u data bytes", record_length,
-                  record_header_size, included_length);
+        g_message("snoop: record length %u is shorter than its %zu-byte header and %u data bytes",
+                  record_length,
+                  record_header_size,
+                  included_length);
         *err = KVN_ERR_INVALID_RECORD;
         return -1;
     }
@@ -84,7 +87,9 @@ int64_t kvn_snoop_read(kvn_reader *reader, int *err)
         std::array<uint8_t, atm_header_size> atm_header;
         if (!kvn_read_exact(reader->stream, atm_header.data(), atm_header.size(), err, false))
             return -1;
-        kvn_set_atm_circuit(&header->pseudo_header.atm, kvn_hdr_u8<1>(atm_header), kvn_hdr_be16<2>(atm_header),
+        kvn_set_atm_circuit(&header->pseudo_header.atm,
+                            kvn_hdr_u8<1>(atm_header),
+                            kvn_hdr_be16<2>(atm_header),
                             (kvn_hdr_u8<0>(atm_header) & 0x80) ? 1 : 0);
         wire_length -= atm_header_size;
         included_length -= atm_header_size;
@@ -112,7 +117,7 @@ int64_t kvn_snoop_read(kvn_reader *reader, int *err)
 
 int kvn_snoop_write(kvn_writer *writer, const kvn_packet_header *header, const uint8_t *data, int *err)
 {
-    uint32_t captured_length = header->captured_length; // at most 65,535: the core passes no more
+    uint32_t captured_length = header->captured_length;  // at most 65,535: the core passes no more
     uint32_t record_length = (captured_length + uint32_t(record_header_size) + 3) & ~uint32_t(3);
     uint32_t padding = record_length - captured_length - uint32_t(record_header_size);
 
@@ -131,7 +136,7 @@ int kvn_snoop_write(kvn_writer *writer, const kvn_packet_header *header, const u
                : FALSE;
 }
 
-} // namespace
+}  // namespace
 
 int kvn_snoop_probe(kvn_reader *reader, int *err)
 {

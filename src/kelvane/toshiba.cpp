@@ -3,7 +3,7 @@
 
 namespace {
 
-constexpr size_t LINE_LIMIT = 240; // longer lines are read in pieces
+constexpr size_t LINE_LIMIT = 240;  // longer lines are read in pieces
 constexpr int BANNER_LINES = 200;
 constexpr char BANNER[] = "T O S H I B A";
 constexpr size_t BANNER_SIZE = sizeof BANNER - 1;
@@ -123,8 +123,8 @@ struct line_scan {
     {
         skip_blanks();
         size_t n = 0;
-        while (p < end && n < WORD_LIMIT && !(*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' ||
-                                              *p == '\v' || *p == '\f'))
+        while (p < end && n < WORD_LIMIT &&
+               !(*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f'))
             out[n++] = *p++;
         out[n] = '\0';
         return n > 0;
@@ -257,7 +257,8 @@ bool kvn_toshiba_parse_dump_line(const text_line &line, uint8_t bytes[BYTES_PER_
 // Parses the dump lines of a record of length bytes and hands exactly those
 // bytes, line by line, to put(bytes, count): whole lines never reach the
 // caller's buffer past the record's end.
-template <typename Put> bool kvn_toshiba_parse_dump(FILE *stream, int length, Put put, int *err)
+template <typename Put>
+bool kvn_toshiba_parse_dump(FILE *stream, int length, Put put, int *err)
 {
     for (int offset = 0; offset < length; offset += BYTES_PER_LINE) {
         text_line line;
@@ -295,7 +296,7 @@ int64_t kvn_toshiba_read(kvn_reader *reader, int *err)
     return offset;
 }
 
-} // namespace
+}  // namespace
 
 int kvn_toshiba_probe(kvn_reader *reader, int *err)
 {
@@ -332,7 +333,7 @@ int kvn_toshiba_reread_record(FILE *stream, uint8_t *dest, int length, int *err)
     return kvn_toshiba_parse_dump(stream, length, copy, err) ? TRUE : FALSE;
 }
 
-} // namespace
+}  // namespace
 
 int kvn_toshiba_reread(FILE *stream, int64_t data_offset, uint8_t *dest, int length, int *err)
 {

@@ -62,8 +62,13 @@ static int system_ipv4_to_name(uint32_t addr_net, char *name, size_t size)
     sockaddr_in sin{};
     sin.sin_family = AF_INET;
     sin.sin_addr.s_addr = addr_net;
-    return getnameinfo(reinterpret_cast<sockaddr *>(&sin), sizeof sin, name, static_cast<socklen_t>(size), nullptr,
-                       0, NI_NAMEREQD) == 0;
+    return getnameinfo(reinterpret_cast<sockaddr *>(&sin),
+                       sizeof sin,
+                       name,
+                       static_cast<socklen_t>(size),
+                       nullptr,
+                       0,
+                       NI_NAMEREQD) == 0;
 }
 
 static int system_name_to_ipv4(const char *host, uint32_t *addr_net)
@@ -83,16 +88,15 @@ static int system_service_name(unsigned port, const char *protocol, char *name, 
     servent entry{};
     servent *found = nullptr;
     char buf[1024];
-    if (getservbyport_r(static_cast<int>(htons(static_cast<uint16_t>(port))), protocol, &entry, buf, sizeof buf,
-                        &found) != 0 ||
+    if (getservbyport_r(
+            static_cast<int>(htons(static_cast<uint16_t>(port))), protocol, &entry, buf, sizeof buf, &found) != 0 ||
         !found)
         return 0;
     g_strlcpy(name, found->s_name, size);
     return 1;
 }
 
-static const platform_resolver_ops system_resolver = {system_ipv4_to_name, system_name_to_ipv4,
-                                                      system_service_name};
+static const platform_resolver_ops system_resolver = {system_ipv4_to_name, system_name_to_ipv4, system_service_name};
 static const platform_resolver_ops *current_resolver = &system_resolver;
 
 const platform_resolver_ops *platform_resolver()

@@ -25,8 +25,8 @@ namespace {
 void keep_record(void *user_data, const kvn_packet_header *header, int64_t, const uint8_t *data)
 {
     auto *capture = static_cast<saved_capture *>(user_data);
-    capture->records.push_back({header->captured_length, header->wire_length,
-                                std::vector<uint8_t>(data, data + header->captured_length)});
+    capture->records.push_back(
+        {header->captured_length, header->wire_length, std::vector<uint8_t>(data, data + header->captured_length)});
 }
 
 void remove_tree(const std::string &dir)
@@ -40,7 +40,7 @@ void remove_tree(const std::string &dir)
     g_rmdir(dir.c_str());
 }
 
-} // namespace
+}  // namespace
 
 saved_capture read_saved_capture(const std::string &path)
 {
@@ -85,7 +85,12 @@ void CaptureTest::SetUpTestSuite()
         return;
     started = true;
     static const char *const columns[][2] = {
-        {"No.", "%m"}, {"Time", "%t"}, {"Source", "%s"}, {"Destination", "%d"}, {"Protocol", "%p"}, {"Info", "%i"},
+        {"No.", "%m"},
+        {"Time", "%t"},
+        {"Source", "%s"},
+        {"Destination", "%d"},
+        {"Protocol", "%p"},
+        {"Info", "%i"},
     };
     static GList *list = nullptr;
     for (const auto &c : columns) {

@@ -29,9 +29,9 @@ const char *const FIRST_LABELS = "capture_window_show Count: 0|TCP: 0 (0.0%)|UDP
 // What the test sends, one packet each time the loop runs the pending events (where a user's
 // click would also arrive), never more than MAX_SENT.
 struct traffic {
-    bool alternate_tcp = false; // every other packet a TCP connection attempt
+    bool alternate_tcp = false;  // every other packet a TCP connection attempt
     size_t udp_payload = 32;
-    int stop_after = -1;        // press Stop once this many were sent
+    int stop_after = -1;  // press Stop once this many were sent
     int sent = 0;
     bool window_open_at_stop = false;
 };
@@ -154,7 +154,7 @@ TEST_F(LiveCaptureTest, PacketLimitFillsTheNamedFileAndThePacketList)
     size_t n = 0;
     for (size_t at = 0; (at = out.find("127.0.0.1.", at)) != std::string::npos; at++)
         n++;
-    EXPECT_EQ(n, 10u) << out; // a source and a destination on each of five lines
+    EXPECT_EQ(n, 10u) << out;  // a source and a destination on each of five lines
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 5) << out;
     EXPECT_NE(out.find("UDP, length 32"), std::string::npos) << out;
 }
@@ -279,7 +279,10 @@ TEST_F(LiveCaptureTest, SetUpFailuresLeaveEverythingAsItWas)
         const char *message_start;
     } cases[] = {
         {"bad filter", "lo", "not a filter at all", false, "Unable to parse filter string ("},
-        {"the \"any\" device", "any", "", false,
+        {"the \"any\" device",
+         "any",
+         "",
+         false,
          "Orvandel can't capture on \"any\": it delivers Linux cooked frames, which Orvandel doesn't decode. "
          "Capture on one network interface instead."},
         {"no network number", "lo", "", true, "Can't use filter:  Couldn't obtain netmask info ("},
@@ -324,4 +327,4 @@ TEST_F(LiveCaptureTest, AFullDeviceFailsTheSetUpAndStays)
     EXPECT_EQ(cf.file_name, nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -32,8 +32,8 @@ std::vector<uint8_t> ethernet_ipv4(uint8_t protocol, size_t payload_length)
 {
     std::vector<uint8_t> f = ethernet(0x0800, 0);
     uint16_t total = static_cast<uint16_t>(20 + payload_length);
-    const uint8_t ip[20] = {0x45, 0, uint8_t(total >> 8), uint8_t(total), 0, 1, 0x40, 0, 64, protocol, 0, 0,
-                            127, 0, 0, 1, 127, 0, 0, 1};
+    const uint8_t ip[20] = {
+        0x45, 0, uint8_t(total >> 8), uint8_t(total), 0, 1, 0x40, 0, 64, protocol, 0, 0, 127, 0, 0, 1, 127, 0, 0, 1};
     f.insert(f.end(), ip, ip + 20);
     f.resize(f.size() + payload_length, 0);
     return f;
@@ -62,8 +62,8 @@ std::vector<uint8_t> with_snap(std::vector<uint8_t> mac_header)
 }
 
 // Hands one frame to the callback as libpcap would, with exactly the captured bytes on the heap.
-void feed(capture_loop_state *state, const std::vector<uint8_t> &frame, uint32_t wire_length = 0,
-          long seconds = 1000, long microseconds = 250)
+void feed(capture_loop_state *state, const std::vector<uint8_t> &frame, uint32_t wire_length = 0, long seconds = 1000,
+          long microseconds = 250)
 {
     pcap_pkthdr header{};
     header.ts.tv_sec = seconds;
@@ -84,17 +84,23 @@ struct count_case {
     int encapsulation;
     std::vector<uint8_t> frame;
     uint32_t wire_length;
-    const char *counter; // null: counted in no family
+    const char *counter;  // null: counted in no family
 };
 
 uint32_t counter_value(const capture_tally &t, const std::string &name)
 {
-    if (name == "tcp") return t.tcp;
-    if (name == "udp") return t.udp;
-    if (name == "icmp") return t.icmp;
-    if (name == "ospf") return t.ospf;
-    if (name == "gre") return t.gre;
-    if (name == "other") return t.other;
+    if (name == "tcp")
+        return t.tcp;
+    if (name == "udp")
+        return t.udp;
+    if (name == "icmp")
+        return t.icmp;
+    if (name == "ospf")
+        return t.ospf;
+    if (name == "gre")
+        return t.gre;
+    if (name == "other")
+        return t.other;
     ADD_FAILURE() << "no counter " << name;
     return 0;
 }
@@ -118,9 +124,15 @@ TEST_F(CaptureLoopTest, EachPacketCountsOnceInItsFamily)
         {"raw IP", KVN_ENCAP_RAWIP, behind({}, 17, 8), 0, "udp"},
         {"Classical IP over ATM", KVN_ENCAP_LINUX_ATM_CLIP, behind({}, 1, 8), 0, "icmp"},
         {"FDDI", KVN_ENCAP_FDDI, behind(with_snap({0x50, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2}), 47, 4), 0, "gre"},
-        {"bit-swapped FDDI", KVN_ENCAP_FDDI_SWAPPED,
-         behind(with_snap({0x50, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2}), 17, 8), 0, "udp"},
-        {"Token Ring", KVN_ENCAP_TR, behind(with_snap({0x10, 0x40, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2}), 6, 20), 0,
+        {"bit-swapped FDDI",
+         KVN_ENCAP_FDDI_SWAPPED,
+         behind(with_snap({0x50, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2}), 17, 8),
+         0,
+         "udp"},
+        {"Token Ring",
+         KVN_ENCAP_TR,
+         behind(with_snap({0x10, 0x40, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2}), 6, 20),
+         0,
          "tcp"},
         {"a link layer without a counter", KVN_ENCAP_LAPB, ethernet_ipv4(17, 8), 0, nullptr},
     };
@@ -209,8 +221,16 @@ TEST_F(CaptureLoopTest, LabelsShowEachCounterAndItsShare)
     capture_loop_state state{};
     capture_label_texts zero = capture_labels(&state);
     const capture_label_texts expected_zero = {
-        "Count: 0",          "TCP: 0 (0.0%)", "UDP: 0 (0.0%)",   "ICMP: 0 (0.0%)",  "OSPF: 0 (0.0%)",
-        "GRE: 0 (0.0%)", "NetBIOS: 0 (0.0%)", "IPX: 0 (0.0%)", "VINES: 0 (0.0%)", "Other: 0 (0.0%)",
+        "Count: 0",
+        "TCP: 0 (0.0%)",
+        "UDP: 0 (0.0%)",
+        "ICMP: 0 (0.0%)",
+        "OSPF: 0 (0.0%)",
+        "GRE: 0 (0.0%)",
+        "NetBIOS: 0 (0.0%)",
+        "IPX: 0 (0.0%)",
+        "VINES: 0 (0.0%)",
+        "Other: 0 (0.0%)",
     };
     EXPECT_EQ(zero, expected_zero);
 
@@ -232,8 +252,16 @@ TEST_F(CaptureLoopTest, SnapshotLengthStaysWithinWhatARecordMayHold)
 {
     const struct {
         uint32_t given, used;
-    } cases[] = {{0, 65535}, {1, 68}, {10, 68}, {67, 68}, {68, 68}, {100, 100}, {65535, 65535}, {65536, 65535},
-                 {200000, 65535}, {0xffffffffu, 65535}};
+    } cases[] = {{0, 65535},
+                 {1, 68},
+                 {10, 68},
+                 {67, 68},
+                 {68, 68},
+                 {100, 100},
+                 {65535, 65535},
+                 {65536, 65535},
+                 {200000, 65535},
+                 {0xffffffffu, 65535}};
     for (const auto &c : cases)
         EXPECT_EQ(capture_clamp_snapshot_length(c.given), c.used) << c.given;
 }
@@ -267,7 +295,7 @@ std::string standard_output_of(const std::string &path, F f)
 
 TEST_F(CaptureLoopTest, ChildReportsASetUpErrorWithItsLength)
 {
-    const std::string text = "A message of forty bytes, for the test.."; // 40 bytes
+    const std::string text = "A message of forty bytes, for the test..";  // 40 bytes
     ASSERT_EQ(text.size(), 40u);
     std::string out = standard_output_of(scratch_path("stdout"), [&] { capture_child_report_error(text.c_str()); });
     EXPECT_EQ(out, "40;" + text);
@@ -355,4 +383,4 @@ TEST_F(CaptureLoopTest, SyncModeIsRefusedBeforeAnythingIsMade)
     EXPECT_EQ(ui_record_exit_status(), 1);
 }
 
-} // namespace
+}  // namespace

@@ -21,10 +21,7 @@ namespace {
 
 class ColorFilterTest : public FileTest {
 protected:
-    void write_file(const std::string &contents)
-    {
-        std::ofstream(colorfilters_path(), std::ios::binary) << contents;
-    }
+    void write_file(const std::string &contents) { std::ofstream(colorfilters_path(), std::ios::binary) << contents; }
     struct seen {
         std::string name, text;
         uint16_t bg[3], fg[3];
@@ -35,8 +32,11 @@ protected:
         std::vector<seen> out;
         for (GSList *l = color_filter_list; l; l = l->next) {
             auto *f = static_cast<color_filter *>(l->data);
-            out.push_back({f->name, f->filter_text, {f->bg_color.red, f->bg_color.green, f->bg_color.blue},
-                           {f->fg_color.red, f->fg_color.green, f->fg_color.blue}, f->program != nullptr});
+            out.push_back({f->name,
+                           f->filter_text,
+                           {f->bg_color.red, f->bg_color.green, f->bg_color.blue},
+                           {f->fg_color.red, f->fg_color.green, f->fg_color.blue},
+                           f->program != nullptr});
         }
         return out;
     }
@@ -61,7 +61,7 @@ TEST_F(ColorFilterTest, LinesGiveFiltersInOrderAndOthersAreIgnoredSilently)
                "  \t*also starred\n"
                "\n"
                "@only@two\n"
-               "@@frame@[1,2,3][4,5,6]\n"          // an empty name
+               "@@frame@[1,2,3][4,5,6]\n"  // an empty name
                "@empty text@@[1,2,3][4,5,6]\n"
                "@short@frame@[1,2][4,5,6]\n"
                "@too big@frame@[65536,0,0][0,0,0]\n"
@@ -73,7 +73,7 @@ TEST_F(ColorFilterTest, LinesGiveFiltersInOrderAndOthersAreIgnoredSilently)
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].name, "frame");
     EXPECT_EQ(got[0].text, "frame");
-    EXPECT_EQ(got[0].bg[0], 65535); // black on red
+    EXPECT_EQ(got[0].bg[0], 65535);  // black on red
     EXPECT_EQ(got[0].bg[1], 0);
     EXPECT_EQ(got[0].fg[0], 0);
     EXPECT_TRUE(got[0].compiled);
@@ -166,7 +166,7 @@ TEST_F(ColorFilterTest, ColourTheDisplayRefusesKeepsTheDefaults)
     auto got = filters();
     ASSERT_EQ(got.size(), 3u);
     for (size_t i = 0; i < 2; i++) {
-        EXPECT_EQ(got[i].bg[0], 65535) << got[i].name; // white background, black foreground
+        EXPECT_EQ(got[i].bg[0], 65535) << got[i].name;  // white background, black foreground
         EXPECT_EQ(got[i].bg[1], 65535) << got[i].name;
         EXPECT_EQ(got[i].fg[0], 0) << got[i].name;
         EXPECT_EQ(got[i].fg[2], 0) << got[i].name;
@@ -178,7 +178,7 @@ TEST_F(ColorFilterTest, ColourTheDisplayRefusesKeepsTheDefaults)
 TEST_F(ColorFilterTest, BlackOrWhiteRefused)
 {
     struct refusal_case {
-        std::vector<uint16_t> refused; // components of the refused colours
+        std::vector<uint16_t> refused;  // components of the refused colours
         const char *message;
     } cases[] = {
         {{65535, 0}, "Could not allocate colors black or white."},
@@ -198,7 +198,7 @@ TEST_F(ColorFilterTest, BlackOrWhiteRefused)
 TEST_F(ColorFilterTest, FileThatCannotBeOpenedIsReported)
 {
     std::string path = colorfilters_path();
-    ASSERT_EQ(symlink(path.c_str(), path.c_str()), 0); // a link to itself
+    ASSERT_EQ(symlink(path.c_str(), path.c_str()), 0);  // a link to itself
     color_filter_set set = color_filters_init();
     EXPECT_EQ(set.count, 0);
     ASSERT_EQ(ui_record_messages().size(), 1u);
@@ -244,7 +244,7 @@ TEST_F(ColorFilterTest, FileThatCannotBeReadIsReportedAsSuch)
 TEST_F(ColorFilterTest, SaveMakesThePersonalDirectory)
 {
     char *user_dir = util_user_file_path("");
-    std::string dir(user_dir, strlen(user_dir) - 1); // without the closing "/"
+    std::string dir(user_dir, strlen(user_dir) - 1);  // without the closing "/"
     g_free(user_dir);
     std::string aside = dir + "-aside";
     ASSERT_EQ(rename(dir.c_str(), aside.c_str()), 0);
@@ -265,4 +265,4 @@ TEST_F(ColorFilterTest, SaveMakesThePersonalDirectory)
     EXPECT_NE(contents.find("@web@tcp.port == 80@"), std::string::npos) << contents;
 }
 
-} // namespace
+}  // namespace

@@ -30,7 +30,12 @@ void setup_process_once()
     setenv("HOME", home.dir.c_str(), 1);
     g_mkdir(util_user_file_path(""), 0700);
     static const char *const columns[][2] = {
-        {"No.", "%m"}, {"Time", "%t"}, {"Source", "%s"}, {"Destination", "%d"}, {"Protocol", "%p"}, {"Info", "%i"},
+        {"No.", "%m"},
+        {"Time", "%t"},
+        {"Source", "%s"},
+        {"Destination", "%d"},
+        {"Protocol", "%p"},
+        {"Info", "%i"},
     };
     for (const auto &c : columns) {
         auto *entry = g_new0(column_format_entry, 1);
@@ -50,7 +55,7 @@ void delete_color_filters()
     cf.color_filters.count = 0;
 }
 
-} // namespace
+}  // namespace
 
 bool write_test_capture(const std::string &path, const std::vector<test_record> &records)
 {
@@ -77,7 +82,7 @@ std::vector<test_record> spaced_records(size_t n, const std::vector<size_t> &len
     for (size_t i = 0; i < n; i++) {
         uint32_t us = static_cast<uint32_t>(i) * 100000;
         std::vector<uint8_t> bytes = counting_bytes(lengths[i % lengths.size()]);
-        bytes[0] = static_cast<uint8_t>(i); // every frame's bytes its own
+        bytes[0] = static_cast<uint8_t>(i);  // every frame's bytes its own
         records.push_back({1000 + us / 1000000, us % 1000000, bytes});
     }
     return records;

@@ -45,4 +45,11 @@ protected:
 // The path of the colour-filter file under the test program's HOME.
 std::string colorfilters_path();
 // Columns of the default list.
-enum { COL_NUMBER = 0, COL_TIME = 1, COL_SOURCE = 2, COL_DESTINATION = 3, COL_PROTOCOL = 4, COL_INFO = 5 };
+enum {
+    COL_NUMBER = 0,
+    COL_TIME = 1,
+    COL_SOURCE = 2,
+    COL_DESTINATION = 3,
+    COL_PROTOCOL = 4,
+    COL_INFO = 5
+};

@@ -133,19 +133,22 @@ TEST_F(BusyTest, CommandsThatReplaceTheFileAreRefused)
 {
     std::string saved = tmp_.path("saved.pcap");
     const std::vector<std::pair<const char *, std::function<void()>>> commands = {
-        {"open", [&] {
+        {"open",
+         [&] {
              EXPECT_NE(file_open(other_.c_str(), FALSE, &cf), 0);
              EXPECT_NE(file_read_all(&cf), 0);
          }},
         {"save as", [&] { EXPECT_NE(file_save_as(saved.c_str(), &cf, FALSE, KVN_FILE_LIBPCAP), 0); }},
         {"capture", [&] { capture_start(g_strdup(saved.c_str())); }},
-        {"find", [&] {
+        {"find",
+         [&] {
              dfilter_program *program = nullptr;
              ASSERT_EQ(dfilter_build("frame", &program), 0);
              EXPECT_FALSE(file_find_next(&cf, program));
              dfilter_release(program);
          }},
-        {"print", [&] {
+        {"print",
+         [&] {
              print_options options = {1, saved.c_str(), 0, 1, 0, 0};
              EXPECT_FALSE(file_print(&cf, &options));
          }},
@@ -231,4 +234,4 @@ TEST_F(BusyTest, RetimeDuringARefilterFollowsIt)
     EXPECT_EQ(cell(1, COL_TIME), "0.300000");
 }
 
-} // namespace
+}  // namespace

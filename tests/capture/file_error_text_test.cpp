@@ -24,17 +24,21 @@ TEST(FileErrorText, OpenForReadingAndWriting)
         const char *reading, *writing;
     } cases[] = {
         {ENOENT, "The file \"f\" does not exist.", "The path to the file \"f\" does not exist."},
-        {EACCES, "You do not have permission to read the file \"f\".",
+        {EACCES,
+         "You do not have permission to read the file \"f\".",
          "You do not have permission to create or write to the file \"f\"."},
         {KVN_ERR_WRITE_INCOMPLETE, "A full header couldn't be written to the file \"f\".", nullptr},
         {KVN_ERR_INVALID_RECORD, "The file \"f\" appears to be damaged or corrupt.", nullptr},
         {KVN_ERR_TRUNCATED, "The file \"f\" appears to have been cut short in the middle of a packet.", nullptr},
-        {KVN_ERR_PER_PACKET_ENCAP, "The file \"f\" is a capture for a network type that Orvandel doesn't support.",
+        {KVN_ERR_PER_PACKET_ENCAP,
+         "The file \"f\" is a capture for a network type that Orvandel doesn't support.",
          "Orvandel cannot save this capture in that format."},
-        {KVN_ERR_NETWORK_TYPE, "The file \"f\" is a capture for a network type that Orvandel doesn't support.",
+        {KVN_ERR_NETWORK_TYPE,
+         "The file \"f\" is a capture for a network type that Orvandel doesn't support.",
          "Orvandel cannot save this capture in that format."},
         {KVN_ERR_CANT_SAVE_FORMAT, "Orvandel does not support writing capture files in that format.", nullptr},
-        {KVN_ERR_OPEN_FAILED, "The file \"f\" could not be opened for some unknown reason.",
+        {KVN_ERR_OPEN_FAILED,
+         "The file \"f\" could not be opened for some unknown reason.",
          "The file \"f\" could not be created for some unknown reason."},
         {KVN_ERR_UNSUPPORTED_DATA, "The file \"f\" is not a capture file in a format Orvandel understands.", nullptr},
         {KVN_ERR_UNKNOWN_FORMAT, "The file \"f\" is not a capture file in a format Orvandel understands.", nullptr},
@@ -77,4 +81,4 @@ TEST(FileErrorText, NamesAreNeverFormats)
               std::string("An error occurred while reading from the file \"a%sb\": ") + kvn_error_text(-77) + ".");
 }
 
-} // namespace
+}  // namespace

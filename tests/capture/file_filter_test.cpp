@@ -79,7 +79,7 @@ TEST_F(FilterTest, FilterThatDoesNotCompileChangesNothing)
 TEST_F(FilterTest, EmptyFilterShowsEverythingAndKeepsTheSelection)
 {
     ASSERT_TRUE(apply("frame.pkt_len == 200"));
-    packet_list_select_row(1); // frame 6
+    packet_list_select_row(1);  // frame 6
     ASSERT_EQ(selected_number(), 6u);
     for (const char *none : {"", "   ", static_cast<const char *>(nullptr)}) {
         ASSERT_TRUE(apply(none));
@@ -95,7 +95,7 @@ TEST_F(FilterTest, EmptyFilterShowsEverythingAndKeepsTheSelection)
 
 TEST_F(FilterTest, FilterHidingTheSelectedFrameClearsTheSelection)
 {
-    packet_list_select_row(1); // frame 2, 100 bytes
+    packet_list_select_row(1);  // frame 2, 100 bytes
     ASSERT_EQ(selected_number(), 2u);
     ui_record_reset();
     ASSERT_TRUE(apply("frame.pkt_len == 200"));
@@ -123,20 +123,20 @@ TEST_F(FilterTest, RefilterScrollsTheSelectedRowIntoView)
 
 TEST_F(FilterTest, FindGoesRoundTheDisplayedFrames)
 {
-    ASSERT_TRUE(apply("frame.pkt_len > 60")); // frames 2, 3, 5, 6
+    ASSERT_TRUE(apply("frame.pkt_len > 60"));  // frames 2, 3, 5, 6
     struct find_case {
         uint32_t from;
         int backward;
         const char *filter;
-        uint32_t found; // 0: nothing
+        uint32_t found;  // 0: nothing
     } cases[] = {
         {2, FALSE, "frame.pkt_len == 200", 3},
         {3, FALSE, "frame.pkt_len == 200", 6},
         {6, FALSE, "frame.pkt_len == 200", 3},  // past the end, from the first again
         {2, TRUE, "frame.pkt_len == 200", 6},   // backward from the first, from the last
         {6, TRUE, "frame.pkt_len == 100", 5},
-        {5, FALSE, "frame.number == 5", 5},      // only the start matches: found after a full circuit
-        {5, FALSE, "frame.number == 4", 0},      // not displayed: never found
+        {5, FALSE, "frame.number == 5", 5},  // only the start matches: found after a full circuit
+        {5, FALSE, "frame.number == 4", 0},  // not displayed: never found
         {5, FALSE, "frame.pkt_len > 1000", 0},
     };
     for (const auto &c : cases) {
@@ -162,7 +162,7 @@ TEST_F(FilterTest, FindWithoutACurrentFrameFindsNothing)
 
 TEST_F(FilterTest, GotoFrameByNumber)
 {
-    ASSERT_TRUE(apply("frame.pkt_len > 60")); // frames 2, 3, 5, 6
+    ASSERT_TRUE(apply("frame.pkt_len > 60"));  // frames 2, 3, 5, 6
     EXPECT_EQ(file_goto_frame(&cf, 5), FILE_GOTO_SELECTED);
     EXPECT_EQ(selected_number(), 5u);
     EXPECT_EQ(ui_record_selected_row(), 2);
@@ -204,8 +204,8 @@ TEST_F(FilterTest, RetimeRewritesOnlyTheTimeColumn)
                 EXPECT_EQ(after[i].texts[static_cast<size_t>(col)], before[i].texts[static_cast<size_t>(col)]);
         }
         EXPECT_EQ(selected_number(), 5u);
-        EXPECT_TRUE(called("packet_list_set_column_width 1 " +
-                           std::to_string(8 * column_widest_sample_length(COLFMT_TIME))));
+        EXPECT_TRUE(
+            called("packet_list_set_column_width 1 " + std::to_string(8 * column_widest_sample_length(COLFMT_TIME))));
     }
 }
 
@@ -220,7 +220,7 @@ TEST_F(FilterTest, RowsTakeTheColoursOfTheFirstMatchingColourFilter)
     any->program = compile("frame.pkt_len > 80");
     programs_.pop_back();
     any->bg_color = {0, 0, 65535, 0};
-    color_filter_new(&cf.color_filters, "never compiled", "frame"); // no program: never matches
+    color_filter_new(&cf.color_filters, "never compiled", "frame");  // no program: never matches
     file_refilter(&cf);
     const auto &rows = ui_record_rows();
     ASSERT_EQ(rows.size(), 6u);
@@ -289,4 +289,4 @@ TEST_F(FilterTest, FramesThatCannotBeReadAgainAreReportedNotDecodedFromStaleByte
     EXPECT_EQ(selected_number(), 1u);
 }
 
-} // namespace
+}  // namespace

@@ -75,7 +75,8 @@ protected:
         cf.frame_chunk = frame_data_chunk_new();
         cf.file_type = static_cast<uint16_t>(kvn_reader_file_type(r));
         ASSERT_TRUE(kvn_reader_for_each(
-            r, 0,
+            r,
+            0,
             [](void *, const kvn_packet_header *h, int64_t offset, const uint8_t *) {
                 frame_data *fd = frame_data_from_record(cf.frame_chunk, h, offset);
                 capture_file_append_frame(&cf, fd);
@@ -84,7 +85,8 @@ protected:
                 if (fd->number != 2)
                     fd->flags |= FRAME_PASSED_DISPLAY_FILTER;
             },
-            nullptr, &err));
+            nullptr,
+            &err));
         kvn_reader_close(r);
         cf.file_stream = fopen(capture_.c_str(), "rb");
         ASSERT_NE(cf.file_stream, nullptr);
@@ -107,10 +109,17 @@ protected:
 
 std::string frame_tree(int number, const char *arrival, const char *delta)
 {
-    return "Frame " + std::to_string(number) + " (60 on wire, 60 captured)\n"
-           "    Arrival Time: " + arrival + "\n"
-           "    Time delta from previous packet: " + delta + " seconds\n"
-           "    Frame Number: " + std::to_string(number) + "\n"
+    return "Frame " + std::to_string(number) +
+           " (60 on wire, 60 captured)\n"
+           "    Arrival Time: " +
+           arrival +
+           "\n"
+           "    Time delta from previous packet: " +
+           delta +
+           " seconds\n"
+           "    Frame Number: " +
+           std::to_string(number) +
+           "\n"
            "    Packet Length: 60 bytes\n"
            "    Capture Length: 60 bytes\n";
 }
@@ -119,17 +128,19 @@ TEST_F(FilePrintTest, SummaryLinesOfTheDisplayedFrames)
 {
     std::string text = print(PRINT_FORMAT_TEXT, TRUE, FALSE);
     EXPECT_TRUE(result_);
-    EXPECT_EQ(text, "    No. Time        Source                Protocol Info\n"
-                    "      1 0.000000                                   \n"
-                    "      3 2.250000                                   \n");
+    EXPECT_EQ(text,
+              "    No. Time        Source                Protocol Info\n"
+              "      1 0.000000                                   \n"
+              "      3 2.250000                                   \n");
 }
 
 TEST_F(FilePrintTest, TreesOfTheDisplayedFramesSeparatedByOneEmptyLine)
 {
     std::string text = print(PRINT_FORMAT_TEXT, FALSE, FALSE);
     EXPECT_TRUE(result_);
-    EXPECT_EQ(text, frame_tree(1, "Jan  1, 1970 00:00:01.0000", "0.000000") + "\n" +
-                        frame_tree(3, "Jan  1, 1970 00:00:03.2500", "0.000000"));
+    EXPECT_EQ(text,
+              frame_tree(1, "Jan  1, 1970 00:00:01.0000", "0.000000") + "\n" +
+                  frame_tree(3, "Jan  1, 1970 00:00:03.2500", "0.000000"));
     EXPECT_EQ(ui_record_progress_fraction(), 0.0);
     EXPECT_GT(ui_record_progress_updates(), 0);
     EXPECT_EQ(cf.print_stream, nullptr);
@@ -145,7 +156,7 @@ TEST_F(FilePrintTest, TreesWithTheWholeFrameDumped)
     EXPECT_NE(text.find("\n  30  3031 3233 3435 3637 3839 3a3b" + std::string(13, ' ') + "0123456789:;"),
               std::string::npos);
     EXPECT_NE(text.find("\n   0  a201 0203"), std::string::npos);
-    EXPECT_EQ(text.find("a101 0203"), std::string::npos); // frame 2 is not displayed
+    EXPECT_EQ(text.find("a101 0203"), std::string::npos);  // frame 2 is not displayed
 }
 
 TEST_F(FilePrintTest, PostScriptSummaryLinesAreHexdumpStrings)
@@ -185,4 +196,4 @@ TEST_F(FilePrintTest, FramesThatCannotBeReadAgainAreNotPrintedFromStaleBytes)
     EXPECT_EQ(ui_record_messages()[0].rfind("2 frames could not be read again and were not printed: ", 0), 0u);
 }
 
-} // namespace
+}  // namespace

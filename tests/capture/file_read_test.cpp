@@ -95,7 +95,8 @@ TEST_F(ReadTest, FilesThatCannotBeOpenedKeepTheCurrentFile)
         std::string message;
     } failures[] = {
         {tmp_.path("missing.pcap"), ENOENT, "The file \"" + tmp_.path("missing.pcap") + "\" does not exist."},
-        {junk, KVN_ERR_UNKNOWN_FORMAT,
+        {junk,
+         KVN_ERR_UNKNOWN_FORMAT,
          "The file \"" + junk + "\" is not a capture file in a format Orvandel understands."},
         {tmp_.dir, KVN_ERR_NOT_PLAIN_FILE, "The file \"" + tmp_.dir + "\" isn't a plain file."},
         {fifo, KVN_ERR_NOT_PLAIN_FILE, "The file \"" + fifo + "\" isn't a plain file."},
@@ -126,9 +127,9 @@ TEST_F(ReadTest, ReadErrorKeepsTheFramesBeforeIt)
 TEST_F(ReadTest, RelativeAndDeltaTimesAreSignedDifferences)
 {
     auto records = spaced_records(4, {60});
-    records[0].secs = 0, records[0].usecs = 0;          // a time base of 0.000000 still counts
+    records[0].secs = 0, records[0].usecs = 0;  // a time base of 0.000000 still counts
     records[1].secs = 5, records[1].usecs = 250000;
-    records[2].secs = 0, records[2].usecs = 0;          // back in time
+    records[2].secs = 0, records[2].usecs = 0;  // back in time
     records[3].secs = 4, records[3].usecs = 999999;
     std::string path = capture("times.pcap", records);
     ASSERT_EQ(open_and_read(path), 0);
@@ -158,7 +159,7 @@ TEST_F(ReadTest, ProgressMovesAtMostAHundredTimes)
     auto one = spaced_records(1, {60});
     std::string tiny = capture("tiny.pcap", {one[0]});
     ASSERT_EQ(open_and_read(tiny), 0);
-    EXPECT_EQ(ui_record_progress_updates(), 1 + 1); // the record, then back to 0
+    EXPECT_EQ(ui_record_progress_updates(), 1 + 1);  // the record, then back to 0
     EXPECT_EQ(ui_record_pending_event_runs(), 1);
 
     ui_record_reset();
@@ -212,7 +213,7 @@ TEST_F(ReadTest, SelectionsWhileReadingAreIgnored)
     ui_record_on_pending_events([&] {
         if (cf.reader && packet_list_row_count() > 0) {
             attempts++;
-            packet_list_select_row(0); // a click while the file is read
+            packet_list_select_row(0);  // a click while the file is read
             EXPECT_FALSE(cf.frame_selected);
         }
     });
@@ -232,7 +233,7 @@ TEST_F(ReadTest, CloseWhileReadingStopsTheRead)
     std::string path = capture("quit.pcap", spaced_records(500, {1000}));
     ui_record_on_pending_events([&] {
         if (cf.reader && cf.count > 100)
-            file_close(&cf); // the window closed while the file loads
+            file_close(&cf);  // the window closed while the file loads
     });
     EXPECT_EQ(open_and_read(path), 0);
     EXPECT_EQ(cf.reader, nullptr);
@@ -286,4 +287,4 @@ TEST_F(ReadTest, GrowingFileIsReadInSteps)
     EXPECT_EQ(cf.current_frame, cf.last_frame);
 }
 
-} // namespace
+}  // namespace

@@ -13,8 +13,8 @@
 #include <fstream>
 
 #include "file-fixture.h"
-#include "test-files.h"
 #include "file-ops.h"
+#include "test-files.h"
 #include "ui-record.h"
 
 namespace {
@@ -36,8 +36,13 @@ struct read_back {
 void collect_cb(void *user_data, const kvn_packet_header *h, int64_t, const uint8_t *data)
 {
     auto *out = static_cast<read_back *>(user_data);
-    out->records.push_back({h->seconds, h->microseconds, h->captured_length, h->wire_length, h->encapsulation,
-                            std::vector<uint8_t>(data, data + h->captured_length), h->pseudo_header});
+    out->records.push_back({h->seconds,
+                            h->microseconds,
+                            h->captured_length,
+                            h->wire_length,
+                            h->encapsulation,
+                            std::vector<uint8_t>(data, data + h->captured_length),
+                            h->pseudo_header});
 }
 
 read_back read_with_library(const std::string &path)
@@ -107,9 +112,9 @@ TEST_F(SaveTest, SavingATemporaryCaptureRemovesItAndRetitles)
 TEST_F(SaveTest, WriterRoundTripsInEveryWritableFormat)
 {
     std::vector<test_record> records = spaced_records(4, {60, 100, 1514});
-    records[1].wire_length = 400; // cut short by the snapshot length
+    records[1].wire_length = 400;  // cut short by the snapshot length
     for (auto &r : records)
-        r.secs += 1000000000; // real time stamps: the Red Hat variant is told apart by them
+        r.secs += 1000000000;  // real time stamps: the Red Hat variant is told apart by them
     std::string source = capture("source.pcap", records);
     for (int type = 0; type < 20; type++) {
         if (type == KVN_FILE_LIBPCAP || !kvn_can_write_encapsulation(type, KVN_ENCAP_ETHER))
@@ -153,7 +158,7 @@ TEST_F(SaveTest, DisplayedOnlyWritesThePassingFramesAndKeepsTheOpenFile)
     for (const auto &r : back.records)
         lengths.push_back(r.captured_length);
     EXPECT_EQ(lengths, (std::vector<uint32_t>{100, 200, 100}));
-    EXPECT_EQ(back.records[1].bytes[0], 2); // the third frame's own bytes
+    EXPECT_EQ(back.records[1].bytes[0], 2);  // the third frame's own bytes
     EXPECT_EQ(cf.file_name, source);
     EXPECT_EQ(cf.count, 5u);
 }
@@ -176,12 +181,12 @@ TEST_F(SaveTest, RefusedFormatLeavesAnExistingFileUntouched)
     open_five();
     std::string target = tmp_.path("precious");
     write_text(target, "keep me");
-    for (int type : {static_cast<int>(KVN_FILE_UNKNOWN), static_cast<int>(KVN_FILE_NETXRAY),
-                     static_cast<int>(KVN_FILE_I4B)}) {
+    for (int type :
+         {static_cast<int>(KVN_FILE_UNKNOWN), static_cast<int>(KVN_FILE_NETXRAY), static_cast<int>(KVN_FILE_I4B)}) {
         ui_record_reset();
         EXPECT_EQ(file_save_as(target.c_str(), &cf, FALSE, type), KVN_ERR_CANT_SAVE_FORMAT);
-        EXPECT_EQ(messages(), (std::vector<std::string>{
-                                  "Orvandel does not support writing capture files in that format."}));
+        EXPECT_EQ(messages(),
+                  (std::vector<std::string>{"Orvandel does not support writing capture files in that format."}));
         EXPECT_TRUE(called("status_bar_pop file"));
         EXPECT_EQ(ui_record_status(STATUS_CONTEXT_FILE), "");
     }
@@ -208,16 +213,18 @@ TEST_F(SaveTest, FailuresOfTheTargetAreReportedOnce)
         SCOPED_TRACE(c.name);
         ui_record_reset();
         EXPECT_EQ(file_save_as("/dev/full", &cf, c.displayed_only, c.file_type), ENOSPC);
-        EXPECT_EQ(messages(), (std::vector<std::string>{"The file \"/dev/full\" could not be saved because there "
-                                                        "is no space left on the file system."}));
+        EXPECT_EQ(messages(),
+                  (std::vector<std::string>{"The file \"/dev/full\" could not be saved because there "
+                                            "is no space left on the file system."}));
 
         // A file even root may not write: sysfs refuses it.
         const char unwritable[] = "/sys/kernel/uevent_seqnum";
         if (g_file_test(unwritable, G_FILE_TEST_EXISTS)) {
             ui_record_reset();
             EXPECT_EQ(file_save_as(unwritable, &cf, c.displayed_only, c.file_type), EACCES);
-            EXPECT_EQ(messages(), (std::vector<std::string>{"You do not have permission to create or write to the "
-                                                            "file \"/sys/kernel/uevent_seqnum\"."}));
+            EXPECT_EQ(messages(),
+                      (std::vector<std::string>{"You do not have permission to create or write to the "
+                                                "file \"/sys/kernel/uevent_seqnum\"."}));
         }
 
         std::string missing = tmp_.path("no-such-dir/x.pcap");
@@ -271,7 +278,8 @@ TEST_F(SaveTest, FailedSaveKeepsTheOldFileAndLeavesNoPartOfTheNew)
     ASSERT_EQ(open_and_read(source), 0);
     std::string precious = tmp_.path("precious.pcap");
     std::string fresh = tmp_.path("fresh.pcap");
-    for (const auto &c : {failure_case{"copy", FALSE, KVN_FILE_LIBPCAP}, failure_case{"writer", FALSE, KVN_FILE_SNOOP},
+    for (const auto &c : {failure_case{"copy", FALSE, KVN_FILE_LIBPCAP},
+                          failure_case{"writer", FALSE, KVN_FILE_SNOOP},
                           failure_case{"displayed", TRUE, KVN_FILE_LIBPCAP}}) {
         SCOPED_TRACE(c.name);
         write_text(precious, "keep me");
@@ -429,4 +437,4 @@ TEST_F(SaveTest, PseudoHeadersSurviveTheWriter)
     }
 }
 
-} // namespace
+}  // namespace

@@ -69,8 +69,14 @@ std::string record_bytes(const fb::ipv4 &addr, uint16_t port, const std::string 
         r += static_cast<char>(n >> (8 * i) & 0xff);
     return r + data;
 }
-std::string client_record(const std::string &data) { return record_bytes(client_ip, 1025, data); }
-std::string server_record(const std::string &data) { return record_bytes(server_ip, 80, data); }
+std::string client_record(const std::string &data)
+{
+    return record_bytes(client_ip, 1025, data);
+}
+std::string server_record(const std::string &data)
+{
+    return record_bytes(server_ip, 80, data);
+}
 
 std::string file_bytes(const std::string &path)
 {
@@ -139,39 +145,54 @@ std::vector<stream_case> stream_cases()
     return {
         {"BothSidesInArrivalOrder",
          {from_client(100, "GET"), from_server(500, "200 OK"), from_client(103, " /")},
-         client_record("GET") + server_record("200 OK") + client_record(" /"), false},
+         client_record("GET") + server_record("200 OK") + client_record(" /"),
+         false},
         {"SynCountsOneSequenceNumber",
-         {from_client(99, "", fb::SYN), from_server(499, "", fb::SYN | fb::ACK), from_client(100, "data"),
+         {from_client(99, "", fb::SYN),
+          from_server(499, "", fb::SYN | fb::ACK),
+          from_client(100, "data"),
           from_server(500, "reply")},
-         client_record("") + server_record("") + client_record("data") + server_record("reply"), false},
+         client_record("") + server_record("") + client_record("data") + server_record("reply"),
+         false},
         {"OutOfOrderSegmentIsHeldUntilDue",
          {from_client(100, "one "), from_client(108, "three"), from_client(104, "two ")},
-         client_record("one ") + client_record("two ") + client_record("three"), false},
+         client_record("one ") + client_record("two ") + client_record("three"),
+         false},
         {"OverlappingRetransmissionGivesOnlyItsNewBytes",
          {from_client(100, "0123456789"), from_client(100, "0123456789ABCDE")},
-         client_record("0123456789") + client_record("ABCDE"), false},
+         client_record("0123456789") + client_record("ABCDE"),
+         false},
         {"RetransmissionBeforeTheExpectedSequenceWritesNothing",
-         {from_client(100, "0123456789"), from_client(102, "2345")}, client_record("0123456789"), false},
+         {from_client(100, "0123456789"), from_client(102, "2345")},
+         client_record("0123456789"),
+         false},
         {"ShortCapturedSegmentWritesOnlyWhatWasCaptured", {short_one}, client_record("hello "), true},
         // An early segment held, then one overlapping it: the held one's new bytes are not lost.
         {"HeldSegmentOverlappedByALaterOneGivesItsNewBytes",
          {from_client(100, "ab"), from_client(104, "efgh"), from_client(102, "cdef")},
-         client_record("ab") + client_record("cdef") + client_record("gh"), false},
+         client_record("ab") + client_record("cdef") + client_record("gh"),
+         false},
         {"PacketBetweenOneAddressAndItselfBelongsToTheConnection",
          {from_client(100, "a"), {client_ip, client_ip, 80, 1025, 7, fb::ACK, "b"}},
-         client_record("a") + record_bytes(client_ip, 80, "b"), false},
+         client_record("a") + record_bytes(client_ip, 80, "b"),
+         false},
         {"HeldSegmentThatNeverBecomesDueIsNotWritten",
-         {from_client(100, "a"), from_client(200, "late")}, client_record("a"), false},
+         {from_client(100, "a"), from_client(200, "late")},
+         client_record("a"),
+         false},
         // Sequence numbers run on across 2^32.
         {"ConnectionAcrossTheWrapOfTheSequenceNumbers",
          {from_client(0xfffffffc, "abcd"), from_client(0, "efgh"), from_client(4, "ij")},
-         client_record("abcd") + client_record("efgh") + client_record("ij"), false},
+         client_record("abcd") + client_record("efgh") + client_record("ij"),
+         false},
         {"SegmentHeldAcrossTheWrapIsWrittenWhenDue",
          {from_client(0xfffffffa, "ab"), from_client(2, "gh"), from_client(0xfffffffc, "cdef"), from_client(0, "xy")},
-         client_record("ab") + client_record("cdef") + client_record("xy") + client_record("gh"), false},
+         client_record("ab") + client_record("cdef") + client_record("xy") + client_record("gh"),
+         false},
         {"RetransmissionFromBeforeTheWrapWritesOnlyItsNewBytes",
          {from_client(0xfffffffe, "ab"), from_client(0xfffffffe, "abcd")},
-         client_record("ab") + client_record("cd"), false},
+         client_record("ab") + client_record("cd"),
+         false},
     };
 }
 
@@ -190,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(Follow, FollowStream, testing::ValuesIn(stream_cases())
 TEST_F(FollowTest, ThirdSenderIsIgnoredWithAMessage)
 {
     testing::internal::CaptureStderr();
-    std::string file = follow({from_client(100, "a"), from_server(500, "b"), {client_ip, server_ip, 80, 80, 9, fb::ACK, "c"}});
+    std::string file = follow(
+        {from_client(100, "a"), from_server(500, "b"), {client_ip, server_ip, 80, 80, 9, fb::ACK, "c"}});
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(file, client_record("a") + server_record("b"));
     EXPECT_NE(err.find("ERROR in reassemble_tcp: Too many addresses!\n"), std::string::npos);
@@ -276,12 +298,13 @@ TEST_F(FollowReadTest, HexDumpLinesAndRunningOffsets)
     std::vector<std::string> lines;
     for (const piece &p : pieces)
         lines.push_back(p.bytes);
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "00000000  30 31 32 33 34 35 36 37  38 39 61 62 63 64 65 66\n",
-                         "00000010  67 68 69 6a \n",
-                         std::string(63, ' ') + "00000000  41 42 \n",
-                         "00000014  6b \n",
-                     }));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "00000000  30 31 32 33 34 35 36 37  38 39 61 62 63 64 65 66\n",
+                  "00000010  67 68 69 6a \n",
+                  std::string(63, ' ') + "00000000  41 42 \n",
+                  "00000014  6b \n",
+              }));
 }
 
 TEST_F(FollowReadTest, LongRecordsAreReadInPiecesAndOffsetsPassFFFF)

@@ -246,14 +246,17 @@ TEST_F(OnePassTest, PrintingWhileReadingPrintsWhatPrintingAfterwardsPrints)
     struct mode {
         int format, summary, hex, expand_all;
     } modes[] = {
-        {PRINT_FORMAT_TEXT, TRUE, FALSE, FALSE},       {PRINT_FORMAT_TEXT, FALSE, FALSE, TRUE},
-        {PRINT_FORMAT_TEXT, FALSE, FALSE, FALSE},      {PRINT_FORMAT_TEXT, FALSE, TRUE, TRUE},
-        {PRINT_FORMAT_POSTSCRIPT, FALSE, TRUE, FALSE}, {PRINT_FORMAT_POSTSCRIPT, TRUE, FALSE, FALSE},
+        {PRINT_FORMAT_TEXT, TRUE, FALSE, FALSE},
+        {PRINT_FORMAT_TEXT, FALSE, FALSE, TRUE},
+        {PRINT_FORMAT_TEXT, FALSE, FALSE, FALSE},
+        {PRINT_FORMAT_TEXT, FALSE, TRUE, TRUE},
+        {PRINT_FORMAT_POSTSCRIPT, FALSE, TRUE, FALSE},
+        {PRINT_FORMAT_POSTSCRIPT, TRUE, FALSE, FALSE},
     };
     struct filters_case {
         const char *display, *read;
-    } filter_cases[] = {{nullptr, nullptr}, {"tcp.port == 80 or arp", nullptr}, {nullptr, "udp or ipv6"},
-                        {"frame.number > 2", "ip"}};
+    } filter_cases[] = {
+        {nullptr, nullptr}, {"tcp.port == 80 or arp", nullptr}, {nullptr, "udp or ipv6"}, {"frame.number > 2", "ip"}};
     std::vector<std::string> paths = sample_captures(tmp_);
     for (const std::string &path : {paths[0], paths[1], paths.back()}) {
         for (const mode &m : modes) {
@@ -277,13 +280,18 @@ TEST_F(OnePassTest, PseudoHeadersKeptApartDecodeAndSaveAsTheirRecordsCame)
 {
     struct fixture {
         const char *file;
-        int save_as; // a writable type that keeps the header, or KVN_FILE_UNKNOWN
+        int save_as;  // a writable type that keeps the header, or KVN_FILE_UNKNOWN
     } cases[] = {
-        {"ngsniffer-lapb.cap", KVN_FILE_NGSNIFFER}, {"radcom-lapb.rc", KVN_FILE_NGSNIFFER},
-        {"ngsniffer-atm.cap", KVN_FILE_NGSNIFFER},  {"snoop-atm.snoop", KVN_FILE_SNOOP},
-        {"iptrace-2.0.trc", KVN_FILE_UNKNOWN},      {"i4b-be.trc", KVN_FILE_UNKNOWN},
-        {"i4b-le.trc", KVN_FILE_UNKNOWN},           {"toshiba.txt", KVN_FILE_UNKNOWN},
-        {"ascend.txt", KVN_FILE_UNKNOWN},           {"nettl.trc", KVN_FILE_UNKNOWN},
+        {"ngsniffer-lapb.cap", KVN_FILE_NGSNIFFER},
+        {"radcom-lapb.rc", KVN_FILE_NGSNIFFER},
+        {"ngsniffer-atm.cap", KVN_FILE_NGSNIFFER},
+        {"snoop-atm.snoop", KVN_FILE_SNOOP},
+        {"iptrace-2.0.trc", KVN_FILE_UNKNOWN},
+        {"i4b-be.trc", KVN_FILE_UNKNOWN},
+        {"i4b-le.trc", KVN_FILE_UNKNOWN},
+        {"toshiba.txt", KVN_FILE_UNKNOWN},
+        {"ascend.txt", KVN_FILE_UNKNOWN},
+        {"nettl.trc", KVN_FILE_UNKNOWN},
     };
     for (const fixture &c : cases) {
         std::string path = fixtures + "/kelvane/" + c.file;
@@ -346,4 +354,4 @@ TEST_F(OnePassTest, PseudoHeadersKeptApartDecodeAndSaveAsTheirRecordsCame)
     }
 }
 
-} // namespace
+}  // namespace

@@ -28,7 +28,7 @@ void register_all()
     proto_declare_subtrees(subtrees, 2);
 }
 
-} // namespace
+}  // namespace
 
 void print_fixture_setup()
 {

@@ -45,13 +45,14 @@ const std::string data_dump = "\n   0  0405 0607" + std::string(33, ' ') + "....
 
 TEST_F(PrintTest, TextTreeWithEveryLevel)
 {
-    EXPECT_EQ(tree_text(PRINT_FORMAT_TEXT, TRUE, FALSE), "Test Protocol, label (paren)\n"
-                                                         "    Flags: 0x05\n"
-                                                         "    Inner\n"
-                                                         "        Deep item\n"
-                                                         "    Last\n"
-                                                         "Data (4 bytes)\n" +
-                                                             data_dump);
+    EXPECT_EQ(tree_text(PRINT_FORMAT_TEXT, TRUE, FALSE),
+              "Test Protocol, label (paren)\n"
+              "    Flags: 0x05\n"
+              "    Inner\n"
+              "        Deep item\n"
+              "    Last\n"
+              "Data (4 bytes)\n" +
+                  data_dump);
 }
 
 TEST_F(PrintTest, TextTreeAsDisplayedLeavesCollapsedSubtreesOut)
@@ -88,7 +89,7 @@ TEST_F(PrintTest, ItemsWithoutLabelsPrintTheirGeneratedLabel)
     proto_labels_wanted = TRUE;
     proto_node *root = proto_tree_new();
     proto_tree_add_item(root, pfx.hf_flags, 0, 1, 0xabu);
-    proto_tree_add_empty_text(root, 0, 1); // never given a label
+    proto_tree_add_empty_text(root, 0, 1);  // never given a label
     proto_labels_wanted = FALSE;
     proto_tree_add_text(root, 0, 1, "decoded for the list: invisible");
     proto_labels_wanted = TRUE;
@@ -104,9 +105,10 @@ TEST_F(PrintTest, HexDumpLines)
     frame[0x11] = '~';
     frame[0x12] = 0x7f;
     std::string text = stream_text([&](FILE *f) { print_hex_dump(f, PRINT_FORMAT_TEXT, frame.data(), 20, 0); });
-    EXPECT_EQ(text, "\n   0  0001 0203 0405 0607 0809 0a0b 0c0d 0e0f   ................ "
-                    "\n  10  417e 7f13" +
-                        std::string(33, ' ') + "A~.." + std::string(13, ' ') + "\n");
+    EXPECT_EQ(text,
+              "\n   0  0001 0203 0405 0607 0809 0a0b 0c0d 0e0f   ................ "
+              "\n  10  417e 7f13" +
+                  std::string(33, ' ') + "A~.." + std::string(13, ' ') + "\n");
     EXPECT_EQ(stream_text([&](FILE *f) { print_hex_dump(f, PRINT_FORMAT_TEXT, frame.data(), 0, 0); }), "\n");
 }
 
@@ -120,17 +122,18 @@ TEST_F(PrintTest, HexDumpOfAnEbcdicFrameShowsConvertedCharacters)
 TEST_F(PrintTest, PostScriptTreeShowsEveryLevelWithEscapedLabels)
 {
     std::string ps = tree_text(PRINT_FORMAT_POSTSCRIPT, FALSE, FALSE);
-    EXPECT_EQ(ps, "0 (Test Protocol, label \\(paren\\)) putline\n"
-                  "1 (Flags: 0x05) putline\n"
-                  "1 (Inner) putline\n"
-                  "2 (Deep item) putline\n"
-                  "1 (Last) putline\n"
-                  "0 (Data \\(4 bytes\\)) putline\n"
-                  "% Set the font to 10 point\n"
-                  "/Courier findfont 10 scalefont setfont\n"
-                  "() hexdump\n"
-                  "(   0  0405 0607" +
-                      std::string(33, ' ') + "...." + std::string(13, ' ') + ") hexdump\n");
+    EXPECT_EQ(ps,
+              "0 (Test Protocol, label \\(paren\\)) putline\n"
+              "1 (Flags: 0x05) putline\n"
+              "1 (Inner) putline\n"
+              "2 (Deep item) putline\n"
+              "1 (Last) putline\n"
+              "0 (Data \\(4 bytes\\)) putline\n"
+              "% Set the font to 10 point\n"
+              "/Courier findfont 10 scalefont setfont\n"
+              "() hexdump\n"
+              "(   0  0405 0607" +
+                  std::string(33, ' ') + "...." + std::string(13, ' ') + ") hexdump\n");
 }
 
 TEST_F(PrintTest, PostScriptLinesAreEscapedWhole)
@@ -147,8 +150,12 @@ TEST_F(PrintTest, PostScriptEscapeStopsWhereTheNextCharacterWouldNotFit)
         size_t size;
         const char *expected;
     } cases[] = {
-        {"ab(c", 256, "ab\\(c"}, {"ab(c", 5, "ab\\("}, {"ab(c", 4, "ab"},
-        {"\\", 3, "\\\\"},       {"", 1, ""},          {"abc", 1, ""},
+        {"ab(c", 256, "ab\\(c"},
+        {"ab(c", 5, "ab\\("},
+        {"ab(c", 4, "ab"},
+        {"\\", 3, "\\\\"},
+        {"", 1, ""},
+        {"abc", 1, ""},
     };
     for (const auto &c : cases) {
         char out[256];
@@ -177,7 +184,8 @@ TEST_F(PrintTest, GhostscriptAcceptsThePostScriptOutput)
     EXPECT_EQ(gs.status, 0) << gs.output;
     EXPECT_EQ(gs.output, "");
     std::string ps = read_text_file(path);
-    EXPECT_EQ(ps.rfind("%!\n%!PS-Adobe-2.0\n%\n% Orvandel - Network traffic analyzer\n%\n%%Creator: Orvandel\n", 0), 0u);
+    EXPECT_EQ(ps.rfind("%!\n%!PS-Adobe-2.0\n%\n% Orvandel - Network traffic analyzer\n%\n%%Creator: Orvandel\n", 0),
+              0u);
     EXPECT_NE(ps.find("(Orvandel) titleline\n"), std::string::npos);
     EXPECT_EQ(ps.substr(ps.size() - 9), "showpage\n");
 }
@@ -244,4 +252,4 @@ TEST_F(PrintOutputTest, ACommandThatStopsReadingDoesNotEndTheProgram)
     EXPECT_EQ(current.sa_handler, SIG_DFL);
 }
 
-} // namespace
+}  // namespace

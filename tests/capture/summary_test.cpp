@@ -119,8 +119,11 @@ TEST_F(SummaryTest, LinesOfAReadFileWithoutASpan)
     EXPECT_STREQ(groups[2].title, "Capture");
     EXPECT_EQ(group_lines(groups, "File")[0], "Name: " + path);
     EXPECT_EQ(group_lines(groups, "Data"),
-              (std::vector<std::string>{"Elapsed time: 0.000 seconds", "Between first and last packet: 0.000 seconds",
-                                        "Packet count: 3", "Filtered packet count: 3", "Dropped packets: 0",
+              (std::vector<std::string>{"Elapsed time: 0.000 seconds",
+                                        "Between first and last packet: 0.000 seconds",
+                                        "Packet count: 3",
+                                        "Filtered packet count: 3",
+                                        "Dropped packets: 0",
                                         "Bytes of traffic: 4120"}));
     EXPECT_EQ(group_lines(groups, "Capture"),
               (std::vector<std::string>{"Interface: unknown", "Display filter: none", "Capture filter: none"}));
@@ -156,4 +159,4 @@ TEST(SummaryLines, BigFiguresInFull)
     EXPECT_EQ(summary_lines(&s)[0].lines[2], "Format: ");
 }
 
-} // namespace
+}  // namespace

@@ -51,10 +51,17 @@ TEST_F(ColumnTest, EveryFormatStringParsesBackToItsCode)
 TEST_F(ColumnTest, FormatTextsParseByModifiersAndTerminal)
 {
     const std::pair<const char *, int> cases[] = {
-        {"%Rt", COLFMT_REL_TIME}, {"%rD", COLFMT_RES_DST_PORT}, {"xyz", COLFMT_NUMBER},
-        {"%rhs", COLFMT_RES_DL_SRC}, {"%uns", COLFMT_UNRES_NET_SRC}, {"%Tt", COLFMT_DELTA_TIME},
-        {"%uD", COLFMT_UNRES_DST_PORT}, {"%urs", COLFMT_RES_SRC}, // a later modifier of a kind wins
-        {"", COLFMT_NUMBER}, {"%L", COLFMT_LENGTH}, {"%i%p", COLFMT_INFO}, // the first terminal decides
+        {"%Rt", COLFMT_REL_TIME},
+        {"%rD", COLFMT_RES_DST_PORT},
+        {"xyz", COLFMT_NUMBER},
+        {"%rhs", COLFMT_RES_DL_SRC},
+        {"%uns", COLFMT_UNRES_NET_SRC},
+        {"%Tt", COLFMT_DELTA_TIME},
+        {"%uD", COLFMT_UNRES_DST_PORT},
+        {"%urs", COLFMT_RES_SRC},  // a later modifier of a kind wins
+        {"", COLFMT_NUMBER},
+        {"%L", COLFMT_LENGTH},
+        {"%i%p", COLFMT_INFO},  // the first terminal decides
     };
     for (const auto &[text, code] : cases)
         EXPECT_EQ(column_format_parse(text), code) << text;
@@ -151,7 +158,7 @@ TEST_F(ColumnTest, WantedOnlyWithAColumnRecordThatShowsOrImpliesTheFormat)
     EXPECT_FALSE(packet_column_wanted(c.frame(), 40));
     frame_data no_columns{};
     EXPECT_FALSE(packet_column_wanted(&no_columns, COLFMT_NUMBER));
-    packet_column_set_text(&no_columns, COLFMT_INFO, "ignored"); // must not crash
+    packet_column_set_text(&no_columns, COLFMT_INFO, "ignored");  // must not crash
 }
 
 TEST_F(ColumnTest, LinkSideNamesStandInTheSourceColumnUntilAKnownAddressReplacesThem)
@@ -172,9 +179,19 @@ TEST_F(ColumnTest, LinkSideNamesStandInTheSourceColumnUntilAKnownAddressReplaces
 
 TEST_F(ColumnTest, FillsNumberTimesAddressesPortsAndLength)
 {
-    Columns c({{"No.", "%m"},        {"Time", "%t"},   {"Rel", "%Rt"},   {"Abs", "%At"},   {"Delta", "%Tt"},
-               {"Src", "%s"},        {"Dst", "%ud"},   {"HwSrc", "%hs"}, {"NetDst", "%nd"}, {"SPort", "%S"},
-               {"DPort", "%uD"},     {"Len", "%L"},    {"Proto", "%p"}});
+    Columns c({{"No.", "%m"},
+               {"Time", "%t"},
+               {"Rel", "%Rt"},
+               {"Abs", "%At"},
+               {"Delta", "%Tt"},
+               {"Src", "%s"},
+               {"Dst", "%ud"},
+               {"HwSrc", "%hs"},
+               {"NetDst", "%nd"},
+               {"SPort", "%S"},
+               {"DPort", "%uD"},
+               {"Len", "%L"},
+               {"Proto", "%p"}});
     frame_data *fd = c.frame();
     fd->number = 42;
     fd->wire_length = 1514;
@@ -196,9 +213,18 @@ TEST_F(ColumnTest, FillsNumberTimesAddressesPortsAndLength)
     dstate.dst_port = 1025;
     packet_column_set_text(fd, COLFMT_PROTOCOL, "DNS");
     packet_fill_columns(fd);
-    const char *expected[] = {"42",          "3.000025",     "3.000025",          "14:05:09.0000",
-                              "0.500000",    "10.0.0.1",     "192.168.100.0",     "08:00:20:01:02:03",
-                              "192.168.100.0", "53",         "1025",              "1514",
+    const char *expected[] = {"42",
+                              "3.000025",
+                              "3.000025",
+                              "14:05:09.0000",
+                              "0.500000",
+                              "10.0.0.1",
+                              "192.168.100.0",
+                              "08:00:20:01:02:03",
+                              "192.168.100.0",
+                              "53",
+                              "1025",
+                              "1514",
                               "DNS"};
     for (int i = 0; i < c.table.count; i++)
         EXPECT_EQ(c.text(i), expected[i]) << c.table.titles[i];
@@ -233,8 +259,8 @@ TEST_F(ColumnTest, NegativeTimeDifferencesReadAsNegativeNumbers)
 
 TEST_F(ColumnTest, ColumnListTextOfTheDefaultColumns)
 {
-    Columns c({{"No.", "%m"}, {"Time", "%t"}, {"Source", "%s"}, {"Destination", "%d"}, {"Protocol", "%p"},
-               {"Info", "%i"}});
+    Columns c(
+        {{"No.", "%m"}, {"Time", "%t"}, {"Source", "%s"}, {"Destination", "%d"}, {"Protocol", "%p"}, {"Info", "%i"}});
     EXPECT_STREQ(column_list_pref_text(),
                  "\"No.\", \"%m\", \"Time\", \"%t\", \"Source\", \"%s\", \"Destination\",\n"
                  "\t\"%d\", \"Protocol\", \"%p\", \"Info\", \"%i\"");
@@ -257,7 +283,7 @@ TEST_F(ColumnTest, ColumnListTextStaysWithinItsBuffer)
     Columns c(many);
     std::string text = column_list_pref_text();
     EXPECT_LT(text.size(), 1023u);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '"') % 4, 0); // whole pairs only
+    EXPECT_EQ(std::count(text.begin(), text.end(), '"') % 4, 0);  // whole pairs only
     for (size_t start = 0, end; start < text.size(); start = end + 1) {
         end = text.find('\n', start);
         if (end == std::string::npos)
@@ -280,4 +306,4 @@ TEST_F(ColumnTest, RecordBuiltFromThePreferences)
     EXPECT_EQ(column_title_at(3), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -55,7 +55,7 @@ TEST_F(ConversationTest, AddressesAreCopied)
     net_address moving = ipv4(bytes);
     conversation *conv = conversation_add(&moving, &server, PORT_UDP, 5000, 53, nullptr);
     uint8_t same[4] = {192, 168, 0, 9};
-    bytes[3] = 10; // the packet's bytes change with the next frame
+    bytes[3] = 10;  // the packet's bytes change with the next frame
     net_address original = ipv4(same);
     EXPECT_EQ(conversation_find(&original, &server, PORT_UDP, 5000, 53), conv);
 }
@@ -110,4 +110,4 @@ TEST_F(ConversationTest, ResetForgetsEverythingAndRestartsTheIndex)
     EXPECT_EQ(conversation_add(&client, &server, PORT_TCP, 1, 80, nullptr)->index, 0u);
 }
 
-} // namespace
+}  // namespace

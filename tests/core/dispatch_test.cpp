@@ -135,7 +135,6 @@ void PrintTo(const misuse &c, std::ostream *os)
     *os << c.what;
 }
 
-
 class DispatchDeathTest : public Dispatch, public ::testing::WithParamInterface<misuse> {};
 
 TEST_P(DispatchDeathTest, MisuseIsFatal)
@@ -146,14 +145,18 @@ TEST_P(DispatchDeathTest, MisuseIsFatal)
 INSTANTIATE_TEST_SUITE_P(
     Dispatch, DispatchDeathTest,
     ::testing::Values(
-        misuse{"DuplicateTable", [] { dispatch_table_new("test.port"); },
+        misuse{"DuplicateTable",
+               [] { dispatch_table_new("test.port"); },
                "file dispatch\\.cpp: line [0-9]+: assertion failed: \\(!g_hash_table_lookup\\( dissector_tables, "
                "name \\)\\)"},
-        misuse{"AddToUnknownTable", [] { dispatch_table_add("no.such", 1, decoder_a); },
+        misuse{"AddToUnknownTable",
+               [] { dispatch_table_add("no.such", 1, decoder_a); },
                "file dispatch\\.cpp: line [0-9]+: assertion failed: \\(sub_dissectors\\)"},
-        misuse{"DuplicateList", [] { heuristic_list_new("test", &empty_heuristics); },
+        misuse{"DuplicateList",
+               [] { heuristic_list_new("test", &empty_heuristics); },
                "assertion failed: \\(g_hash_table_lookup\\(heur_dissector_lists, name\\) == NULL\\)"},
-        misuse{"AddToUnknownList", [] { heuristic_list_add("no.such", heur_yes); },
+        misuse{"AddToUnknownList",
+               [] { heuristic_list_add("no.such", heur_yes); },
                "assertion failed: \\(sub_dissectors != NULL\\)"},
         misuse{"FindBeforeAnyTable",
                [] {

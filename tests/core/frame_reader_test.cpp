@@ -87,9 +87,12 @@ TEST_F(Kit, ReadsStopAtTheElementAndAtTheCapture)
         int offset, length;  // the element
         int expect_left;
     };
-    for (const read_case &c : std::vector<read_case>{
-             {"inside both", 1, 3, 3}, {"cut by the capture", 4, 4, 2}, {"to the captured end", 2, -1, 4},
-             {"past the capture", 7, 1, 0}, {"negative offset", -2, 4, 0}, {"empty", 3, 0, 0}}) {
+    for (const read_case &c : std::vector<read_case>{{"inside both", 1, 3, 3},
+                                                     {"cut by the capture", 4, 4, 2},
+                                                     {"to the captured end", 2, -1, 4},
+                                                     {"past the capture", 7, 1, 0},
+                                                     {"negative offset", -2, 4, 0},
+                                                     {"empty", 3, 0, 0}}) {
         frame_reader r(frame.data(), c.offset, c.length);
         EXPECT_EQ(r.left(), c.expect_left) << c.what;
     }
@@ -153,8 +156,9 @@ TEST_F(Kit, FieldsTakeTheirWidthAndTheReadersByteOrder)
     EXPECT_EQ(proto_item_info(l.item)->start, 6);
     EXPECT_EQ(proto_item_info(l.item)->length, 4);
     field_add(tree, hf_addr, r);
-    EXPECT_EQ(labels(), (std::vector<std::string>{"Byte: 10", "Word: 0x1234", "Triple: 0x010203", "Long: 256",
-                                                   "Address: 192.168.0.1 (192.168.0.1)"}));
+    EXPECT_EQ(labels(),
+              (std::vector<std::string>{
+                  "Byte: 10", "Word: 0x1234", "Triple: 0x010203", "Long: 256", "Address: 192.168.0.1 (192.168.0.1)"}));
 
     frame_reader little(frame.data(), 1, 2, READ_LITTLE_ENDIAN);
     EXPECT_EQ(field_add(nullptr, hf_word, little).value, 0x3412u);
@@ -189,9 +193,10 @@ TEST_F(Kit, SeveralMaskedFieldsShareOneWord)
     field_read word = field_add_bits(tree, r, {hf_high, hf_flag, hf_low});
     EXPECT_EQ(word.value, 0xA805u);
     EXPECT_EQ(r.offset(), 2);
-    EXPECT_EQ(labels(), (std::vector<std::string>{"1010 .... .... .... = High: 10",
-                                                   ".... 1... .... .... = Flag: Set",
-                                                   ".... 1000 0000 0101 = Low: 2053"}));
+    EXPECT_EQ(labels(),
+              (std::vector<std::string>{"1010 .... .... .... = High: 10",
+                                        ".... 1... .... .... = Flag: Set",
+                                        ".... 1000 0000 0101 = Low: 2053"}));
     EXPECT_FALSE(field_add_bits(tree, r, {hf_high, hf_low}));
     EXPECT_EQ(r.offset(), 2);
 }

@@ -29,7 +29,7 @@ TEST(MaskedIpv4, ComparisonsUseTheShorterPrefix)
         {addr(0x0A000001, 32), addr(0x09FFFFFF, 32), false, true, true, false, false},  // 10.0.0.1 > 9.255.255.255
         {addr(0x80000001, 32), addr(0x01000001, 32), false, true, true, false, false},  // no sign trouble
         {addr(0x01000001, 32), addr(0x80000001, 32), false, false, false, true, true},
-        {addr(0xDEADBEEF, 32), addr(0x01020304, 0), true, false, true, false, true},    // prefix 0 matches all
+        {addr(0xDEADBEEF, 32), addr(0x01020304, 0), true, false, true, false, true},  // prefix 0 matches all
     };
     for (const auto &c : cases) {
         EXPECT_EQ(ipv4_masked_eq(&c.a, &c.b), c.eq);
@@ -45,8 +45,8 @@ TEST(MaskedIpv4, NetmasksAndByteOrder)
     const struct {
         unsigned bits;
         uint32_t mask;
-    } masks[] = {{0, 0x00000000}, {1, 0x80000000}, {8, 0xFF000000}, {24, 0xFFFFFF00}, {31, 0xFFFFFFFE},
-                 {32, 0xFFFFFFFF}};
+    } masks[] = {
+        {0, 0x00000000}, {1, 0x80000000}, {8, 0xFF000000}, {24, 0xFFFFFF00}, {31, 0xFFFFFFFE}, {32, 0xFFFFFFFF}};
     for (const auto &m : masks)
         EXPECT_EQ(ipv4_netmask_from_bits(m.bits), m.mask);
 
@@ -72,8 +72,14 @@ TEST(IpProtocolNames, FirstRowWins)
     const struct {
         uint32_t number;
         const char *name;
-    } cases[] = {{4, "IPIP"}, {88, "IGRP/EIGRP"}, {0, "IPv6 hop-by-hop option"}, {255, "Unknown"},
-                 {6, "TCP"},  {83, "VINES"},      {112, "VRRP"},                  {59, "IPv6 no next header"}};
+    } cases[] = {{4, "IPIP"},
+                 {88, "IGRP/EIGRP"},
+                 {0, "IPv6 hop-by-hop option"},
+                 {255, "Unknown"},
+                 {6, "TCP"},
+                 {83, "VINES"},
+                 {112, "VRRP"},
+                 {59, "IPv6 no next header"}};
     for (const auto &c : cases)
         EXPECT_STREQ(ipproto_name(c.number), c.name);
 }

@@ -33,18 +33,19 @@ TEST_F(Packet, UndecodedEncapsulationShowsOnlyTheFrame)
     fd.delta_usecs = 5;
     proto_node *tree = proto_tree_new();
     packet_decode_frame(bytes.data(), &fd, tree);
-    EXPECT_EQ(tree_text(tree), "Frame 7 (64 on wire, 60 captured)\n"
-                               "    Arrival Time: Jan  2, 1970 00:00:00.2500\n"
-                               "    Time delta from previous packet: 2.000005 seconds\n"
-                               "    Frame Number: 7\n"
-                               "    Packet Length: 64 bytes\n"
-                               "    Capture Length: 60 bytes\n");
+    EXPECT_EQ(tree_text(tree),
+              "Frame 7 (64 on wire, 60 captured)\n"
+              "    Arrival Time: Jan  2, 1970 00:00:00.2500\n"
+              "    Time delta from previous packet: 2.000005 seconds\n"
+              "    Frame Number: 7\n"
+              "    Packet Length: 64 bytes\n"
+              "    Capture Length: 60 bytes\n");
     const field_info *frame_item = proto_item_info(tree->children);
     EXPECT_EQ(frame_item->start, 0);
     EXPECT_EQ(frame_item->length, 60);  // the captured bytes only
     EXPECT_EQ(g_node_n_children(tree), 1u);
-    for (const net_address *a : {&dstate.dl_src, &dstate.dl_dst, &dstate.net_src, &dstate.net_dst, &dstate.src,
-                                 &dstate.dst})
+    for (const net_address *a :
+         {&dstate.dl_src, &dstate.dl_dst, &dstate.net_src, &dstate.net_dst, &dstate.src, &dstate.dst})
         EXPECT_EQ(a->kind, ADDR_NONE);
     EXPECT_EQ(dstate.wire_length, 64);
     EXPECT_EQ(dstate.captured_length, 60);
@@ -54,7 +55,8 @@ TEST_F(Packet, UndecodedEncapsulationShowsOnlyTheFrame)
 TEST_F(Packet, EveryUnbuiltOrUnknownEncapsulationDecodesNothingMore)
 {
     std::vector<uint8_t> bytes(20, 0);
-    for (int encapsulation : std::initializer_list<int>{KVN_ENCAP_UNKNOWN, KVN_ENCAP_SLIP, KVN_ENCAP_ARCNET, KVN_ENCAP_ATM_RFC1483, 99, -5}) {
+    for (int encapsulation : std::initializer_list<int>{
+             KVN_ENCAP_UNKNOWN, KVN_ENCAP_SLIP, KVN_ENCAP_ARCNET, KVN_ENCAP_ATM_RFC1483, 99, -5}) {
         std::string text = decode_to_text(bytes, encapsulation);
         EXPECT_EQ(text.rfind("Frame 1 (20 on wire, 20 captured)\n", 0), 0u) << encapsulation;
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6) << encapsulation;
@@ -136,8 +138,8 @@ TEST_F(Packet, NarrowingOnlyLowers)
         int wire, captured, end;
         int wire_after, captured_after;
     } cases[] = {
-        {100, 60, 50, 50, 50},   // a header's length below both
-        {100, 60, 80, 80, 60},   // the capture stays the smaller
+        {100, 60, 50, 50, 50},    // a header's length below both
+        {100, 60, 80, 80, 60},    // the capture stays the smaller
         {100, 60, 200, 100, 60},  // never raised
         {100, 60, -4, 0, 0},
     };
@@ -203,8 +205,14 @@ TEST_F(Packet, PerFrameDataInProtocolOrderAndResetEmptiesLists)
 }
 
 std::vector<int> init_calls;
-void init_one() { init_calls.push_back(1); }
-void init_two() { init_calls.push_back(2); }
+void init_one()
+{
+    init_calls.push_back(1);
+}
+void init_two()
+{
+    init_calls.push_back(2);
+}
 
 TEST_F(Packet, InitRoutinesRunInRegistrationOrder)
 {

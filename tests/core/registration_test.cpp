@@ -85,7 +85,8 @@ struct entry_point {
 };
 
 const entry_point entry_points[] = {
-#define DECODER_ENTRY(provider, state, type, name, parameters) {#provider, #name, reinterpret_cast<const void *>(&name)},
+#define DECODER_ENTRY(provider, state, type, name, parameters)                                                         \
+    {#provider, #name, reinterpret_cast<const void *>(&name)},
 #define DECODER_TABLE(provider, state, type, name) {#provider, #name, static_cast<const void *>(name)},
 #define DECODER_VARIABLE(provider, state, type, name) {#provider, #name, static_cast<const void *>(&name)},
 #include "decoder-entries.def"

@@ -72,8 +72,12 @@ TEST_F(FreshRegistry, Queries)
     const struct {
         int id;
         int width;
-    } widths[] = {{hf_alpha_note, -1}, {hf_alpha_blob, 0}, {hf_alpha_mac, 6}, {hf_alpha_nibble, 2},
-                  {hf_alpha_flags, 0}, {proto_alpha, 0}};
+    } widths[] = {{hf_alpha_note, -1},
+                  {hf_alpha_blob, 0},
+                  {hf_alpha_mac, 6},
+                  {hf_alpha_nibble, 2},
+                  {hf_alpha_flags, 0},
+                  {proto_alpha, 0}};
     for (const auto &w : widths)
         EXPECT_EQ(proto_field_width(w.id), w.width) << proto_field_abbrev(w.id);
 }
@@ -121,10 +125,10 @@ TEST_F(FreshRegistry, DumpFormat)
 
 TEST(TypeNames, EveryCodeAndUnknown)
 {
-    const char *names[] = {"FT_NONE",   "FT_BOOLEAN", "FT_UINT8",         "FT_UINT16",        "FT_UINT24",
-                           "FT_UINT32", "FT_INT8",    "FT_INT16",         "FT_INT24",         "FT_INT32",
+    const char *names[] = {"FT_NONE",   "FT_BOOLEAN",       "FT_UINT8",         "FT_UINT16", "FT_UINT24",
+                           "FT_UINT32", "FT_INT8",          "FT_INT16",         "FT_INT24",  "FT_INT32",
                            "FT_DOUBLE", "FT_ABSOLUTE_TIME", "FT_RELATIVE_TIME", "FT_STRING", "FT_ETHER",
-                           "FT_BYTES",  "FT_IPv4",    "FT_IPv6",          "FT_IPXNET",        "FT_TEXT_ONLY"};
+                           "FT_BYTES",  "FT_IPv4",          "FT_IPv6",          "FT_IPXNET", "FT_TEXT_ONLY"};
     for (int t = 0; t < 20; t++)
         EXPECT_STREQ(proto_type_name(t), names[t]);
     EXPECT_STREQ(proto_type_name(20), "UNKNOWN");
@@ -149,7 +153,6 @@ void PrintTo(const bad_case &c, std::ostream *os)
 {
     *os << c.what;
 }
-
 
 class BadRegistration : public ::testing::TestWithParam<bad_case> {};
 

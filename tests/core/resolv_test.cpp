@@ -21,9 +21,9 @@ namespace {
 
 // Resolver calls answered from tables, counting every call.
 struct fake_resolver {
-    std::map<uint32_t, std::string> hosts;      // by network-order address
-    std::map<std::string, uint32_t> addresses;  // network order
-    std::map<std::string, std::string> services; // "80/tcp" -> "http"
+    std::map<uint32_t, std::string> hosts;        // by network-order address
+    std::map<std::string, uint32_t> addresses;    // network order
+    std::map<std::string, std::string> services;  // "80/tcp" -> "http"
     std::atomic<int> reverse_calls{0}, forward_calls{0}, service_calls{0};
     // While set, reverse look-ups wait until released.
     std::mutex lock;
@@ -112,20 +112,26 @@ protected:
 
 TEST_F(ResolvTest, EthersLinesInEveryAddressForm)
 {
-    write(ethers_, "# lab machines\n"
-                   "00:a0:c9:01:02:03 alpha # lab\n"
-                   "00-A0-C9-01-02-04\tbeta\n"
-                   "0.a0.c9.1.2.5 gamma\n"
-                   "00:a0:c9:01:02:06\n"            // no name: skipped
-                   "00:a0:c9:01:02 delta\n"         // five bytes: skipped
-                   "00:a0-c9:01:02:07 epsilon\n"    // mixed separators: skipped
-                   "00:a0:c9:01:02:08 " + std::string(100, 'n') + "\n"
-                   "00:a0:c9:01:02:03 second-alpha\n"); // the first line wins
+    write(ethers_,
+          "# lab machines\n"
+          "00:a0:c9:01:02:03 alpha # lab\n"
+          "00-A0-C9-01-02-04\tbeta\n"
+          "0.a0.c9.1.2.5 gamma\n"
+          "00:a0:c9:01:02:06\n"          // no name: skipped
+          "00:a0:c9:01:02 delta\n"       // five bytes: skipped
+          "00:a0-c9:01:02:07 epsilon\n"  // mixed separators: skipped
+          "00:a0:c9:01:02:08 " +
+              std::string(100, 'n') +
+              "\n"
+              "00:a0:c9:01:02:03 second-alpha\n");  // the first line wins
     const struct {
         uint8_t last;
         const char *name;
     } cases[] = {
-        {0x03, "alpha"}, {0x04, "beta"}, {0x05, "gamma"}, {0x06, "00:a0:c9:01:02:06"},
+        {0x03, "alpha"},
+        {0x04, "beta"},
+        {0x05, "gamma"},
+        {0x06, "00:a0:c9:01:02:06"},
         {0x07, "00:a0:c9:01:02:07"},
     };
     for (const auto &c : cases) {
@@ -182,7 +188,7 @@ TEST_F(ResolvTest, HostNamesByOneReverseLookUpEach)
     EXPECT_STREQ(resolv_host_name(addr(10, 0, 0, 1)), "gateway.example");
     EXPECT_STREQ(resolv_host_name(addr(10, 0, 0, 2)), "10.0.0.2");
     EXPECT_STREQ(resolv_host_name(addr(10, 0, 0, 2)), "10.0.0.2");
-    EXPECT_EQ(fake.reverse_calls, 2); // a failure is cached as well
+    EXPECT_EQ(fake.reverse_calls, 2);  // a failure is cached as well
 }
 
 TEST_F(ResolvTest, ServiceNamesPerTransport)
@@ -275,4 +281,4 @@ TEST_F(ResolvTest, Ipv6AddressesAreNeverLookedUp)
     EXPECT_EQ(fake.reverse_calls, 0);
 }
 
-} // namespace
+}  // namespace

@@ -38,11 +38,11 @@ both format_both(size_t size, const char *format, ...)
     return both{size ? std::string(a) : std::string(a, 1), size ? std::string(b) : std::string(b, 1), n, m};
 }
 
-#define EXPECT_SAME(size, ...)                                                                                       \
-    do {                                                                                                             \
-        both r = format_both(size, __VA_ARGS__);                                                                     \
-        EXPECT_EQ(r.ours, r.theirs) << #__VA_ARGS__;                                                                 \
-        EXPECT_EQ(r.our_length, r.their_length) << #__VA_ARGS__;                                                     \
+#define EXPECT_SAME(size, ...)                                                                                         \
+    do {                                                                                                               \
+        both r = format_both(size, __VA_ARGS__);                                                                       \
+        EXPECT_EQ(r.ours, r.theirs) << #__VA_ARGS__;                                                                   \
+        EXPECT_EQ(r.our_length, r.their_length) << #__VA_ARGS__;                                                       \
     } while (0)
 
 TEST(TextFormat, IntegersAsTheLibraryWritesThem)
@@ -53,8 +53,15 @@ TEST(TextFormat, IntegersAsTheLibraryWritesThem)
     EXPECT_SAME(256, "[%5d][%-5d][%05d][%5.3d][%.0d][%.0u][%3.0d]", 42, 42, -42, 7, 0, 0u, 0);
     EXPECT_SAME(256, "[%*d][%-*d][%*d][%.*d][%.*d]", 6, 12, 6, 12, -6, 12, 4, 5, -3, 5);
     EXPECT_SAME(256, "%hhd %hhu %hd %hu %hhx", 300, 300, 70000, 70000, 0x1ff);
-    EXPECT_SAME(256, "%ld %lu %lld %llu %zu %zd %lx", LONG_MIN, ULONG_MAX, LLONG_MIN, ULLONG_MAX, size_t{12345},
-                ssize_t{-9}, 0xfeedfaceL);
+    EXPECT_SAME(256,
+                "%ld %lu %lld %llu %zu %zd %lx",
+                LONG_MIN,
+                ULONG_MAX,
+                LLONG_MIN,
+                ULLONG_MAX,
+                size_t{12345},
+                ssize_t{-9},
+                0xfeedfaceL);
     EXPECT_SAME(256, "%02d:%02d:%02d.%04u", 14, 5, 9, 0u);
     EXPECT_SAME(256, "%d.%06u", -3, 999999u);
     EXPECT_SAME(256, "0x%0*x", 4, 0xabu);
@@ -147,11 +154,20 @@ TEST(TextFormat, Ipv6AddressesAsInetNtopWritesThem)
         EXPECT_STREQ(packet_ipv6_text(address), theirs);
     };
     const uint16_t words[][8] = {
-        {0, 0, 0, 0, 0, 0, 0, 0},           {0, 0, 0, 0, 0, 0, 0, 1},          {0, 0, 0, 0, 0, 0xffff, 0x0a00, 1},
-        {0, 0, 0, 0, 0, 0, 0x0a00, 1},      {0x2001, 0xdb8, 0, 0, 1, 0, 0, 1}, {0x2001, 0xdb8, 0, 1, 0, 0, 0, 1},
-        {0xfe80, 0, 0, 0, 0x211, 0x22ff, 0xfe33, 0x4455}, {1, 0, 2, 0, 3, 0, 4, 0}, {0, 1, 0, 0, 0, 0, 0, 0},
-        {0, 0, 0, 0, 0, 1, 0x0a00, 1},      {0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff},
-        {0, 0, 0, 0, 0, 0xfffe, 0x0a00, 1}, {1, 2, 3, 4, 5, 6, 7, 0},          {0, 0, 0, 0, 0, 0, 1, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 1},
+        {0, 0, 0, 0, 0, 0xffff, 0x0a00, 1},
+        {0, 0, 0, 0, 0, 0, 0x0a00, 1},
+        {0x2001, 0xdb8, 0, 0, 1, 0, 0, 1},
+        {0x2001, 0xdb8, 0, 1, 0, 0, 0, 1},
+        {0xfe80, 0, 0, 0, 0x211, 0x22ff, 0xfe33, 0x4455},
+        {1, 0, 2, 0, 3, 0, 4, 0},
+        {0, 1, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 1, 0x0a00, 1},
+        {0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff},
+        {0, 0, 0, 0, 0, 0xfffe, 0x0a00, 1},
+        {1, 2, 3, 4, 5, 6, 7, 0},
+        {0, 0, 0, 0, 0, 0, 1, 0},
     };
     for (const auto &w : words) {
         uint8_t address[16];
@@ -174,4 +190,4 @@ TEST(TextFormat, Ipv6AddressesAsInetNtopWritesThem)
     }
 }
 
-} // namespace
+}  // namespace

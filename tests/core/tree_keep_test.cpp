@@ -94,8 +94,9 @@ protected:
 TEST_F(KeptTree, EveryItemWithoutASet)
 {
     decode();
-    EXPECT_EQ(shape(tree), "outer(outer.flags(outer.flags.bit ) outer.name outer.bytes text inner(inner.port ) ) "
-                           "unrelated(unrelated.value ) ");
+    EXPECT_EQ(shape(tree),
+              "outer(outer.flags(outer.flags.bit ) outer.name outer.bytes text inner(inner.port ) ) "
+              "unrelated(unrelated.value ) ");
 }
 
 TEST_F(KeptTree, ItemsOfTheSetGoUnderTheNearestKeptItem)
@@ -152,4 +153,4 @@ TEST_F(KeptTree, AFieldsProtocolIsInTheSetWithIt)
     EXPECT_FALSE(fields.has(proto_outer));
 }
 
-} // namespace
+}  // namespace

@@ -57,8 +57,8 @@ TEST_F(TreeRecords, ReusedRecordsStartClean)
                 EXPECT_EQ(child->next->prev, child);
             }
         }
-        EXPECT_EQ(g_node_last_child(top), top->children ? g_node_nth_child(top, static_cast<guint>(20 + round))
-                                                        : nullptr);
+        EXPECT_EQ(g_node_last_child(top),
+                  top->children ? g_node_nth_child(top, static_cast<guint>(20 + round)) : nullptr);
         proto_tree_release(tree);
     }
 }
@@ -69,8 +69,13 @@ TEST_F(TreeRecords, ReleasedItemsCannotBeRead)
     proto_node *tree = proto_tree_new();
     proto_node *item = proto_tree_add_item(tree, hf_pool_value, 0, 2, 7u);
     proto_tree_release(tree);
-    EXPECT_DEATH({ volatile int start = proto_item_info(item)->start; (void)start; }, "use-after-poison");
+    EXPECT_DEATH(
+        {
+            volatile int start = proto_item_info(item)->start;
+            (void)start;
+        },
+        "use-after-poison");
 }
 #endif
 
-} // namespace
+}  // namespace

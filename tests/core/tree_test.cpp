@@ -13,9 +13,34 @@
 namespace {
 
 enum {
-    F_U8_HEX, F_U8_TABLE_HEX, F_U16_HEX, F_U24_HEX, F_U32_HEX, F_U32_DEC, F_U8_DISPLAY4, F_U8_TABLE_DEC,
-    F_I8, F_I32, F_I16_HEX, F_I8_TABLE, F_PRECEDENCE, F_U16_MASKED, F_BOOL8, F_BOOL_TEXTS, F_BOOL_PLAIN,
-    F_DOUBLE, F_ABS, F_REL, F_STRING, F_ETHER, F_BYTES, F_IPV4, F_IPV6, F_IPXNET, F_NONE, F_TEXT,
+    F_U8_HEX,
+    F_U8_TABLE_HEX,
+    F_U16_HEX,
+    F_U24_HEX,
+    F_U32_HEX,
+    F_U32_DEC,
+    F_U8_DISPLAY4,
+    F_U8_TABLE_DEC,
+    F_I8,
+    F_I32,
+    F_I16_HEX,
+    F_I8_TABLE,
+    F_PRECEDENCE,
+    F_U16_MASKED,
+    F_BOOL8,
+    F_BOOL_TEXTS,
+    F_BOOL_PLAIN,
+    F_DOUBLE,
+    F_ABS,
+    F_REL,
+    F_STRING,
+    F_ETHER,
+    F_BYTES,
+    F_IPV4,
+    F_IPV6,
+    F_IPXNET,
+    F_NONE,
+    F_TEXT,
     F_COUNT
 };
 
@@ -163,8 +188,7 @@ TEST_F(Tree, IntegersAreMaskedAndShifted)
 {
     EXPECT_EQ(proto_item_info(proto_tree_add_item(tree, hf[F_U16_MASKED], 0, 2, 0xA123))->value.uinteger, 0x123u);
     EXPECT_EQ(proto_item_info(proto_tree_add_item(tree, hf[F_BOOL_TEXTS], 0, 1, 0x0C))->value.uinteger, 1u);
-    EXPECT_EQ(proto_item_info(proto_tree_add_item(tree, hf[F_PRECEDENCE], 0, 1, uint8_t{0x1F}))->value.uinteger,
-              0u);
+    EXPECT_EQ(proto_item_info(proto_tree_add_item(tree, hf[F_PRECEDENCE], 0, 1, uint8_t{0x1F}))->value.uinteger, 0u);
     EXPECT_EQ(proto_item_info(proto_tree_add_item(tree, hf[F_I8], 0, 1, 0x80))->value.sinteger, -128);
     ipv4_masked_addr a = proto_item_info(proto_tree_add_item(tree, hf[F_IPV4], 0, 4, addr4))->value.ipv4;
     EXPECT_EQ(a.address, 0xC0A80001u);
@@ -196,13 +220,14 @@ TEST_F(Tree, LabelledAddsUseTheirFormat)
     proto_tree_add_string_labelled(sub, hf[F_STRING], 9, 3, "abc", "Host %s", "abc");
     proto_tree_add_ipv4_labelled(sub, hf[F_IPV4], 12, 4, addr4, "To %s", "there");
     proto_tree_add_text(sub, 16, 4, "Free text %s", "here");
-    EXPECT_EQ(tree_text(tree), "Gamma, 3 options\n"
-                               "    Count is 7\n"
-                               "    Offset is -3\n"
-                               "    Switch thrown\n"
-                               "    Host abc\n"
-                               "    To there\n"
-                               "    Free text here\n");
+    EXPECT_EQ(tree_text(tree),
+              "Gamma, 3 options\n"
+              "    Count is 7\n"
+              "    Offset is -3\n"
+              "    Switch thrown\n"
+              "    Host abc\n"
+              "    To there\n"
+              "    Free text here\n");
     EXPECT_EQ(proto_item_info(p)->subtree, ett_gamma);
     EXPECT_STREQ(proto_item_info(sub->children->next->next->next)->value.string, "abc");
 }
@@ -321,8 +346,8 @@ TEST_F(Tree, ItemsAndCopiesStopAtTheCapturedBytes)
     EXPECT_STREQ(proto_item_info(s)->value.string, "abc");
     proto_node *tail = proto_tree_add_item(tree, hf[F_STRING], 3, 50, frame + 3);
     EXPECT_STREQ(proto_item_info(tail)->value.string, "def");
-    proto_node *labelled = proto_tree_add_string_labelled(tree, hf[F_STRING], 5, 9, reinterpret_cast<const char *>(frame + 5),
-                                                          "%s", "tail");
+    proto_node *labelled = proto_tree_add_string_labelled(
+        tree, hf[F_STRING], 5, 9, reinterpret_cast<const char *>(frame + 5), "%s", "tail");
     EXPECT_STREQ(proto_item_info(labelled)->value.string, "f");
 
     // An address that runs off the end was not captured: no item holds made-up zeros.
@@ -391,7 +416,6 @@ void PrintTo(const fatal_case &c, std::ostream *os)
     *os << c.what;
 }
 
-
 class TreeDeathTest : public Tree, public ::testing::WithParamInterface<fatal_case> {};
 
 TEST_P(TreeDeathTest, ProgrammingErrorsAreFatal)
@@ -423,14 +447,17 @@ INSTANTIATE_TEST_SUITE_P(
         fatal_case{"BooleanLabelledOnUint",
                    [](proto_node *t) { proto_tree_add_boolean_labelled(t, hf[F_U8_HEX], 0, 1, 1, "x"); },
                    "assertion failed: \\(hfinfo->type == FT_BOOLEAN\\)"},
-        fatal_case{"PointerForInteger", [](proto_node *t) { proto_tree_add_item(t, hf[F_U8_HEX], 0, 1, key); },
+        fatal_case{"PointerForInteger",
+                   [](proto_node *t) { proto_tree_add_item(t, hf[F_U8_HEX], 0, 1, key); },
                    "assertion failed: \\(value is an integer\\)"},
         fatal_case{"SubtreeIdOutOfRange",
                    [](proto_node *t) { proto_item_make_subtree(proto_tree_add_text(t, 0, 1, "x"), num_tree_types); },
                    "assertion failed: \\(idx >= 0 && idx < num_tree_types\\)"},
-        fatal_case{"UnknownFieldId", [](proto_node *t) { proto_tree_add_item(t, proto_field_count(), 0, 1, 1); },
+        fatal_case{"UnknownFieldId",
+                   [](proto_node *t) { proto_tree_add_item(t, proto_field_count(), 0, 1, 1); },
                    "assertion failed: \\(hfindex >= 0 && hfindex < gpa_hfinfo->len\\)"},
-        fatal_case{"NullCallback", [](proto_node *t) { proto_tree_each_protocol_item(t, nullptr, nullptr); },
+        fatal_case{"NullCallback",
+                   [](proto_node *t) { proto_tree_each_protocol_item(t, nullptr, nullptr); },
                    "assertion failed: \\(callback != NULL\\)"}),
     [](const ::testing::TestParamInfo<fatal_case> &info) { return info.param.what; });
 

@@ -154,9 +154,9 @@ TEST(Ebcdic, ToAscii)
     const struct {
         uint8_t ebcdic;
         char ascii;
-    } cases[] = {{0x4a, '.'}, {0x40, ' '}, {0x5a, '!'}, {0x7c, '@'}, {0x7d, '\''}, {0x7f, '"'}, {0xe0, '\\'},
+    } cases[] = {{0x4a, '.'}, {0x40, ' '}, {0x5a, '!'}, {0x7c, '@'}, {0x7d, '\''}, {0x7f, '"'},  {0xe0, '\\'},
                  {0xf9, '9'}, {0xa1, '~'}, {0x30, '.'}, {0x3e, '.'}, {0x3f, 0x3f}, {0x05, 0x05}, {0xff, '.'},
-                 {0xd0, '}'}, {0xc0, '{'}, {0xad, '['}, {0xbd, ']'}, {0x6a, '|'}, {0x4f, '|'}};
+                 {0xd0, '}'}, {0xc0, '{'}, {0xad, '['}, {0xbd, ']'}, {0x6a, '|'},  {0x4f, '|'}};
     for (const auto &c : cases)
         EXPECT_EQ(util_ebcdic_to_ascii_char(c.ebcdic), static_cast<uint8_t>(c.ascii)) << int(c.ebcdic);
 }
@@ -213,10 +213,11 @@ TEST(HomeDir, FromHomeAndTheUserDirectory)
             ok = ok && util_make_user_dir() == 0 && util_make_user_dir() == 0;
             struct stat st;
             ok = ok && stat((home + "/.orvandel").c_str(), &st) == 0 && (st.st_mode & 0777) == 0700;
-            remove_tree(home); // exit does not run the destructor
+            remove_tree(home);  // exit does not run the destructor
             std::exit(ok ? 0 : 1);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0),
+        "");
 }
 
 }  // namespace

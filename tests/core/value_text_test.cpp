@@ -207,8 +207,14 @@ struct line_case {
 TEST(LineEnd, CrLfLfAndLfCr)
 {
     const line_case cases[] = {
-        {"abc\r\ndef", 3, 5}, {"\nxyz", 0, 1}, {"abc", 3, 3},  {"ab\n\rcd", 2, 4},
-        {"ab\ncd", 2, 3},     {"\r\n", 0, 2},  {"", 0, 0},      {"a\n", 1, 2},
+        {"abc\r\ndef", 3, 5},
+        {"\nxyz", 0, 1},
+        {"abc", 3, 3},
+        {"ab\n\rcd", 2, 4},
+        {"ab\ncd", 2, 3},
+        {"\r\n", 0, 2},
+        {"", 0, 0},
+        {"a\n", 1, 2},
     };
     for (const auto &c : cases) {
         const uint8_t *start = reinterpret_cast<const uint8_t *>(c.data.data());

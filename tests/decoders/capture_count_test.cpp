@@ -56,20 +56,21 @@ std::vector<count_case> count_cases()
         {"VlanLlc", ether2_header(0x8100) + hex("a07b 0020 060603") + ip_packet(1), &capture_tally::icmp},
         {"VlanRawNetWareWithoutCounter", ether2_header(0x8100) + hex("a07b 0020 ffff"), &capture_tally::other},
         {"VlanTagCutShort", ether2_header(0x8100) + hex("a07b08"), &capture_tally::other},
-        {"IslEthernetTcp", hex("01000c000000 080020010203 0040 aaaa03 00000c 0014 0007 0000") + ether2_header(0x0800) +
-                               ip_packet(6),
+        {"IslEthernetTcp",
+         hex("01000c000000 080020010203 0040 aaaa03 00000c 0014 0007 0000") + ether2_header(0x0800) + ip_packet(6),
          &capture_tally::tcp},
-        {"IslTokenRingMac", hex("01000c000010 080020010203 0040 aaaa03 00000c 0014 0007 0000") + filler(40),
+        {"IslTokenRingMac",
+         hex("01000c000010 080020010203 0040 aaaa03 00000c 0014 0007 0000") + filler(40),
          &capture_tally::other},
         {"IslTokenRingLlcUdp",
          hex("01000c000010 080020010203 0040 aaaa03 00000c 0014 0007 0000 0000 0000 00") +
              hex("1040 00a0c914c829 080020010203 aaaa03 000000 0800") + ip_packet(17),
          &capture_tally::udp},
-        {"IslFddi", hex("01000c000020 080020010203 0040 aaaa03 00000c 0014 0007 0000") + filler(40),
+        {"IslFddi",
+         hex("01000c000020 080020010203 0040 aaaa03 00000c 0014 0007 0000") + filler(40),
          &capture_tally::other},
     };
 }
-
 
 void PrintTo(const count_case &c, std::ostream *out)
 {

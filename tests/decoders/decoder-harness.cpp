@@ -11,8 +11,8 @@
 
 #include "attributes.h"
 #include "column.h"
-#include "frame-bytes.h"
 #include "decoder-entries.h"
+#include "frame-bytes.h"
 #include "packet.h"
 #include "print.h"
 #include "resolv.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "kelvane.h"
-#include "tally.h"
 #include "packet.h"
+#include "tally.h"
 
 // Bytes written as hex digits; blanks between them are for reading only.
 std::vector<uint8_t> hex(const char *digits);
@@ -42,8 +42,7 @@ decoded_frame decode_frame(const std::vector<uint8_t> &bytes, int encapsulation 
 capture_tally count_ether_frame(const std::vector<uint8_t> &bytes, uint32_t wire_length = 0);
 // Counts the bytes as a captured frame of the encapsulation through its link layer's counting
 // routine; FALSE (tally untouched) when the encapsulation has none.
-int count_frame(const std::vector<uint8_t> &bytes, int encapsulation, capture_tally *tally,
-                uint32_t wire_length = 0);
+int count_frame(const std::vector<uint8_t> &bytes, int encapsulation, capture_tally *tally, uint32_t wire_length = 0);
 
 // Calls decode on the bytes as the frame being decoded (a tree, labels, columns), for helpers that
 // several decoders share.

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "decoder-harness.h"
 #include "decoder-entries.h"
+#include "decoder-harness.h"
 #include "decoder-options.h"
 
 namespace {

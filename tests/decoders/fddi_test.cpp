@@ -56,36 +56,93 @@ const char *const llc_info = "DSAP XNS Individual, SSAP XNS Command";
 std::vector<fddi_case> fddi_cases()
 {
     return {
-        {"AsyncLlcPriority", KVN_ENCAP_FDDI, fddi_header(0x50) + xns_ui + hex("0102"), "LLC", llc_info,
+        {"AsyncLlcPriority",
+         KVN_ENCAP_FDDI,
+         fddi_header(0x50) + xns_ui + hex("0102"),
+         "LLC",
+         llc_info,
          header_lines("Async LLC frame, priority 0", "0x50") + xns_llc_lines() + lines({"Data (2 bytes)"})},
-        {"AsyncLlcControl", KVN_ENCAP_FDDI, fddi_header(0x5F) + xns_ui, "LLC", llc_info,
+        {"AsyncLlcControl",
+         KVN_ENCAP_FDDI,
+         fddi_header(0x5F) + xns_ui,
+         "LLC",
+         llc_info,
          header_lines("Async LLC frame, control f", "0x5f") + xns_llc_lines()},
         // Synchronous LLC frames are not passed to LLC.
-        {"SyncLlcIsData", KVN_ENCAP_FDDI, fddi_header(0xD0) + xns_ui, "FDDI", "Sync LLC frame",
+        {"SyncLlcIsData",
+         KVN_ENCAP_FDDI,
+         fddi_header(0xD0) + xns_ui,
+         "FDDI",
+         "Sync LLC frame",
          header_lines("Sync LLC frame", "0xd0") + lines({"Data (3 bytes)"})},
-        {"SyncLlcControl", KVN_ENCAP_FDDI, fddi_header(0xD7), "FDDI", "Sync LLC frame, control 7",
+        {"SyncLlcControl",
+         KVN_ENCAP_FDDI,
+         fddi_header(0xD7),
+         "FDDI",
+         "Sync LLC frame, control 7",
          header_lines("Sync LLC frame, control 7", "0xd7")},
-        {"UnknownFrameType", KVN_ENCAP_FDDI, fddi_header(0x70) + hex("01"), "FDDI", "Unknown frame type",
+        {"UnknownFrameType",
+         KVN_ENCAP_FDDI,
+         fddi_header(0x70) + hex("01"),
+         "FDDI",
+         "Unknown frame type",
          header_lines("Unknown frame type", "0x70") + lines({"Data (1 byte)"})},
-        {"SmtFrame", KVN_ENCAP_FDDI, fddi_header(0x43), "FDDI", "SMT frame, control 3",
+        {"SmtFrame",
+         KVN_ENCAP_FDDI,
+         fddi_header(0x43),
+         "FDDI",
+         "SMT frame, control 3",
          header_lines("SMT frame, control 3", "0x43")},
-        {"SmtNextStationAddress", KVN_ENCAP_FDDI, fddi_header(0x4F), "FDDI", "SMT Next station address",
+        {"SmtNextStationAddress",
+         KVN_ENCAP_FDDI,
+         fddi_header(0x4F),
+         "FDDI",
+         "SMT Next station address",
          header_lines("SMT Next station address", "0x4f")},
-        {"MacFrame", KVN_ENCAP_FDDI, fddi_header(0xCA), "FDDI", "MAC frame, control a",
+        {"MacFrame",
+         KVN_ENCAP_FDDI,
+         fddi_header(0xCA),
+         "FDDI",
+         "MAC frame, control a",
          header_lines("MAC frame, control a", "0xca")},
-        {"MacClaimToken", KVN_ENCAP_FDDI, fddi_header(0xC3), "FDDI", "MAC claim token",
+        {"MacClaimToken",
+         KVN_ENCAP_FDDI,
+         fddi_header(0xC3),
+         "FDDI",
+         "MAC claim token",
          header_lines("MAC claim token", "0xc3")},
-        {"NonrestrictedToken", KVN_ENCAP_FDDI, fddi_header(0x80), "FDDI", "Nonrestricted token",
+        {"NonrestrictedToken",
+         KVN_ENCAP_FDDI,
+         fddi_header(0x80),
+         "FDDI",
+         "Nonrestricted token",
          header_lines("Nonrestricted token", "0x80")},
-        {"ImplementorAsync", KVN_ENCAP_FDDI, fddi_header(0x6B), "FDDI", "Implementor async frame, control b",
+        {"ImplementorAsync",
+         KVN_ENCAP_FDDI,
+         fddi_header(0x6B),
+         "FDDI",
+         "Implementor async frame, control b",
          header_lines("Implementor async frame, control b", "0x6b")},
-        {"ImplementorSync", KVN_ENCAP_FDDI, fddi_header(0xE3), "FDDI", "Implementor sync frame, control 3",
+        {"ImplementorSync",
+         KVN_ENCAP_FDDI,
+         fddi_header(0xE3),
+         "FDDI",
+         "Implementor sync frame, control 3",
          header_lines("Implementor sync frame, control 3", "0xe3")},
-        {"HighNibbleFIsUnknown", KVN_ENCAP_FDDI, fddi_header(0xF0), "FDDI", "Unknown frame type",
+        {"HighNibbleFIsUnknown",
+         KVN_ENCAP_FDDI,
+         fddi_header(0xF0),
+         "FDDI",
+         "Unknown frame type",
          header_lines("Unknown frame type", "0xf0")},
         // Each address byte with its bits reversed: 01 shows as 80, 5e as 7a.
-        {"BitSwapped", KVN_ENCAP_FDDI_SWAPPED, fddi_header(0x50) + xns_ui, "LLC", llc_info,
-         lines({"Fiber Distributed Data Interface, Async LLC frame, priority 0", "    Frame Control: 0x50",
+        {"BitSwapped",
+         KVN_ENCAP_FDDI_SWAPPED,
+         fddi_header(0x50) + xns_ui,
+         "LLC",
+         llc_info,
+         lines({"Fiber Distributed Data Interface, Async LLC frame, priority 0",
+                "    Frame Control: 0x50",
                 "    Destination: 80:00:7a:00:00:80 (80:00:7a:00:00:80)",
                 "    Source: 10:00:04:80:40:c0 (10:00:04:80:40:c0)"}) +
              xns_llc_lines()},
@@ -115,8 +172,8 @@ INSTANTIATE_TEST_SUITE_P(Fddi, FddiFrames, testing::ValuesIn(fddi_cases()), case
 std::string ether_text(const uint8_t *bytes)
 {
     char text[18];
-    std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", bytes[0], bytes[1], bytes[2], bytes[3],
-                  bytes[4], bytes[5]);
+    std::snprintf(
+        text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5]);
     return text;
 }
 
@@ -146,8 +203,10 @@ TEST(Fddi, AddressFieldsHoldBothBitOrders)
         EXPECT_EQ(values_of("fddi.dst"), (v{shown_dst, std::string(other_dst) + " hidden"}));
         EXPECT_EQ(values_of("fddi.src"), (v{shown_src, std::string(other_src) + " hidden"}));
         EXPECT_EQ(values_of("fddi.addr"),
-                  (v{std::string(shown_dst) + " hidden", std::string(shown_src) + " hidden",
-                     std::string(other_dst) + " hidden", std::string(other_src) + " hidden"}));
+                  (v{std::string(shown_dst) + " hidden",
+                     std::string(shown_src) + " hidden",
+                     std::string(other_dst) + " hidden",
+                     std::string(other_src) + " hidden"}));
     }
 }
 
@@ -173,7 +232,6 @@ std::vector<fddi_count_case> fddi_count_cases()
         {"HeaderCutShort", hex("50 01005e000001 0800200102"), &capture_tally::other},
     };
 }
-
 
 class FddiCount : public testing::TestWithParam<fddi_count_case> {};
 

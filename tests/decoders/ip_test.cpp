@@ -2,8 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "decoder-harness.h"
 #include "decoder-entries.h"
+#include "decoder-harness.h"
 #include "decoder-options.h"
 
 namespace {
@@ -32,36 +32,37 @@ TEST(Ip, EchoRequestInAPaddedFrame)
 {
     // The padding is not ICMP data.
     decoded_frame out = decode_frame(padded_echo_request);
-    EXPECT_EQ(out.tree, lines({
-                            "Ethernet II",
-                            "    Destination: 00:a0:c9:14:c8:29 (00:a0:c9:14:c8:29)",
-                            "    Source: 08:00:20:01:02:03 (08:00:20:01:02:03)",
-                            "    Type: IP (0x0800)",
-                            "Internet Protocol",
-                            "    Version: 4",
-                            "    Header length: 20 bytes",
-                            "    Differentiated Services Field: 0x00 (DSCP 0x00: Default)",
-                            "        0000 00.. = Differentiated Services Codepoint: Default (0x00)",
-                            "        .... ..00 = Currently Unused: 0",
-                            "    Total Length: 40",
-                            "    Identification: 0x1234",
-                            "    Flags: 0x04",
-                            "        .1.. = Don't fragment: Set",
-                            "        ..0. = More fragments: Not set",
-                            "    Fragment offset: 0",
-                            "    Time to live: 64",
-                            "    Protocol: ICMP (0x01)",
-                            "    Header checksum: 0x149f (correct)",
-                            "    Source: 10.0.0.1 (10.0.0.1)",
-                            "    Destination: 10.0.0.2 (10.0.0.2)",
-                            "Internet Control Message Protocol",
-                            "    Type: 8 (Echo (ping) request)",
-                            "    Code: 0 ",
-                            "    Checksum: 0x7f5e",
-                            "    Identifier: 0x1234",
-                            "    Sequence number: 1",
-                            "    Data (12 bytes)",
-                        }));
+    EXPECT_EQ(out.tree,
+              lines({
+                  "Ethernet II",
+                  "    Destination: 00:a0:c9:14:c8:29 (00:a0:c9:14:c8:29)",
+                  "    Source: 08:00:20:01:02:03 (08:00:20:01:02:03)",
+                  "    Type: IP (0x0800)",
+                  "Internet Protocol",
+                  "    Version: 4",
+                  "    Header length: 20 bytes",
+                  "    Differentiated Services Field: 0x00 (DSCP 0x00: Default)",
+                  "        0000 00.. = Differentiated Services Codepoint: Default (0x00)",
+                  "        .... ..00 = Currently Unused: 0",
+                  "    Total Length: 40",
+                  "    Identification: 0x1234",
+                  "    Flags: 0x04",
+                  "        .1.. = Don't fragment: Set",
+                  "        ..0. = More fragments: Not set",
+                  "    Fragment offset: 0",
+                  "    Time to live: 64",
+                  "    Protocol: ICMP (0x01)",
+                  "    Header checksum: 0x149f (correct)",
+                  "    Source: 10.0.0.1 (10.0.0.1)",
+                  "    Destination: 10.0.0.2 (10.0.0.2)",
+                  "Internet Control Message Protocol",
+                  "    Type: 8 (Echo (ping) request)",
+                  "    Code: 0 ",
+                  "    Checksum: 0x7f5e",
+                  "    Identifier: 0x1234",
+                  "    Sequence number: 1",
+                  "    Data (12 bytes)",
+              }));
     EXPECT_EQ(out.protocol, "ICMP");
     EXPECT_EQ(out.info, "Echo (ping) request");
     EXPECT_EQ(out.source, "10.0.0.1");
@@ -99,51 +100,93 @@ TEST_P(IpOptions, Walk)
 
 const option_case option_cases[] = {
     {"PaddingAfterEolIsNotShown", "01010000", lines({"        NOP", "        NOP", "        EOL"})},
-    {"RecordRouteMarksTheCurrentAddress", "070b08 0a000001 c0a80001 00",
-     lines({"        Record route (11 bytes)", "            Pointer: 8", "            10.0.0.1",
-            "            192.168.0.1 <- (current)", "        EOL"})},
-    {"EmptyRouteSlotsAreDashes", "070b04 00000000 00000000 00",
-     lines({"        Record route (11 bytes)", "            Pointer: 4", "            - <- (current)", "            -",
+    {"RecordRouteMarksTheCurrentAddress",
+     "070b08 0a000001 c0a80001 00",
+     lines({"        Record route (11 bytes)",
+            "            Pointer: 8",
+            "            10.0.0.1",
+            "            192.168.0.1 <- (current)",
             "        EOL"})},
-    {"PointerIntoAnAddress", "830705 0a000001 00",
-     lines({"        Loose source route (7 bytes)", "            Pointer: 5 (points to middle of address)",
-            "            10.0.0.1", "        EOL"})},
-    {"RouteWithAPartialAddress", "890902 0a000001 0102 000000",
-     lines({"        Strict source route (9 bytes)", "            Pointer: 2 (points before first address)",
-            "            10.0.0.1", "            (suboption would go past end of option)", "        EOL"})},
-    {"TimestampWithAddressCutShort", "44080501 0a000001",
-     lines({"        Time stamp:", "            Pointer: 5", "            Overflow: 0",
-            "            Flag: Time stamp and address", "            (suboption would go past end of option)"})},
-    {"TimestampsOnly", "440c0d00 00000064 000000c8",
-     lines({"        Time stamp:", "            Pointer: 13", "            Overflow: 0", "            Flag: Time stamps only",
-            "            Time stamp = 100", "            Time stamp = 200"})},
-    {"TimestampWithAddresses", "440c0d11 0a000001 00000064",
-     lines({"        Time stamp:", "            Pointer: 13", "            Overflow: 1",
-            "            Flag: Time stamp and address", "            Address = 10.0.0.1, time stamp = 100"})},
-    {"TimestampUnknownFlag", "44080635 00000001",
-     lines({"        Time stamp:", "            Pointer: 6 (points to middle of address)", "            Overflow: 3",
-            "            Flag: Unknown (0x5)", "            Time stamp = 1"})},
+    {"EmptyRouteSlotsAreDashes",
+     "070b04 00000000 00000000 00",
+     lines({"        Record route (11 bytes)",
+            "            Pointer: 4",
+            "            - <- (current)",
+            "            -",
+            "        EOL"})},
+    {"PointerIntoAnAddress",
+     "830705 0a000001 00",
+     lines({"        Loose source route (7 bytes)",
+            "            Pointer: 5 (points to middle of address)",
+            "            10.0.0.1",
+            "        EOL"})},
+    {"RouteWithAPartialAddress",
+     "890902 0a000001 0102 000000",
+     lines({"        Strict source route (9 bytes)",
+            "            Pointer: 2 (points before first address)",
+            "            10.0.0.1",
+            "            (suboption would go past end of option)",
+            "        EOL"})},
+    {"TimestampWithAddressCutShort",
+     "44080501 0a000001",
+     lines({"        Time stamp:",
+            "            Pointer: 5",
+            "            Overflow: 0",
+            "            Flag: Time stamp and address",
+            "            (suboption would go past end of option)"})},
+    {"TimestampsOnly",
+     "440c0d00 00000064 000000c8",
+     lines({"        Time stamp:",
+            "            Pointer: 13",
+            "            Overflow: 0",
+            "            Flag: Time stamps only",
+            "            Time stamp = 100",
+            "            Time stamp = 200"})},
+    {"TimestampWithAddresses",
+     "440c0d11 0a000001 00000064",
+     lines({"        Time stamp:",
+            "            Pointer: 13",
+            "            Overflow: 1",
+            "            Flag: Time stamp and address",
+            "            Address = 10.0.0.1, time stamp = 100"})},
+    {"TimestampUnknownFlag",
+     "44080635 00000001",
+     lines({"        Time stamp:",
+            "            Pointer: 6 (points to middle of address)",
+            "            Overflow: 3",
+            "            Flag: Unknown (0x5)",
+            "            Time stamp = 1"})},
     {"UnknownOption", "99040000", lines({"        Unknown (0x99) (4 bytes)"})},
-    {"FixedLengthMismatchEndsTheWalk", "88060001 00000101",
+    {"FixedLengthMismatchEndsTheWalk",
+     "88060001 00000101",
      lines({"        Stream identifier (with option length = 6 bytes; should be 4)"})},
     {"StreamIdentifier", "88041234", lines({"        Stream identifier: 4660"})},
-    {"Security", "820bf135 00014142 43444500",
-     lines({"        Security:", "            Security: Confidential", "            Compartments: 1",
-            "            Handling restrictions: AB", "            Transmission control code: CDE", "        EOL"})},
-    {"LengthBytePastTheEnd", "01010107",
+    {"Security",
+     "820bf135 00014142 43444500",
+     lines({"        Security:",
+            "            Security: Confidential",
+            "            Compartments: 1",
+            "            Handling restrictions: AB",
+            "            Transmission control code: CDE",
+            "        EOL"})},
+    {"LengthBytePastTheEnd",
+     "01010107",
      lines({"        NOP", "        NOP", "        NOP", "        Record route (length byte past end of options)"})},
     {"LengthBelowTwo", "07010000", lines({"        Record route (with too-short option length = 1 byte)"})},
     {"UnknownWithLengthZero", "99000000", lines({"        Unknown (0x99) (with too-short option length = 0 bytes)"})},
-    {"LengthPastTheEnd", "070c0400",
+    {"LengthPastTheEnd",
+     "070c0400",
      lines({"        Record route (option length = 12 bytes says option goes past end of options)"})},
-    {"VariableLengthBelowTheMinimum", "44040000",
+    {"VariableLengthBelowTheMinimum",
+     "44040000",
      lines({"        Time stamp (with option length = 4 bytes; should be >= 5)"})},
 };
 
 int add_option_samples()
 {
     for (const option_case &c : option_cases)
-        add_sample(std::string("ip-options.") + c.name, KVN_ENCAP_ETHER,
+        add_sample(std::string("ip-options.") + c.name,
+                   KVN_ENCAP_ETHER,
                    ipv4_frame(unassigned_protocol, four_bytes, hex(c.options)));
     return TRUE;
 }
@@ -155,22 +198,25 @@ INSTANTIATE_TEST_SUITE_P(Ip, IpOptions, testing::ValuesIn(option_cases), case_na
 std::vector<tree_case> ip_cases()
 {
     std::vector<uint8_t> plain = ipv4_frame(unassigned_protocol, four_bytes);
-    std::vector<uint8_t> second_fragment =
-        patched(patched(ipv4_frame(17, hex("0035 0035 000c 0000 01020304")), 6, 0x00), 7, 0xb9);  // offset 185
+    std::vector<uint8_t> second_fragment = patched(
+        patched(ipv4_frame(17, hex("0035 0035 000c 0000 01020304")), 6, 0x00), 7, 0xb9);  // offset 185
     std::vector<uint8_t> first_fragment = patched(plain, 6, 0x20);
     std::vector<uint8_t> zero_length = patched(patched(plain, 2, 0), 3, 0) + filler(6, 0xEE);
     std::vector<uint8_t> short_total = patched(patched(plain, 2, 0), 3, 10);
     std::vector<uint8_t> no_header_length = patched(ipv4_frame(4, ipv4_header(unassigned_protocol, 0)), 0, 0x40);
     std::vector<uint8_t> short_header_length = patched(plain, 0, 0x44);
-    std::vector<uint8_t> ip_in_ip =
-        ether2_header(0x0800) + ipv4_header(4, 24) + ipv4_header(unassigned_protocol, 4) + four_bytes;
+    std::vector<uint8_t> ip_in_ip = ether2_header(0x0800) + ipv4_header(4, 24) + ipv4_header(unassigned_protocol, 4) +
+                                    four_bytes;
     return {
         {"UnknownProtocolIsData", plain, "IP", "Unknown (0x99)", ""},
         {"SecondFragmentIsData", second_fragment, "IP", "Fragmented IP protocol (proto=UDP 0x11, off=185)", ""},
         {"FirstFragmentIsDecodedWhole", first_fragment, "IP", "Unknown (0x99)", ""},
         {"TotalLengthZeroKeepsThePayload", zero_length, "IP", "Unknown (0x99)", ""},
         {"TotalLengthInsideTheHeader", short_total, "IP", "Unknown (0x99)", ""},
-        {"HeaderLengthZeroDoesNotRecurse", no_header_length, "IP", "Bogus IP header length (0, must be at least 20)",
+        {"HeaderLengthZeroDoesNotRecurse",
+         no_header_length,
+         "IP",
+         "Bogus IP header length (0, must be at least 20)",
          ""},
         {"HeaderLengthBelowTwenty", short_header_length, "IP", "Bogus IP header length (16, must be at least 20)", ""},
         {"IpInIp", ip_in_ip, "IP", "Unknown (0x99)", ""},
@@ -253,9 +299,10 @@ TEST(Ip, HeaderCutShortIsNotChecksummed)
     decoded_frame out = decode_frame(frame);
     EXPECT_THAT(out.tree, HasSubstr("    Header checksum: 0x"));
     EXPECT_THAT(out.tree, HasSubstr(" (not checked: header cut short)\n"));
-    EXPECT_THAT(out.tree, testing::EndsWith(lines(
-                              {"    Options: (4 bytes)",
-                               "        Record route (option length = 3 bytes says option goes past end of options)"})));
+    EXPECT_THAT(out.tree,
+                testing::EndsWith(
+                    lines({"    Options: (4 bytes)",
+                           "        Record route (option length = 3 bytes says option goes past end of options)"})));
 }
 
 TEST(Ip, WrongChecksumIsIncorrect)
@@ -291,22 +338,36 @@ TEST_P(IpTypeOfService, Shown)
 INSTANTIATE_TEST_SUITE_P(
     Ip, IpTypeOfService,
     testing::Values(
-        tos_case{"ExpeditedForwarding", TRUE, 0xb8,
+        tos_case{"ExpeditedForwarding",
+                 TRUE,
+                 0xb8,
                  lines({"    Differentiated Services Field: 0xb8 (DSCP 0x2e: Expedited Forwarding)",
                         "        1011 10.. = Differentiated Services Codepoint: Expedited Forwarding (0x2e)",
                         "        .... ..00 = Currently Unused: 0"})},
-        tos_case{"UnknownCodePoint", TRUE, 0x07,
+        tos_case{"UnknownCodePoint",
+                 TRUE,
+                 0x07,
                  lines({"    Differentiated Services Field: 0x07 (DSCP 0x01: Unknown DSCP)",
                         "        0000 01.. = Differentiated Services Codepoint: Unknown (0x01)",
                         "        .... ..11 = Currently Unused: 3"})},
-        tos_case{"MinimizeDelay", FALSE, 0x10,
-                 lines({"    Type of service: 0x10 (Minimize delay)", "        000. .... = Precedence: routine (0)",
-                        "        ...1 .... = Delay: Low", "        .... 0... = Throughput: Normal",
-                        "        .... .0.. = Reliability: Normal", "        .... ..0. = Cost: Normal"})},
-        tos_case{"UnnamedTypeOfService", FALSE, 0xb8,
-                 lines({"    Type of service: 0xb8 (Unknown)", "        101. .... = Precedence: CRITIC/ECP (5)",
-                        "        ...1 .... = Delay: Low", "        .... 1... = Throughput: High",
-                        "        .... .0.. = Reliability: Normal", "        .... ..0. = Cost: Normal"})}),
+        tos_case{"MinimizeDelay",
+                 FALSE,
+                 0x10,
+                 lines({"    Type of service: 0x10 (Minimize delay)",
+                        "        000. .... = Precedence: routine (0)",
+                        "        ...1 .... = Delay: Low",
+                        "        .... 0... = Throughput: Normal",
+                        "        .... .0.. = Reliability: Normal",
+                        "        .... ..0. = Cost: Normal"})},
+        tos_case{"UnnamedTypeOfService",
+                 FALSE,
+                 0xb8,
+                 lines({"    Type of service: 0xb8 (Unknown)",
+                        "        101. .... = Precedence: CRITIC/ECP (5)",
+                        "        ...1 .... = Delay: Low",
+                        "        .... 1... = Throughput: High",
+                        "        .... .0.. = Reliability: Normal",
+                        "        .... ..0. = Cost: Normal"})}),
     case_name());
 
 }  // namespace

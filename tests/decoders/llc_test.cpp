@@ -1,8 +1,8 @@
 // 802.2 LLC and SNAP over 802.3, and the HDLC-family control field they share with LAPB and LAPD.
 #include <gtest/gtest.h>
 
-#include "decoder-harness.h"
 #include "decoder-entries.h"
+#include "decoder-harness.h"
 
 namespace {
 
@@ -51,37 +51,59 @@ std::vector<tree_case> llc_cases()
 {
     std::vector<uint8_t> ip_payload = ipv4_header(1, echo_request.size()) + echo_request;
     return {
-        {"GroupDsapIsNamedButHasNoEntry", llc_frame(hex("434203 01020304")), "LLC",
+        {"GroupDsapIsNamedButHasNoEntry",
+         llc_frame(hex("434203 01020304")),
+         "LLC",
          "DSAP Spanning Tree BPDU Group, SSAP Spanning Tree BPDU Command",
          ieee8023_lines(7) +
-             sap_lines("    DSAP: Spanning Tree BPDU (0x42)", "    IG Bit: Group",
-                       "    SSAP: Spanning Tree BPDU (0x42)", "    CR Bit: Command") +
+             sap_lines("    DSAP: Spanning Tree BPDU (0x42)",
+                       "    IG Bit: Group",
+                       "    SSAP: Spanning Tree BPDU (0x42)",
+                       "    CR Bit: Command") +
              ui_control_lines() + lines({"Data (4 bytes)"})},
-        {"SnapUnknownEthertypeIsData", llc_frame(hex("aaaa03 000000 05dd 01020304")), "0x05dd",
+        {"SnapUnknownEthertypeIsData",
+         llc_frame(hex("aaaa03 000000 05dd 01020304")),
+         "0x05dd",
          "SNAP, OUI 0x000000 (Encapsulated Ethernet), PID 0x05DD",
          ieee8023_lines(12) + snap_sap_lines() + ui_control_lines() +
-             lines({"    Organization Code: Encapsulated Ethernet (0x000000)", "    Type: Unknown (0x05dd)",
+             lines({"    Organization Code: Encapsulated Ethernet (0x000000)",
+                    "    Type: Unknown (0x05dd)",
                     "Data (4 bytes)"})},
-        {"SnapCiscoUnknownPidIsData", llc_frame(hex("aaaa03 00000c 2004 01020304")), "LLC",
+        {"SnapCiscoUnknownPidIsData",
+         llc_frame(hex("aaaa03 00000c 2004 01020304")),
+         "LLC",
          "SNAP, OUI 0x00000C (Cisco), PID 0x2004",
          ieee8023_lines(12) + snap_sap_lines() + ui_control_lines() +
              lines({"    Organization Code: Cisco (0x00000c)", "    Protocol ID: 0x2004", "Data (4 bytes)"})},
-        {"SnapUnknownOuiIsData", llc_frame(hex("aaaa03 123456 0001 01020304")), "LLC",
+        {"SnapUnknownOuiIsData",
+         llc_frame(hex("aaaa03 123456 0001 01020304")),
+         "LLC",
          "SNAP, OUI 0x123456 (Unknown), PID 0x0001",
          ieee8023_lines(12) + snap_sap_lines() + ui_control_lines() +
              lines({"    Organization Code: Unknown (0x123456)", "    Protocol ID: 0x0001", "Data (4 bytes)"})},
-        {"SnapTestFrameCarriesNoPayload", llc_frame(hex("aaaae3 000000 0800 01020304")), "LLC",
+        {"SnapTestFrameCarriesNoPayload",
+         llc_frame(hex("aaaae3 000000 0800 01020304")),
+         "LLC",
          "SNAP, OUI 0x000000 (Encapsulated Ethernet), PID 0x0800",
          ieee8023_lines(12) + snap_sap_lines() +
-             lines({"    Control field: U, func = TEST (0xE3)", "        111. 00.. = Test",
-                    "        .... ..11 = Unnumbered frame", "    Organization Code: Encapsulated Ethernet (0x000000)",
+             lines({"    Control field: U, func = TEST (0xE3)",
+                    "        111. 00.. = Test",
+                    "        .... ..11 = Unnumbered frame",
+                    "    Organization Code: Encapsulated Ethernet (0x000000)",
                     "Data (4 bytes)"})},
-        {"TestFrameIsDecodedUpToItsControlField", llc_frame(hex("8080f3 01020304")), "LLC",
+        {"TestFrameIsDecodedUpToItsControlField",
+         llc_frame(hex("8080f3 01020304")),
+         "LLC",
          "DSAP XNS Individual, SSAP XNS Command",
          ieee8023_lines(7) + xns_sap_lines() +
-             lines({"    Control field: U P, func = TEST (0xF3)", "        ...1 .... = Poll",
-                    "        111. 00.. = Test", "        .... ..11 = Unnumbered frame", "Data (4 bytes)"})},
-        {"SupervisoryResponseShowsFinal", llc_frame(hex("8081 010b 01020304")), "LLC",
+             lines({"    Control field: U P, func = TEST (0xF3)",
+                    "        ...1 .... = Poll",
+                    "        111. 00.. = Test",
+                    "        .... ..11 = Unnumbered frame",
+                    "Data (4 bytes)"})},
+        {"SupervisoryResponseShowsFinal",
+         llc_frame(hex("8081 010b 01020304")),
+         "LLC",
          "DSAP XNS Individual, SSAP XNS Response",
          ieee8023_lines(8) + xns_sap_lines("    CR Bit: Response") +
              lines({"    Control field: SRR, func = F, N(R) = 5 (0x0B01)",
@@ -90,15 +112,28 @@ std::vector<tree_case> llc_cases()
                     "        .... .... .... 00.. = Supervisory frame - Receiver ready",
                     "        .... .... .... ..01 = Supervisory frame",
                     "Data (4 bytes)"})},
-        {"TwoBytesAreDataFromTheLlcStart", llc_frame(hex("8080")), "LLC", "IEEE 802.3 ",
+        {"TwoBytesAreDataFromTheLlcStart",
+         llc_frame(hex("8080")),
+         "LLC",
+         "IEEE 802.3 ",
          ieee8023_lines(2) + xns_sap_lines() + lines({"Data (2 bytes)"})},
-        {"ControlFieldCutShortIsNotShown", llc_frame(hex("808000")), "LLC", "IEEE 802.3 ",
+        {"ControlFieldCutShortIsNotShown",
+         llc_frame(hex("808000")),
+         "LLC",
+         "IEEE 802.3 ",
          ieee8023_lines(3) + xns_sap_lines() + lines({"Data (3 bytes)"})},
-        {"OneByteIsData", llc_frame(hex("80")), "Ethernet", "IEEE 802.3 ", ieee8023_lines(1) + lines({"Data (1 byte)"})},
+        {"OneByteIsData",
+         llc_frame(hex("80")),
+         "Ethernet",
+         "IEEE 802.3 ",
+         ieee8023_lines(1) + lines({"Data (1 byte)"})},
         {"SnapToIp", llc_frame(hex("aaaa03 000000 0800") + ip_payload), "ICMP", "Echo (ping) request", ""},
         {"InformationFrameToIp", llc_frame(hex("0606 0a05") + ip_payload), "ICMP", "Echo (ping) request", ""},
-        {"SnapInformationFrameToIp", llc_frame(hex("aaaa 0001 000000 0800") + ip_payload), "ICMP",
-         "Echo (ping) request", ""},
+        {"SnapInformationFrameToIp",
+         llc_frame(hex("aaaa 0001 000000 0800") + ip_payload),
+         "ICMP",
+         "Echo (ping) request",
+         ""},
     };
 }
 
@@ -163,16 +198,19 @@ std::string i_control_lines(const char *label, const char *nr, const char *ns)
 INSTANTIATE_TEST_SUITE_P(
     Llc, LlcHandoff,
     testing::Values(
-        handoff_case{"SnapUi", "aaaa03 000000 0800",
+        handoff_case{"SnapUi",
+                     "aaaa03 000000 0800",
                      snap_sap_lines() + ui_control_lines() +
                          lines({"    Organization Code: Encapsulated Ethernet (0x000000)", "    Type: IP (0x0800)"})},
-        handoff_case{"InformationFrame", "0606 0a05",
+        handoff_case{"InformationFrame",
+                     "0606 0a05",
                      sap_lines("    DSAP: TCP/IP (0x06)", "    IG Bit: Individual", "    SSAP: TCP/IP (0x06)",
                                "    CR Bit: Command") +
                          i_control_lines("    Control field: I P, N(R) = 2, N(S) = 5 (0x050A)",
                                          "        0000 010. .... .... = N(R) = 2",
                                          "        .... .... 0000 101. = N(S) = 5")},
-        handoff_case{"SnapInformationFrame", "aaaa 0001 000000 0800",
+        handoff_case{"SnapInformationFrame",
+                     "aaaa 0001 000000 0800",
                      snap_sap_lines() +
                          i_control_lines("    Control field: I P, N(R) = 0, N(S) = 0 (0x0100)",
                                          "        0000 000. .... .... = N(R) = 0",
@@ -235,24 +273,29 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Xdlc, BasicFramesShowEightBitPictures)
 {
     auto tree_of = [](const char *bytes, int is_response) {
-        return decode_with(hex(bytes), [&](const uint8_t *pd, frame_data *fd, proto_node *tree) {
-                   xdlc_decode_control(pd, 0, fd, tree, field_id("llc.control"), 0, is_response, FALSE);
-               }).tree;
+        return decode_with(hex(bytes),
+                           [&](const uint8_t *pd, frame_data *fd, proto_node *tree) {
+                               xdlc_decode_control(pd, 0, fd, tree, field_id("llc.control"), 0, is_response, FALSE);
+                           })
+            .tree;
     };
-    EXPECT_EQ(tree_of("b5", FALSE), lines({"Control field: SRNR, func = P, N(R) = 5 (0xB5)",
-                                           "    101. .... = N(R) = 5",
-                                           "    ...1 .... = Poll",
-                                           "    .... 01.. = Receiver not ready",
-                                           "    .... ..01 = Supervisory frame"}));
-    EXPECT_EQ(tree_of("5a", TRUE), lines({"Control field: I P, N(R) = 2, N(S) = 5 (0x5A)",
-                                          "    010. .... = N(R) = 2",
-                                          "    .... 101. = N(S) = 5",
-                                          "    ...1 .... = Poll",
-                                          "    .... ...0 = Information frame"}));
-    EXPECT_EQ(tree_of("73", TRUE), lines({"Control field: U F, func = UA (0x73)",
-                                          "    ...1 .... = Final",
-                                          "    011. 00.. = Unnumbered Acknowledge",
-                                          "    .... ..11 = Unnumbered frame"}));
+    EXPECT_EQ(tree_of("b5", FALSE),
+              lines({"Control field: SRNR, func = P, N(R) = 5 (0xB5)",
+                     "    101. .... = N(R) = 5",
+                     "    ...1 .... = Poll",
+                     "    .... 01.. = Receiver not ready",
+                     "    .... ..01 = Supervisory frame"}));
+    EXPECT_EQ(tree_of("5a", TRUE),
+              lines({"Control field: I P, N(R) = 2, N(S) = 5 (0x5A)",
+                     "    010. .... = N(R) = 2",
+                     "    .... 101. = N(S) = 5",
+                     "    ...1 .... = Poll",
+                     "    .... ...0 = Information frame"}));
+    EXPECT_EQ(tree_of("73", TRUE),
+              lines({"Control field: U F, func = UA (0x73)",
+                     "    ...1 .... = Final",
+                     "    011. 00.. = Unnumbered Acknowledge",
+                     "    .... ..11 = Unnumbered frame"}));
 }
 
 }  // namespace

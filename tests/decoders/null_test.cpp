@@ -58,30 +58,65 @@ std::vector<link_case> link_cases()
     const std::string raw_lines = lines({"Raw packet data", "    No link information available"});
     const std::string clip_lines = lines({"Classical IP frame", "    No link information available"});
     return {
-        {"NullLittleEndianFamilyIp", KVN_ENCAP_NULL, hex("02000000") + ip_packet(), "IP", ip_info,
+        {"NullLittleEndianFamilyIp",
+         KVN_ENCAP_NULL,
+         hex("02000000") + ip_packet(),
+         "IP",
+         ip_info,
          lines({"Null/Loopback", "    Family: IP (0x00000002)"}) + ip_lines()},
         // Written by a big-endian host: read as 0x02000000, too big for a family, so swapped.
-        {"NullBigEndianFamilyIp", KVN_ENCAP_NULL, hex("00000002") + ip_packet(), "IP", ip_info,
+        {"NullBigEndianFamilyIp",
+         KVN_ENCAP_NULL,
+         hex("00000002") + ip_packet(),
+         "IP",
+         ip_info,
          lines({"Null/Loopback", "    Family: IP (0x00000002)"}) + ip_lines()},
-        {"NullEthertypeIp", KVN_ENCAP_NULL, hex("00000800") + ip_packet(), "IP", ip_info,
+        {"NullEthertypeIp",
+         KVN_ENCAP_NULL,
+         hex("00000800") + ip_packet(),
+         "IP",
+         ip_info,
          lines({"Null/Loopback", "    Type: IP (0x0800)"}) + ip_lines()},
-        {"NullEthertypeWithoutDecoder", KVN_ENCAP_NULL, hex("00009000 0102"), "LOOP", "Loopback",
+        {"NullEthertypeWithoutDecoder",
+         KVN_ENCAP_NULL,
+         hex("00009000 0102"),
+         "LOOP",
+         "Loopback",
          lines({"Null/Loopback", "    Type: Loopback (0x9000)", "Data (2 bytes)"})},
-        {"NullUnknownFamilyIsData", KVN_ENCAP_NULL, hex("1e000000 0102"), "N/A", "Null/Loopback",
+        {"NullUnknownFamilyIsData",
+         KVN_ENCAP_NULL,
+         hex("1e000000 0102"),
+         "N/A",
+         "Null/Loopback",
          lines({"Null/Loopback", "    Family: Unknown (0x0000001e)", "Data (2 bytes)"})},
-        {"NullIpv6", KVN_ENCAP_NULL, hex("1c000000") + ipv6_header(59, 0), "N/A", "IPv6 no next header",
-         lines({"Null/Loopback", "    Family: IPv6 (0x0000001c)", "Internet Protocol Version 6", "    Version: 6",
-                "    Traffic class: 0x00", "    Flowlabel: 0x00000", "    Payload length: 0",
-                "    Next header: IPv6 no next header (0x3b)", "    Hop limit: 64",
-                "    Source address: 2001:db8::1", "    Destination address: 2001:db8::2"})},
+        {"NullIpv6",
+         KVN_ENCAP_NULL,
+         hex("1c000000") + ipv6_header(59, 0),
+         "N/A",
+         "IPv6 no next header",
+         lines({"Null/Loopback",
+                "    Family: IPv6 (0x0000001c)",
+                "Internet Protocol Version 6",
+                "    Version: 6",
+                "    Traffic class: 0x00",
+                "    Flowlabel: 0x00000",
+                "    Payload length: 0",
+                "    Next header: IPv6 no next header (0x3b)",
+                "    Hop limit: 64",
+                "    Source address: 2001:db8::1",
+                "    Destination address: 2001:db8::2"})},
         // A PPP frame sets none of the link columns here; while PPP is not built it is data.
         {"NullPppFrame", KVN_ENCAP_NULL, hex("ff030021") + ip_packet(), "", "", lines({"Data (28 bytes)"})},
         {"NullWordCutShort", KVN_ENCAP_NULL, hex("020000"), "N/A", "Null/Loopback", lines({"Data (3 bytes)"})},
         {"NullEmpty", KVN_ENCAP_NULL, {}, "N/A", "Null/Loopback", ""},
         {"RawIp", KVN_ENCAP_RAWIP, ip_packet(), "IP", ip_info, raw_lines + ip_lines()},
-        {"RawIpBehindPppPrefix", KVN_ENCAP_RAWIP, hex("ff030021") + ip_packet(), "IP", ip_info,
-         raw_lines + ip_lines()},
-        {"RawOneByteIsData", KVN_ENCAP_RAWIP, hex("ff"), "N/A", "Raw packet data", raw_lines + lines({"Data (1 byte)"})},
+        {"RawIpBehindPppPrefix", KVN_ENCAP_RAWIP, hex("ff030021") + ip_packet(), "IP", ip_info, raw_lines + ip_lines()},
+        {"RawOneByteIsData",
+         KVN_ENCAP_RAWIP,
+         hex("ff"),
+         "N/A",
+         "Raw packet data",
+         raw_lines + lines({"Data (1 byte)"})},
         {"ClipIp", KVN_ENCAP_LINUX_ATM_CLIP, ip_packet(), "IP", ip_info, clip_lines + ip_lines()},
         {"ClipEmpty", KVN_ENCAP_LINUX_ATM_CLIP, {}, "CLIP", "Classical IP frame", clip_lines},
     };
@@ -115,8 +150,7 @@ TEST(NullLinkColumns, NoLinkAddressShowsNotApplicableUntilANetworkAddress)
         EXPECT_EQ(bare.source, "N/A");
         EXPECT_EQ(bare.destination, "N/A");
         decoded_frame ip = decode_frame(
-            (encapsulation == KVN_ENCAP_NULL ? hex("02000000") : std::vector<uint8_t>{}) + ip_packet(),
-            encapsulation);
+            (encapsulation == KVN_ENCAP_NULL ? hex("02000000") : std::vector<uint8_t>{}) + ip_packet(), encapsulation);
         EXPECT_EQ(ip.source, "10.0.0.1");
         EXPECT_EQ(ip.destination, "10.0.0.2");
     }
@@ -170,7 +204,6 @@ std::vector<link_count_case> link_count_cases()
         {"ClipCutShort", KVN_ENCAP_LINUX_ATM_CLIP, hex("45"), &capture_tally::other},
     };
 }
-
 
 class LinkCount : public testing::TestWithParam<link_count_case> {};
 

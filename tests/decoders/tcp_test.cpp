@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "decoder-harness.h"
 #include "decoder-entries.h"
+#include "decoder-harness.h"
 
 // The stream follower as the TCP decoder sees it, recording every segment it is handed.
 struct follower_call {
@@ -18,11 +18,12 @@ struct follower_call {
 };
 static std::vector<follower_call> follower_calls;
 
-static void record_segment(uint32_t sequence, uint32_t segment_length, const uint8_t *data, uint32_t data_length, int syn,
-                    const net_address *net_src, const net_address *net_dst, uint32_t src_port, uint32_t dst_port)
+static void record_segment(uint32_t sequence, uint32_t segment_length, const uint8_t *data, uint32_t data_length,
+                           int syn, const net_address *net_src, const net_address *net_dst, uint32_t src_port,
+                           uint32_t dst_port)
 {
-    follower_call call{sequence, segment_length, data_length, {}, syn, net_src->kind, net_dst->kind, {}, {},
-                       src_port, dst_port};
+    follower_call call{
+        sequence, segment_length, data_length, {}, syn, net_src->kind, net_dst->kind, {}, {}, src_port, dst_port};
     if (data_length > 0)
         call.data.assign(data, data + data_length);
     call.src.assign(net_src->address_bytes, net_src->address_bytes + net_src->length);
@@ -52,7 +53,9 @@ std::vector<tree_case> tcp_cases()
     all_flags.urgent_pointer = 3;
     all_flags.window = 512;
     return {
-        {"SynWithOptions", tcp_frame(segment(0x02, hex("020405b4 01030300 04020000"))), "TCP",
+        {"SynWithOptions",
+         tcp_frame(segment(0x02, hex("020405b4 01030300 04020000"))),
+         "TCP",
          "1025 > 80 [SYN] Seq=1000 Ack=0 Win=8192 Len=0 MSS=1460 WS=0",
          lines({"Transmission Control Protocol, Src Port: 1025 (1025), Dst Port: 80 (80), Seq: 1000, Ack: 0",
                 "    Source port: 1025 (1025)",
@@ -74,11 +77,18 @@ std::vector<tree_case> tcp_cases()
                 "        Window scale: 0 bytes",
                 "        SACK permitted",
                 "        EOL"})},
-        {"SizesOfOneAreSingular", tcp_frame(segment(0x02, hex("02040001 01030301"))), "TCP",
+        {"SizesOfOneAreSingular",
+         tcp_frame(segment(0x02, hex("02040001 01030301"))),
+         "TCP",
          "1025 > 80 [SYN] Seq=1000 Ack=0 Win=8192 Len=0 MSS=1 WS=1",
-         lines({"    Options: (8 bytes)", "        Maximum segment size: 1 byte", "        NOP",
+         lines({"    Options: (8 bytes)",
+                "        Maximum segment size: 1 byte",
+                "        NOP",
                 "        Window scale: 1 byte"})},
-        {"NoFlagSet", tcp_frame(segment(0x00)), "TCP", "1025 > 80 [<None>] Seq=1000 Ack=0 Win=8192 Len=0",
+        {"NoFlagSet",
+         tcp_frame(segment(0x00)),
+         "TCP",
+         "1025 > 80 [<None>] Seq=1000 Ack=0 Win=8192 Len=0",
          lines({"Transmission Control Protocol, Src Port: 1025 (1025), Dst Port: 80 (80), Seq: 1000, Ack: 0",
                 "    Source port: 1025 (1025)",
                 "    Destination port: 80 (80)",
@@ -93,7 +103,9 @@ std::vector<tree_case> tcp_cases()
                 "        .... ...0 = Fin: Not set",
                 "    Window size: 8192",
                 "    Checksum: 0x0000"})},
-        {"EveryFlagWithPayload", tcp_frame(all_flags, hex("61626364")), "TCP",
+        {"EveryFlagWithPayload",
+         tcp_frame(all_flags, hex("61626364")),
+         "TCP",
          "1025 > 80 [FIN, SYN, RST, PSH, ACK, URG] Seq=1000 Ack=5 Win=512 Urg=3 Len=4",
          lines({"Transmission Control Protocol, Src Port: 1025 (1025), Dst Port: 80 (80), Seq: 1000, Ack: 5",
                 "    Source port: 1025 (1025)",
@@ -112,45 +124,89 @@ std::vector<tree_case> tcp_cases()
                 "    Checksum: 0x0000",
                 "    Urgent pointer: 3",
                 "Data (4 bytes)"})},
-        {"TimestampAndSack", tcp_frame(segment(0x10, hex("0101080a 00000001 00000002 0101050a 00000064 000000c8"))),
-         "TCP", "1025 > 80 [ACK] Seq=1000 Ack=0 Win=8192 Len=0 TSV=1 TSER=2 SLE=100 SRE=200",
-         lines({"    Options: (24 bytes)", "        NOP", "        NOP", "        Time stamp: tsval 1, tsecr 2",
-                "        NOP", "        NOP", "        SACK:", "            left edge = 100, right edge = 200"})},
-        {"TwoSackBlocks", tcp_frame(segment(0x10, hex("0101 0512 00000001 00000002 00000003 00000004"))), "TCP",
+        {"TimestampAndSack",
+         tcp_frame(segment(0x10, hex("0101080a 00000001 00000002 0101050a 00000064 000000c8"))),
+         "TCP",
+         "1025 > 80 [ACK] Seq=1000 Ack=0 Win=8192 Len=0 TSV=1 TSER=2 SLE=100 SRE=200",
+         lines({"    Options: (24 bytes)",
+                "        NOP",
+                "        NOP",
+                "        Time stamp: tsval 1, tsecr 2",
+                "        NOP",
+                "        NOP",
+                "        SACK:",
+                "            left edge = 100, right edge = 200"})},
+        {"TwoSackBlocks",
+         tcp_frame(segment(0x10, hex("0101 0512 00000001 00000002 00000003 00000004"))),
+         "TCP",
          "1025 > 80 [ACK] Seq=1000 Ack=0 Win=8192 Len=0 SLE=1 SRE=2 SLE=3 SRE=4",
-         lines({"    Options: (20 bytes)", "        NOP", "        NOP", "        SACK:",
-                "            left edge = 1, right edge = 2", "            left edge = 3, right edge = 4"})},
+         lines({"    Options: (20 bytes)",
+                "        NOP",
+                "        NOP",
+                "        SACK:",
+                "            left edge = 1, right edge = 2",
+                "            left edge = 3, right edge = 4"})},
         {"EchoAndConnectionCounts",
          tcp_frame(segment(0x02, hex("0606 00000007 0706 00000008 0b06 00000009 0c06 0000000a 0d06 0000000b 0000"))),
-         "TCP", "1025 > 80 [SYN] Seq=1000 Ack=0 Win=8192 Len=0 ECHO=7 ECHO=8 CC=9 CC=10 CC=11",
-         lines({"    Options: (32 bytes)", "        Echo: 7", "        Echo reply: 8", "        CC: 9",
-                "        CC.NEW: 10", "        CC.ECHO: 11", "        EOL"})},
+         "TCP",
+         "1025 > 80 [SYN] Seq=1000 Ack=0 Win=8192 Len=0 ECHO=7 ECHO=8 CC=9 CC=10 CC=11",
+         lines({"    Options: (32 bytes)",
+                "        Echo: 7",
+                "        Echo reply: 8",
+                "        CC: 9",
+                "        CC.NEW: 10",
+                "        CC.ECHO: 11",
+                "        EOL"})},
         // Too short for a left edge, then a left edge without its right edge.
-        {"SackBlocksCutShort", tcp_frame(segment(0x10, hex("0504aaaa 0506 00000001 0101"))), "TCP",
+        {"SackBlocksCutShort",
+         tcp_frame(segment(0x10, hex("0504aaaa 0506 00000001 0101"))),
+         "TCP",
          "1025 > 80 [ACK] Seq=1000 Ack=0 Win=8192 Len=0",
-         lines({"    Options: (12 bytes)", "        SACK:", "            (suboption would go past end of option)",
-                "        SACK:", "            (suboption would go past end of option)", "        NOP", "        NOP"})},
-        {"UnknownOptionThenMss", tcp_frame(segment(0x02, hex("9904 0000 020405b4"))), "TCP",
+         lines({"    Options: (12 bytes)",
+                "        SACK:",
+                "            (suboption would go past end of option)",
+                "        SACK:",
+                "            (suboption would go past end of option)",
+                "        NOP",
+                "        NOP"})},
+        {"UnknownOptionThenMss",
+         tcp_frame(segment(0x02, hex("9904 0000 020405b4"))),
+         "TCP",
          "1025 > 80 [SYN] Seq=1000 Ack=0 Win=8192 Len=0 MSS=1460",
-         lines({"    Options: (8 bytes)", "        Unknown (0x99) (4 bytes)", "        Maximum segment size: 1460 bytes"})},
-        {"WrongOptionLengthEndsTheWalk", tcp_frame(segment(0x02, hex("020305 020405b4 00"))), "TCP",
-         "1025 > 80 [SYN] Seq=1000 Ack=0 Win=8192 Len=0",
          lines({"    Options: (8 bytes)",
-                "        Maximum segment size (with option length = 3 bytes; should be 4)"})},
+                "        Unknown (0x99) (4 bytes)",
+                "        Maximum segment size: 1460 bytes"})},
+        {"WrongOptionLengthEndsTheWalk",
+         tcp_frame(segment(0x02, hex("020305 020405b4 00"))),
+         "TCP",
+         "1025 > 80 [SYN] Seq=1000 Ack=0 Win=8192 Len=0",
+         lines({"    Options: (8 bytes)", "        Maximum segment size (with option length = 3 bytes; should be 4)"})},
         // A data offset below 5 is shown as it is; the payload starts inside the fixed header.
-        {"DataOffsetBelowFive", ipv4_frame(6, hex("04010050 000003e8 00000000 4002 2000 0000 0000 61626364")), "TCP",
+        {"DataOffsetBelowFive",
+         ipv4_frame(6, hex("04010050 000003e8 00000000 4002 2000 0000 0000 61626364")),
+         "TCP",
          "1025 > 80 [SYN] Seq=1000 Ack=0 Win=8192 Len=8",
-         lines({"    Header length: 16 bytes", "    Flags: 0x0002 (SYN)", "        ..0. .... = Urgent: Not set",
-                "        ...0 .... = Acknowledgment: Not set", "        .... 0... = Push: Not set",
-                "        .... .0.. = Reset: Not set", "        .... ..1. = Syn: Set",
-                "        .... ...0 = Fin: Not set", "    Window size: 8192", "    Checksum: 0x0000",
+         lines({"    Header length: 16 bytes",
+                "    Flags: 0x0002 (SYN)",
+                "        ..0. .... = Urgent: Not set",
+                "        ...0 .... = Acknowledgment: Not set",
+                "        .... 0... = Push: Not set",
+                "        .... .0.. = Reset: Not set",
+                "        .... ..1. = Syn: Set",
+                "        .... ...0 = Fin: Not set",
+                "    Window size: 8192",
+                "    Checksum: 0x0000",
                 "Data (8 bytes)"})},
         // The header claims 60 bytes of which 24 exist: the options end with the captured bytes.
         {"DataOffsetPastTheCapturedBytes",
-         ipv4_frame(6, hex("04010050 000003e8 00000000 f002 2000 0000 0000 01010101")), "TCP",
+         ipv4_frame(6, hex("04010050 000003e8 00000000 f002 2000 0000 0000 01010101")),
+         "TCP",
          "1025 > 80 [SYN] Seq=1000 Ack=0 Win=8192 Len=-36",
          lines({"    Options: (40 bytes)", "        NOP", "        NOP", "        NOP", "        NOP"})},
-        {"HeaderShorterThan20BytesIsData", ipv4_frame(6, filler(19, 0)), "Ethernet", "Ethernet II",
+        {"HeaderShorterThan20BytesIsData",
+         ipv4_frame(6, filler(19, 0)),
+         "Ethernet",
+         "Ethernet II",
          lines({"Data (19 bytes)"})},
     };
 }
@@ -212,7 +268,11 @@ std::vector<follower_case> follower_cases()
         {"EthernetPaddingIsNoPayload", tcp_frame(segment(0x10)) + filler(6, 0), 0, 0, 0, 0},
         {"CapturedPartOfALongerSegment", captured_short, 14 + 140, 100, 30, 0},
         {"DataOffsetPastTheCapturedBytes",
-         ipv4_frame(6, hex("04010050 000003e8 00000000 f002 2000 0000 0000 01010101")), 0, 0, 0, 1},
+         ipv4_frame(6, hex("04010050 000003e8 00000000 f002 2000 0000 0000 01010101")),
+         0,
+         0,
+         0,
+         1},
     };
 }
 

@@ -35,19 +35,26 @@ std::string header_lines(uint8_t fc, bool routed = false, bool route_bit = true)
     };
     char fc_line[40];
     std::snprintf(fc_line, sizeof fc_line, "    Frame Control: 0x%02x", fc);
-    return lines({"Token-Ring", "    Access Control: 0x10", "        000. .... = Priority: 0",
-                  "        ...1 .... = Frame: Frame", "        .... 0... = Monitor Count: 0",
-                  "        .... .000 = Priority Reservation: 0", fc_line, type_lines[fc >> 6], pcf_lines[fc & 1],
+    return lines({"Token-Ring",
+                  "    Access Control: 0x10",
+                  "        000. .... = Priority: 0",
+                  "        ...1 .... = Frame: Frame",
+                  "        .... 0... = Monitor Count: 0",
+                  "        .... .000 = Priority Reservation: 0",
+                  fc_line,
+                  type_lines[fc >> 6],
+                  pcf_lines[fc & 1],
                   "    Destination: 00:a0:c9:14:c8:29 (00:a0:c9:14:c8:29)",
                   route_bit ? "    Source: 88:00:20:01:02:03 (88:00:20:01:02:03)"
-                         : "    Source: 08:00:20:01:02:03 (08:00:20:01:02:03)",
+                            : "    Source: 08:00:20:01:02:03 (08:00:20:01:02:03)",
                   routed ? "    Source Routed: True" : "    Source Routed: False"});
 }
 
 std::string route_control_lines(const char *rif_bytes)
 {
     return std::string("    RIF Bytes: ") + rif_bytes + "\n" +
-           lines({"    Broadcast Type: Non-broadcast (0)", "    Maximum Frame Size: 4472 (3)",
+           lines({"    Broadcast Type: Non-broadcast (0)",
+                  "    Maximum Frame Size: 4472 (3)",
                   "    Direction: From originating station (-->) (0)"});
 }
 
@@ -71,73 +78,136 @@ const char *const empty_rif_line =
 
 std::string mac_lines(const char *vector, const char *length, const char *destination_class)
 {
-    return lines({"Token-Ring Media Access Control"}) + "    Major Vector: " + vector + "\n    Total Length: " + length +
+    return lines({"Token-Ring Media Access Control"}) + "    Major Vector: " + vector +
+           "\n    Total Length: " + length +
            " bytes\n    Source Class: Ring Station (0x00)\n    Destination Class: " + destination_class + "\n";
 }
 
 std::vector<tree_case> tr_cases()
 {
     return {
-        {"Llc", tr_header(0x40) + xns_ui + hex("0102"), "LLC", llc_info,
+        {"Llc",
+         tr_header(0x40) + xns_ui + hex("0102"),
+         "LLC",
+         llc_info,
          header_lines(0x40) + xns_llc_lines() + lines({"Data (2 bytes)"})},
         // Largest-frame code 3; the first ring, then the first descriptor's bridge and the second ring.
-        {"RoutedLlc", tr_header(0x40, true) + hex("0630 0011 0020") + xns_ui, "LLC", llc_info,
+        {"RoutedLlc",
+         tr_header(0x40, true) + hex("0630 0011 0020") + xns_ui,
+         "LLC",
+         llc_info,
          header_lines(0x40, true) + route_control_lines("6") + lines({"    Ring-Bridge Pairs: 001-1-002"}) +
              xns_llc_lines()},
-        {"RouteFieldOf31Bytes", tr_header(0x40, true) + hex("1f30") + filler(29, 0x11) + xns_ui, "LLC", llc_info,
+        {"RouteFieldOf31Bytes",
+         tr_header(0x40, true) + hex("1f30") + filler(29, 0x11) + xns_ui,
+         "LLC",
+         llc_info,
          header_lines(0x40, true) + route_control_lines("31") +
-             lines({"    Ring-Bridge Pairs: 111-1-111-1-111-1-111-1-111-1-111-1-111-1-111-1-111-1-111-1-111-1-111-1-111-1-111",
+             lines({"    Ring-Bridge Pairs: "
+                    "111-1-111-1-111-1-111-1-111-1-111-1-111-1-111-1-111-1-111-1-111-1-111-1-111-1-111",
                     "    Extra RIF bytes beyond spec: 1"}) +
              xns_llc_lines()},
         // Three descriptor bytes hold one ring and no whole bridge-ring pair.
-        {"RouteFieldWithoutAPair", tr_header(0x40, true) + hex("0530 0011 00") + xns_ui, "LLC", llc_info,
-         header_lines(0x40, true) + route_control_lines("5") + lines({"    Ring-Bridge Pairs: 001"}) +
-             xns_llc_lines()},
-        {"RouteFieldCutShort", tr_header(0x40, true) + hex("0830 0011"), "TR", "Token-Ring LLC",
+        {"RouteFieldWithoutAPair",
+         tr_header(0x40, true) + hex("0530 0011 00") + xns_ui,
+         "LLC",
+         llc_info,
+         header_lines(0x40, true) + route_control_lines("5") + lines({"    Ring-Bridge Pairs: 001"}) + xns_llc_lines()},
+        {"RouteFieldCutShort",
+         tr_header(0x40, true) + hex("0830 0011"),
+         "TR",
+         "Token-Ring LLC",
          header_lines(0x40, true) + route_control_lines("8")},
         // The Linux 2.0.x driver's repeated block: decoded from byte 14 on.
-        {"RepeatedHeader", tr_header(0x40) + tr_header(0x40) + xns_ui, "LLC", llc_info,
+        {"RepeatedHeader",
+         tr_header(0x40) + tr_header(0x40) + xns_ui,
+         "LLC",
+         llc_info,
          header_lines(0x40) + xns_llc_lines()},
         // Its cleared route bit, recognised by the LLC header right after the route field.
-        {"ClearedRouteBit", tr_header(0x40) + hex("0630 0011 0020 aaaa03 000000 0800"), "LLC",
+        {"ClearedRouteBit",
+         tr_header(0x40) + hex("0630 0011 0020 aaaa03 000000 0800"),
+         "LLC",
          "SNAP, OUI 0x000000 (Encapsulated Ethernet), PID 0x0800",
          header_lines(0x40, true, false) + route_control_lines("6") + lines({"    Ring-Bridge Pairs: 001-1-002"}) +
-             lines({"Logical-Link Control", "    DSAP: SNAP (0xaa)", "    IG Bit: Individual", "    SSAP: SNAP (0xaa)",
-                    "    CR Bit: Command", "    Control field: U, func = UI (0x03)",
-                    "        000. 00.. = Unnumbered Information", "        .... ..11 = Unnumbered frame",
-                    "    Organization Code: Encapsulated Ethernet (0x000000)", "    Type: IP (0x0800)"})},
+             lines({"Logical-Link Control",
+                    "    DSAP: SNAP (0xaa)",
+                    "    IG Bit: Individual",
+                    "    SSAP: SNAP (0xaa)",
+                    "    CR Bit: Command",
+                    "    Control field: U, func = UI (0x03)",
+                    "        000. 00.. = Unnumbered Information",
+                    "        .... ..11 = Unnumbered frame",
+                    "    Organization Code: Encapsulated Ethernet (0x000000)",
+                    "    Type: IP (0x0800)"})},
         // Its empty route field before an LLC header at byte 32.
-        {"LinuxEmptyRif", tr_header(0x40) + filler(18) + hex("e0e003 0102"), "LLC",
+        {"LinuxEmptyRif",
+         tr_header(0x40) + filler(18) + hex("e0e003 0102"),
+         "LLC",
          "DSAP NetWare Individual, SSAP NetWare Command",
-         header_lines(0x40) +
-             lines({empty_rif_line, "Logical-Link Control", "    DSAP: NetWare (0xe0)", "    IG Bit: Individual",
-                    "    SSAP: NetWare (0xe0)", "    CR Bit: Command", "    Control field: U, func = UI (0x03)",
-                    "        000. 00.. = Unnumbered Information", "        .... ..11 = Unnumbered frame",
-                    "Data (2 bytes)"})},
-        {"LinuxFakeLlcAndSnap", tr_header(0x40) + filler(18) + hex("0000000000000011") + xns_ui, "LLC", llc_info,
+         header_lines(0x40) + lines({empty_rif_line,
+                                     "Logical-Link Control",
+                                     "    DSAP: NetWare (0xe0)",
+                                     "    IG Bit: Individual",
+                                     "    SSAP: NetWare (0xe0)",
+                                     "    CR Bit: Command",
+                                     "    Control field: U, func = UI (0x03)",
+                                     "        000. 00.. = Unnumbered Information",
+                                     "        .... ..11 = Unnumbered frame",
+                                     "Data (2 bytes)"})},
+        {"LinuxFakeLlcAndSnap",
+         tr_header(0x40) + filler(18) + hex("0000000000000011") + xns_ui,
+         "LLC",
+         llc_info,
          header_lines(0x40) + lines({empty_rif_line, "    Linux 2.0.x fake LLC and SNAP header"}) + xns_llc_lines()},
-        {"ReservedFrameIsData", tr_header(0x80) + hex("0102"), "TR", "Token-Ring Reserved",
+        {"ReservedFrameIsData",
+         tr_header(0x80) + hex("0102"),
+         "TR",
+         "Token-Ring Reserved",
          header_lines(0x80) + lines({"Data (2 bytes)"})},
-        {"UnknownFrameIsData", tr_header(0xC1) + hex("0102"), "TR", "Token-Ring Unknown",
+        {"UnknownFrameIsData",
+         tr_header(0xC1) + hex("0102"),
+         "TR",
+         "Token-Ring Unknown",
          header_lines(0xC1) + lines({"Data (2 bytes)"})},
-        {"MacBeacon", tr_header(0x01) + hex("0008 0002 0401 0002"), "TR MAC", "Beacon",
+        {"MacBeacon",
+         tr_header(0x01) + hex("0008 0002 0401 0002"),
+         "TR MAC",
+         "Beacon",
          header_lines(0x01) + mac_lines("Beacon (0x02)", "8", "Ring Station (0x00)") +
              lines({"    Beacon Type: Streaming signal not Claim Token MAC frame"})},
         // A subvector of length 0 is shown, then ends the walk.
         {"MacSubvectors",
-         tr_header(0x01) + hex("0030 1029 0802 00a0c914c829 072d 0102030405 072e 0102030405 0426 0102 0408 0000 0003 0102"),
-         "TR MAC", "Report Error",
+         tr_header(0x01) +
+             hex("0030 1029 0802 00a0c914c829 072d 0102030405 072e 0102030405 0426 0102 0408 0000 0003 0102"),
+         "TR MAC",
+         "Report Error",
          header_lines(0x01) + mac_lines("Report Error (0x29)", "48", "LLC Manager (0x01)") +
-             lines({"    NAUN: 00:a0:c9:14:c8:29 (00:a0:c9:14:c8:29)", "    Isolating Errors: 15",
-                    "        Line Errors: 1", "        Internal Errors: 2", "        Burst Errors: 3",
-                    "        A/C Errors: 4", "        Abort Delimiter Transmitted Errors: 5",
-                    "    Non-Isolating Errors: 15", "        Lost Frame Errors: 1",
-                    "        Receiver Congestion Errors: 2", "        Frame-Copied Errors: 3",
-                    "        Frequency Errors: 4", "        Token Errors: 5", "    Wrap Data: ... (2 bytes)",
-                    "    Unknown Sub-Vector: 0x08", "    Local Ring Number: 0x0102 (258)"})},
-        {"MacUnknownVector", tr_header(0x01) + hex("0004 0077"), "TR MAC", "Unknown Major Vector: 119",
+             lines({"    NAUN: 00:a0:c9:14:c8:29 (00:a0:c9:14:c8:29)",
+                    "    Isolating Errors: 15",
+                    "        Line Errors: 1",
+                    "        Internal Errors: 2",
+                    "        Burst Errors: 3",
+                    "        A/C Errors: 4",
+                    "        Abort Delimiter Transmitted Errors: 5",
+                    "    Non-Isolating Errors: 15",
+                    "        Lost Frame Errors: 1",
+                    "        Receiver Congestion Errors: 2",
+                    "        Frame-Copied Errors: 3",
+                    "        Frequency Errors: 4",
+                    "        Token Errors: 5",
+                    "    Wrap Data: ... (2 bytes)",
+                    "    Unknown Sub-Vector: 0x08",
+                    "    Local Ring Number: 0x0102 (258)"})},
+        {"MacUnknownVector",
+         tr_header(0x01) + hex("0004 0077"),
+         "TR MAC",
+         "Unknown Major Vector: 119",
          header_lines(0x01) + mac_lines("Unknown (0x77)", "4", "Ring Station (0x00)")},
-        {"MacVectorCutShort", tr_header(0x01) + hex("0004 00"), "TR", "Token-Ring MAC",
+        {"MacVectorCutShort",
+         tr_header(0x01) + hex("0004 00"),
+         "TR",
+         "Token-Ring MAC",
          header_lines(0x01) + lines({"Data (3 bytes)"})},
         // A header with nothing after it shows no payload at all.
         {"HeaderOnly", tr_header(0x40), "TR", "Token-Ring LLC", header_lines(0x40)},
@@ -167,8 +237,8 @@ INSTANTIATE_TEST_SUITE_P(Tr, TrFrames, testing::ValuesIn(tr_cases()), case_name(
 std::string ether_text(const uint8_t *bytes)
 {
     char text[18];
-    std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", bytes[0], bytes[1], bytes[2], bytes[3],
-                  bytes[4], bytes[5]);
+    std::snprintf(
+        text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5]);
     return text;
 }
 
@@ -241,7 +311,6 @@ std::vector<tr_count_case> tr_count_cases()
         {"HeaderCutShort", hex("1040 00a0c914c829 0800200102"), &capture_tally::other},
     };
 }
-
 
 class TrCount : public testing::TestWithParam<tr_count_case> {};
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "conversation.h"
+#include "decoder-entries.h"
 #include "decoder-harness.h"
 #include "dfilter.h"
 #include "dispatch.h"
-#include "decoder-entries.h"
 #include "plugins.h"
 
 namespace {

@@ -4,28 +4,49 @@
 #include <string>
 #include <vector>
 
+#include "decoder-entries.h"
 #include "decoder-harness.h"
 #include "dispatch.h"
-#include "decoder-entries.h"
 
 namespace {
 
 std::vector<tree_case> udp_cases()
 {
     return {
-        {"HeaderAndPayload", ipv4_frame(17, udp_header(1024, 53, 4) + hex("01020304")), "UDP",
+        {"HeaderAndPayload",
+         ipv4_frame(17, udp_header(1024, 53, 4) + hex("01020304")),
+         "UDP",
          "Source port: 1024  Destination port: 53",
-         lines({"User Datagram Protocol", "    Source port: 1024 (1024)", "    Destination port: 53 (53)",
-                "    Length: 12", "    Checksum: 0x0000", "Data (4 bytes)"})},
-        {"NoPayload", ipv4_frame(17, udp_header(40100, 40101, 0)), "UDP", "Source port: 40100  Destination port: 40101",
-         lines({"User Datagram Protocol", "    Source port: 40100 (40100)", "    Destination port: 40101 (40101)",
-                "    Length: 8", "    Checksum: 0x0000"})},
+         lines({"User Datagram Protocol",
+                "    Source port: 1024 (1024)",
+                "    Destination port: 53 (53)",
+                "    Length: 12",
+                "    Checksum: 0x0000",
+                "Data (4 bytes)"})},
+        {"NoPayload",
+         ipv4_frame(17, udp_header(40100, 40101, 0)),
+         "UDP",
+         "Source port: 40100  Destination port: 40101",
+         lines({"User Datagram Protocol",
+                "    Source port: 40100 (40100)",
+                "    Destination port: 40101 (40101)",
+                "    Length: 8",
+                "    Checksum: 0x0000"})},
         // The length field does not limit the payload: the IPv4 datagram does.
-        {"LengthFieldDoesNotCutThePayload", ipv4_frame(17, hex("04000035 0009 abcd") + hex("01020304")), "UDP",
+        {"LengthFieldDoesNotCutThePayload",
+         ipv4_frame(17, hex("04000035 0009 abcd") + hex("01020304")),
+         "UDP",
          "Source port: 1024  Destination port: 53",
-         lines({"User Datagram Protocol", "    Source port: 1024 (1024)", "    Destination port: 53 (53)",
-                "    Length: 9", "    Checksum: 0xabcd", "Data (4 bytes)"})},
-        {"SevenBytesAreData", ipv4_frame(17, hex("04000035 000b 00")), "Ethernet", "Ethernet II",
+         lines({"User Datagram Protocol",
+                "    Source port: 1024 (1024)",
+                "    Destination port: 53 (53)",
+                "    Length: 9",
+                "    Checksum: 0xabcd",
+                "Data (4 bytes)"})},
+        {"SevenBytesAreData",
+         ipv4_frame(17, hex("04000035 000b 00")),
+         "Ethernet",
+         "Ethernet II",
          lines({"Data (7 bytes)"})},
     };
 }

@@ -15,10 +15,13 @@ protected:
 
 struct compile_case {
     const char *text;
-    const char *message; // null: the text compiles
+    const char *message;  // null: the text compiles
 };
 
-std::string unable(const std::string &text) { return "Unable to parse filter string \"" + text + "\"."; }
+std::string unable(const std::string &text)
+{
+    return "Unable to parse filter string \"" + text + "\".";
+}
 
 const compile_case compile_cases[] = {
     // Relations on every field type, with every spelling of the operators.
@@ -149,8 +152,9 @@ const compile_case compile_cases[] = {
     {"xip.addr eq nosuch.test/8", "\"nosuch.test\" isn't a valid host name or IP address."},
     {"xall.ipv6 eq 1.2.3.4", "\"1.2.3.4\" isn't a valid IPv6 address."},
     {"xall.ipv6 eq fe80:::1", "\"fe80:::1\" isn't a valid IPv6 address."},
-    {"frame[1] eq 300", "The value \"300\" cannot be stored in a single-byte byte-string. Use the multi-byte "
-                        "\"xx:yy\" representation."},
+    {"frame[1] eq 300",
+     "The value \"300\" cannot be stored in a single-byte byte-string. Use the multi-byte "
+     "\"xx:yy\" representation."},
     {"frame[1] eq 2c", "\"2c\" is not a valid number."},
 
     // Byte-range lengths and widths.
@@ -159,8 +163,7 @@ const compile_case compile_cases[] = {
     {"frame[0:2] eq 0x01", "Field \"frame\" has 2 bytes being compared, but 1 byte was supplied."},
     {"xip.src[0:5] eq 01:02:03:04:05", "The \"xip.src\" field is only 4 bytes wide, but 5 bytes were supplied."},
     {"xip.ttl[1] eq 01", "The \"xip.ttl\" field is only 1 byte wide, but 1 byte at offset 1 was asked for."},
-    {"xip.src[-1:2] eq 01:02",
-     "The \"xip.src\" field is only 4 bytes wide, but 2 bytes at offset -1 were asked for."},
+    {"xip.src[-1:2] eq 01:02", "The \"xip.src\" field is only 4 bytes wide, but 2 bytes at offset -1 were asked for."},
     {"xip.src[-5:1] eq 01", "The \"xip.src\" field is only 4 bytes wide, but 1 byte at offset -5 was asked for."},
     {"xeth.src[0:2] eq xip.src[3:2]",
      "The \"xip.src\" field is only 4 bytes wide, but 2 bytes at offset 3 were asked for."},
@@ -176,22 +179,28 @@ const compile_case compile_cases[] = {
      "Fields \"frame\" and \"frame\" are being compared with disparate lengths of 1 byte and 0 bytes."},
 
     // Fields that cannot be filtered on; the scanner ends the text there.
-    {"frame.time", "Sorry, you can't filter on field \"frame.time\", as we don't yet support filtering on "
-                   "time-of-day values."},
-    {"xtcp frame.time", "Sorry, you can't filter on field \"frame.time\", as we don't yet support filtering on "
-                        "time-of-day values."},
-    {"xtcp and xall.abstime", "Sorry, you can't filter on field \"xall.abstime\", as we don't yet support "
-                              "filtering on time-of-day values."},
-    {"xall.reltime eq 1", "Sorry, you can't filter on field \"xall.reltime\", as we don't yet support filtering "
-                          "on time-delta values."},
+    {"frame.time",
+     "Sorry, you can't filter on field \"frame.time\", as we don't yet support filtering on "
+     "time-of-day values."},
+    {"xtcp frame.time",
+     "Sorry, you can't filter on field \"frame.time\", as we don't yet support filtering on "
+     "time-of-day values."},
+    {"xtcp and xall.abstime",
+     "Sorry, you can't filter on field \"xall.abstime\", as we don't yet support "
+     "filtering on time-of-day values."},
+    {"xall.reltime eq 1",
+     "Sorry, you can't filter on field \"xall.reltime\", as we don't yet support filtering "
+     "on time-delta values."},
     {"text", "Sorry, you can't filter on field \"text\", as it holds no value."},
 
     // The first message of a compile wins.
     {"xtcp.port eq 99999999999x and frame.time", "\"99999999999x\" is not a valid number."},
-    {"xtcp.port eq 80 and frame.time", "Sorry, you can't filter on field \"frame.time\", as we don't yet "
-                                       "support filtering on time-of-day values."},
-    {"xip.addr eq nosuch.test frame.time", "Sorry, you can't filter on field \"frame.time\", as we don't yet "
-                                           "support filtering on time-of-day values."},
+    {"xtcp.port eq 80 and frame.time",
+     "Sorry, you can't filter on field \"frame.time\", as we don't yet "
+     "support filtering on time-of-day values."},
+    {"xip.addr eq nosuch.test frame.time",
+     "Sorry, you can't filter on field \"frame.time\", as we don't yet "
+     "support filtering on time-of-day values."},
 };
 
 TEST_F(FilterCompile, TextCompilesOrGivesItsMessage)
@@ -283,4 +292,4 @@ TEST_F(FilterCompile, LongMessagesAreCutToTheBuffer)
     EXPECT_EQ(std::string(dfilter_error_text), expected.substr(0, 1023));
 }
 
-} // namespace
+}  // namespace

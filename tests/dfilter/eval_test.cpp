@@ -330,8 +330,8 @@ TEST_F(FilterMatch, ChainsOfAnyLengthEvaluate)
         bool expected;
     } cases[] = {
         {chain("xtcp", {" and "}, "xtcp"), true},
-        {chain("xudp", {" or "}, "xudp") + " or xtcp", true}, // only the last term is true
-        {chain("xtcp", {" xor "}, "xtcp"), false},            // an even number of true terms
+        {chain("xudp", {" or "}, "xudp") + " or xtcp", true},  // only the last term is true
+        {chain("xtcp", {" xor "}, "xtcp"), false},             // an even number of true terms
         // Or and xor bind more tightly than and: (t ^^ t) && ((t || t) ^^ t) && ...
         {chain("xtcp", {"||", "^^", "&&"}, "xtcp"), false},
     };
@@ -361,4 +361,4 @@ TEST_F(FilterMatch, OneProgramServesManyPackets)
     dfilter_release(program);
 }
 
-} // namespace
+}  // namespace

@@ -73,8 +73,14 @@ int fixed_name_to_ipv4(const char *host, uint32_t *addr_net)
     return TRUE;
 }
 
-int no_ipv4_name(uint32_t, char *, size_t) { return FALSE; }
-int no_service_name(unsigned, const char *, char *, size_t) { return FALSE; }
+int no_ipv4_name(uint32_t, char *, size_t)
+{
+    return FALSE;
+}
+int no_service_name(unsigned, const char *, char *, size_t)
+{
+    return FALSE;
+}
 
 const platform_resolver_ops fixed_resolver = {no_ipv4_name, fixed_name_to_ipv4, no_service_name};
 
@@ -135,7 +141,7 @@ void start_packet(test_packet &p, size_t length)
     decode_state_set_lengths(static_cast<int>(length), static_cast<int>(length));
 }
 
-} // namespace
+}  // namespace
 
 void filter_fixture_setup()
 {

@@ -31,8 +31,8 @@ struct tcp_frame_values {
     uint8_t ip_dst[4] = {192, 168, 0, 1};
     uint16_t src_port = 1025;
     uint16_t dst_port = 80;
-    uint8_t tcp_flags = 0x12;      // SYN and ACK
-    uint16_t checksum_bad = 2;     // an FT_BOOLEAN without a mask, set but not 1
+    uint8_t tcp_flags = 0x12;   // SYN and ACK
+    uint16_t checksum_bad = 2;  // an FT_BOOLEAN without a mask, set but not 1
     std::string payload = "GET / HTTP/1.0\r\n";
 };
 

@@ -48,7 +48,8 @@ TEST_F(FilterIndexDeathTest, CoreStartUpBuildsTheIndex)
             bool built = dfilter_lookup_abbrev("frame") == proto_frame && dfilter_lookup_abbrev("text") >= 0;
             std::exit(built ? 0 : 1);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0),
+        "");
 }
 
 TEST(FilterIndex, RegistryDumpFindsNoDuplicate)
@@ -73,8 +74,9 @@ TEST_F(FilterIndexDeathTest, NullTextsAreProgrammingErrors)
 {
     filter_fixture_setup();
     dfilter_program *program = nullptr;
-    EXPECT_DEATH(dfilter_build(nullptr, &program), "file compile.cpp: line [0-9]+: assertion failed: \\(text != NULL\\)");
+    EXPECT_DEATH(dfilter_build(nullptr, &program),
+                 "file compile.cpp: line [0-9]+: assertion failed: \\(text != NULL\\)");
     EXPECT_DEATH(dfilter_lookup_abbrev(nullptr), "file index.cpp: line [0-9]+: assertion failed: \\(abbrev != NULL\\)");
 }
 
-} // namespace
+}  // namespace

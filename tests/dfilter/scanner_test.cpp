@@ -19,22 +19,48 @@ std::vector<std::string> tokens(const char *text)
         dfilter_token_value value;
         int kind = dfilter_lex(&scanner, &value);
         switch (kind) {
-        case TOK_END: dfilter_scanner_end(&scanner); return out;
-        case TOK_WORD: out.push_back("WORD:" + value.text); break;
-        case TOK_BYTES_TEXT: out.push_back("BYTES:" + value.text); break;
+        case TOK_END:
+            dfilter_scanner_end(&scanner);
+            return out;
+        case TOK_WORD:
+            out.push_back("WORD:" + value.text);
+            break;
+        case TOK_BYTES_TEXT:
+            out.push_back("BYTES:" + value.text);
+            break;
         case TOK_RANGE:
             out.push_back("RANGE:" + std::to_string(value.range_offset) + "," + std::to_string(value.range_length));
             break;
-        case TOK_AND: out.push_back("AND"); break;
-        case TOK_OR: out.push_back("OR"); break;
-        case TOK_NOT: out.push_back("NOT"); break;
-        case TOK_XOR: out.push_back("XOR"); break;
-        case TOK_EQ: out.push_back("EQ"); break;
-        case TOK_NE: out.push_back("NE"); break;
-        case TOK_GT: out.push_back("GT"); break;
-        case TOK_GE: out.push_back("GE"); break;
-        case TOK_LT: out.push_back("LT"); break;
-        case TOK_LE: out.push_back("LE"); break;
+        case TOK_AND:
+            out.push_back("AND");
+            break;
+        case TOK_OR:
+            out.push_back("OR");
+            break;
+        case TOK_NOT:
+            out.push_back("NOT");
+            break;
+        case TOK_XOR:
+            out.push_back("XOR");
+            break;
+        case TOK_EQ:
+            out.push_back("EQ");
+            break;
+        case TOK_NE:
+            out.push_back("NE");
+            break;
+        case TOK_GT:
+            out.push_back("GT");
+            break;
+        case TOK_GE:
+            out.push_back("GE");
+            break;
+        case TOK_LT:
+            out.push_back("LT");
+            break;
+        case TOK_LE:
+            out.push_back("LE");
+            break;
         default:
             if (dfilter_is_field_token(kind))
                 out.push_back("FIELD:" + std::string(proto_field_abbrev(value.field_id)));
@@ -99,4 +125,4 @@ TEST(FilterScanner, LongestMatchThenEarlierRule)
         EXPECT_EQ(tokens(c.text), c.expected) << c.text;
 }
 
-} // namespace
+}  // namespace

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <iostream>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -34,7 +34,7 @@ struct program_run {
     std::string descriptor_3_file;  // opened read-write as descriptor 3 when not empty
     rlim_t file_size_limit = 0;     // RLIMIT_FSIZE when not 0
     std::vector<std::pair<std::string, std::string>> environment;
-    bool send_udp = false;          // one datagram about every 10 ms while it runs
+    bool send_udp = false;  // one datagram about every 10 ms while it runs
 };
 
 struct run_result {
@@ -205,9 +205,13 @@ TEST_F(CaptureProcess, ChildSetUpErrorIsItsLengthAndText)
     };
     const set_up_case cases[] = {
         {"no such interface", {"-i", "orvnosuch0", "-W", "3"}, false, "The capture session could not be initiated ("},
-        {"bad capture filter", {"-i", "lo", "-f", "not a filter at all", "-W", "3"}, true,
+        {"bad capture filter",
+         {"-i", "lo", "-f", "not a filter at all", "-W", "3"},
+         true,
          "Unable to parse filter string ("},
-        {"descriptor not open", {"-i", "lo", "-W", "7"}, true,
+        {"descriptor not open",
+         {"-i", "lo", "-W", "7"},
+         true,
          "The file to which the capture would be saved (\"descriptor 7\") could not be opened: "},
     };
     for (const set_up_case &c : cases) {
@@ -277,8 +281,8 @@ TEST_F(CaptureProcess, QuitAfterAFailedCaptureEndsWithOne)
     if (!have_display())
         GTEST_SKIP() << "needs a display: run under xvfb-run";
     std::string path = home + "/never.pcap";
-    for (const std::vector<std::string> &args : {std::vector<std::string>{"-i", "orvnosuch0", "-Q", "-w", path},
-                                                 {"-i", "lo", "-S", "-Q", "-w", path}}) {
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"-i", "orvnosuch0", "-Q", "-w", path}, {"-i", "lo", "-S", "-Q", "-w", path}}) {
         program_run r;
         r.args = args;
         r.display = true;
@@ -318,4 +322,4 @@ TEST_F(CaptureProcess, NoInterfaceToCaptureOnEndsWithTwo)
     }
 }
 
-} // namespace
+}  // namespace

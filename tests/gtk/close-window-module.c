@@ -15,8 +15,9 @@ static gboolean close_main_window(gpointer data)
         if (!gtk_widget_get_mapped(GTK_WIDGET(window)) || !title || strstr(title, "Orvandel") == NULL)
             continue;
         /* The title names the file only once it has been read. */
-        fprintf(stderr, strcmp(title, "The Orvandel Network Analyzer") == 0 ? "closed while loading\n"
-                                                                           : "closed after loading\n");
+        fprintf(stderr,
+                strcmp(title, "The Orvandel Network Analyzer") == 0 ? "closed while loading\n"
+                                                                    : "closed after loading\n");
         gtk_window_close(window);
         closed = TRUE;
         break;

@@ -43,4 +43,4 @@ TEST(Fonts, LoadChecksTheFamily)
     pango_font_description_free(font);
 }
 
-} // namespace
+}  // namespace

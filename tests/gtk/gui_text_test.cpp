@@ -27,4 +27,4 @@ TEST(GuiText, NamesAreMadeValid)
     EXPECT_EQ(gui_text(nullptr), "");
 }
 
-} // namespace
+}  // namespace

@@ -74,4 +74,4 @@ TEST(ViewStyles, StylesOutsideTheirRangeAreFatal)
                  "assertion failed: \\(style >= GTK_CTREE_EXPANDER_NONE && style <= GTK_CTREE_EXPANDER_CIRCULAR\\)");
 }
 
-} // namespace
+}  // namespace

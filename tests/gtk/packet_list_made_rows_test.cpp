@@ -11,8 +11,8 @@ namespace {
 
 struct made_rows {
     PacketListModel *model = packet_list_model_new(2);
-    int made = 0;      // rows the maker was asked for
-    bool fails = false; // the maker cannot make texts now
+    int made = 0;        // rows the maker was asked for
+    bool fails = false;  // the maker cannot make texts now
     std::vector<int> longer;
     std::string texts[2];
 
@@ -126,4 +126,4 @@ TEST(PacketListMadeRows, TextsThatCannotBeMadeNowAreAskedForAgain)
     EXPECT_EQ(m.cell(0, 1), "info 0");
 }
 
-} // namespace
+}  // namespace

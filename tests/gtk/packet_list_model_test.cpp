@@ -83,8 +83,12 @@ TEST(PacketListModel, RewrittenTextsAndTheLongestOfEachColumn)
 {
     model_holder m;
     for (int i = 0; i < 5000; i++)
-        append(m.model, std::to_string(i).c_str(), "0.000000", i == 1234 ? "the longest info of all" : "info",
-               black, white);
+        append(m.model,
+               std::to_string(i).c_str(),
+               "0.000000",
+               i == 1234 ? "the longest info of all" : "info",
+               black,
+               white);
     EXPECT_STREQ(packet_list_model_longest_text(m.model, 0), "1000");
     EXPECT_STREQ(packet_list_model_longest_text(m.model, 2), "the longest info of all");
     for (int i = 0; i < 5000; i++)
@@ -110,9 +114,9 @@ TEST(PacketListModel, ClearForgetsRowsAndOldIters)
     GtkTreeIter iter;
     ASSERT_TRUE(gtk_tree_model_get_iter_first(m.tree(), &iter));
     int deleted = 0;
-    g_signal_connect(m.model, "row-deleted", G_CALLBACK(+[](GtkTreeModel *, GtkTreePath *, gpointer n) {
-                         ++*static_cast<int *>(n);
-                     }),
+    g_signal_connect(m.model,
+                     "row-deleted",
+                     G_CALLBACK(+[](GtkTreeModel *, GtkTreePath *, gpointer n) { ++*static_cast<int *>(n); }),
                      &deleted);
     packet_list_model_clear(m.model);
     EXPECT_EQ(deleted, 1);
@@ -121,9 +125,11 @@ TEST(PacketListModel, ClearForgetsRowsAndOldIters)
     // While quiet nothing is told.
     packet_list_model_set_quiet(m.model, TRUE);
     int inserted = 0;
-    g_signal_connect(m.model, "row-inserted", G_CALLBACK(+[](GtkTreeModel *, GtkTreePath *, GtkTreeIter *,
-                                                            gpointer n) { ++*static_cast<int *>(n); }),
-                     &inserted);
+    g_signal_connect(
+        m.model,
+        "row-inserted",
+        G_CALLBACK(+[](GtkTreeModel *, GtkTreePath *, GtkTreeIter *, gpointer n) { ++*static_cast<int *>(n); }),
+        &inserted);
     append(m.model, "1", "a", "b", black, white);
     EXPECT_EQ(inserted, 0);
     packet_list_model_set_quiet(m.model, FALSE);
@@ -131,4 +137,4 @@ TEST(PacketListModel, ClearForgetsRowsAndOldIters)
     EXPECT_EQ(inserted, 1);
 }
 
-} // namespace
+}  // namespace

@@ -55,9 +55,8 @@ protected:
     }
     // Runs build/<program> with the arguments in the private home; without a display unless asked.
     // With a time limit, a program still running then is ended and the status is timeout's 124.
-    run_result run(const std::vector<std::string> &args, bool with_display = false,
-                   const char *program = "orvandel", const std::vector<std::pair<std::string, std::string>> &env = {},
-                   int time_limit_seconds = 0) const
+    run_result run(const std::vector<std::string> &args, bool with_display = false, const char *program = "orvandel",
+                   const std::vector<std::pair<std::string, std::string>> &env = {}, int time_limit_seconds = 0) const
     {
         std::vector<std::string> argv_storage;
         if (time_limit_seconds > 0)
@@ -81,7 +80,8 @@ protected:
         char *out = nullptr, *err = nullptr;
         int status = 0;
         GError *error = nullptr;
-        if (g_spawn_sync(nullptr, argv.data(), envp, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &out, &err, &status, &error)) {
+        if (g_spawn_sync(
+                nullptr, argv.data(), envp, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &out, &err, &status, &error)) {
             result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             result.out = out;
             result.err = err;
@@ -126,9 +126,10 @@ TEST_F(Process, BadTimeStampType)
     run_result r = run({"-n", "-t", "q", "-h"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "orvandel: Invalid time stamp type \"q\"\n"
-                     "It must be \"r\" for relative, \"a\" for absolute,\n"
-                     "or \"d\" for delta.\n");
+    EXPECT_EQ(r.err,
+              "orvandel: Invalid time stamp type \"q\"\n"
+              "It must be \"r\" for relative, \"a\" for absolute,\n"
+              "or \"d\" for delta.\n");
 }
 
 TEST_F(Process, RegistryDumpOnlyAsTheFirstArgument)
@@ -227,11 +228,11 @@ TEST_F(Process, ClosingTheWindowDuringTheStartUpLoadEnds)
     std::string capture = home + "/large.pcap";
     std::string generate = std::string(ORVANDEL_BUILD_DIR "/orvandel-gen-capture mixed 30000 ") + capture;
     ASSERT_EQ(system(generate.c_str()), 0);
-    run_result r = run({"-n", "-r", capture}, true, "orvandel",
-                       {{"GTK_MODULES", ORVANDEL_BUILD_DIR "/close_window_module.so"}}, 120);
+    run_result r = run(
+        {"-n", "-r", capture}, true, "orvandel", {{"GTK_MODULES", ORVANDEL_BUILD_DIR "/close_window_module.so"}}, 120);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("closed while loading\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("CRITICAL"), std::string::npos) << r.err;
 }
 
-} // namespace
+}  // namespace

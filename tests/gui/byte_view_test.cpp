@@ -50,8 +50,10 @@ TEST(ByteView, LinesOfSeventyFiveCharacters)
 {
     auto bytes = counting(20);
     byte_view_draw(byte_view_widget, bytes.data(), 20, -1, -1, 0);
-    EXPECT_EQ(view_text(), "0000  00 01 02 03 04 05 06 07  08 09 0a 0b 0c 0d 0e 0f   ........ ........ \n"
-                           "0010  10 11 12 13" + std::string(40, ' ') + "...." + std::string(14, ' ') + "\n");
+    EXPECT_EQ(view_text(),
+              "0000  00 01 02 03 04 05 06 07  08 09 0a 0b 0c 0d 0e 0f   ........ ........ \n"
+              "0010  10 11 12 13" +
+                  std::string(40, ' ') + "...." + std::string(14, ' ') + "\n");
     byte_view_draw(byte_view_widget, bytes.data(), 0, -1, -1, 0);
     EXPECT_EQ(view_text(), "");
 }
@@ -100,7 +102,7 @@ TEST(TreeView, HiddenItemsAndTheirChildrenAreLeftOut)
     proto_tree_add_text(tree, 0, 1, "shown");
     proto_node *hidden = proto_tree_add_hidden_item(tree, number, 0, 0, 7u);
     proto_tree_add_text(hidden, 0, 1, "below a hidden item");
-    proto_tree_add_item(tree, number, 0, 0, 8u); // no label of its own: made from its value
+    proto_tree_add_item(tree, number, 0, 0, 8u);  // no label of its own: made from its value
     // An item made while labels were not wanted is not shown either.
     proto_labels_wanted = FALSE;
     proto_tree_add_text(tree, 0, 1, "made without labels");
@@ -133,8 +135,8 @@ TEST(TreeView, AnExpandedRowWithoutAFieldIsAnInternalError)
     proto_tree_view_fill(empty, proto_tree_widget);
     proto_tree_release(empty);
     GtkTreeIter parent, child;
-    gtk_tree_store_insert_with_values(store, &parent, nullptr, -1, TREE_VIEW_COL_LABEL, "no field",
-                                      TREE_VIEW_COL_FIELD, nullptr, -1);
+    gtk_tree_store_insert_with_values(
+        store, &parent, nullptr, -1, TREE_VIEW_COL_LABEL, "no field", TREE_VIEW_COL_FIELD, nullptr, -1);
     gtk_tree_store_insert_with_values(store, &child, &parent, -1, TREE_VIEW_COL_LABEL, "child", -1);
     GtkTreePath *path = gtk_tree_path_new_from_indices(0, -1);
     EXPECT_DEATH(gtk_tree_view_expand_row(GTK_TREE_VIEW(proto_tree_widget), path, FALSE),
@@ -143,4 +145,4 @@ TEST(TreeView, AnExpandedRowWithoutAFieldIsAnInternalError)
     tree_view_clear(proto_tree_widget);
 }
 
-} // namespace
+}  // namespace

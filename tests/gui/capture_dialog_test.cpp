@@ -22,7 +22,7 @@ const char *findalldevs_mode = "ok";
 pcap_if_t fake_devices[2];
 char fake_name0[] = "orvfake0";
 char fake_name1[] = "orvfake1";
-} // namespace
+}  // namespace
 
 extern "C" int pcap_findalldevs(pcap_if_t **devices, char *errbuf)
 {
@@ -391,4 +391,4 @@ TEST(CaptureDialog, RealTimeUpdatesRefusedCanBeClearedHere)
     EXPECT_EQ(warning.rfind("The capture session could not be initiated (", 0), 0u) << warning;
 }
 
-} // namespace
+}  // namespace

@@ -20,8 +20,16 @@ TEST(CaptureLimit, StatisticsWindowWhileCapturing)
 {
     ASSERT_TRUE(live_seen.window_seen);
     const std::vector<std::string> labels = {
-        "Count: 0",      "TCP: 0 (0.0%)",     "UDP: 0 (0.0%)", "ICMP: 0 (0.0%)",  "OSPF: 0 (0.0%)",
-        "GRE: 0 (0.0%)", "NetBIOS: 0 (0.0%)", "IPX: 0 (0.0%)", "VINES: 0 (0.0%)", "Other: 0 (0.0%)",
+        "Count: 0",
+        "TCP: 0 (0.0%)",
+        "UDP: 0 (0.0%)",
+        "ICMP: 0 (0.0%)",
+        "OSPF: 0 (0.0%)",
+        "GRE: 0 (0.0%)",
+        "NetBIOS: 0 (0.0%)",
+        "IPX: 0 (0.0%)",
+        "VINES: 0 (0.0%)",
+        "Other: 0 (0.0%)",
         "Stop",
     };
     EXPECT_EQ(live_seen.labels, labels);
@@ -38,4 +46,4 @@ TEST(CaptureLimit, FivePacketsInTheList)
     EXPECT_TRUE(gui_windows_titled("Orvandel: Warning").empty());
 }
 
-} // namespace
+}  // namespace

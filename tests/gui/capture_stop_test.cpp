@@ -24,4 +24,4 @@ TEST(CaptureStop, StopEndsTheCapture)
     EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(main_window_widget)), "<capture> - Orvandel");
 }
 
-} // namespace
+}  // namespace

@@ -234,7 +234,8 @@ TEST(ColorDialog, RefusedInputChangesNothing)
     dfilter_program *program = nullptr;
     ASSERT_NE(dfilter_build("tcp.port ==", &program), 0);
     std::string expected = std::string("Filter \"broken\" did not compile correctly.\n Please try again. "
-                                       "Filter unchanged.\n") + dfilter_error_text + "\n";
+                                       "Filter unchanged.\n") +
+                           dfilter_error_text + "\n";
     click(edit, "edit_color_filter_ok");
     EXPECT_EQ(gui_take_warning(), expected);
 
@@ -454,8 +455,9 @@ TEST(ColorDialog, EdgesOfTheButtonsAndWhatCancelKeeps)
     click(gui_only_window(edit_title), "edit_color_filter_cancel");
     click(dialog, "color_save");
     EXPECT_EQ(gui_take_warning(), "");
-    EXPECT_EQ(colorfilters_file(), std::string(header) + "@arp@arp@[0,0,65535][65535,65535,65535]\n" +
-                                       "@name@filter@[65535,65535,65535][0,0,0]\n");
+    EXPECT_EQ(colorfilters_file(),
+              std::string(header) + "@arp@arp@[0,0,65535][65535,65535,65535]\n" +
+                  "@name@filter@[65535,65535,65535][0,0,0]\n");
 
     // Delete with no row selected changes nothing.
     gtk_tree_selection_unselect_all(
@@ -487,4 +489,4 @@ TEST(ColorDialog, EdgesOfTheButtonsAndWhatCancelKeeps)
     file_refilter(&cf);
 }
 
-} // namespace
+}  // namespace

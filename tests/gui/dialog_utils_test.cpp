@@ -32,8 +32,8 @@ struct test_dialog {
         gtk_container_add(GTK_CONTAINER(window), box);
         entry = gtk_entry_new();
         forward = dialog_radio_button_mnemonic(nullptr, "_Forward", accel_group);
-        backward = dialog_radio_button_mnemonic(gtk_radio_button_get_group(GTK_RADIO_BUTTON(forward)), "_Backward",
-                                                accel_group);
+        backward = dialog_radio_button_mnemonic(
+            gtk_radio_button_get_group(GTK_RADIO_BUTTON(forward)), "_Backward", accel_group);
         check = dialog_check_button_mnemonic("_Hex dump", accel_group);
         plain = dialog_check_button_mnemonic("Plain", accel_group);
         ok = gtk_button_new_with_label("OK");
@@ -97,8 +97,8 @@ TEST(DialogUtils, EscapePressesCancelOtherKeysGoOn)
 
     // Without a widget or an event it complains and consumes nothing.
     criticals.clear();
-    guint handler = g_log_set_handler(nullptr, static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL),
-                                      collect_critical, nullptr);
+    guint handler = g_log_set_handler(
+        nullptr, static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL), collect_critical, nullptr);
     EXPECT_FALSE(dialog_escape_key_cb(nullptr, &event->key, d.cancel));
     EXPECT_FALSE(dialog_escape_key_cb(d.window, nullptr, d.cancel));
     g_log_remove_handler(nullptr, handler);
@@ -195,4 +195,4 @@ TEST(DialogUtils, DialogsAreTransientForTheWindowTheyCameFrom)
     gtk_widget_destroy(alone);
 }
 
-} // namespace
+}  // namespace

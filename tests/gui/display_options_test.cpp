@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "column.h"
+#include "decoder-entries.h"
+#include "decoder-options.h"
 #include "display-options.h"
 #include "file-ops.h"
 #include "gui-fixture.h"
 #include "main-window.h"
 #include "menus.h"
-#include "decoder-entries.h"
 #include "resolv.h"
 #include "ui-calls.h"
-#include "decoder-options.h"
 
 namespace {
 
@@ -53,9 +53,15 @@ TEST(DisplayOptions, ShowsTheSettingsInForce)
     GtkWidget *window = open_dialog();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(gui_label_texts(window),
-              (std::vector<std::string>{"Time of day", "Seconds since beginning of capture", "Seconds since previous frame",
-                                        "Automatic scrolling in live capture", "Enable name resolution",
-                                        "Decode IPv4 TOS field as DiffServ Field", "OK", "Apply", "Cancel"}));
+              (std::vector<std::string>{"Time of day",
+                                        "Seconds since beginning of capture",
+                                        "Seconds since previous frame",
+                                        "Automatic scrolling in live capture",
+                                        "Enable name resolution",
+                                        "Decode IPv4 TOS field as DiffServ Field",
+                                        "OK",
+                                        "Apply",
+                                        "Cancel"}));
     EXPECT_FALSE(gtk_toggle_button_get_active(toggle(window, "display_time_abs")));
     EXPECT_TRUE(gtk_toggle_button_get_active(toggle(window, "display_time_rel")));
     EXPECT_FALSE(gtk_toggle_button_get_active(toggle(window, "display_time_delta")));
@@ -135,4 +141,4 @@ TEST(DisplayOptions, ClosedByTheWindowManagerNothingIsRestored)
     EXPECT_EQ(time_cell(), "0.001662");
 }
 
-} // namespace
+}  // namespace

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "dfilter.h"
 #include "file-dialogs.h"
 #include "file-ops.h"
 #include "gui-fixture.h"
-#include "dfilter.h"
 #include "kelvane.h"
 #include "main-window.h"
 #include "main.h"
@@ -112,8 +112,10 @@ TEST(FileDialogs, MenuItemsRunTheCommands)
         const char *path;
         menu_command_fn command;
     } items[] = {
-        {"/File/_Open...", file_open_menu_cb}, {"/File/_Close", file_close_menu_cb},
-        {"/File/_Save", file_save_menu_cb},    {"/File/Save _As...", file_save_as_menu_cb},
+        {"/File/_Open...", file_open_menu_cb},
+        {"/File/_Close", file_close_menu_cb},
+        {"/File/_Save", file_save_menu_cb},
+        {"/File/Save _As...", file_save_as_menu_cb},
         {"/File/_Reload", file_reload_menu_cb},
     };
     for (const auto &item : items) {
@@ -267,7 +269,8 @@ TEST(FileDialogs, OpenOfATypedNameReportsAFailureOnce)
         gui_process_events();
     }
     EXPECT_EQ(warnings(),
-              (std::vector<std::string>{"The file \"" + junk + "\" is not a capture file in a format Orvandel understands."}));
+              (std::vector<std::string>{"The file \"" + junk +
+                                        "\" is not a capture file in a format Orvandel understands."}));
     EXPECT_EQ(file_open_selection, selection);
     gtk_widget_destroy(selection);
     g_remove(junk.c_str());
@@ -308,7 +311,7 @@ TEST(FileDialogs, SaveAsTypeMenuFollowsTheWritersAndTheCheckButton)
     EXPECT_EQ(active_type_name(), kvn_file_type_name(KVN_FILE_NETXRAY));
     EXPECT_FALSE(gtk_widget_get_sensitive(save_as_displayed_button));
 
-    gtk_combo_box_set_active(GTK_COMBO_BOX(save_as_type_menu), 0); // a writable type
+    gtk_combo_box_set_active(GTK_COMBO_BOX(save_as_type_menu), 0);  // a writable type
     EXPECT_EQ(save_as_file_type, file_save_as_type_menu_type(0));
     EXPECT_TRUE(gtk_widget_get_sensitive(save_as_displayed_button));
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(save_as_displayed_button), TRUE);
@@ -391,7 +394,8 @@ struct ChosenName {
 
 GtkWidget *display_filter_entry()
 {
-    return static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(menus_bar_item("/File/Open...")), "display_filter_entry"));
+    return static_cast<GtkWidget *>(
+        g_object_get_data(G_OBJECT(menus_bar_item("/File/Open...")), "display_filter_entry"));
 }
 
 // A name without a directory is taken in the working directory and forgets the remembered one; a
@@ -474,12 +478,16 @@ TEST(FileDialogs, SaveAsOkSavesOnlyTheDisplayedFramesWhenAsked)
     ASSERT_NE(reader, nullptr) << err;
     EXPECT_EQ(kvn_reader_file_type(reader), KVN_FILE_SNOOP);
     int records = 0;
-    kvn_reader_for_each(reader, 0, [](void *n, const kvn_packet_header *, int64_t, const uint8_t *) { ++*static_cast<int *>(n); },
-                        &records, &err);
+    kvn_reader_for_each(
+        reader,
+        0,
+        [](void *n, const kvn_packet_header *, int64_t, const uint8_t *) { ++*static_cast<int *>(n); },
+        &records,
+        &err);
     kvn_reader_close(reader);
     EXPECT_EQ(records, 2);
     ASSERT_TRUE(file_set_display_filter(&cf, nullptr));
     file_close(&cf);
 }
 
-} // namespace
+}  // namespace

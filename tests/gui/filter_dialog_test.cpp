@@ -172,7 +172,8 @@ GtkWidget *list_of(GtkWidget *dialog)
 
 void select_item(GtkWidget *dialog, int row)
 {
-    gtk_list_box_select_row(GTK_LIST_BOX(list_of(dialog)), gtk_list_box_get_row_at_index(GTK_LIST_BOX(list_of(dialog)), row));
+    gtk_list_box_select_row(GTK_LIST_BOX(list_of(dialog)),
+                            gtk_list_box_get_row_at_index(GTK_LIST_BOX(list_of(dialog)), row));
     gui_process_events();
 }
 
@@ -245,4 +246,4 @@ TEST(FilterDialog, ANameWithADoubleQuoteIsRefused)
     click(dialog, "Cancel");
 }
 
-} // namespace
+}  // namespace

@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
-#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -22,8 +22,8 @@
 #include "main.h"
 #include "menus.h"
 #include "packet.h"
-#include "print.h"
 #include "prefs.h"
+#include "print.h"
 #include "util.h"
 
 namespace {
@@ -131,10 +131,8 @@ TEST_F(FollowWindow, ShowsBothSidesInTheirColoursAndKeepsTheConnectionsFilter)
     EXPECT_EQ(side_at(window, static_cast<int>(request.size()) - 1), "client");
     EXPECT_EQ(side_at(window, static_cast<int>(request.size())), "server");
 
-    const char *filter =
-        "(ip.addr eq 192.168.1.10 and ip.addr eq 10.0.0.80) and (tcp.port eq 1026 and tcp.port eq 80)";
-    GtkWidget *entry =
-        data(menus_bar_item("/Tools/Follow TCP Stream"), "display_filter_entry");
+    const char *filter = "(ip.addr eq 192.168.1.10 and ip.addr eq 10.0.0.80) and (tcp.port eq 1026 and tcp.port eq 80)";
+    GtkWidget *entry = data(menus_bar_item("/Tools/Follow TCP Stream"), "display_filter_entry");
     ASSERT_NE(entry, nullptr);
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry)), filter);
     EXPECT_STREQ(cf.display_filter_text, filter);
@@ -208,7 +206,8 @@ TEST_F(FollowWindow, NonTcpPacketIsAWarning)
     EXPECT_EQ(follow_row(arp_row), nullptr);
     std::vector<GtkWidget *> boxes = gui_windows_titled("Orvandel: Warning");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(gui_label_texts(boxes[0]).at(0), "Error following stream.  Please make\nsure you have a TCP packet selected.");
+    EXPECT_EQ(gui_label_texts(boxes[0]).at(0),
+              "Error following stream.  Please make\nsure you have a TCP packet selected.");
 }
 
 // A long run of letters in a narrow window: the text is the data, and it is shown as one line that
@@ -269,8 +268,8 @@ int follow_files()
 GdkRGBA tag_color(GtkWidget *window, const char *tag_name, const char *property)
 {
     GtkWidget *text = static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(window), "follow_text_key"));
-    GtkTextTag *tag = gtk_text_tag_table_lookup(gtk_text_buffer_get_tag_table(gtk_text_view_get_buffer(GTK_TEXT_VIEW(text))),
-                                                tag_name);
+    GtkTextTag *tag = gtk_text_tag_table_lookup(
+        gtk_text_buffer_get_tag_table(gtk_text_view_get_buffer(GTK_TEXT_VIEW(text))), tag_name);
     GdkRGBA *color = nullptr;
     if (tag)
         g_object_get(tag, property, &color, nullptr);
@@ -359,7 +358,8 @@ TEST_F(FollowWindow, AFollowFileThatCannotBeWrittenIsReported)
     std::vector<GtkWidget *> windows = gui_windows_titled("Contents of TCP stream (incomplete)");
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(gui_take_warning(),
-              "An error occurred while writing to the file \"" + filename(windows[0]) + "\": " + g_strerror(EFBIG) + ".");
+              "An error occurred while writing to the file \"" + filename(windows[0]) + "\": " + g_strerror(EFBIG) +
+                  ".");
     // What reached the file is shown: the start of the request.
     std::string partial = shown(windows[0]);
     EXPECT_LT(partial.size(), request.size());
@@ -383,7 +383,9 @@ TEST_F(FollowWindow, PrintFailuresAreShown)
     } cases[] = {
         {0, "", "Couldn't run print command exit 1."},
         {1, missing, "An error occurred while writing to the file \"" + missing + "\": No such file or directory."},
-        {1, "/dev/full", "The file \"/dev/full\" could not be saved because there is no space left on the file system."},
+        {1,
+         "/dev/full",
+         "The file \"/dev/full\" could not be saved because there is no space left on the file system."},
         {2, "", "Couldn't figure out where to send the print job. Check your preferences."},
     };
     for (const auto &c : cases) {

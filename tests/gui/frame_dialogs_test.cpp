@@ -211,4 +211,4 @@ TEST(FindFrame, ClosingTakesItsFilterDialogAlongAndForgetsTheDialog)
     EXPECT_TRUE(gui_windows_titled(find_title).empty());
 }
 
-} // namespace
+}  // namespace

@@ -81,7 +81,7 @@ GdkSeat *seat()
     return gdk_display_get_default_seat(gdk_display_get_default());
 }
 
-} // namespace
+}  // namespace
 
 void gui_register_start(const gui_start_config &config)
 {
@@ -206,8 +206,8 @@ void gui_send_key(GtkWidget *window, guint keyval, GdkModifierType state)
     guint8 group = 0;
     GdkKeymapKey *keys = nullptr;
     gint count = 0;
-    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
-                                          &count) &&
+    if (gdk_keymap_get_entries_for_keyval(
+            gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys, &count) &&
         count > 0) {
         keycode = static_cast<guint16>(keys[0].keycode);
         group = static_cast<guint8>(keys[0].group);

@@ -22,9 +22,9 @@
 
 struct live_capture_seen {
     int sent = 0;
-    bool window_seen = false;                  // the statistics window was up while packets were sent
-    std::vector<std::string> labels;           // its label texts when first seen
-    std::vector<std::string> buttons;          // its buttons' labels
+    bool window_seen = false;          // the statistics window was up while packets were sent
+    std::vector<std::string> labels;   // its label texts when first seen
+    std::vector<std::string> buttons;  // its buttons' labels
     bool stop_pressed = false;
 };
 

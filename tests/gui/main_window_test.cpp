@@ -18,19 +18,20 @@ namespace {
 // This program's start-up: its own columns and view preferences, and pane heights.
 const bool registered = [] {
     gui_register_start({{"-P", "200", "-T", "90", "-B", "70"},
-                        {{"preferences", "column.format: \"No.\", \"%m\", \"Time\", \"%t\", \"Source\", \"%s\",\n"
-                                         "\t\"Protocol\", \"%p\", \"Length\", \"%L\", \"Info\", \"%i\"\n"
-                                         "gui.scrollbar_on_right: FALSE\n"
-                                         "gui.packet_list_sel_browse: TRUE\n"
-                                         "gui.protocol_tree_line_style: SOLID\n"
-                                         "gui.protocol_tree_expander_style: NONE\n"}}});
+                        {{"preferences",
+                          "column.format: \"No.\", \"%m\", \"Time\", \"%t\", \"Source\", \"%s\",\n"
+                          "\t\"Protocol\", \"%p\", \"Length\", \"%L\", \"Info\", \"%i\"\n"
+                          "gui.scrollbar_on_right: FALSE\n"
+                          "gui.packet_list_sel_browse: TRUE\n"
+                          "gui.protocol_tree_line_style: SOLID\n"
+                          "gui.protocol_tree_expander_style: NONE\n"}}});
     return true;
 }();
 
 GtkWidget *filter_entry()
 {
-    return static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(menus_bar_item("/File/Open...")),
-                                                      "display_filter_entry"));
+    return static_cast<GtkWidget *>(
+        g_object_get_data(G_OBJECT(menus_bar_item("/File/Open...")), "display_filter_entry"));
 }
 
 std::vector<std::string> history()
@@ -94,8 +95,8 @@ TEST(MainWindow, PacketListColumnsFromThePreferences)
         EXPECT_EQ(gtk_tree_view_column_get_sizing(column),
                   i == 2 ? GTK_TREE_VIEW_COLUMN_FIXED : GTK_TREE_VIEW_COLUMN_AUTOSIZE)
             << titles[i];
-        EXPECT_EQ(cf.columns.widths[i], font_text_width(pkt_list_widget, medium_font,
-                                                         column_widest_sample(cf.columns.formats[i])));
+        EXPECT_EQ(cf.columns.widths[i],
+                  font_text_width(pkt_list_widget, medium_font, column_widest_sample(cf.columns.formats[i])));
     }
     GtkTreeViewColumn *source = gtk_tree_view_get_column(GTK_TREE_VIEW(pkt_list_widget), 2);
     EXPECT_GT(cf.columns.widths[2], cf.columns.widths[0]);
@@ -122,8 +123,8 @@ TEST(MainWindow, PacketListColumnsFromThePreferences)
 
 TEST(MainWindow, ViewSettingsAndHeights)
 {
-    GtkWidget *windows[] = {scrolled_parent(pkt_list_widget), scrolled_parent(proto_tree_widget),
-                            scrolled_parent(byte_view_widget)};
+    GtkWidget *windows[] = {
+        scrolled_parent(pkt_list_widget), scrolled_parent(proto_tree_widget), scrolled_parent(byte_view_widget)};
     const int heights[] = {200, 90, 70};
     for (int i = 0; i < 3; i++) {
         ASSERT_TRUE(GTK_IS_SCROLLED_WINDOW(windows[i]));
@@ -245,4 +246,4 @@ TEST(MainWindow, RightButtonPopsUpTheViewsMenu)
     EXPECT_FALSE(popup_menu_button_press_cb(nullptr, nullptr));
 }
 
-} // namespace
+}  // namespace

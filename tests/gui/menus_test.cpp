@@ -103,8 +103,14 @@ void no_file_state()
 }
 
 const std::set<std::string> no_file_items = {
-    "/File/Open...",        "/File/Quit",       "/Edit/Preferences...", "/Edit/Filters...",
-    "/Capture/Start...",    "/Display/Options...", "/Tools/Plugins...", "/Help/About Orvandel...",
+    "/File/Open...",
+    "/File/Quit",
+    "/Edit/Preferences...",
+    "/Edit/Filters...",
+    "/Capture/Start...",
+    "/Display/Options...",
+    "/Tools/Plugins...",
+    "/Help/About Orvandel...",
 };
 
 TEST(Menus, SensitiveItemsWithNoFileOpen)
@@ -144,11 +150,20 @@ TEST(Menus, Accelerators)
         const char *path;
         guint key;
     } cases[] = {
-        {"/File/Open...", GDK_KEY_o},       {"/File/Close", GDK_KEY_w},           {"/File/Save", GDK_KEY_s},
-        {"/File/Reload", GDK_KEY_r},        {"/File/Print Packet", GDK_KEY_p},    {"/File/Quit", GDK_KEY_q},
-        {"/Edit/Cut", GDK_KEY_x},           {"/Edit/Copy", GDK_KEY_c},            {"/Edit/Paste", GDK_KEY_v},
-        {"/Edit/Find Frame...", GDK_KEY_f}, {"/Edit/Go To Frame...", GDK_KEY_g}, {"/Capture/Start...", GDK_KEY_k},
-        {"/File/Save As...", 0},            {"/Tools/Summary", 0},
+        {"/File/Open...", GDK_KEY_o},
+        {"/File/Close", GDK_KEY_w},
+        {"/File/Save", GDK_KEY_s},
+        {"/File/Reload", GDK_KEY_r},
+        {"/File/Print Packet", GDK_KEY_p},
+        {"/File/Quit", GDK_KEY_q},
+        {"/Edit/Cut", GDK_KEY_x},
+        {"/Edit/Copy", GDK_KEY_c},
+        {"/Edit/Paste", GDK_KEY_v},
+        {"/Edit/Find Frame...", GDK_KEY_f},
+        {"/Edit/Go To Frame...", GDK_KEY_g},
+        {"/Capture/Start...", GDK_KEY_k},
+        {"/File/Save As...", 0},
+        {"/Tools/Summary", 0},
     };
     for (const auto &c : cases) {
         GtkWidget *item = menus_bar_item(c.path);
@@ -180,11 +195,14 @@ TEST(Menus, StateGroups)
         {menus_set_file_open, {"/File/Save As...", "/File/Close", "/File/Reload"}},
         {menus_set_file_unsaved, {"/File/Save"}},
         {menus_set_have_packets,
-         {"/File/Print...", "/Edit/Find Frame...", "/Edit/Go To Frame...", "/Display/Match Selected",
-          "/Display/Colorize Display...", "/Tools/Summary"}},
+         {"/File/Print...",
+          "/Edit/Find Frame...",
+          "/Edit/Go To Frame...",
+          "/Display/Match Selected",
+          "/Display/Colorize Display...",
+          "/Tools/Summary"}},
         {menus_set_packet_selected,
-         {"/File/Print Packet", "/Display/Collapse All", "/Display/Expand All",
-          "/Display/Show Packet In New Window"}},
+         {"/File/Print Packet", "/Display/Collapse All", "/Display/Expand All", "/Display/Show Packet In New Window"}},
     };
     dstate.ip_protocol = 17;
     for (const group_case &c : cases) {
@@ -213,8 +231,12 @@ TEST(Menus, PopupsFollowTheBar)
     menus_set_have_packets(TRUE);
     menus_set_packet_selected(TRUE);
     EXPECT_EQ(sensitive(popup_items("popup_menu_packet_list")),
-              (std::set<std::string>{"/Match Selected", "/Filters...", "/Colorize Display...", "/Print...",
-                                     "/Print Packet", "/Show Packet In New Window"}));
+              (std::set<std::string>{"/Match Selected",
+                                     "/Filters...",
+                                     "/Colorize Display...",
+                                     "/Print...",
+                                     "/Print Packet",
+                                     "/Show Packet In New Window"}));
     EXPECT_EQ(sensitive(popup_items("popup_menu_tree_view")),
               (std::set<std::string>{"/Match Selected", "/Filters...", "/Collapse All", "/Expand All"}));
     no_file_state();
@@ -282,8 +304,12 @@ TEST(Menus, AboutShowsTheVersions)
     ASSERT_FALSE(texts.empty());
     std::string text = texts[0];
     char gtk_version[64];
-    snprintf(gtk_version, sizeof gtk_version, "GTK+ %u.%u.%u, with libpcap ", gtk_get_major_version(),
-             gtk_get_minor_version(), gtk_get_micro_version());
+    snprintf(gtk_version,
+             sizeof gtk_version,
+             "GTK+ %u.%u.%u, with libpcap ",
+             gtk_get_major_version(),
+             gtk_get_minor_version(),
+             gtk_get_micro_version());
     EXPECT_EQ(text.rfind("Orvandel - Network Protocol Analyzer\nVersion 0.8.8\nCompiled with ", 0), 0u) << text;
     EXPECT_NE(text.find(gtk_version), std::string::npos) << text;
     EXPECT_NE(text.find("\n\nCheck the man page for complete documentation and\nfor the list of contributors.\n\n"),
@@ -301,4 +327,4 @@ TEST(Menus, TitleSetter)
     main_window_set_title("The Orvandel Network Analyzer");
 }
 
-} // namespace
+}  // namespace

@@ -147,4 +147,4 @@ TEST(MessageBox, ManyAtOnce)
     gui_destroy_windows_titled("Orvandel: Warning");
 }
 
-} // namespace
+}  // namespace

@@ -145,4 +145,4 @@ TEST(PacketListRows, DrawnRowsReadWhatAFullDecodeGives)
     g_remove(path.c_str());
 }
 
-} // namespace
+}  // namespace

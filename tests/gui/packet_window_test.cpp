@@ -130,9 +130,9 @@ TEST(PacketWindow, KeepsItsOwnFrameWhileTheMainWindowMovesOn)
     packet_window *first = packet_windows[0];
     const std::string first_title = row_title(0);
     EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(first->window)), first_title.c_str());
-    EXPECT_EQ(top_rows(first->tree_view), (std::vector<std::string>{"Frame 1 (60 on wire, 60 captured)",
-                                                                    "Ethernet II",
-                                                                    "Address Resolution Protocol (request)"}));
+    EXPECT_EQ(top_rows(first->tree_view),
+              (std::vector<std::string>{
+                  "Frame 1 (60 on wire, 60 captured)", "Ethernet II", "Address Resolution Protocol (request)"}));
     const std::string first_bytes = byte_text(first->byte_view);
     EXPECT_EQ(first_bytes.substr(0, 76),
               "0000  ff ff ff ff ff ff 00 11  22 33 44 55 08 06 00 01   ........ \"3DU.... \n");
@@ -273,8 +273,10 @@ TEST(PacketWindow, ScrollbarSideReachesOpenWindows)
     for (int on_right : {0, 1}) {
         scrolled_windows_place_all(on_right);
         GtkCornerType corner = on_right ? GTK_CORNER_TOP_LEFT : GTK_CORNER_TOP_RIGHT;
-        for (GtkWidget *w : {record->tree_scrolled_window, record->byte_scrolled_window,
-                             gtk_widget_get_parent(proto_tree_widget), gtk_widget_get_parent(byte_view_widget),
+        for (GtkWidget *w : {record->tree_scrolled_window,
+                             record->byte_scrolled_window,
+                             gtk_widget_get_parent(proto_tree_widget),
+                             gtk_widget_get_parent(byte_view_widget),
                              gtk_widget_get_parent(pkt_list_widget)}) {
             EXPECT_EQ(gtk_scrolled_window_get_placement(GTK_SCROLLED_WINDOW(w)), corner) << on_right;
             EXPECT_FALSE(gtk_scrolled_window_get_overlay_scrolling(GTK_SCROLLED_WINDOW(w)));
@@ -364,4 +366,4 @@ TEST(PacketWindow, TitlesAreCutBelow999CharactersAtWholeCells)
     packet_windows_destroy_all();
 }
 
-} // namespace
+}  // namespace

@@ -70,4 +70,4 @@ TEST(PluginsWithoutInit, EnableWarnsAndLeavesThePluginDisabled)
     EXPECT_EQ(plugins_enabled_count, 0u);
 }
 
-} // namespace
+}  // namespace

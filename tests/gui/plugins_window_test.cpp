@@ -143,16 +143,16 @@ protected:
 
 TEST_F(PluginsWindow, ListsTheLoadedPluginAndTogglesIt)
 {
-    EXPECT_EQ(rows(window), (std::vector<std::vector<std::string>>{
-                                {"orvtest.so", "Orvandel test protocol", "0.1", "No"}}));
+    EXPECT_EQ(rows(window),
+              (std::vector<std::vector<std::string>>{{"orvtest.so", "Orvandel test protocol", "0.1", "No"}}));
     GtkTreeView *list = GTK_TREE_VIEW(list_of(window));
     std::vector<std::string> titles;
     for (int i = 0; i < PLUGINS_COL_COUNT; i++)
         titles.push_back(gtk_tree_view_column_get_title(gtk_tree_view_get_column(list, i)));
     EXPECT_EQ(titles, (std::vector<std::string>{"Name", "Description", "Version", "Enabled"}));
     EXPECT_TRUE(gtk_tree_view_get_headers_visible(list));
-    EXPECT_EQ(gui_button_labels(window), (std::vector<std::string>{"Enable", "Disable", "Filter", "Close",
-                                                                   "Save status"}));
+    EXPECT_EQ(gui_button_labels(window),
+              (std::vector<std::string>{"Enable", "Disable", "Filter", "Close", "Save status"}));
 
     // Without a selected row the buttons do nothing.
     gtk_tree_selection_unselect_all(gtk_tree_view_get_selection(list));
@@ -279,4 +279,4 @@ TEST_F(PluginsWindow, SaveStatusWritesTheFileOrSaysWhyNot)
     g_rmdir(path.c_str());
 }
 
-} // namespace
+}  // namespace

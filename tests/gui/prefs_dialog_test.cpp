@@ -82,7 +82,7 @@ struct PrefsDialog : testing::Test {
     void TearDown() override { gui_destroy_windows_titled(title); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(PrefsDialog, OneDialogWithItsPagesAndButtons)
 {
@@ -109,8 +109,11 @@ TEST_F(PrefsDialog, OneDialogWithItsPagesAndButtons)
         EXPECT_STREQ(gtk_notebook_get_tab_label_text(GTK_NOTEBOOK(notebook), page), tabs[i].first);
         EXPECT_EQ(gui_data_widget(window, tabs[i].second), page) << tabs[i].second;
     }
-    for (const char *label : {"Set:", "Vertical Scrollbar Placement:", "Packet-list selection bar movement:",
-                              "Protocol-tree selection bar movement:", "Protocol-tree line style:",
+    for (const char *label : {"Set:",
+                              "Vertical Scrollbar Placement:",
+                              "Packet-list selection bar movement:",
+                              "Protocol-tree selection bar movement:",
+                              "Protocol-tree line style:",
                               "Protocol-tree expander style:"})
         EXPECT_NE(std::find(labels.begin(), labels.end(), label), labels.end()) << label;
     std::vector<GtkWidget *> options = gui_options(window);
@@ -223,7 +226,7 @@ void set_stream_color(GtkWidget *window, int item, double red, double green, dou
     gui_process_events();
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(PrefsDialog, StreamColoursCommitOnOkAndTruncate)
 {

@@ -54,7 +54,13 @@ std::vector<GtkWidget *> options_of(GtkWidget *page)
 }
 
 // Rows of the GUI page's table.
-enum { SCROLLBAR, PACKET_LIST_BROWSE, TREE_BROWSE, LINE_STYLE, EXPANDER_STYLE };
+enum {
+    SCROLLBAR,
+    PACKET_LIST_BROWSE,
+    TREE_BROWSE,
+    LINE_STYLE,
+    EXPANDER_STYLE
+};
 
 void choose(GtkWidget *window, int row, int value)
 {
@@ -65,8 +71,8 @@ void choose(GtkWidget *window, int row, int value)
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 GtkColorSelection *stream_colorsel(GtkWidget *window)
 {
-    return GTK_COLOR_SELECTION(g_object_get_data(G_OBJECT(page_of(window, "tcp_stream_options_page")),
-                                                 "stream_colorselection"));
+    return GTK_COLOR_SELECTION(
+        g_object_get_data(G_OBJECT(page_of(window, "tcp_stream_options_page")), "stream_colorselection"));
 }
 
 // Picks the colour by its "Set:" item (0 client fg, 1 client bg, 2 server fg, 3 server bg) and sets it.
@@ -94,8 +100,8 @@ GtkWidget *sample_text(GtkWidget *window)
 // The colour of a tag of the sample's buffer.
 GdkRGBA tag_color(GtkWidget *text, const char *tag_name, const char *property)
 {
-    GtkTextTag *tag =
-        gtk_text_tag_table_lookup(gtk_text_buffer_get_tag_table(gtk_text_view_get_buffer(GTK_TEXT_VIEW(text))), tag_name);
+    GtkTextTag *tag = gtk_text_tag_table_lookup(
+        gtk_text_buffer_get_tag_table(gtk_text_view_get_buffer(GTK_TEXT_VIEW(text))), tag_name);
     GdkRGBA *color = nullptr;
     if (tag)
         g_object_get(tag, property, &color, nullptr);
@@ -151,7 +157,7 @@ struct PrefsPages : testing::Test {
     }
 };
 
-} // namespace
+}  // namespace
 
 // Stream colours are working copies: Cancel leaves user_prefs, and the next dialog shows the old
 // colours; moving "Set:" keeps the colour being left; the sample shows the working colours.
@@ -209,8 +215,8 @@ TEST_F(PrefsPages, TheSampleIsSizedFromTheStreamFont)
     EXPECT_EQ(height, 2 * font_line_height(text, medium_font));
     EXPECT_GT(height, 0);
     PangoFontDescription *font = nullptr;
-    GtkTextTag *tag =
-        gtk_text_tag_table_lookup(gtk_text_buffer_get_tag_table(gtk_text_view_get_buffer(GTK_TEXT_VIEW(text))), "server");
+    GtkTextTag *tag = gtk_text_tag_table_lookup(
+        gtk_text_buffer_get_tag_table(gtk_text_view_get_buffer(GTK_TEXT_VIEW(text))), "server");
     g_object_get(tag, "font-desc", &font, nullptr);
     ASSERT_NE(font, nullptr);
     EXPECT_TRUE(pango_font_description_equal(font, medium_font));
@@ -233,8 +239,10 @@ TEST_F(PrefsPages, GuiChoicesReachEveryOpenViewAndCancelRestoresThem)
     gui_process_events();
     ASSERT_EQ(packet_windows.size(), 1u);
     packet_window *record = packet_windows[0];
-    const std::vector<GtkWidget *> scrolled = {stream_scrolled, record->tree_scrolled_window,
-                                               record->byte_scrolled_window, gtk_widget_get_parent(pkt_list_widget),
+    const std::vector<GtkWidget *> scrolled = {stream_scrolled,
+                                               record->tree_scrolled_window,
+                                               record->byte_scrolled_window,
+                                               gtk_widget_get_parent(pkt_list_widget),
                                                gtk_widget_get_parent(proto_tree_widget)};
     const std::vector<GtkWidget *> trees = {proto_tree_widget, record->tree_view};
     const preferences before = user_prefs;

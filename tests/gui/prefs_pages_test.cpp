@@ -81,8 +81,7 @@ struct columns_page {
     GtkComboBox *format;
 
     explicit columns_page(GtkWidget *window)
-        : page(page_of(window, "column_options_page")),
-          list(GTK_LIST_BOX(gui_find_all(page, GTK_TYPE_LIST_BOX).at(0))),
+        : page(page_of(window, "column_options_page")), list(GTK_LIST_BOX(gui_find_all(page, GTK_TYPE_LIST_BOX).at(0))),
           title(GTK_ENTRY(gui_find_all(page, GTK_TYPE_ENTRY).at(0))),
           format(GTK_COMBO_BOX(gui_find_all(page, GTK_TYPE_COMBO_BOX).at(0)))
     {
@@ -148,8 +147,8 @@ void set_pref_columns(const column_pairs &columns)
     g_list_free(user_prefs.column_list);
     user_prefs.column_list = nullptr;
     for (const auto &column : columns)
-        user_prefs.column_list =
-            g_list_append(user_prefs.column_list, prefs_column_entry_new(column.first.c_str(), column.second.c_str()));
+        user_prefs.column_list = g_list_append(user_prefs.column_list,
+                                               prefs_column_entry_new(column.first.c_str(), column.second.c_str()));
     user_prefs.column_count = static_cast<int>(columns.size());
 }
 
@@ -176,11 +175,16 @@ struct PrefsPages : testing::Test {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(PrefsPages, EachButtonRunsEveryPagesOperation)
 {
-    enum { OK, SAVE, CANCEL, CLOSE };
+    enum {
+        OK,
+        SAVE,
+        CANCEL,
+        CLOSE
+    };
     struct button_case {
         int how;
         bool entries_copied;  // Printing: OK and Save copy the entries
@@ -221,10 +225,18 @@ TEST_F(PrefsPages, EachButtonRunsEveryPagesOperation)
         gui_process_events();
 
         switch (c.how) {
-        case OK: gui_click_labelled(window, "OK"); break;
-        case SAVE: gui_click_labelled(window, "Save"); break;
-        case CANCEL: gui_click_labelled(window, "Cancel"); break;
-        case CLOSE: close_by_window_manager(window); break;
+        case OK:
+            gui_click_labelled(window, "OK");
+            break;
+        case SAVE:
+            gui_click_labelled(window, "Save");
+            break;
+        case CANCEL:
+            gui_click_labelled(window, "Cancel");
+            break;
+        case CLOSE:
+            close_by_window_manager(window);
+            break;
         }
 
         EXPECT_EQ(std::string(user_prefs.print_command), c.entries_copied ? "lpr -Pnew" : "lpr");
@@ -272,7 +284,8 @@ TEST_F(PrefsPages, PrintingStartsFromUserPrefs)
         EXPECT_EQ(user_prefs.print_destination, c.destination);
         // Whichever destination, everything stays usable.
         for (GtkWidget *w : {GTK_WIDGET(printing_entry(window, "printer_command_entry")),
-                             GTK_WIDGET(printing_entry(window, "printer_file_entry")), button(page, "File:")})
+                             GTK_WIDGET(printing_entry(window, "printer_file_entry")),
+                             button(page, "File:")})
             EXPECT_TRUE(gtk_widget_get_sensitive(w));
         gui_click_labelled(window, "Cancel");
     }
@@ -352,7 +365,8 @@ TEST_F(PrefsPages, PrintToAFileSelectionFillsTheEntryAndClosesWithThePage)
     GtkWidget *selection = gui_only_window(browse_title);
     ASSERT_NE(selection, nullptr);
     EXPECT_EQ(gui_data_widget(window, "file_sel_dialog_ptr"), selection);
-    EXPECT_EQ(gui_data_widget(selection, "printer_file_entry"), GTK_WIDGET(printing_entry(window, "printer_file_entry")));
+    EXPECT_EQ(gui_data_widget(selection, "printer_file_entry"),
+              GTK_WIDGET(printing_entry(window, "printer_file_entry")));
     gtk_button_clicked(GTK_BUTTON(file_button));  // raises the open one
     EXPECT_EQ(gui_only_window(browse_title), selection);
 
@@ -396,15 +410,38 @@ TEST_F(PrefsPages, PrintToAFileSelectionFillsTheEntryAndClosesWithThePage)
 
 TEST_F(PrefsPages, ColumnsOfferTheFormatTableByTitleAndStoreItsStrings)
 {
-    const char *const titles[NUM_COL_FMTS] = {
-        "Number", "Time (command line specified)", "Relative time", "Absolute time", "Delta time",
-        "Source address", "Src addr (resolved)", "Src addr (unresolved)", "Hardware src addr",
-        "Hw src addr (resolved)", "Hw src addr (unresolved)", "Network src addr", "Net src addr (resolved)",
-        "Net src addr (unresolved)", "Destination address", "Dest addr (resolved)", "Dest addr (unresolved)",
-        "Hardware dest addr", "Hw dest addr (resolved)", "Hw dest addr (unresolved)", "Network dest addr",
-        "Net dest addr (resolved)", "Net dest addr (unresolved)", "Source port", "Src port (resolved)",
-        "Src port (unresolved)", "Destination port", "Dest port (resolved)", "Dest port (unresolved)", "Protocol",
-        "Information", "Packet length (bytes)"};
+    const char *const titles[NUM_COL_FMTS] = {"Number",
+                                              "Time (command line specified)",
+                                              "Relative time",
+                                              "Absolute time",
+                                              "Delta time",
+                                              "Source address",
+                                              "Src addr (resolved)",
+                                              "Src addr (unresolved)",
+                                              "Hardware src addr",
+                                              "Hw src addr (resolved)",
+                                              "Hw src addr (unresolved)",
+                                              "Network src addr",
+                                              "Net src addr (resolved)",
+                                              "Net src addr (unresolved)",
+                                              "Destination address",
+                                              "Dest addr (resolved)",
+                                              "Dest addr (unresolved)",
+                                              "Hardware dest addr",
+                                              "Hw dest addr (resolved)",
+                                              "Hw dest addr (unresolved)",
+                                              "Network dest addr",
+                                              "Net dest addr (resolved)",
+                                              "Net dest addr (unresolved)",
+                                              "Source port",
+                                              "Src port (resolved)",
+                                              "Src port (unresolved)",
+                                              "Destination port",
+                                              "Dest port (resolved)",
+                                              "Dest port (unresolved)",
+                                              "Protocol",
+                                              "Information",
+                                              "Packet length (bytes)"};
     GtkWidget *window = open_dialog();
     ASSERT_NE(window, nullptr);
     columns_page columns(window);

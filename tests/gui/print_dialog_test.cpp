@@ -208,7 +208,8 @@ TEST(PrintDialog, FailuresAreShownAfterTheDialogCloses)
     } cases[] = {
         {false, "exit 3", "Couldn't run print command exit 3."},
         {false, "", "Couldn't run print command ."},
-        {true, out_path("no-such-dir/out.txt"),
+        {true,
+         out_path("no-such-dir/out.txt"),
          "An error occurred while writing to the file \"" + out_path("no-such-dir/out.txt") +
              "\": No such file or directory."},
         {true, "", "An error occurred while writing to the file \"\": No such file or directory."},
@@ -308,10 +309,15 @@ TEST(PrintPacket, FailuresAreShownAndNothingIsPrinted)
         std::string warning;
     } cases[] = {
         {0, "exit 1", "", "Couldn't run print command exit 1."},
-        {1, "", out_path("no-such-dir/packet.txt"),
+        {1,
+         "",
+         out_path("no-such-dir/packet.txt"),
          "An error occurred while writing to the file \"" + out_path("no-such-dir/packet.txt") +
              "\": No such file or directory."},
-        {1, "", "/dev/full", "The file \"/dev/full\" could not be saved because there is no space left on the file system."},
+        {1,
+         "",
+         "/dev/full",
+         "The file \"/dev/full\" could not be saved because there is no space left on the file system."},
         // No destination of either kind: nothing happens.
         {2, "exit 1", out_path("no-such-dir/x"), ""},
     };
@@ -325,4 +331,4 @@ TEST(PrintPacket, FailuresAreShownAndNothingIsPrinted)
     user_prefs.print_destination = 0;
 }
 
-} // namespace
+}  // namespace

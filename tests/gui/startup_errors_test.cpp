@@ -20,8 +20,8 @@ namespace {
 const char bad_filter[] = "frame.number ==";
 
 const bool registered = [] {
-    gui_register_start({{"-r", "/nonexistent-dir/trace.pcap", "-R", bad_filter, "-k", "-i", "orvnosuch0"},
-                        {{"preferences/", ""}}});
+    gui_register_start(
+        {{"-r", "/nonexistent-dir/trace.pcap", "-R", bad_filter, "-k", "-i", "orvnosuch0"}, {{"preferences/", ""}}});
     return true;
 }();
 
@@ -47,9 +47,8 @@ TEST(StartupErrors, ShownInMessageBoxes)
     };
     std::vector<std::string> texts = warning_texts();
     const std::string capture_failed = "The capture session could not be initiated (";
-    auto capture_message = std::find_if(texts.begin(), texts.end(), [&](const std::string &text) {
-        return text.rfind(capture_failed, 0) == 0;
-    });
+    auto capture_message = std::find_if(
+        texts.begin(), texts.end(), [&](const std::string &text) { return text.rfind(capture_failed, 0) == 0; });
     ASSERT_NE(capture_message, texts.end());
     texts.erase(capture_message);
     std::sort(expected.begin(), expected.end());
@@ -87,4 +86,4 @@ TEST(StartupErrors, ClosingTheWindowEndsTheMainLoop)
     EXPECT_EQ(gtk_main_level(), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -42,10 +42,19 @@ TEST(SummaryWindow, ShowsTheOpenFile)
     ASSERT_EQ(windows.size(), 1u);
     const std::string name = ORVANDEL_SOURCE_DIR "/samples/sample.pcap";
     std::vector<std::vector<std::string>> expected = {
-        {"File", "Name: " + name, "Length: 2218", std::string("Format: ") + kvn_file_type_name(KVN_FILE_LIBPCAP),
+        {"File",
+         "Name: " + name,
+         "Length: 2218",
+         std::string("Format: ") + kvn_file_type_name(KVN_FILE_LIBPCAP),
          "Snapshot length: 65535"},
-        {"Data", "Elapsed time: 2.832 seconds", "Between first and last packet: 2.832 seconds", "Packet count: 22",
-         "Filtered packet count: 22", "Avg. packets/sec: 7.768", "Dropped packets: 0", "Bytes of traffic: 3260",
+        {"Data",
+         "Elapsed time: 2.832 seconds",
+         "Between first and last packet: 2.832 seconds",
+         "Packet count: 22",
+         "Filtered packet count: 22",
+         "Avg. packets/sec: 7.768",
+         "Dropped packets: 0",
+         "Bytes of traffic: 3260",
          "Avg. bytes/sec: 1151.084"},
         {"Capture", "Interface: unknown", "Display filter: none", "Capture filter: none"},
     };
@@ -90,12 +99,17 @@ TEST(SummaryWindow, AveragesLeftOutWithoutASpanAndBigCountsShownWhole)
     std::vector<std::vector<std::string>> lines = groups(window);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0][2], "Length: 5000000000");
-    EXPECT_EQ(lines[1], (std::vector<std::string>{"Data", "Elapsed time: 0.000 seconds",
-                                                  "Between first and last packet: 0.000 seconds", "Packet count: 3",
-                                                  "Filtered packet count: 1", "Dropped packets: 0",
-                                                  "Bytes of traffic: 3000000000"}));
-    EXPECT_EQ(lines[2], (std::vector<std::string>{"Capture", "Interface: eth0", "Display filter: tcp",
-                                                  "Capture filter: port 80"}));
+    EXPECT_EQ(lines[1],
+              (std::vector<std::string>{"Data",
+                                        "Elapsed time: 0.000 seconds",
+                                        "Between first and last packet: 0.000 seconds",
+                                        "Packet count: 3",
+                                        "Filtered packet count: 1",
+                                        "Dropped packets: 0",
+                                        "Bytes of traffic: 3000000000"}));
+    EXPECT_EQ(
+        lines[2],
+        (std::vector<std::string>{"Capture", "Interface: eth0", "Display filter: tcp", "Capture filter: port 80"}));
     gtk_widget_destroy(window);
 
     // With a span, averages of more than 2^31 bytes; lines are cut at 1,023 characters and a
@@ -112,4 +126,4 @@ TEST(SummaryWindow, AveragesLeftOutWithoutASpanAndBigCountsShownWhole)
     gtk_widget_destroy(window);
 }
 
-} // namespace
+}  // namespace

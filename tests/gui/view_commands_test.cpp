@@ -126,9 +126,9 @@ protected:
 };
 
 struct match_case {
-    int row;             // packet-list row, all rows shown
-    const char *field;   // start of the tree row's label
-    const char *text;    // the filter Match Selected builds
+    int row;                          // packet-list row, all rows shown
+    const char *field;                // start of the tree row's label
+    const char *text;                 // the filter Match Selected builds
     std::vector<std::string> frames;  // what it then shows
 };
 
@@ -138,7 +138,9 @@ TEST_F(ViewCommands, MatchSelectedFiltersOnTheSelectedField)
         {4, "Source port: 1026", "tcp.srcport == 1026", {"5", "7", "8", "11"}},
         {2, "Source: 192.168.1.10", "ip.src == 192.168.1.10", {"3", "5", "7", "8", "11", "13", "15"}},
         // A clear flag matches its negation, which every non-TCP frame passes too.
-        {6, ".... ..0. = Syn: Not set", "!tcp.flags.syn",
+        {6,
+         ".... ..0. = Syn: Not set",
+         "!tcp.flags.syn",
          {"1", "2", "3", "4", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18", "20", "21", "22"}},
         // A protocol item compares all of its bytes where it starts.
         {2, "Internet Protocol", "frame[14] == 45:00:00:3d:01:01:40:00:40:11:b6:53:c0:a8:01:0a:c0:a8:01:01", {"3"}},
@@ -192,9 +194,10 @@ TEST_F(ViewCommands, WithoutASelectedFieldNothingChanges)
     activate(menus_bar_item("/Display/Match Selected"));
     std::vector<GtkWidget *> boxes = gui_windows_titled("Orvandel: Warning");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(gui_label_texts(boxes[0]).at(0), "Error determining selected bytes.  Please make\n"
-                                               "sure you have selected a field within the tree\n"
-                                               "view to be matched.");
+    EXPECT_EQ(gui_label_texts(boxes[0]).at(0),
+              "Error determining selected bytes.  Please make\n"
+              "sure you have selected a field within the tree\n"
+              "view to be matched.");
     EXPECT_EQ(filter_text(), "arp");
     EXPECT_EQ(shown_frames().size(), 2u);
 }
@@ -237,4 +240,4 @@ TEST_F(ViewCommands, AFieldOfNoLengthIsRefusedAndTheFilterStays)
     EXPECT_EQ(shown_frames(), shown);
 }
 
-} // namespace
+}  // namespace

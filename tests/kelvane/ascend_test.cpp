@@ -42,9 +42,10 @@ std::string xmit(const char *time, const std::vector<uint8_t> &data)
 
 std::string dialout_header(const char *date, const char *time, size_t length)
 {
-    return std::string("Date: ") + date + "   Time: 14:03:11\n  Cause an attempt to place call to 5551212\n"
-           "WD_DIALOUT_DISP: chunk 2b4c1e type IP.\n  (task: 40b220, time: " + time + ") " +
-           std::to_string(length) + " octets @ 2f2000\n";
+    return std::string("Date: ") + date +
+           "   Time: 14:03:11\n  Cause an attempt to place call to 5551212\n"
+           "WD_DIALOUT_DISP: chunk 2b4c1e type IP.\n  (task: 40b220, time: " +
+           time + ") " + std::to_string(length) + " octets @ 2f2000\n";
 }
 
 struct Expected {
@@ -117,8 +118,7 @@ TEST(Ascend, RereadsRecordsInAnyOrderIntoExactBuffers)
     for (size_t i : {3u, 0u, 2u, 1u, 3u}) {
         SCOPED_TRACE("record " + std::to_string(i + 1));
         const auto &rec = r.records[i];
-        auto again =
-            reread(KVN_FILE_ASCEND, stream, rec.data_offset, static_cast<int>(rec.header.captured_length));
+        auto again = reread(KVN_FILE_ASCEND, stream, rec.data_offset, static_cast<int>(rec.header.captured_length));
         ASSERT_TRUE(again.ok) << kvn_error_text(again.err);
         EXPECT_EQ(again.data, rec.data);
     }
@@ -252,43 +252,69 @@ TEST(Ascend, RecordParserResults)
     struct Case {
         const char *name;
         std::string text;
-        int err; // 0: the record reads
+        int err;  // 0: the record reads
         int32_t microseconds = 0;
         uint32_t captured_length = 0;
         uint32_t wire_length = 0;
         const char *user = "";
     } cases[] = {
-        {"length 0 ends at the first byte", xmit_header("XMIT-", "u", "1", "9.0", "0") + dump(hex("01")), 0, 0, 0, 0,
+        {"length 0 ends at the first byte",
+         xmit_header("XMIT-", "u", "1", "9.0", "0") + dump(hex("01")),
+         0,
+         0,
+         0,
+         0,
          "u"},
         {"two fraction digits", xmit_header("XMIT-", "u", "1", "9.05", "1") + dump(hex("01")), 0, 50000, 1, 1, "u"},
         {"one fraction digit", xmit_header("XMIT-", "u", "1", "9.5", "1") + dump(hex("01")), 0, 500000, 1, 1, "u"},
-        {"seven fraction digits keep six", xmit_header("XMIT-", "u", "1", "9.1234567", "1") + dump(hex("01")), 0,
-         123456, 1, 1, "u"},
-        {"user name cut to 63", xmit_header("XMIT-", std::string(70, 'n'), "1", "9.0", "1") + dump(hex("01")), 0, 0,
-         1, 1, "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"},
-        {"dump goes on past the length", xmit_header("XMIT-", "u", "1", "9.0", "2") + dump(hex("010203")), 0, 0, 2,
-         2, "u"},
-        {"seventeen bytes on a line", xmit_header("XMIT-", "u", "1", "9.0", "20") + dump(pattern(20, 0), 17),
+        {"seven fraction digits keep six",
+         xmit_header("XMIT-", "u", "1", "9.1234567", "1") + dump(hex("01")),
+         0,
+         123456,
+         1,
+         1,
+         "u"},
+        {"user name cut to 63",
+         xmit_header("XMIT-", std::string(70, 'n'), "1", "9.0", "1") + dump(hex("01")),
+         0,
+         0,
+         1,
+         1,
+         "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"},
+        {"dump goes on past the length",
+         xmit_header("XMIT-", "u", "1", "9.0", "2") + dump(hex("010203")),
+         0,
+         0,
+         2,
+         2,
+         "u"},
+        {"seventeen bytes on a line",
+         xmit_header("XMIT-", "u", "1", "9.0", "20") + dump(pattern(20, 0), 17),
          KVN_ERR_INVALID_RECORD},
-        {"nine dump lines", xmit_header("XMIT-", "u", "1", "9.0", "20") + dump(pattern(20, 0), 2),
+        {"nine dump lines",
+         xmit_header("XMIT-", "u", "1", "9.0", "20") + dump(pattern(20, 0), 2),
          KVN_ERR_INVALID_RECORD},
         {"a new record before the dump is complete",
          xmit_header("XMIT-", "u", "1", "9.0", "4") + dump(hex("0102")) + xmit("9.0", hex("03")),
          KVN_ERR_INVALID_RECORD},
-        {"three digits in a byte", xmit_header("XMIT-", "u", "1", "9.0", "2") + "  [0000]: 010 02\n",
+        {"three digits in a byte",
+         xmit_header("XMIT-", "u", "1", "9.0", "2") + "  [0000]: 010 02\n",
          KVN_ERR_INVALID_RECORD},
-        {"three-digit date number", dialout_header("021/16/2001", "7.0", 1) + dump(hex("01")),
+        {"three-digit date number", dialout_header("021/16/2001", "7.0", 1) + dump(hex("01")), KVN_ERR_INVALID_RECORD},
+        {"session beyond 32 bits",
+         xmit_header("XMIT-", "u", "4294967296", "9.0", "1") + dump(hex("01")),
          KVN_ERR_INVALID_RECORD},
-        {"session beyond 32 bits", xmit_header("XMIT-", "u", "4294967296", "9.0", "1") + dump(hex("01")),
+        {"length beyond 32 bits",
+         xmit_header("XMIT-", "u", "1", "9.0", "4294967297") + dump(hex("01")),
          KVN_ERR_INVALID_RECORD},
-        {"length beyond 32 bits", xmit_header("XMIT-", "u", "1", "9.0", "4294967297") + dump(hex("01")),
+        {"seconds beyond a time stamp",
+         xmit_header("XMIT-", "u", "1", "2147483648.0", "1") + dump(hex("01")),
          KVN_ERR_INVALID_RECORD},
-        {"seconds beyond a time stamp", xmit_header("XMIT-", "u", "1", "2147483648.0", "1") + dump(hex("01")),
+        {"user name longer than any token",
+         xmit_header("XMIT-", std::string(5000, 'n'), "1", "9.0", "1") + dump(hex("01")),
          KVN_ERR_INVALID_RECORD},
-        {"user name longer than any token", xmit_header("XMIT-", std::string(5000, 'n'), "1", "9.0", "1") +
-                                                dump(hex("01")),
-         KVN_ERR_INVALID_RECORD},
-        {"hex word where the session belongs", xmit_header("XMIT-", "u", "1a", "9.0", "1") + dump(hex("01")),
+        {"hex word where the session belongs",
+         xmit_header("XMIT-", "u", "1a", "9.0", "1") + dump(hex("01")),
          KVN_ERR_INVALID_RECORD},
         {"header cut by the file end", "XMIT-u:1:(task: 1, time:", KVN_ERR_TRUNCATED},
         {"no dump line after the header", xmit_header("XMIT-", "u", "1", "9.0", "1"), KVN_ERR_TRUNCATED},
@@ -324,4 +350,4 @@ TEST(Ascend, TraceSavedWithCrLfLineEndsReadsTheSame)
         EXPECT_EQ(r.records[i].data, expected[i].data) << "record " << i + 1;
 }
 
-} // namespace
+}  // namespace

@@ -13,10 +13,10 @@ struct BufferCase {
 TEST(Buffer, AssureSpaceCompactsAndGrows)
 {
     const BufferCase cases[] = {
-        {1500, 0, 0, 1500, 1500, 0, 0},   // fits exactly
-        {1500, 0, 0, 1501, 4025, 0, 0},   // grows by the ask plus 1,024
-        {30, 10, 20, 15, 1069, 0, 10},    // compacts, then still grows
-        {30, 20, 25, 15, 30, 0, 5},       // compaction alone suffices
+        {1500, 0, 0, 1500, 1500, 0, 0},  // fits exactly
+        {1500, 0, 0, 1501, 4025, 0, 0},  // grows by the ask plus 1,024
+        {30, 10, 20, 15, 1069, 0, 10},   // compacts, then still grows
+        {30, 20, 25, 15, 30, 0, 5},      // compaction alone suffices
     };
     for (const auto &c : cases) {
         buffer buf;
@@ -56,4 +56,4 @@ TEST(BufferDeathTest, RemovingMoreThanLiveIsFatal)
     buffer_free(&buf);
 }
 
-} // namespace
+}  // namespace

@@ -157,7 +157,10 @@ TEST(KelvaneCore, OpenGivesTheHandlesFields)
     kvn_reader_close(reader);
 }
 
-void count_cb(void *user_data, const kvn_packet_header *, int64_t, const uint8_t *) { ++*static_cast<int *>(user_data); }
+void count_cb(void *user_data, const kvn_packet_header *, int64_t, const uint8_t *)
+{
+    ++*static_cast<int *>(user_data);
+}
 
 TEST(KelvaneCore, ForEachStopsAfterCount)
 {
@@ -228,10 +231,10 @@ TEST(KelvaneCore, RecordsAreCheckedAgainstTheBytesRead)
     const Case cases[] = {
         {60, 60, 100, 0},
         {0, 0, 100, 0},
-        {60, 61, -1, KVN_ERR_INVALID_RECORD},          // claims more than it read
-        {0, 1500, -1, KVN_ERR_INVALID_RECORD},         // read nothing at all
+        {60, 61, -1, KVN_ERR_INVALID_RECORD},   // claims more than it read
+        {0, 1500, -1, KVN_ERR_INVALID_RECORD},  // read nothing at all
         {65535, 65535, 100, 0},
-        {65536, 65536, -1, KVN_ERR_INVALID_RECORD},    // above the maximum
+        {65536, 65536, -1, KVN_ERR_INVALID_RECORD},  // above the maximum
     };
     TempDir dir;
     std::string path = write_ten(dir);
@@ -265,8 +268,8 @@ TEST(KelvaneCore, RereadsMatchTheSequentialRead)
         const ReadRecord &r = all.records[i];
         std::vector<uint8_t> got(r.data.size());
         int err = 0;
-        ASSERT_TRUE(kvn_reread_record(KVN_FILE_LIBPCAP, stream, r.data_offset, got.data(),
-                                      static_cast<int>(got.size()), &err))
+        ASSERT_TRUE(
+            kvn_reread_record(KVN_FILE_LIBPCAP, stream, r.data_offset, got.data(), static_cast<int>(got.size()), &err))
             << kvn_error_text(err);
         EXPECT_EQ(got, r.data) << i;
     }
@@ -305,7 +308,7 @@ TEST(KelvaneCore, PseudoHeaderAccessorsShareTheFirstBytes)
     kvn_pseudo_header ph{};
     kvn_pseudo_set_isdn_from_network(&ph, 0x80);
     EXPECT_NE(kvn_pseudo_isdn_from_network(&ph), 0u);
-    EXPECT_EQ(kvn_pseudo_lapb_flags(&ph) & 0x80, 0x80); // both views agree on an ISDN record
+    EXPECT_EQ(kvn_pseudo_lapb_flags(&ph) & 0x80, 0x80);  // both views agree on an ISDN record
     kvn_pseudo_set_isdn_from_network(&ph, 0);
     EXPECT_EQ(kvn_pseudo_lapb_flags(&ph), 0);
     kvn_pseudo_set_lapb_flags(&ph, 0x80);
@@ -474,4 +477,4 @@ TEST(KelvaneCore, EveryWriterRoundTripsNoneOneAndTwoRecords)
     }
 }
 
-} // namespace
+}  // namespace

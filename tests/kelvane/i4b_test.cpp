@@ -19,8 +19,7 @@ bytes &i4b_record(bytes &out, bool big_endian, const Header &h, const std::vecto
 bytes &i4b_record(bytes &out, uint32_t type, uint32_t direction, const std::vector<uint8_t> &data,
                   bool big_endian = false)
 {
-    return i4b_record(out, big_endian, {static_cast<uint32_t>(32 + data.size()), 0, type, direction, 0, 0, 7, 8},
-                      data);
+    return i4b_record(out, big_endian, {static_cast<uint32_t>(32 + data.size()), 0, type, direction, 0, 0, 7, 8}, data);
 }
 
 class I4bFixture : public ::testing::TestWithParam<const char *> {};
@@ -35,16 +34,17 @@ TEST_P(I4bFixture, ChannelsDirectionsAndTimes)
     EXPECT_EQ(r.snapshot_length, 2048);
     EXPECT_EQ(r.encapsulation, KVN_ENCAP_PER_PACKET);
     EXPECT_TRUE(r.for_each_ok) << r.read_err;
-    expect_records(r.records, {
-                                  {960000000, 1, 12, 12, KVN_ENCAP_LAPD},
-                                  {960000000, 2, 10, 10, KVN_ENCAP_V120}, // B1 starts 08 01 7F
-                                  {960000001, 3, 8, 8, KVN_ENCAP_NULL},   // B2 decided by its own first record
-                                  {960000001, 4, 8, 8, KVN_ENCAP_NULL},
-                                  {960000002, 5, 9, 9, KVN_ENCAP_V120},
-                                  {960000003, 6, 6, 6, KVN_ENCAP_LAPD},
-                                  {960000004, 7, 3, 3, KVN_ENCAP_NULL},
-                                  {960000005, 999999, 2, 2, KVN_ENCAP_NULL},
-                              });
+    expect_records(r.records,
+                   {
+                       {960000000, 1, 12, 12, KVN_ENCAP_LAPD},
+                       {960000000, 2, 10, 10, KVN_ENCAP_V120},  // B1 starts 08 01 7F
+                       {960000001, 3, 8, 8, KVN_ENCAP_NULL},    // B2 decided by its own first record
+                       {960000001, 4, 8, 8, KVN_ENCAP_NULL},
+                       {960000002, 5, 9, 9, KVN_ENCAP_V120},
+                       {960000003, 6, 6, 6, KVN_ENCAP_LAPD},
+                       {960000004, 7, 3, 3, KVN_ENCAP_NULL},
+                       {960000005, 999999, 2, 2, KVN_ENCAP_NULL},
+                   });
     ASSERT_EQ(r.records.size(), 8u);
     const uint32_t from_network[] = {0, 0, 0x80, 0x80, 0x80, 0x80, 0, 0};
     for (size_t i = 0; i < 8; i++) {
@@ -67,11 +67,11 @@ INSTANTIATE_TEST_SUITE_P(ByteOrders, I4bFixture, ::testing::Values("i4b-le.trc",
 TEST(I4b, ProbeWantsAPlausibleFirstHeader)
 {
     const Header implausible[] = {
-        {40, 0, 7, 0, 0, 0, 0, 0},    // channel type 7
-        {40, 5, 1, 0, 0, 0, 0, 0},    // unit 5
-        {40, 0, 1, 3, 0, 0, 0, 0},    // direction 3
-        {40, 0, 1, 0, 2049, 0, 0, 0}, // truncation past 2,048
-        {2, 0, 1, 0, 0, 0, 0, 0},     // length below 3
+        {40, 0, 7, 0, 0, 0, 0, 0},     // channel type 7
+        {40, 5, 1, 0, 0, 0, 0, 0},     // unit 5
+        {40, 0, 1, 3, 0, 0, 0, 0},     // direction 3
+        {40, 0, 1, 0, 2049, 0, 0, 0},  // truncation past 2,048
+        {2, 0, 1, 0, 0, 0, 0, 0},      // length below 3
     };
     for (const Header &h : implausible)
         for (bool big : {false, true}) {
@@ -145,12 +145,13 @@ TEST(I4b, V120GuessReadsOnlyTheBytesARecordHas)
     TempFile f(out);
     const ReadResult r = read_all(f);
     EXPECT_TRUE(r.for_each_ok);
-    expect_records(r.records, {
-                                  {7, 8, 2, 2, KVN_ENCAP_NULL},
-                                  {7, 8, 3, 3, KVN_ENCAP_NULL},
-                                  {7, 8, 3, 3, KVN_ENCAP_V120},
-                                  {7, 8, 1, 1, KVN_ENCAP_V120},
-                              });
+    expect_records(r.records,
+                   {
+                       {7, 8, 2, 2, KVN_ENCAP_NULL},
+                       {7, 8, 3, 3, KVN_ENCAP_NULL},
+                       {7, 8, 3, 3, KVN_ENCAP_V120},
+                       {7, 8, 1, 1, KVN_ENCAP_V120},
+                   });
 }
 
-} // namespace
+}  // namespace

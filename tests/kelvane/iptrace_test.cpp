@@ -22,8 +22,14 @@ bytes &ipt2(bytes &out, uint32_t seconds, uint32_t nanoseconds, unsigned if_type
     return out.fill(data_length, 0x50);
 }
 
-bytes v1() { return bytes().raw("iptrace 1.0"); }
-bytes v2() { return bytes().raw("iptrace 2.0"); }
+bytes v1()
+{
+    return bytes().raw("iptrace 1.0");
+}
+bytes v2()
+{
+    return bytes().raw("iptrace 2.0");
+}
 
 TEST(Iptrace, Version1FixtureSettlesPerPacketEncapsulation)
 {
@@ -34,10 +40,11 @@ TEST(Iptrace, Version1FixtureSettlesPerPacketEncapsulation)
     EXPECT_EQ(r.snapshot_length, 0);
     EXPECT_EQ(r.encapsulation_at_open, KVN_ENCAP_UNKNOWN);
     EXPECT_TRUE(r.for_each_ok) << r.read_err;
-    expect_records(r.records, {
-                                  {900000000, 0, 60, 60, KVN_ENCAP_ETHER},
-                                  {900000001, 0, 40, 40, KVN_ENCAP_RAWIP},
-                              });
+    expect_records(r.records,
+                   {
+                       {900000000, 0, 60, 60, KVN_ENCAP_ETHER},
+                       {900000001, 0, 40, 40, KVN_ENCAP_RAWIP},
+                   });
     EXPECT_EQ(r.encapsulation, KVN_ENCAP_PER_PACKET);
     ASSERT_EQ(r.records.size(), 2u);
     EXPECT_EQ(r.records[0].data_offset, 11 + 30);
@@ -52,13 +59,14 @@ TEST(Iptrace, Version2FixtureWithAtmRecords)
     ASSERT_TRUE(r.opened) << r.open_err;
     EXPECT_EQ(r.file_type, KVN_FILE_IPTRACE_2_0);
     EXPECT_TRUE(r.for_each_ok) << r.read_err;
-    expect_records(r.records, {
-                                  {1000000000, 1500, 64, 64, KVN_ENCAP_ETHER}, // 1,500,000 ns
-                                  {1000000001, 999999, 50, 50, KVN_ENCAP_TR},
-                                  {1000000002, 0, 48, 48, KVN_ENCAP_ATM_SNIFFER},
-                                  {1000000003, 250, 52, 52, KVN_ENCAP_ATM_SNIFFER},
-                                  {1000000004, 0, 36, 36, KVN_ENCAP_FDDI_SWAPPED},
-                              });
+    expect_records(r.records,
+                   {
+                       {1000000000, 1500, 64, 64, KVN_ENCAP_ETHER},  // 1,500,000 ns
+                       {1000000001, 999999, 50, 50, KVN_ENCAP_TR},
+                       {1000000002, 0, 48, 48, KVN_ENCAP_ATM_SNIFFER},
+                       {1000000003, 250, 52, 52, KVN_ENCAP_ATM_SNIFFER},
+                       {1000000004, 0, 36, 36, KVN_ENCAP_FDDI_SWAPPED},
+                   });
     EXPECT_EQ(r.encapsulation, KVN_ENCAP_PER_PACKET);
     ASSERT_EQ(r.records.size(), 5u);
 
@@ -88,10 +96,11 @@ TEST(Iptrace, AllEthernetKeepsEthernetFileWide)
     const ReadResult r = read_all(path);
     ASSERT_TRUE(r.opened) << r.open_err;
     EXPECT_TRUE(r.for_each_ok) << r.read_err;
-    expect_records(r.records, {
-                                  {1100000000, 0, 60, 60, KVN_ENCAP_ETHER},
-                                  {1100000000, 1, 70, 70, KVN_ENCAP_ETHER},
-                              });
+    expect_records(r.records,
+                   {
+                       {1100000000, 0, 60, 60, KVN_ENCAP_ETHER},
+                       {1100000000, 1, 70, 70, KVN_ENCAP_ETHER},
+                   });
     EXPECT_EQ(r.encapsulation, KVN_ENCAP_ETHER);
 }
 
@@ -101,9 +110,14 @@ TEST(Iptrace, InterfaceTypesAndTheirEncapsulations)
         unsigned type;
         int encapsulation;
     } known[] = {
-        {0x04, KVN_ENCAP_RAWIP}, {0x06, KVN_ENCAP_ETHER}, {0x09, KVN_ENCAP_TR},
-        {0x0C, KVN_ENCAP_RAWIP}, {0x0F, KVN_ENCAP_FDDI_SWAPPED}, {0x10, KVN_ENCAP_LAPB},
-        {0x18, KVN_ENCAP_RAWIP}, {0x25, KVN_ENCAP_ATM_SNIFFER},
+        {0x04, KVN_ENCAP_RAWIP},
+        {0x06, KVN_ENCAP_ETHER},
+        {0x09, KVN_ENCAP_TR},
+        {0x0C, KVN_ENCAP_RAWIP},
+        {0x0F, KVN_ENCAP_FDDI_SWAPPED},
+        {0x10, KVN_ENCAP_LAPB},
+        {0x18, KVN_ENCAP_RAWIP},
+        {0x25, KVN_ENCAP_ATM_SNIFFER},
     };
     for (const auto &k : known) {
         bytes out = v1();
@@ -135,7 +149,7 @@ TEST(Iptrace, InterfaceTypesAndTheirEncapsulations)
 TEST(Iptrace, AtmAddressTextsAndWholeSecondsOfNanoseconds)
 {
     bytes out = v2();
-    ipt2(out, 7, 0, 0x25, 8, "255.6553", 1); // all eight bytes used, no NUL
+    ipt2(out, 7, 0, 0x25, 8, "255.6553", 1);  // all eight bytes used, no NUL
     ipt2(out, 7, 0, 0x25, 8, "12.x", 0);
     ipt2(out, 7, 2500000000u, 0x06, 8);
     TempFile f(out);
@@ -177,28 +191,46 @@ struct BadRecord {
 TEST(Iptrace, BadRecordLengthsAndTruncation)
 {
     const BadRecord cases[] = {
-        {"1.0 length below its header", with(v1(), [](bytes &b) {
-             ipt1(b, 1, 6, 4);
-             b.be32(21).zeros(26);
-         }), KVN_ERR_INVALID_RECORD, 1},
-        {"2.0 length below its header", with(v2(), [](bytes &b) {
-             ipt2(b, 1, 0, 6, 0, "en0", 0, static_cast<uint32_t>(-1));
-         }), KVN_ERR_INVALID_RECORD, 0},
-        {"2.0 length past any frame", with(v2(), [](bytes &b) {
-             ipt2(b, 1, 0, 6, 4);
-             ipt2(b, 1, 0, 6, 4, "en0", 0, 70000);
-         }), KVN_ERR_INVALID_RECORD, 1},
-        {"2.0 length of 0xFFFFFFFF", with(v2(), [](bytes &b) {
-             b.be32(0xFFFFFFFFu).zeros(36);
-         }), KVN_ERR_INVALID_RECORD, 0},
-        {"header cut short", with(v2(), [](bytes &b) {
-             ipt2(b, 1, 0, 6, 4);
-             b.zeros(39);
-         }), KVN_ERR_TRUNCATED, 1},
-        {"data cut short", with(v1(), [](bytes &b) {
-             ipt1(b, 1, 6, 4);
-             b.pop_back();
-         }), KVN_ERR_TRUNCATED, 0},
+        {"1.0 length below its header",
+         with(v1(),
+              [](bytes &b) {
+                  ipt1(b, 1, 6, 4);
+                  b.be32(21).zeros(26);
+              }),
+         KVN_ERR_INVALID_RECORD,
+         1},
+        {"2.0 length below its header",
+         with(v2(), [](bytes &b) { ipt2(b, 1, 0, 6, 0, "en0", 0, static_cast<uint32_t>(-1)); }),
+         KVN_ERR_INVALID_RECORD,
+         0},
+        {"2.0 length past any frame",
+         with(v2(),
+              [](bytes &b) {
+                  ipt2(b, 1, 0, 6, 4);
+                  ipt2(b, 1, 0, 6, 4, "en0", 0, 70000);
+              }),
+         KVN_ERR_INVALID_RECORD,
+         1},
+        {"2.0 length of 0xFFFFFFFF",
+         with(v2(), [](bytes &b) { b.be32(0xFFFFFFFFu).zeros(36); }),
+         KVN_ERR_INVALID_RECORD,
+         0},
+        {"header cut short",
+         with(v2(),
+              [](bytes &b) {
+                  ipt2(b, 1, 0, 6, 4);
+                  b.zeros(39);
+              }),
+         KVN_ERR_TRUNCATED,
+         1},
+        {"data cut short",
+         with(v1(),
+              [](bytes &b) {
+                  ipt1(b, 1, 6, 4);
+                  b.pop_back();
+              }),
+         KVN_ERR_TRUNCATED,
+         0},
     };
     for (const BadRecord &c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,4 +254,4 @@ TEST(Iptrace, RecordOfOnlyAHeaderHasNoData)
     expect_records(r.records, {{3, 0, 0, 0, KVN_ENCAP_ETHER}, {4, 0, 2, 2, KVN_ENCAP_ETHER}});
 }
 
-} // namespace
+}  // namespace

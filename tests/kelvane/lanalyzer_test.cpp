@@ -49,12 +49,13 @@ TEST_F(Lanalyzer, EthernetFixtureHasExactTimesAndLengths)
     EXPECT_EQ(r.snapshot_length, 1514);
     EXPECT_EQ(r.encapsulation, KVN_ENCAP_ETHER);
     EXPECT_TRUE(r.for_each_ok) << r.read_err;
-    expect_records(r.records, {
-                                  {FEB29_2000, 0, 60, 60, KVN_ENCAP_ETHER},
-                                  {FEB29_2000 + 1, 0, 64, 64, KVN_ENCAP_ETHER},       // 2,000,000 ticks
-                                  {FEB29_2000 + 6442, 614787, 100, 1514, KVN_ENCAP_ETHER}, // odd tick dropped
-                                  {FEB29_2000, 123457, 60, 60, KVN_ENCAP_ETHER},      // 246,914 ticks, exactly
-                              });
+    expect_records(r.records,
+                   {
+                       {FEB29_2000, 0, 60, 60, KVN_ENCAP_ETHER},
+                       {FEB29_2000 + 1, 0, 64, 64, KVN_ENCAP_ETHER},             // 2,000,000 ticks
+                       {FEB29_2000 + 6442, 614787, 100, 1514, KVN_ENCAP_ETHER},  // odd tick dropped
+                       {FEB29_2000, 123457, 60, 60, KVN_ENCAP_ETHER},            // 246,914 ticks, exactly
+                   });
     ASSERT_EQ(r.records.size(), 4u);
     EXPECT_EQ(r.records[0].data, pattern(60, 10));
     EXPECT_EQ(r.records[3].data, pattern(60, 13));
@@ -110,65 +111,97 @@ struct BadFile {
     const char *what;
     bytes file;
     bool opens;
-    int err; // the open's code when it fails, else the read's
+    int err;  // the open's code when it fails, else the read's
     size_t records;
-    const char *message; // logged before the failure, or null
+    const char *message;  // logged before the failure, or null
 };
 
 TEST_F(Lanalyzer, MalformedFilesFailWithTheirCodes)
 {
     const BadFile cases[] = {
         {"summary shorter than 210 bytes",
-         with(bytes(), [](bytes &b) {
-             lan_record(b, 0x1001, bytes());
-             lan_record(b, 0x1002, summary_body(1, 1, 2000, 0xE2, 200));
-             lan_record(b, 0x1005, packet_body(0, 64, 10));
-         }),
-         false, KVN_ERR_INVALID_RECORD, 0, nullptr},
+         with(bytes(),
+              [](bytes &b) {
+                  lan_record(b, 0x1001, bytes());
+                  lan_record(b, 0x1002, summary_body(1, 1, 2000, 0xE2, 200));
+                  lan_record(b, 0x1005, packet_body(0, 64, 10));
+              }),
+         false,
+         KVN_ERR_INVALID_RECORD,
+         0,
+         nullptr},
         {"unknown board type",
-         with(bytes(), [](bytes &b) {
-             lan_record(b, 0x1001, bytes());
-             lan_record(b, 0x1002, summary_body(1, 1, 2000, 7));
-             lan_record(b, 0x1005, packet_body(0, 64, 10));
-         }),
-         false, KVN_ERR_UNSUPPORTED_DATA, 0, "lanalyzer: board type 7 unknown"},
+         with(bytes(),
+              [](bytes &b) {
+                  lan_record(b, 0x1001, bytes());
+                  lan_record(b, 0x1002, summary_body(1, 1, 2000, 7));
+                  lan_record(b, 0x1005, packet_body(0, 64, 10));
+              }),
+         false,
+         KVN_ERR_UNSUPPORTED_DATA,
+         0,
+         "lanalyzer: board type 7 unknown"},
         {"packet before any summary",
-         with(bytes(), [](bytes &b) {
-             lan_record(b, 0x1001, bytes());
-             lan_record(b, 0x1005, packet_body(0, 64, 10));
-         }),
-         false, KVN_ERR_INVALID_RECORD, 0, nullptr},
+         with(bytes(),
+              [](bytes &b) {
+                  lan_record(b, 0x1001, bytes());
+                  lan_record(b, 0x1005, packet_body(0, 64, 10));
+              }),
+         false,
+         KVN_ERR_INVALID_RECORD,
+         0,
+         nullptr},
         {"summary after the first packet",
-         with(ether_start(), [](bytes &b) {
-             lan_record(b, 0x1005, packet_body(0, 64, 10));
-             lan_record(b, 0x1002, summary_body(1, 1, 2000, 0xE2));
-         }),
-         true, KVN_ERR_INVALID_RECORD, 1, "lanalyzer: record type 4098 seen after trace summary record"},
+         with(ether_start(),
+              [](bytes &b) {
+                  lan_record(b, 0x1005, packet_body(0, 64, 10));
+                  lan_record(b, 0x1002, summary_body(1, 1, 2000, 0xE2));
+              }),
+         true,
+         KVN_ERR_INVALID_RECORD,
+         1,
+         "lanalyzer: record type 4098 seen after trace summary record"},
         {"packet body shorter than its descriptor",
-         with(ether_start(), [](bytes &b) {
-             lan_record(b, 0x1005, packet_body(0, 64, 10));
-             lan_record(b, 0x1005, bytes().zeros(31));
-             lan_record(b, 0x1005, packet_body(0, 64, 10));
-         }),
-         true, KVN_ERR_INVALID_RECORD, 1, nullptr},
+         with(ether_start(),
+              [](bytes &b) {
+                  lan_record(b, 0x1005, packet_body(0, 64, 10));
+                  lan_record(b, 0x1005, bytes().zeros(31));
+                  lan_record(b, 0x1005, packet_body(0, 64, 10));
+              }),
+         true,
+         KVN_ERR_INVALID_RECORD,
+         1,
+         nullptr},
         {"file ends inside a record header",
-         with(ether_start(), [](bytes &b) {
-             lan_record(b, 0x1005, packet_body(0, 64, 10));
-             b.u8(0x05);
-         }),
-         true, KVN_ERR_TRUNCATED, 1, nullptr},
+         with(ether_start(),
+              [](bytes &b) {
+                  lan_record(b, 0x1005, packet_body(0, 64, 10));
+                  b.u8(0x05);
+              }),
+         true,
+         KVN_ERR_TRUNCATED,
+         1,
+         nullptr},
         {"file ends inside a descriptor",
-         with(ether_start(), [](bytes &b) {
-             lan_record(b, 0x1005, packet_body(0, 64, 10));
-             b.resize(b.size() - 20);
-         }),
-         true, KVN_ERR_TRUNCATED, 0, nullptr},
+         with(ether_start(),
+              [](bytes &b) {
+                  lan_record(b, 0x1005, packet_body(0, 64, 10));
+                  b.resize(b.size() - 20);
+              }),
+         true,
+         KVN_ERR_TRUNCATED,
+         0,
+         nullptr},
         {"file ends inside the data",
-         with(ether_start(), [](bytes &b) {
-             lan_record(b, 0x1005, packet_body(0, 64, 10));
-             b.pop_back();
-         }),
-         true, KVN_ERR_TRUNCATED, 0, nullptr},
+         with(ether_start(),
+              [](bytes &b) {
+                  lan_record(b, 0x1005, packet_body(0, 64, 10));
+                  b.pop_back();
+              }),
+         true,
+         KVN_ERR_TRUNCATED,
+         0,
+         nullptr},
     };
     for (const BadFile &c : cases) {
         SCOPED_TRACE(c.what);
@@ -200,4 +233,4 @@ TEST_F(Lanalyzer, TrueSizeBelowTheChecksumKeepsTheCapturedLength)
     expect_records(r.records, {{FEB29_2000, 2, 12, 12, KVN_ENCAP_ETHER}});
 }
 
-} // namespace
+}  // namespace

@@ -51,7 +51,9 @@ PcapRead read_with_libpcap(const std::string &path)
     struct pcap_pkthdr *h;
     const u_char *data;
     while (pcap_next_ex(p, &h, &data) == 1)
-        out.frames.push_back({static_cast<int32_t>(h->ts.tv_sec), static_cast<int32_t>(h->ts.tv_usec), h->len,
+        out.frames.push_back({static_cast<int32_t>(h->ts.tv_sec),
+                              static_cast<int32_t>(h->ts.tv_usec),
+                              h->len,
                               std::vector<uint8_t>(data, data + h->caplen)});
     pcap_close(p);
     return out;
@@ -111,8 +113,11 @@ TEST(LibpcapReal, BothByteOrdersReadAsLibpcapReadsThem)
 {
     std::vector<RawRecord> records;
     for (const Frame &f : sample_frames())
-        records.push_back({static_cast<uint32_t>(f.seconds), static_cast<uint32_t>(f.microseconds),
-                           static_cast<uint32_t>(f.data.size()), f.wire_length, f.data});
+        records.push_back({static_cast<uint32_t>(f.seconds),
+                           static_cast<uint32_t>(f.microseconds),
+                           static_cast<uint32_t>(f.data.size()),
+                           f.wire_length,
+                           f.data});
     TempDir dir;
     for (bool big_endian : {false, true}) {
         SCOPED_TRACE(big_endian ? "big-endian" : "little-endian");
@@ -176,7 +181,7 @@ TEST(LibpcapReal, TodaysLinkTypeNumbers)
         {DLT_ATM_CLIP, true, KVN_ENCAP_LINUX_ATM_CLIP},
         {DLT_NULL, true, KVN_ENCAP_NULL},
         {DLT_PPP, true, KVN_ENCAP_PPP},
-        {DLT_LINUX_SLL, false, KVN_ERR_NETWORK_TYPE}, // the "any" device: not decoded here
+        {DLT_LINUX_SLL, false, KVN_ERR_NETWORK_TYPE},  // the "any" device: not decoded here
         {DLT_IEEE802_11, false, KVN_ERR_NETWORK_TYPE},
     };
     TempDir dir;
@@ -229,22 +234,28 @@ TEST(LibpcapReal, TcpdumpCaptureOfLoopbackTraffic)
     std::string script = dir.file("capture.sh");
     std::string text = "set -e\n"
                        "ip link set lo up\n"
-                       "tcpdump -i lo -n -U -Z root -c 5 -w '" + capture + "' udp port 9999 2>'" + log + "' &\n"
+                       "tcpdump -i lo -n -U -Z root -c 5 -w '" +
+                       capture + "' udp port 9999 2>'" + log +
+                       "' &\n"
                        "dump=$!\n"
-                       "for i in $(seq 1 600); do grep -q 'listening on' '" + log + "' && break; sleep 0.05; done\n"
-                       "grep -q 'listening on' '" + log + "'\n"
+                       "for i in $(seq 1 600); do grep -q 'listening on' '" +
+                       log +
+                       "' && break; sleep 0.05; done\n"
+                       "grep -q 'listening on' '" +
+                       log +
+                       "'\n"
                        "for n in 1 2 3 4 5; do printf 'orvandel datagram %s' $n > /dev/udp/127.0.0.1/9999; done\n"
                        "wait $dump\n";
     write_file(script, std::vector<uint8_t>(text.begin(), text.end()));
-    ASSERT_EQ(run_script("unshare --net bash '" + script + "'"), 0) << "tcpdump failed; its log:\n"
-                                                                   << std::string(read_file(log).begin(),
-                                                                                  read_file(log).end());
+    ASSERT_EQ(run_script("unshare --net bash '" + script + "'"), 0)
+        << "tcpdump failed; its log:\n"
+        << std::string(read_file(log).begin(), read_file(log).end());
 
     ReadResult ours = read_all(capture);
     ASSERT_TRUE(ours.opened) << kvn_error_text(ours.open_err);
     EXPECT_TRUE(ours.for_each_ok) << kvn_error_text(ours.read_err);
     EXPECT_EQ(ours.file_type, KVN_FILE_LIBPCAP);
-    EXPECT_EQ(ours.encapsulation, KVN_ENCAP_ETHER); // lo delivers Ethernet frames
+    EXPECT_EQ(ours.encapsulation, KVN_ENCAP_ETHER);  // lo delivers Ethernet frames
     ASSERT_EQ(ours.records.size(), 5u);
     for (size_t i = 0; i < ours.records.size(); i++) {
         const ReadRecord &r = ours.records[i];
@@ -266,4 +277,4 @@ TEST(LibpcapReal, TcpdumpCaptureOfLoopbackTraffic)
     expect_rereads_match(capture, KVN_FILE_LIBPCAP, ours.records);
 }
 
-} // namespace
+}  // namespace

@@ -91,11 +91,11 @@ TEST(Libpcap, OldWritersLengthOrderIsUndone)
         uint32_t want_captured, want_wire;
     };
     const Case cases[] = {
-        {2, 100, 10, 10, 100}, // 2.2: always exchanged
-        {2, 10, 100, 100, 10}, // 2.2: even when that makes captured the larger
-        {3, 100, 10, 10, 100}, // 2.3: exchanged where captured would exceed wire
-        {3, 10, 100, 10, 100}, // 2.3: kept otherwise
-        {4, 10, 100, 10, 100}, // 2.4: never
+        {2, 100, 10, 10, 100},  // 2.2: always exchanged
+        {2, 10, 100, 100, 10},  // 2.2: even when that makes captured the larger
+        {3, 100, 10, 10, 100},  // 2.3: exchanged where captured would exceed wire
+        {3, 10, 100, 10, 100},  // 2.3: kept otherwise
+        {4, 10, 100, 10, 100},  // 2.4: never
     };
     TempDir dir;
     for (const Case &c : cases) {
@@ -121,12 +121,23 @@ TEST(Libpcap, LinkTypesMapToEncapsulations)
         int encapsulation;
     };
     const Case cases[] = {
-        {0, KVN_ENCAP_NULL},          {1, KVN_ENCAP_ETHER},        {2, KVN_ENCAP_UNKNOWN},
-        {6, KVN_ENCAP_TR},            {7, KVN_ENCAP_ARCNET},       {8, KVN_ENCAP_SLIP},
-        {9, KVN_ENCAP_PPP},           {10, KVN_ENCAP_FDDI},        {11, KVN_ENCAP_ATM_RFC1483},
-        {12, KVN_ENCAP_RAWIP},        {19, KVN_ENCAP_LINUX_ATM_CLIP}, {20, KVN_ENCAP_UNKNOWN},
-        {100, KVN_ENCAP_ATM_RFC1483}, {101, KVN_ENCAP_RAWIP},      {106, KVN_ENCAP_LINUX_ATM_CLIP},
-        {113, KVN_ENCAP_UNKNOWN},     {-1, KVN_ENCAP_UNKNOWN},
+        {0, KVN_ENCAP_NULL},
+        {1, KVN_ENCAP_ETHER},
+        {2, KVN_ENCAP_UNKNOWN},
+        {6, KVN_ENCAP_TR},
+        {7, KVN_ENCAP_ARCNET},
+        {8, KVN_ENCAP_SLIP},
+        {9, KVN_ENCAP_PPP},
+        {10, KVN_ENCAP_FDDI},
+        {11, KVN_ENCAP_ATM_RFC1483},
+        {12, KVN_ENCAP_RAWIP},
+        {19, KVN_ENCAP_LINUX_ATM_CLIP},
+        {20, KVN_ENCAP_UNKNOWN},
+        {100, KVN_ENCAP_ATM_RFC1483},
+        {101, KVN_ENCAP_RAWIP},
+        {106, KVN_ENCAP_LINUX_ATM_CLIP},
+        {113, KVN_ENCAP_UNKNOWN},
+        {-1, KVN_ENCAP_UNKNOWN},
     };
     TempDir dir;
     for (const Case &c : cases) {
@@ -179,8 +190,11 @@ TEST(Libpcap, BadFilesGiveTheirCodes)
         {"empty", {}, false, KVN_ERR_UNKNOWN_FORMAT},
         {"magic only", {0xD4, 0xC3, 0xB2, 0xA1}, false, KVN_ERR_UNKNOWN_FORMAT},
         {"header cut short", std::vector<uint8_t>(header.begin(), header.begin() + 20), false, KVN_ERR_UNKNOWN_FORMAT},
-        {"bad magic", {'n', 'o', 't', ' ', 'a', ' ', 'c', 'a', 'p', 't', 'u', 'r', 'e', ' ', 'f', 'i', 'l', 'e', ' ',
-                       'a', 't', ' ', 'a', 'l', 'l'}, false, KVN_ERR_UNKNOWN_FORMAT},
+        {"bad magic",
+         {'n', 'o', 't', ' ', 'a', ' ', 'c', 'a', 'p', 't', 'u', 'r', 'e',
+          ' ', 'f', 'i', 'l', 'e', ' ', 'a', 't', ' ', 'a', 'l', 'l'},
+         false,
+         KVN_ERR_UNKNOWN_FORMAT},
         {"nanosecond magic", with_header(nanosecond), false, KVN_ERR_UNKNOWN_FORMAT},
         {"version 1", with_header(v1), false, KVN_ERR_UNSUPPORTED_DATA},
         {"version 1, swapped", with_header(v1_swapped), false, KVN_ERR_UNSUPPORTED_DATA},
@@ -285,9 +299,12 @@ TEST(Libpcap, WritersRefuseWhatTheyCannotStore)
         int err;
     };
     const Case cases[] = {
-        {KVN_ENCAP_PER_PACKET, KVN_ERR_PER_PACKET_ENCAP}, {KVN_ENCAP_UNKNOWN, KVN_ERR_NETWORK_TYPE},
-        {KVN_ENCAP_LAPB, KVN_ERR_NETWORK_TYPE},           {KVN_ENCAP_ATM_SNIFFER, KVN_ERR_NETWORK_TYPE},
-        {KVN_ENCAP_ASCEND, KVN_ERR_NETWORK_TYPE},         {KVN_ENCAP_V120, KVN_ERR_NETWORK_TYPE},
+        {KVN_ENCAP_PER_PACKET, KVN_ERR_PER_PACKET_ENCAP},
+        {KVN_ENCAP_UNKNOWN, KVN_ERR_NETWORK_TYPE},
+        {KVN_ENCAP_LAPB, KVN_ERR_NETWORK_TYPE},
+        {KVN_ENCAP_ATM_SNIFFER, KVN_ERR_NETWORK_TYPE},
+        {KVN_ENCAP_ASCEND, KVN_ERR_NETWORK_TYPE},
+        {KVN_ENCAP_V120, KVN_ERR_NETWORK_TYPE},
         {KVN_NUM_ENCAP_TYPES, KVN_ERR_NETWORK_TYPE},
     };
     TempDir dir;
@@ -312,7 +329,7 @@ TEST(Libpcap, EncapsulationsAreWrittenAsTheirLinkTypes)
     struct Case {
         int encapsulation;
         uint32_t link_type;
-        int read_back; // both FDDI kinds come back as the canonical kind link type 10 means
+        int read_back;  // both FDDI kinds come back as the canonical kind link type 10 means
     };
     const Case cases[] = {
         {KVN_ENCAP_ETHER, 1, KVN_ENCAP_ETHER},
@@ -347,10 +364,10 @@ TEST(Libpcap, EncapsulationsAreWrittenAsTheirLinkTypes)
 // addresses as before; the rest of the frame is never touched.
 TEST(Libpcap, FddiAddressesAreStoredInCanonicalOrder)
 {
-    std::vector<uint8_t> frame = {0x50, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x80, 0x40, 0x20,
-                                  0x10, 0x08, 0x04, 0xAA, 0x01, 0x80};
-    std::vector<uint8_t> canonical = {0x50, 0x80, 0x40, 0xC0, 0x20, 0xA0, 0x60, 0x01, 0x02, 0x04,
-                                      0x08, 0x10, 0x20, 0xAA, 0x01, 0x80};
+    std::vector<uint8_t> frame = {
+        0x50, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0xAA, 0x01, 0x80};
+    std::vector<uint8_t> canonical = {
+        0x50, 0x80, 0x40, 0xC0, 0x20, 0xA0, 0x60, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0xAA, 0x01, 0x80};
     std::vector<uint8_t> short_frame = {0x50, 0x01, 0x02};
     std::vector<uint8_t> short_canonical = {0x50, 0x80, 0x40};
     struct Case {
@@ -366,8 +383,8 @@ TEST(Libpcap, FddiAddressesAreStoredInCanonicalOrder)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.encapsulation);
         std::string path = dir.file("fddi.pcap");
-        RawRecord r = {1, 2, static_cast<uint32_t>(c.written.size()), static_cast<uint32_t>(c.written.size()),
-                       c.written};
+        RawRecord r = {
+            1, 2, static_cast<uint32_t>(c.written.size()), static_cast<uint32_t>(c.written.size()), c.written};
         write_records(path, KVN_FILE_LIBPCAP, c.encapsulation, {r});
         ReadResult got = read_all(path);
         ASSERT_TRUE(got.opened);
@@ -377,4 +394,4 @@ TEST(Libpcap, FddiAddressesAreStoredInCanonicalOrder)
     }
 }
 
-} // namespace
+}  // namespace

@@ -14,7 +14,7 @@ namespace {
 constexpr int32_t start_seconds = 992599200;
 
 struct NetmonRecord {
-    uint64_t delta; // milliseconds (1.x) or microseconds (2.x) since the start
+    uint64_t delta;  // milliseconds (1.x) or microseconds (2.x) since the start
     uint32_t wire_length;
     std::vector<uint8_t> data;
 };
@@ -122,7 +122,7 @@ TEST(NetmonRead, CommittedFixturesRead)
     ASSERT_TRUE(v1.for_each_ok) << v1.read_err;
     EXPECT_EQ(v1.file_type, KVN_FILE_NETMON1);
     ASSERT_EQ(v1.records.size(), 3u);
-    EXPECT_EQ(v1.records[0].header.seconds, start + 65); // the table lists the last record first
+    EXPECT_EQ(v1.records[0].header.seconds, start + 65);  // the table lists the last record first
     EXPECT_EQ(v1.records[0].header.microseconds, 890000);
     EXPECT_EQ(v1.records[1].header.seconds, start + 2);
     EXPECT_EQ(v1.records[1].header.microseconds, 124000);
@@ -147,7 +147,7 @@ TEST(NetmonRead, NetworkTypesAndVersions)
     struct Case {
         unsigned major;
         uint16_t network;
-        int open_err; // 0: opens
+        int open_err;  // 0: opens
         int encapsulation;
     } cases[] = {
         {1, 1, 0, KVN_ENCAP_ETHER},
@@ -187,37 +187,69 @@ TEST(NetmonRead, DamagedFiles)
         const char *name;
         unsigned major;
         void (*damage)(NetmonFile &f);
-        int open_err;        // 0: the file opens
-        size_t records_read; // records delivered before reading stopped
-        int read_err;        // 0: reading ends cleanly
+        int open_err;         // 0: the file opens
+        size_t records_read;  // records delivered before reading stopped
+        int read_err;         // 0: reading ends cleanly
     } cases[] = {
-        {"frame table length not a multiple of 4", 1, [](NetmonFile &f) { f.image.put_le32(28, 6); },
-         KVN_ERR_UNSUPPORTED_DATA, 0, 0},
-        {"frame table past the end of the file", 1,
-         [](NetmonFile &f) { f.image.put_le32(24, uint32_t(f.image.size()) - 4); }, KVN_ERR_INVALID_RECORD, 0, 0},
-        {"frame table larger than the file", 1, [](NetmonFile &f) { f.image.put_le32(28, 0xFFFFFFFC); },
-         KVN_ERR_INVALID_RECORD, 0, 0},
-        {"frame table offset near 4 GB", 2, [](NetmonFile &f) { f.image.put_le32(24, 0xFFFFFFF8); },
-         KVN_ERR_INVALID_RECORD, 0, 0},
+        {"frame table length not a multiple of 4",
+         1,
+         [](NetmonFile &f) { f.image.put_le32(28, 6); },
+         KVN_ERR_UNSUPPORTED_DATA,
+         0,
+         0},
+        {"frame table past the end of the file",
+         1,
+         [](NetmonFile &f) { f.image.put_le32(24, uint32_t(f.image.size()) - 4); },
+         KVN_ERR_INVALID_RECORD,
+         0,
+         0},
+        {"frame table larger than the file",
+         1,
+         [](NetmonFile &f) { f.image.put_le32(28, 0xFFFFFFFC); },
+         KVN_ERR_INVALID_RECORD,
+         0,
+         0},
+        {"frame table offset near 4 GB",
+         2,
+         [](NetmonFile &f) { f.image.put_le32(24, 0xFFFFFFF8); },
+         KVN_ERR_INVALID_RECORD,
+         0,
+         0},
         {"file header cut short", 1, [](NetmonFile &f) { f.image.resize(40); }, KVN_ERR_UNKNOWN_FORMAT, 0, 0},
         {"unknown magic", 1, [](NetmonFile &f) { f.image[3] = 'X'; }, KVN_ERR_UNKNOWN_FORMAT, 0, 0},
         {"empty frame table", 1, [](NetmonFile &f) { f.image.put_le32(28, 0); }, 0, 0, 0},
-        {"entry past the end of the file", 1,
-         [](NetmonFile &f) { f.image.put_le32(f.image.size() - 4, uint32_t(f.image.size()) + 100); }, 0, 1,
+        {"entry past the end of the file",
+         1,
+         [](NetmonFile &f) { f.image.put_le32(f.image.size() - 4, uint32_t(f.image.size()) + 100); },
+         0,
+         1,
          KVN_ERR_TRUNCATED},
-        {"entry cutting the record header short", 1,
-         [](NetmonFile &f) { f.image.put_le32(f.image.size() - 4, uint32_t(f.image.size()) - 4); }, 0, 1,
+        {"entry cutting the record header short",
+         1,
+         [](NetmonFile &f) { f.image.put_le32(f.image.size() - 4, uint32_t(f.image.size()) - 4); },
+         0,
+         1,
          KVN_ERR_TRUNCATED},
-        {"captured length past the table and the file", 1,
+        {"captured length past the table and the file",
+         1,
          [](NetmonFile &f) {
              f.image[f.record_offsets[1] + 6] = 0xFF;
              f.image[f.record_offsets[1] + 7] = 0xFF;
          },
-         0, 1, KVN_ERR_TRUNCATED},
-        {"2.x captured length of 65536", 2,
-         [](NetmonFile &f) { f.image.put_le32(f.record_offsets[1] + 12, 65536); }, 0, 1, KVN_ERR_INVALID_RECORD},
-        {"2.x captured length of 4 GB", 2,
-         [](NetmonFile &f) { f.image.put_le32(f.record_offsets[0] + 12, 0xFFFFFFFF); }, 0, 0,
+         0,
+         1,
+         KVN_ERR_TRUNCATED},
+        {"2.x captured length of 65536",
+         2,
+         [](NetmonFile &f) { f.image.put_le32(f.record_offsets[1] + 12, 65536); },
+         0,
+         1,
+         KVN_ERR_INVALID_RECORD},
+        {"2.x captured length of 4 GB",
+         2,
+         [](NetmonFile &f) { f.image.put_le32(f.record_offsets[0] + 12, 0xFFFFFFFF); },
+         0,
+         0,
          KVN_ERR_INVALID_RECORD},
     };
     for (const Case &k : cases) {
@@ -360,8 +392,8 @@ TEST(NetmonWrite, StoredMillisecondsAndStartTime)
 TEST(NetmonWrite, LengthsAndStampsThatDoNotFit)
 {
     std::vector<ReadRecord> records = {
-        make_record(start_seconds + 10, 0, pattern(100, 1), 100000), // wire length above 16 bits
-        make_record(start_seconds, 0, pattern(20, 2), 20),           // earlier than the first
+        make_record(start_seconds + 10, 0, pattern(100, 1), 100000),  // wire length above 16 bits
+        make_record(start_seconds, 0, pattern(20, 2), 20),            // earlier than the first
     };
     TempFile file;
     int err = 0;
@@ -395,7 +427,7 @@ TEST(NetmonWrite, OfferedOnlyForItsNetworkTypes)
         SCOPED_TRACE("encapsulation " + std::to_string(encapsulation));
         bool writable = encapsulation == KVN_ENCAP_ETHER || encapsulation == KVN_ENCAP_TR ||
                         encapsulation == KVN_ENCAP_FDDI || encapsulation == KVN_ENCAP_FDDI_SWAPPED;
-        int want = writable ? 0
+        int want = writable                                ? 0
                    : encapsulation == KVN_ENCAP_PER_PACKET ? KVN_ERR_PER_PACKET_ENCAP
                                                            : KVN_ERR_NETWORK_TYPE;
         EXPECT_EQ(kvn_netmon_can_write(KVN_FILE_NETMON1, encapsulation), want);
@@ -416,4 +448,4 @@ TEST(NetmonWrite, OfferedOnlyForItsNetworkTypes)
     EXPECT_EQ(err, KVN_ERR_CANT_SAVE_FORMAT);
 }
 
-} // namespace
+}  // namespace

@@ -53,17 +53,18 @@ TEST_P(NettlFixture, MixedRecordsKeepTheirOwnEncapsulation)
     EXPECT_EQ(r.encapsulation_at_open, KVN_ENCAP_PER_PACKET);
     EXPECT_EQ(r.encapsulation, KVN_ENCAP_PER_PACKET);
     EXPECT_TRUE(r.for_each_ok) << r.read_err;
-    expect_records(r.records, {
-                                  {950000000, 10, 40, 40, KVN_ENCAP_RAWIP}, // length field 0x00FF0028
-                                  {950000001, 20, 12, 12, KVN_ENCAP_LAPB},
-                                  {950000002, 30, 9, 9, KVN_ENCAP_LAPB},
-                                  {950000003, 999999, 28, 28, KVN_ENCAP_RAWIP},
-                              });
+    expect_records(r.records,
+                   {
+                       {950000000, 10, 40, 40, KVN_ENCAP_RAWIP},  // length field 0x00FF0028
+                       {950000001, 20, 12, 12, KVN_ENCAP_LAPB},
+                       {950000002, 30, 9, 9, KVN_ENCAP_LAPB},
+                       {950000003, 999999, 28, 28, KVN_ENCAP_RAWIP},
+                   });
     ASSERT_EQ(r.records.size(), 4u);
     EXPECT_EQ(r.records[0].data_offset, GetParam().first_data_offset);
     EXPECT_EQ(r.records[0].data, pattern(40, 50));
     EXPECT_EQ(r.records[3].data, pattern(28, 53));
-    EXPECT_EQ(kvn_pseudo_lapb_flags(&r.records[1].header.pseudo_header), 0x80); // flags 0x20: from the DCE
+    EXPECT_EQ(kvn_pseudo_lapb_flags(&r.records[1].header.pseudo_header), 0x80);  // flags 0x20: from the DCE
     EXPECT_EQ(kvn_pseudo_lapb_flags(&r.records[2].header.pseudo_header), 0x00);
     expect_rereads_match(path, r.file_type, r.records);
 }
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Files, NettlFixture,
 TEST(Nettl, OnlyTheDirectionBitSetsTheLapbFlag)
 {
     bytes out = file_header(magic_b, "10");
-    lapb_record(out, 0xDF, 1, 0, 3, false); // every bit but 0x20
+    lapb_record(out, 0xDF, 1, 0, 3, false);  // every bit but 0x20
     lapb_record(out, 0x20, 1, 0, 3, false);
     lapb_record(out, 0xFF, 1, 0, 3, false);
     TempFile f(out);
@@ -97,7 +98,7 @@ TEST(Nettl, ZeroDataLengthEndsTheTrace)
         if (lapb)
             lapb_record(out, 0, 2, 0, 0, false);
         else
-            ip_record(out, 0x00010000, 2, 0, 0, false); // low 16 bits are 0
+            ip_record(out, 0x00010000, 2, 0, 0, false);  // low 16 bits are 0
         ip_record(out, 8, 3, 0, 8, false);
         TempFile f(out);
         const ReadResult r = read_all(f);
@@ -131,33 +132,62 @@ struct BadFile {
 TEST(Nettl, TruncatedAndUnknownRecordsFail)
 {
     const BadFile cases[] = {
-        {"unknown record kind", with(file_header(magic_b, "10"), [](bytes &b) {
-             ip_record(b, 4, 1, 0, 4, false);
-             b.zeros(64).put_u8(b.size() - 61, 0x10);
-         }), KVN_ERR_NETWORK_TYPE, 1, "nettl: network type 16 unknown or unsupported"},
+        {"unknown record kind",
+         with(file_header(magic_b, "10"),
+              [](bytes &b) {
+                  ip_record(b, 4, 1, 0, 4, false);
+                  b.zeros(64).put_u8(b.size() - 61, 0x10);
+              }),
+         KVN_ERR_NETWORK_TYPE,
+         1,
+         "nettl: network type 16 unknown or unsupported"},
         // A preamble promises a record: ending right after it is a cut, not an end.
-        {"ends right after a preamble", with(file_header(magic_b, "10"), [](bytes &b) {
-             ip_record(b, 4, 1, 0, 4, false);
-             b.u8(0).u8(0).u8(0).u8(0x09);
-         }), KVN_ERR_TRUNCATED, 1, nullptr},
-        {"ends right after a LAPB preamble", with(file_header(magic_b, "10"), [](bytes &b) {
-             b.u8(0).u8(0).u8(0).u8(0x22);
-         }), KVN_ERR_TRUNCATED, 0, nullptr},
-        {"ends inside a preamble", with(file_header(magic_b, "10"), [](bytes &b) {
-             ip_record(b, 4, 1, 0, 4, false);
-             b.u8(0).u8(0);
-         }), KVN_ERR_TRUNCATED, 1, nullptr},
-        {"ends inside a header", with(file_header(magic_b, "10"), [](bytes &b) {
-             ip_record(b, 4, 1, 0, 4, false);
-             b.resize(b.size() - 30);
-         }), KVN_ERR_TRUNCATED, 0, nullptr},
-        {"ends inside the HP-UX 11 extra bytes", with(file_header(magic_a, "11"), [](bytes &b) {
-             lapb_record(b, 0, 1, 0, 0, false).zeros(2);
-         }), KVN_ERR_TRUNCATED, 0, nullptr},
-        {"ends inside the data", with(file_header(magic_a, "11"), [](bytes &b) {
-             lapb_record(b, 0, 1, 0, 6, true);
-             b.pop_back();
-         }), KVN_ERR_TRUNCATED, 0, nullptr},
+        {"ends right after a preamble",
+         with(file_header(magic_b, "10"),
+              [](bytes &b) {
+                  ip_record(b, 4, 1, 0, 4, false);
+                  b.u8(0).u8(0).u8(0).u8(0x09);
+              }),
+         KVN_ERR_TRUNCATED,
+         1,
+         nullptr},
+        {"ends right after a LAPB preamble",
+         with(file_header(magic_b, "10"), [](bytes &b) { b.u8(0).u8(0).u8(0).u8(0x22); }),
+         KVN_ERR_TRUNCATED,
+         0,
+         nullptr},
+        {"ends inside a preamble",
+         with(file_header(magic_b, "10"),
+              [](bytes &b) {
+                  ip_record(b, 4, 1, 0, 4, false);
+                  b.u8(0).u8(0);
+              }),
+         KVN_ERR_TRUNCATED,
+         1,
+         nullptr},
+        {"ends inside a header",
+         with(file_header(magic_b, "10"),
+              [](bytes &b) {
+                  ip_record(b, 4, 1, 0, 4, false);
+                  b.resize(b.size() - 30);
+              }),
+         KVN_ERR_TRUNCATED,
+         0,
+         nullptr},
+        {"ends inside the HP-UX 11 extra bytes",
+         with(file_header(magic_a, "11"), [](bytes &b) { lapb_record(b, 0, 1, 0, 0, false).zeros(2); }),
+         KVN_ERR_TRUNCATED,
+         0,
+         nullptr},
+        {"ends inside the data",
+         with(file_header(magic_a, "11"),
+              [](bytes &b) {
+                  lapb_record(b, 0, 1, 0, 6, true);
+                  b.pop_back();
+              }),
+         KVN_ERR_TRUNCATED,
+         0,
+         nullptr},
     };
     for (const BadFile &c : cases) {
         SCOPED_TRACE(c.what);
@@ -183,4 +213,4 @@ TEST(Nettl, MicrosecondsPastASecondCarryOver)
     expect_records(r.records, {{102, 500000, 4, 4, KVN_ENCAP_RAWIP}});
 }
 
-} // namespace
+}  // namespace

@@ -59,7 +59,7 @@ struct ExpectedRecord {
     int32_t seconds, microseconds;
     uint32_t captured, wire;
     int64_t data_offset;
-    unsigned seed; // of the data pattern
+    unsigned seed;  // of the data pattern
 };
 
 struct FixtureCase {
@@ -139,12 +139,18 @@ TEST(NetxrayErrors, OpenRefusesBadHeaders)
         {"empty", {}, KVN_ERR_UNKNOWN_FORMAT},
         {"other magic", other_magic, KVN_ERR_UNKNOWN_FORMAT},
         {"magic only", bytes{'X', 'C', 'P', 0}, KVN_ERR_UNKNOWN_FORMAT},
-        {"header cut before its time-stamp", bytes(other_magic.begin(), other_magic.begin() + 59),
+        {"header cut before its time-stamp",
+         bytes(other_magic.begin(), other_magic.begin() + 59),
          KVN_ERR_UNKNOWN_FORMAT},
-        {"version 001.200", header_with([](Header &h) { h.version = {'0', '0', '1', '.', '2', '0', '0', 0}; }),
+        {"version 001.200",
+         header_with([](Header &h) {
+             h.version = {'0', '0', '1', '.', '2', '0', '0', 0};
+         }),
          KVN_ERR_UNSUPPORTED_DATA},
         {"version without its NUL",
-         header_with([](Header &h) { h.version = {'0', '0', '1', '.', '1', '0', '0', '0'}; }),
+         header_with([](Header &h) {
+             h.version = {'0', '0', '1', '.', '1', '0', '0', '0'};
+         }),
          KVN_ERR_UNSUPPORTED_DATA},
         {"network 4", header_with([](Header &h) { h.network = 4; }), KVN_ERR_NETWORK_TYPE},
         {"network 10", header_with([](Header &h) { h.network = 10; }), KVN_ERR_NETWORK_TYPE},
@@ -207,7 +213,7 @@ TEST(NetxrayErrors, RecordAreaLimits)
         const char *name;
         bytes file;
         size_t records;
-        int err; // 0: a clean end
+        int err;  // 0: a clean end
     };
     const AreaCase cases[] = {
         {"first record offset equal to the end offset", file_with(128, 128, two), 0, 0},
@@ -215,12 +221,13 @@ TEST(NetxrayErrors, RecordAreaLimits)
         {"linear, records after the end offset are not read", file_with(128, uint32_t(128 + a.size()), two), 1, 0},
         // A linear file never wraps: it is cut short, not a ring.
         {"linear, end offset beyond the file", file_with(128, full_end + 28, two), 2, KVN_ERR_TRUNCATED},
-        {"cut inside a record header", file_with(128, full_end, bytes(two.begin(), two.begin() + a.size() + 10)), 1,
+        {"cut inside a record header",
+         file_with(128, full_end, bytes(two.begin(), two.begin() + a.size() + 10)),
+         1,
          KVN_ERR_TRUNCATED},
         {"cut inside the data", file_with(128, full_end, bytes(two.begin(), two.end() - 1)), 1, KVN_ERR_TRUNCATED},
         {"ring whose second part is empty", file_with(168, 128, stale_then_two), 2, 0},
-        {"ring ends at the end offset", file_with(uint32_t(128 + a.size()), uint32_t(128 + a.size()) - 1, two), 2,
-         0},
+        {"ring ends at the end offset", file_with(uint32_t(128 + a.size()), uint32_t(128 + a.size()) - 1, two), 2, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,7 +254,10 @@ TEST(NetxrayWriter, OffersOnlyTheOneOneTypeAndItsEncapsulations)
         EXPECT_EQ(kvn_can_write_encapsulation(KVN_FILE_NGWSNIFFER_1_1, encapsulation) != 0, want) << encapsulation;
         EXPECT_FALSE(kvn_can_write_encapsulation(KVN_FILE_NETXRAY, encapsulation));
         int code = kvn_netxray_can_write(KVN_FILE_NGWSNIFFER_1_1, encapsulation);
-        EXPECT_EQ(code, want ? 0 : encapsulation == -1 ? KVN_ERR_PER_PACKET_ENCAP : KVN_ERR_NETWORK_TYPE)
+        EXPECT_EQ(code,
+                  want                  ? 0
+                  : encapsulation == -1 ? KVN_ERR_PER_PACKET_ENCAP
+                                        : KVN_ERR_NETWORK_TYPE)
             << encapsulation;
     }
 }
@@ -261,7 +271,7 @@ TEST(NetxrayWriter, WritesTheDesignedBytes)
     ASSERT_NE(writer, nullptr) << kvn_error_text(err);
     const bytes one = pattern(30, 1), two = pattern(40, 2);
     kvn_packet_header first = make_header(1000000000, 250000, 30, 30);
-    kvn_packet_header second = make_header(1000000001, 750000, 40, 1500); // 1.5 s later
+    kvn_packet_header second = make_header(1000000001, 750000, 40, 1500);  // 1.5 s later
     ASSERT_TRUE(kvn_write_record(writer, &first, one.data(), &err));
     ASSERT_TRUE(kvn_write_record(writer, &second, two.data(), &err));
     ASSERT_TRUE(kvn_writer_close(writer, &err)) << kvn_error_text(err);
@@ -273,7 +283,7 @@ TEST(NetxrayWriter, WritesTheDesignedBytes)
     Header h;
     h.network = 1;
     bytes want = linear_file(h, records);
-    want.put_le32(16, 2); // frames
+    want.put_le32(16, 2);  // frames
     EXPECT_EQ(read_file(path), want);
 
     ReadResult capture = read_all(path);
@@ -317,13 +327,15 @@ TEST_P(NetxrayRoundTrip, GivesBackEveryRecordAndTime)
     };
     const int32_t start = 1100000000;
     add(start, 654321, 60, 60);
-    add(start, 0, 0, 0);             // same second, before the first record
-    add(start + 4294, 967295, 10, 10); // the last stamp of the low word
-    add(start + 4294, 967296, 10, 10); // the first that carries
+    add(start, 0, 0, 0);                // same second, before the first record
+    add(start + 4294, 967295, 10, 10);  // the last stamp of the low word
+    add(start + 4294, 967296, 10, 10);  // the first that carries
     add(start + 1, 999999, 65535, 65535);
     for (int i = 0; i < 4000; i++) {
         uint32_t captured = rng() % 200;
-        add(start + int32_t(rng() % (86400 * 100)), int32_t(rng() % 1000000), captured,
+        add(start + int32_t(rng() % (86400 * 100)),
+            int32_t(rng() % 1000000),
+            captured,
             captured + (i % 4 ? 0 : rng() % 100));
     }
 
@@ -380,8 +392,8 @@ TEST(NetxrayWriter, RefusesWhatTheFormatCannotHold)
         EXPECT_EQ(err, KVN_ERR_INVALID_RECORD);
         ASSERT_TRUE(kvn_writer_close(writer, &err));
         ReadResult capture = read_all(path);
-        EXPECT_EQ(capture.records.size(), 1u); // the refused record left nothing behind
+        EXPECT_EQ(capture.records.size(), 1u);  // the refused record left nothing behind
     }
 }
 
-} // namespace
+}  // namespace

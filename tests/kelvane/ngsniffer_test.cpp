@@ -196,31 +196,30 @@ TEST(NgsnifferFixtures, AtmFramesCarryTheirPseudoHeader)
 
 TEST(NgsnifferTime, EveryUnitConvertsExactly)
 {
-    const int32_t midnight_1980 = 315532800; // 1980-01-01 in UTC
+    const int32_t midnight_1980 = 315532800;  // 1980-01-01 in UTC
     struct UnitCase {
         int unit;
         uint64_t ticks;
         int32_t seconds_after, microseconds;
     };
     const UnitCase cases[] = {
-        {0, 66667, 1, 5},                       // 15 us
-        {0, uint64_t(1) << 40, 16492674, 416640}, // large tick counts stay exact
-        {1, 1193180, 0, 999999},                // 999,999.385 us
-        {1, 1193181, 1, 0},                     // 1,000,000.223 us
-        {1, 1193183, 1, 2},                     // 1,000,001.900 us rounds up
-        {2, 66667, 1, 5},                       // 15 us
-        {3, 3, 0, 1},                           // 0.5 us truncates
-        {4, 500001, 1, 2},                      // 2 us
-        {5, (uint64_t(1) << 48) - 1, 281474976, 710655}, // 1 us, every tick bit set
-        {6, 9999999, 0, 999999},                // 0.1 us truncates
+        {0, 66667, 1, 5},                                 // 15 us
+        {0, uint64_t(1) << 40, 16492674, 416640},         // large tick counts stay exact
+        {1, 1193180, 0, 999999},                          // 999,999.385 us
+        {1, 1193181, 1, 0},                               // 1,000,000.223 us
+        {1, 1193183, 1, 2},                               // 1,000,001.900 us rounds up
+        {2, 66667, 1, 5},                                 // 15 us
+        {3, 3, 0, 1},                                     // 0.5 us truncates
+        {4, 500001, 1, 2},                                // 2 us
+        {5, (uint64_t(1) << 48) - 1, 281474976, 710655},  // 1 us, every tick bit set
+        {6, 9999999, 0, 999999},                          // 0.1 us truncates
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "unit " << c.unit << " ticks " << c.ticks);
         Version v;
         v.unit = c.unit;
         v.date = dos_date(1980, 1, 1);
-        ReadResult capture =
-            read_all(TempFile(join({sniffer_start(v), frame2(c.ticks, pattern(10, 1)), eof_record})));
+        ReadResult capture = read_all(TempFile(join({sniffer_start(v), frame2(c.ticks, pattern(10, 1)), eof_record})));
         ASSERT_TRUE(capture.opened);
         ASSERT_EQ(capture.records.size(), 1u);
         EXPECT_EQ(capture.records[0].header.seconds, midnight_1980 + c.seconds_after);
@@ -284,29 +283,42 @@ TEST(NgsnifferErrors, BadRecordsEndTheReadAfterTheGoodOnes)
         const char *name;
         bytes file;
         size_t records;
-        int err; // 0: a clean end
+        int err;  // 0: a clean end
     };
     const ReadCase cases[] = {
         {"ends right after a frame", join({start, good}), 1, 0},
         {"ends at the end record", join({start, good, eof_record, next}), 1, 0},
         {"ends inside the record type", join({start, good, bytes{4}}), 1, KVN_ERR_TRUNCATED},
-        {"ends inside the record header", join({start, good, bytes(next.begin(), next.begin() + 4)}), 1,
+        {"ends inside the record header",
+         join({start, good, bytes(next.begin(), next.begin() + 4)}),
+         1,
          KVN_ERR_TRUNCATED},
-        {"ends inside the frame header", join({start, good, bytes(next.begin(), next.begin() + 12)}), 1,
+        {"ends inside the frame header",
+         join({start, good, bytes(next.begin(), next.begin() + 12)}),
+         1,
          KVN_ERR_TRUNCATED},
         {"ends inside the data", join({start, good, bytes(next.begin(), next.end() - 1)}), 1, KVN_ERR_TRUNCATED},
-        {"ends inside a skipped record", join({start, good, sniffer_record(6, bytes(10, 0), 50)}), 1,
+        {"ends inside a skipped record",
+         join({start, good, sniffer_record(6, bytes(10, 0), 50)}),
+         1,
          KVN_ERR_TRUNCATED},
         {"unknown records are skipped",
          join({start, sniffer_record(2, bytes(9, 1)), good, sniffer_record(1, {}), next}),
-         2, 0},
+         2,
+         0},
         {"REC_FRAME4 in an Ethernet file", join({start, good, frame4(300, pattern(5, 3))}), 1, KVN_ERR_INVALID_RECORD},
-        {"REC_FRAME2 in an ATM file", join({sniffer_start(atm_version()), frame4(1, pattern(5, 3)), good}), 1,
+        {"REC_FRAME2 in an ATM file",
+         join({sniffer_start(atm_version()), frame4(1, pattern(5, 3)), good}),
+         1,
          KVN_ERR_INVALID_RECORD},
-        {"record shorter than its frame header", join({start, good, sniffer_record(4, short_frame_body)}), 1,
+        {"record shorter than its frame header",
+         join({start, good, sniffer_record(4, short_frame_body)}),
+         1,
          KVN_ERR_INVALID_RECORD},
         {"ATM record shorter than its frame header",
-         join({sniffer_start(atm_version()), sniffer_record(8, atm_body)}), 0, KVN_ERR_INVALID_RECORD},
+         join({sniffer_start(atm_version()), sniffer_record(8, atm_body)}),
+         0,
+         KVN_ERR_INVALID_RECORD},
         {"size beyond the record", join({start, good, frame2(300, pattern(8, 3), 9)}), 1, KVN_ERR_INVALID_RECORD},
         {"size below the record", join({start, frame2(300, pattern(8, 3), 5), good}), 2, 0},
     };
@@ -339,13 +351,16 @@ TEST(NgsnifferErrors, NetworkSevenWithoutFramesStaysUnknown)
 TEST(NgsnifferWriter, OffersItsEncapsulationsOnly)
 {
     EXPECT_TRUE(kvn_can_write_file_type(KVN_FILE_NGSNIFFER));
-    const int writable[] = {KVN_ENCAP_ETHER, KVN_ENCAP_TR, KVN_ENCAP_PPP, KVN_ENCAP_FDDI_SWAPPED, KVN_ENCAP_ARCNET,
-                            KVN_ENCAP_LAPB};
+    const int writable[] = {
+        KVN_ENCAP_ETHER, KVN_ENCAP_TR, KVN_ENCAP_PPP, KVN_ENCAP_FDDI_SWAPPED, KVN_ENCAP_ARCNET, KVN_ENCAP_LAPB};
     for (int encapsulation = -1; encapsulation <= KVN_NUM_ENCAP_TYPES; encapsulation++) {
         bool want = std::find(std::begin(writable), std::end(writable), encapsulation) != std::end(writable);
         EXPECT_EQ(kvn_can_write_encapsulation(KVN_FILE_NGSNIFFER, encapsulation) != 0, want) << encapsulation;
         int code = kvn_ngsniffer_can_write(KVN_FILE_NGSNIFFER, encapsulation);
-        EXPECT_EQ(code, want ? 0 : encapsulation == -1 ? KVN_ERR_PER_PACKET_ENCAP : KVN_ERR_NETWORK_TYPE)
+        EXPECT_EQ(code,
+                  want                  ? 0
+                  : encapsulation == -1 ? KVN_ERR_PER_PACKET_ENCAP
+                                        : KVN_ERR_NETWORK_TYPE)
             << encapsulation;
     }
     TempDir dir;
@@ -363,7 +378,7 @@ TEST(NgsnifferWriter, WritesTheDesignedBytes)
     kvn_writer *writer = kvn_writer_open(path.c_str(), KVN_FILE_NGSNIFFER, KVN_ENCAP_LAPB, 0, &err);
     ASSERT_NE(writer, nullptr) << kvn_error_text(err);
     const bytes sabm = {0x01, 0x3F}, ua = {0x03, 0x73, 0x00};
-    kvn_packet_header from_dce = make_header(984614401, 0, 2, 2); // 2001-03-15 00:00:01 UTC
+    kvn_packet_header from_dce = make_header(984614401, 0, 2, 2);  // 2001-03-15 00:00:01 UTC
     kvn_pseudo_set_lapb_flags(&from_dce.pseudo_header, 0x80);
     kvn_packet_header from_dte = make_header(984614401, 1, 3, 7);
     kvn_pseudo_set_lapb_flags(&from_dte.pseudo_header, 0);
@@ -374,8 +389,8 @@ TEST(NgsnifferWriter, WritesTheDesignedBytes)
     Version v;
     v.network = 7;
     // 1 s = 1,193,180.73 ticks, to the nearest 1,193,181; 1.000001 s = 1,193,181.93 ticks.
-    bytes want = join({sniffer_start(v), frame2(1193181, sabm, -1, 0, 0x00), frame2(1193182, ua, -1, 7, 0x80),
-                       eof_record});
+    bytes want = join(
+        {sniffer_start(v), frame2(1193181, sabm, -1, 0, 0x00), frame2(1193182, ua, -1, 7, 0x80), eof_record});
     EXPECT_EQ(read_file(path), want);
 }
 
@@ -412,7 +427,7 @@ std::vector<ReadRecord> random_records(int encapsulation, int32_t first_seconds,
     add(first_seconds, 0, 60, 60);
     add(first_seconds, 999999, 1, 1);
     add(first_seconds + 1, 1, 0, 64);
-    add(first_seconds + 86400 * 365 * 7, 123457, 100, 1500); // near the end of the 48-bit tick range
+    add(first_seconds + 86400 * 365 * 7, 123457, 100, 1500);  // near the end of the 48-bit tick range
     add(first_seconds, 500000, 65535 - 14, 65535);
     for (int i = 0; i < 4000; i++) {
         int32_t seconds = first_seconds + int32_t(rng() % (86400 * 200));
@@ -457,8 +472,8 @@ class NgsnifferRoundTrip : public testing::TestWithParam<int> {};
 
 TEST_P(NgsnifferRoundTrip, GivesBackEveryRecordAndTime)
 {
-    expect_round_trip(GetParam(), 984650000, 1);     // 2001-03-15 10:00 UTC
-    expect_round_trip(GetParam(), 1600000000, 2);    // 2020-09-13
+    expect_round_trip(GetParam(), 984650000, 1);   // 2001-03-15 10:00 UTC
+    expect_round_trip(GetParam(), 1600000000, 2);  // 2020-09-13
 }
 
 INSTANTIATE_TEST_SUITE_P(Encapsulations, NgsnifferRoundTrip,
@@ -473,8 +488,8 @@ TEST(NgsnifferWriter, RoundTripsAcrossDaylightSavingChanges)
     std::string saved_tz = saved ? saved : "";
     setenv("TZ", "Europe/Berlin", 1);
     tzset();
-    expect_round_trip(KVN_ENCAP_ETHER, 1616907600, 3); // 2021-03-28 07:00 CEST, clocks went forward at 02:00
-    expect_round_trip(KVN_ENCAP_ETHER, 1635663600, 4); // 2021-10-31 08:00 CET, clocks went back at 03:00
+    expect_round_trip(KVN_ENCAP_ETHER, 1616907600, 3);  // 2021-03-28 07:00 CEST, clocks went forward at 02:00
+    expect_round_trip(KVN_ENCAP_ETHER, 1635663600, 4);  // 2021-10-31 08:00 CET, clocks went back at 03:00
     if (saved)
         setenv("TZ", saved_tz.c_str(), 1);
     else
@@ -490,9 +505,11 @@ TEST(NgsnifferWriter, RefusesWhatTheFormatCannotHold)
     };
     const RefuseCase cases[] = {
         {"a date before 1980", make_header(283996800, 0, 10, 10), make_header(283996800, 0, 10, 10)},
-        {"before the first record's midnight", make_header(984650000, 0, 10, 10),
+        {"before the first record's midnight",
+         make_header(984650000, 0, 10, 10),
          make_header(984614399, 999999, 10, 10)},
-        {"past the 48-bit tick range", make_header(984650000, 0, 10, 10),
+        {"past the 48-bit tick range",
+         make_header(984650000, 0, 10, 10),
          make_header(984614400 + 86400 * 365 * 8, 0, 10, 10)},
         {"a frame too long for its record", make_header(984650000, 0, 10, 10), make_header(984650000, 0, 65522, 65522)},
         {"a wire length beyond 16 bits", make_header(984650000, 0, 10, 10), make_header(984650000, 0, 10, 70000)},
@@ -513,4 +530,4 @@ TEST(NgsnifferWriter, RefusesWhatTheFormatCannotHold)
     }
 }
 
-} // namespace
+}  // namespace

@@ -14,10 +14,18 @@ struct Probe {
 
 // The order kvn_reader_open must try them in.
 const Probe designed_order[] = {
-    {"libpcap", kvn_libpcap_probe},   {"lanalyzer", kvn_lanalyzer_probe}, {"ngsniffer", kvn_ngsniffer_probe},
-    {"snoop", kvn_snoop_probe},       {"iptrace", kvn_iptrace_probe},     {"netmon", kvn_netmon_probe},
-    {"netxray", kvn_netxray_probe},   {"radcom", kvn_radcom_probe},       {"nettl", kvn_nettl_probe},
-    {"ascend", kvn_ascend_probe},     {"toshiba", kvn_toshiba_probe},     {"i4b", kvn_i4b_probe},
+    {"libpcap", kvn_libpcap_probe},
+    {"lanalyzer", kvn_lanalyzer_probe},
+    {"ngsniffer", kvn_ngsniffer_probe},
+    {"snoop", kvn_snoop_probe},
+    {"iptrace", kvn_iptrace_probe},
+    {"netmon", kvn_netmon_probe},
+    {"netxray", kvn_netxray_probe},
+    {"radcom", kvn_radcom_probe},
+    {"nettl", kvn_nettl_probe},
+    {"ascend", kvn_ascend_probe},
+    {"toshiba", kvn_toshiba_probe},
+    {"i4b", kvn_i4b_probe},
 };
 constexpr size_t reader_count = std::size(designed_order);
 
@@ -32,7 +40,7 @@ TEST(ProbeOrder, HoldsEveryReaderInTheDesignedOrder)
 }
 
 struct Claim {
-    const char *file; // a committed fixture, or the name of a file our libpcap writer makes
+    const char *file;  // a committed fixture, or the name of a file our libpcap writer makes
     const char *probe;
     int file_type;
 };
@@ -135,4 +143,4 @@ TEST(ProbeOrder, EachFileIsClaimedByItsOwnReaderAlone)
     g_dir_close(fixtures);
 }
 
-} // namespace
+}  // namespace

@@ -41,10 +41,11 @@ TEST_F(Radcom, EthernetFixtureStopsAtTheEndMark)
     EXPECT_EQ(r.snapshot_length, 16384);
     EXPECT_EQ(r.encapsulation, KVN_ENCAP_ETHER);
     EXPECT_TRUE(r.for_each_ok) << r.read_err;
-    expect_records(r.records, {
-                                  {983682367, 8, 60, 60, KVN_ENCAP_ETHER},      // 2001-03-04 05:06:07
-                                  {983750399, 999999, 70, 70, KVN_ENCAP_ETHER}, // 23:59:59.999999
-                              });
+    expect_records(r.records,
+                   {
+                       {983682367, 8, 60, 60, KVN_ENCAP_ETHER},       // 2001-03-04 05:06:07
+                       {983750399, 999999, 70, 70, KVN_ENCAP_ETHER},  // 23:59:59.999999
+                   });
     ASSERT_EQ(r.records.size(), 2u);
     EXPECT_EQ(r.records[0].data, pattern(60, 70));
     // The direction byte is filled for Ethernet records too.
@@ -60,14 +61,15 @@ TEST_F(Radcom, LapbFixtureDropsTheChecksum)
     ASSERT_TRUE(r.opened) << r.open_err;
     EXPECT_EQ(r.encapsulation, KVN_ENCAP_LAPB);
     EXPECT_TRUE(r.for_each_ok) << r.read_err;
-    expect_records(r.records, {
-                                  {983667600, 500, 20, 20, KVN_ENCAP_LAPB}, // length 22
-                                  {983750400, 0, 5, 5, KVN_ENCAP_LAPB},     // length 7
-                              });
+    expect_records(r.records,
+                   {
+                       {983667600, 500, 20, 20, KVN_ENCAP_LAPB},  // length 22
+                       {983750400, 0, 5, 5, KVN_ENCAP_LAPB},      // length 7
+                   });
     ASSERT_EQ(r.records.size(), 2u);
     EXPECT_EQ(r.records[0].data, pattern(20, 80));
     EXPECT_EQ(r.records[1].data, pattern(5, 81));
-    EXPECT_EQ(kvn_pseudo_lapb_flags(&r.records[0].header.pseudo_header), 0x80); // flags bit 0 clear: the DCE
+    EXPECT_EQ(kvn_pseudo_lapb_flags(&r.records[0].header.pseudo_header), 0x80);  // flags bit 0 clear: the DCE
     EXPECT_EQ(kvn_pseudo_lapb_flags(&r.records[1].header.pseudo_header), 0x00);
     // The next header follows the two dropped bytes directly.
     EXPECT_EQ(r.records[1].data_offset, r.records[0].data_offset + 20 + 2 + 39);
@@ -79,18 +81,19 @@ TEST_F(Radcom, TimeOfDayIsSplitFromTheSecondsField)
     bytes out = file_header("Ethe", 0);
     record(out, 1, 1, 0, 0).u8(1);
     record(out, 1, 1, 13 * 3600 + 14 * 60 + 15, 16).u8(2);
-    record(out, 1, 1, 86400 + 1, 0).u8(3); // past one day rolls into the next
-    record(out, 1, 1, 0, 1000001).u8(4);   // microseconds past a second carry over
+    record(out, 1, 1, 86400 + 1, 0).u8(3);  // past one day rolls into the next
+    record(out, 1, 1, 0, 1000001).u8(4);    // microseconds past a second carry over
     TempFile f(out);
     const ReadResult r = read_all(f);
     ASSERT_TRUE(r.opened) << r.open_err;
     EXPECT_TRUE(r.for_each_ok);
-    expect_records(r.records, {
-                                  {JUL14_2002, 0, 1, 1, KVN_ENCAP_ETHER},
-                                  {JUL14_2002 + 13 * 3600 + 14 * 60 + 15, 16, 1, 1, KVN_ENCAP_ETHER},
-                                  {JUL14_2002 + 86401, 0, 1, 1, KVN_ENCAP_ETHER},
-                                  {JUL14_2002 + 1, 1, 1, 1, KVN_ENCAP_ETHER},
-                              });
+    expect_records(r.records,
+                   {
+                       {JUL14_2002, 0, 1, 1, KVN_ENCAP_ETHER},
+                       {JUL14_2002 + 13 * 3600 + 14 * 60 + 15, 16, 1, 1, KVN_ENCAP_ETHER},
+                       {JUL14_2002 + 86401, 0, 1, 1, KVN_ENCAP_ETHER},
+                       {JUL14_2002 + 1, 1, 1, 1, KVN_ENCAP_ETHER},
+                   });
 }
 
 TEST_F(Radcom, ProbeSearchesTheHeader)
@@ -152,20 +155,30 @@ struct BadFile {
 TEST_F(Radcom, BadRecordsFail)
 {
     const BadFile cases[] = {
-        {"LAPB length below its checksum", with(file_header("LAPB"), [](bytes &b) {
-             record(b, 4, 0).zeros(4);
-             record(b, 1, 0).zeros(4);
-         }), KVN_ERR_INVALID_RECORD, 1},
-        {"header cut short", with(file_header("Ethe"), [](bytes &b) {
-             record(b, 2, 0).zeros(2);
-             b.zeros(38);
-         }), KVN_ERR_TRUNCATED, 1},
-        {"data cut short", with(file_header("Ethe"), [](bytes &b) {
-             record(b, 10, 0).zeros(9);
-         }), KVN_ERR_TRUNCATED, 0},
-        {"checksum cut short", with(file_header("LAPB"), [](bytes &b) {
-             record(b, 10, 0).zeros(9);
-         }), KVN_ERR_TRUNCATED, 0},
+        {"LAPB length below its checksum",
+         with(file_header("LAPB"),
+              [](bytes &b) {
+                  record(b, 4, 0).zeros(4);
+                  record(b, 1, 0).zeros(4);
+              }),
+         KVN_ERR_INVALID_RECORD,
+         1},
+        {"header cut short",
+         with(file_header("Ethe"),
+              [](bytes &b) {
+                  record(b, 2, 0).zeros(2);
+                  b.zeros(38);
+              }),
+         KVN_ERR_TRUNCATED,
+         1},
+        {"data cut short",
+         with(file_header("Ethe"), [](bytes &b) { record(b, 10, 0).zeros(9); }),
+         KVN_ERR_TRUNCATED,
+         0},
+        {"checksum cut short",
+         with(file_header("LAPB"), [](bytes &b) { record(b, 10, 0).zeros(9); }),
+         KVN_ERR_TRUNCATED,
+         0},
     };
     for (const BadFile &c : cases) {
         SCOPED_TRACE(c.what);
@@ -186,4 +199,4 @@ TEST_F(Radcom, BadRecordsFail)
     expect_records(r.records, {{JUL14_2002, 0, 0, 0, KVN_ENCAP_LAPB}});
 }
 
-} // namespace
+}  // namespace

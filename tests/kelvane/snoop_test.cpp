@@ -52,7 +52,7 @@ TEST(SnoopRead, EthernetRecordsWithTheirPadding)
         uint32_t wire_length;
         size_t included;
         uint32_t seconds, microseconds;
-        uint32_t record_length; // 0: padded to 4
+        uint32_t record_length;  // 0: padded to 4
         int32_t want_seconds, want_microseconds;
     } cases[] = {
         {61, 61, 1000000000, 1, 0, 1000000000, 1},
@@ -60,14 +60,18 @@ TEST(SnoopRead, EthernetRecordsWithTheirPadding)
         {1600, 1514, 1000000002, 0, 0, 1000000002, 0},
         {0, 0, 1000000003, 5, 0, 1000000003, 5},
         {64, 60, 1000000004, 5, 24 + 60 + 12, 1000000004, 5},  // longer padding than needed
-        {10, 10, 1000000005, 2500000, 0, 1000000007, 500000}, // whole seconds in the microseconds carry
+        {10, 10, 1000000005, 2500000, 0, 1000000007, 500000},  // whole seconds in the microseconds carry
     };
     bytes b = snoop_header(4);
     std::vector<int64_t> offsets;
     for (size_t i = 0; i < std::size(cases); i++) {
         offsets.push_back(int64_t(b.size()) + 24);
-        snoop_record(b, cases[i].wire_length, pattern(cases[i].included, unsigned(i)), cases[i].seconds,
-                     cases[i].microseconds, cases[i].record_length);
+        snoop_record(b,
+                     cases[i].wire_length,
+                     pattern(cases[i].included, unsigned(i)),
+                     cases[i].seconds,
+                     cases[i].microseconds,
+                     cases[i].record_length);
     }
     // 61 bytes take 3 padding bytes (record length 88), 60 none (84).
     EXPECT_EQ(offsets[1] - offsets[0], 88);
@@ -196,7 +200,7 @@ TEST(SnoopRead, DatalinkTypesAndVersions)
 {
     struct Case {
         uint32_t version, datalink;
-        int open_err; // 0: opens
+        int open_err;  // 0: opens
         int encapsulation;
     } cases[] = {
         {2, 0, 0, KVN_ENCAP_ETHER},
@@ -236,44 +240,75 @@ TEST(SnoopRead, DamagedFiles)
     struct Case {
         const char *name;
         uint32_t datalink;
-        void (*second)(bytes &b); // appends the second record, after a good one
+        void (*second)(bytes &b);  // appends the second record, after a good one
         int open_err;
         size_t records_read;
         int read_err;
     } cases[] = {
         {"only the file header", 4, nullptr, 0, 0, 0},
-        {"included length of 65536", 4, [](bytes &b) { snoop_record(b, 70000, pattern(65536, 1), 1, 2); }, 0, 1,
+        {"included length of 65536",
+         4,
+         [](bytes &b) { snoop_record(b, 70000, pattern(65536, 1), 1, 2); },
+         0,
+         1,
          KVN_ERR_INVALID_RECORD},
-        {"record length one short of header and data", 4,
-         [](bytes &b) { snoop_record(b, 60, pattern(60, 1), 1, 2, 24 + 60 - 1); }, 0, 1, KVN_ERR_INVALID_RECORD},
-        {"record length 0", 4,
+        {"record length one short of header and data",
+         4,
+         [](bytes &b) { snoop_record(b, 60, pattern(60, 1), 1, 2, 24 + 60 - 1); },
+         0,
+         1,
+         KVN_ERR_INVALID_RECORD},
+        {"record length 0",
+         4,
          [](bytes &b) { b.put_be32(snoop_record(b, 60, pattern(60, 1), 1, 2) + 8, 0); },
-         0, 1, KVN_ERR_INVALID_RECORD},
-        {"ATM record of 3 bytes", 18, [](bytes &b) { snoop_record(b, 3, pattern(3, 1), 1, 2); }, 0, 1,
+         0,
+         1,
          KVN_ERR_INVALID_RECORD},
-        {"ATM record of 2 bytes on the wire", 18,
-         [](bytes &b) { snoop_record(b, 2, atm_data(0, 1, 2, pattern(8, 1)), 1, 2); }, 0, 1, KVN_ERR_INVALID_RECORD},
+        {"ATM record of 3 bytes",
+         18,
+         [](bytes &b) { snoop_record(b, 3, pattern(3, 1), 1, 2); },
+         0,
+         1,
+         KVN_ERR_INVALID_RECORD},
+        {"ATM record of 2 bytes on the wire",
+         18,
+         [](bytes &b) { snoop_record(b, 2, atm_data(0, 1, 2, pattern(8, 1)), 1, 2); },
+         0,
+         1,
+         KVN_ERR_INVALID_RECORD},
         {"record header cut short", 4, [](bytes &b) { b.zeros(10); }, 0, 1, KVN_ERR_TRUNCATED},
-        {"data cut short", 4,
+        {"data cut short",
+         4,
          [](bytes &b) {
              snoop_record(b, 60, pattern(60, 1), 1, 2);
              b.resize(b.size() - 30);
          },
-         0, 1, KVN_ERR_TRUNCATED},
-        {"ATM header cut short", 18,
+         0,
+         1,
+         KVN_ERR_TRUNCATED},
+        {"ATM header cut short",
+         18,
          [](bytes &b) {
              snoop_record(b, 60, atm_data(0, 1, 2, pattern(56, 1)), 1, 2);
              b.resize(b.size() - 58);
          },
-         0, 1, KVN_ERR_TRUNCATED},
-        {"padding cut short", 4,
+         0,
+         1,
+         KVN_ERR_TRUNCATED},
+        {"padding cut short",
+         4,
          [](bytes &b) {
              snoop_record(b, 60, pattern(60, 1), 1, 2, 24 + 60 + 8);
              b.resize(b.size() - 4);
          },
-         0, 1, KVN_ERR_TRUNCATED},
-        {"record length of 4 GB", 4,
-         [](bytes &b) { b.put_be32(snoop_record(b, 60, pattern(60, 1), 1, 2) + 8, 0xFFFFFFFC); }, 0, 1,
+         0,
+         1,
+         KVN_ERR_TRUNCATED},
+        {"record length of 4 GB",
+         4,
+         [](bytes &b) { b.put_be32(snoop_record(b, 60, pattern(60, 1), 1, 2) + 8, 0xFFFFFFFC); },
+         0,
+         1,
          KVN_ERR_TRUNCATED},
     };
     for (const Case &k : cases) {
@@ -326,7 +361,9 @@ std::vector<ReadRecord> microsecond_records(size_t n)
     for (size_t i = 0; i < n; i++) {
         t += rng() % 5000000;
         size_t length = i == 5 ? KVN_MAX_PACKET_SIZE : rng() % 1600;
-        records.push_back(make_record(int32_t(t / 1000000), int32_t(t % 1000000), pattern(length, unsigned(i)),
+        records.push_back(make_record(int32_t(t / 1000000),
+                                      int32_t(t % 1000000),
+                                      pattern(length, unsigned(i)),
                                       uint32_t(length + rng() % 2 * 1000)));
     }
     return records;
@@ -351,8 +388,7 @@ TEST(SnoopWrite, RoundTripsRecordsAndTimes)
         ASSERT_TRUE(write_capture(file.path(), KVN_FILE_SNOOP, k.encapsulation, records, &err)) << err;
         std::vector<uint8_t> image = file.contents();
         ASSERT_GE(image.size(), 16u);
-        EXPECT_EQ(std::vector<uint8_t>(image.begin(), image.begin() + 16),
-                  snoop_header(k.datalink));
+        EXPECT_EQ(std::vector<uint8_t>(image.begin(), image.begin() + 16), snoop_header(k.datalink));
 
         ReadResult c = read_all(file.path());
         ASSERT_TRUE(c.opened) << c.open_err;
@@ -445,7 +481,7 @@ TEST(SnoopWrite, OfferedOnlyForEncapsulationsThatReadBack)
         SCOPED_TRACE("encapsulation " + std::to_string(encapsulation));
         bool writable = encapsulation == KVN_ENCAP_ETHER || encapsulation == KVN_ENCAP_TR ||
                         encapsulation == KVN_ENCAP_FDDI || encapsulation == KVN_ENCAP_FDDI_SWAPPED;
-        int want = writable ? 0
+        int want = writable                                ? 0
                    : encapsulation == KVN_ENCAP_PER_PACKET ? KVN_ERR_PER_PACKET_ENCAP
                                                            : KVN_ERR_NETWORK_TYPE;
         EXPECT_EQ(kvn_snoop_can_write(KVN_FILE_SNOOP, encapsulation), want);
@@ -461,4 +497,4 @@ TEST(SnoopWrite, OfferedOnlyForEncapsulationsThatReadBack)
     EXPECT_EQ(kvn_file_type_from_short_name("snoop"), KVN_FILE_SNOOP);
 }
 
-} // namespace
+}  // namespace

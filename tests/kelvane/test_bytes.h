@@ -104,7 +104,10 @@ inline std::vector<uint8_t> hex(const char *text)
     return out;
 }
 
-inline std::vector<uint8_t> bytes_of(const std::string &text) { return {text.begin(), text.end()}; }
+inline std::vector<uint8_t> bytes_of(const std::string &text)
+{
+    return {text.begin(), text.end()};
+}
 
 // A text file as a system with CR LF line ends saves it.
 inline std::string with_crlf(const std::vector<uint8_t> &text)
@@ -124,8 +127,8 @@ inline std::string with_crlf(const std::vector<uint8_t> &text)
 struct RawRecord {
     uint32_t seconds;
     uint32_t microseconds;
-    uint32_t length_field_1; // captured length in today's files
-    uint32_t length_field_2; // wire length in today's files
+    uint32_t length_field_1;  // captured length in today's files
+    uint32_t length_field_2;  // wire length in today's files
     std::vector<uint8_t> data;
 };
 
@@ -139,8 +142,14 @@ struct FileSpec {
     size_t record_header_size = 16;
 };
 
-inline bytes &pcap_put16(bytes &out, unsigned v, bool big_endian) { return big_endian ? out.be16(v) : out.le16(v); }
-inline bytes &pcap_put32(bytes &out, uint32_t v, bool big_endian) { return big_endian ? out.be32(v) : out.le32(v); }
+inline bytes &pcap_put16(bytes &out, unsigned v, bool big_endian)
+{
+    return big_endian ? out.be16(v) : out.le16(v);
+}
+inline bytes &pcap_put32(bytes &out, uint32_t v, bool big_endian)
+{
+    return big_endian ? out.be32(v) : out.le32(v);
+}
 
 inline bytes pcap_file_header(const FileSpec &spec)
 {
@@ -168,4 +177,4 @@ inline bytes pcap_bytes(const FileSpec &spec, const std::vector<RawRecord> &reco
     return out;
 }
 
-} // namespace kvn_test
+}  // namespace kvn_test

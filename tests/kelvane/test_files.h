@@ -56,7 +56,7 @@ inline std::vector<uint8_t> read_file(const std::string &path)
 
 // A temporary directory, removed with everything in it.
 class TempDir {
-  public:
+public:
     TempDir() : path_(g_dir_make_tmp("kelvane-test-XXXXXX", nullptr)) {}
     ~TempDir()
     {
@@ -72,13 +72,13 @@ class TempDir {
     std::string file(const std::string &name) const { return path_ + "/" + name; }
     const std::string &path() const { return path_; }
 
-  private:
+private:
     std::string path_;
 };
 
 // A file in the temporary directory, removed with the object.
 class TempFile {
-  public:
+public:
     TempFile()
     {
         const char *dir = g_getenv("TMPDIR");
@@ -95,7 +95,7 @@ class TempFile {
     const char *path() const { return path_.c_str(); }
     std::vector<uint8_t> contents() const { return read_file(path_); }
 
-  private:
+private:
     std::string path_;
 };
 
@@ -107,12 +107,12 @@ struct ReadRecord {
 
 // Everything one reading of a file gives.
 struct ReadResult {
-    int open_err = 0; // set when the open failed
+    int open_err = 0;  // set when the open failed
     bool opened = false;
     int file_type = KVN_FILE_UNKNOWN;
     int snapshot_length = 0;
     int encapsulation_at_open = KVN_ENCAP_UNKNOWN;
-    int encapsulation = KVN_ENCAP_UNKNOWN; // after the last record, as the file handling takes it
+    int encapsulation = KVN_ENCAP_UNKNOWN;  // after the last record, as the file handling takes it
     bool for_each_ok = false;
     int read_err = 0;
     std::vector<ReadRecord> records;
@@ -140,10 +140,16 @@ inline ReadResult read_all(const std::string &path)
     return result;
 }
 
-inline ReadResult read_all(const TempFile &file) { return read_all(std::string(file.path())); }
+inline ReadResult read_all(const TempFile &file)
+{
+    return read_all(std::string(file.path()));
+}
 
 // Reads a trace given as text.
-inline ReadResult read_text(const std::string &text) { return read_all(TempFile(bytes_of(text))); }
+inline ReadResult read_text(const std::string &text)
+{
+    return read_all(TempFile(bytes_of(text)));
+}
 
 // Re-reads every record through a fresh stream, last to first, every other
 // one, and in a shuffled order, and checks that the bytes are those of the
@@ -166,8 +172,8 @@ inline void expect_rereads_match(const std::string &path, int file_type, const s
         const ReadRecord &rec = records[i];
         std::vector<uint8_t> dest(rec.data.size() + 8, 0xA5);
         int err = 0;
-        EXPECT_TRUE(kvn_reread_record(file_type, stream, rec.data_offset, dest.data(),
-                                      static_cast<int>(rec.data.size()), &err))
+        EXPECT_TRUE(
+            kvn_reread_record(file_type, stream, rec.data_offset, dest.data(), static_cast<int>(rec.data.size()), &err))
             << "record " << i << ": " << kvn_error_text(err);
         EXPECT_EQ(std::vector<uint8_t>(dest.begin(), dest.begin() + static_cast<long>(rec.data.size())), rec.data)
             << "record " << i << " at " << rec.data_offset;
@@ -249,7 +255,8 @@ inline void expect_records(const std::vector<ReadRecord> &got, const std::vector
 }
 
 // A file image made by adding to a start, for case tables.
-template <typename Add> bytes with(bytes start, Add add)
+template <typename Add>
+bytes with(bytes start, Add add)
 {
     add(start);
     return start;
@@ -257,7 +264,7 @@ template <typename Add> bytes with(bytes start, Add add)
 
 // The messages readers log at GLib's message level while it lives.
 class message_log {
-  public:
+public:
     message_log() { previous_ = g_log_set_default_handler(handler, this); }
     ~message_log() { g_log_set_default_handler(previous_, nullptr); }
     message_log(const message_log &) = delete;
@@ -268,7 +275,7 @@ class message_log {
         return std::find(messages_.begin(), messages_.end(), text) != messages_.end();
     }
 
-  private:
+private:
     static void handler(const gchar *, GLogLevelFlags level, const gchar *message, gpointer self)
     {
         if ((level & G_LOG_LEVEL_MESSAGE) != 0)
@@ -313,4 +320,4 @@ inline void expect_declined(const probe_run &run)
     EXPECT_EQ(run.reader.encapsulation, KVN_ENCAP_UNKNOWN);
 }
 
-} // namespace kvn_test
+}  // namespace kvn_test

@@ -47,7 +47,10 @@ std::string record(int number, const char *header, const std::vector<uint8_t> &d
            ruler("LEN=" + std::to_string(data.size())) + dump(data) + "\n";
 }
 
-std::string trace(const std::string &records) { return std::string("snoop trace\n") + BANNER + records; }
+std::string trace(const std::string &records)
+{
+    return std::string("snoop trace\n") + BANNER + records;
+}
 
 struct Expected {
     int32_t seconds;
@@ -105,8 +108,7 @@ TEST(Toshiba, RereadsRecordsInAnyOrderIntoExactBuffers)
     for (size_t i = r.records.size(); i-- > 0;) {
         SCOPED_TRACE("record " + std::to_string(i + 1));
         const auto &rec = r.records[i];
-        auto again = reread(KVN_FILE_TOSHIBA, stream, rec.data_offset,
-                                        static_cast<int>(rec.header.captured_length));
+        auto again = reread(KVN_FILE_TOSHIBA, stream, rec.data_offset, static_cast<int>(rec.header.captured_length));
         ASSERT_TRUE(again.ok) << kvn_error_text(again.err);
         EXPECT_EQ(again.data, rec.data);
     }
@@ -205,24 +207,28 @@ TEST(Toshiba, BadRecordsEndTheReadingWithTheirCode)
     } cases[] = {
         {"length above the reserved space", header + ruler("LEN=16385") + "0000   FF03\n", KVN_ERR_INVALID_RECORD},
         {"negative length", header + ruler("LEN=-1"), KVN_ERR_INVALID_RECORD},
-        {"length too large for a number", header + ruler("LEN=99999999999") + "0000   FF03\n",
-         KVN_ERR_INVALID_RECORD},
+        {"length too large for a number", header + ruler("LEN=99999999999") + "0000   FF03\n", KVN_ERR_INVALID_RECORD},
         {"ruler without a length", header + ruler("SIZE=2") + "0000   FF03\n", KVN_ERR_INVALID_RECORD},
         {"ruler line too short for a length", header + "OFFSET 0001-0203\n0000   FF03\n", KVN_ERR_INVALID_RECORD},
-        {"dump offset out of step", header + ruler("LEN=20") + "0000   0102 0304 0506 0708 090A 0B0C 0D0E 0F10\n"
-                                                  "0020   1112 1314\n",
+        {"dump offset out of step",
+         header + ruler("LEN=20") +
+             "0000   0102 0304 0506 0708 090A 0B0C 0D0E 0F10\n"
+             "0020   1112 1314\n",
          KVN_ERR_INVALID_RECORD},
         {"dump line without an offset", header + ruler("LEN=2") + "xxxx   FF03\n", KVN_ERR_INVALID_RECORD},
         {"no hex digit in the dump", header + ruler("LEN=2") + "0000   FZ03\n", KVN_ERR_INVALID_RECORD},
-        {"header with six items", "[No.2] 00:00:02.00 D\n" + ruler("LEN=2") + "0000   FF03\n",
+        {"header with six items", "[No.2] 00:00:02.00 D\n" + ruler("LEN=2") + "0000   FF03\n", KVN_ERR_INVALID_RECORD},
+        {"header without its bracket",
+         "[No.2 00:00:02.00 D Receive\n" + ruler("LEN=2") + "0000   FF03\n",
          KVN_ERR_INVALID_RECORD},
-        {"header without its bracket", "[No.2 00:00:02.00 D Receive\n" + ruler("LEN=2") + "0000   FF03\n",
+        {"hundredths above 99",
+         "[No.2] 00:00:02.100 D Receive\n" + ruler("LEN=2") + "0000   FF03\n",
          KVN_ERR_INVALID_RECORD},
-        {"hundredths above 99", "[No.2] 00:00:02.100 D Receive\n" + ruler("LEN=2") + "0000   FF03\n",
+        {"hours past any time stamp",
+         "[No.2] 999999:00:02.00 D Receive\n" + ruler("LEN=2") + "0000   FF03\n",
          KVN_ERR_INVALID_RECORD},
-        {"hours past any time stamp", "[No.2] 999999:00:02.00 D Receive\n" + ruler("LEN=2") + "0000   FF03\n",
-         KVN_ERR_INVALID_RECORD},
-        {"file ends inside the dump", header + ruler("LEN=20") + "0000   0102 0304 0506 0708 090A 0B0C 0D0E 0F10\n",
+        {"file ends inside the dump",
+         header + ruler("LEN=20") + "0000   0102 0304 0506 0708 090A 0B0C 0D0E 0F10\n",
          KVN_ERR_TRUNCATED},
         {"file ends before the ruler", header + "  status 00\n", KVN_ERR_TRUNCATED},
         {"file ends right after the mark", "[No.", KVN_ERR_TRUNCATED},
@@ -259,4 +265,4 @@ TEST(Toshiba, TraceSavedWithCrLfLineEndsReadsTheSame)
         EXPECT_EQ(r.records[i].data, expected[i].data) << "record " << i + 1;
 }
 
-} // namespace
+}  // namespace

@@ -98,8 +98,8 @@ inline bytes arp(uint16_t op, const mac &sender_mac, const ipv4 &sender_ip, cons
                  const ipv4 &target_ip)
 {
     bytes b;
-    put16(b, 1);      // Ethernet
-    put16(b, 0x0800); // IPv4
+    put16(b, 1);       // Ethernet
+    put16(b, 0x0800);  // IPv4
     b.push_back(6);
     b.push_back(4);
     put16(b, op);
@@ -118,7 +118,7 @@ inline bytes ipv4_packet(const ipv4 &src, const ipv4 &dst, uint8_t protocol, con
     b.push_back(tos);
     put16(b, static_cast<uint32_t>(20 + payload.size()));
     put16(b, id);
-    put16(b, 0x4000); // don't fragment
+    put16(b, 0x4000);  // don't fragment
     b.push_back(ttl);
     b.push_back(protocol);
     put16(b, 0);
@@ -156,7 +156,14 @@ inline uint32_t pseudo_sum(const A &src, const A &dst, uint8_t protocol, size_t 
     return sum;
 }
 
-enum : uint8_t { FIN = 0x01, SYN = 0x02, RST = 0x04, PSH = 0x08, ACK = 0x10, URG = 0x20 };
+enum : uint8_t {
+    FIN = 0x01,
+    SYN = 0x02,
+    RST = 0x04,
+    PSH = 0x08,
+    ACK = 0x10,
+    URG = 0x20
+};
 
 template <class A>
 inline bytes tcp_segment(const A &src, const A &dst, uint16_t sport, uint16_t dport, uint32_t seq, uint32_t ack,
@@ -240,8 +247,8 @@ inline bytes dns_message(uint16_t id, const std::string &name, bool response, co
         start = dot + 1;
     }
     b.push_back(0);
-    put16(b, 1); // A
-    put16(b, 1); // IN
+    put16(b, 1);  // A
+    put16(b, 1);  // IN
     if (response) {
         put16(b, 0xc00c);
         put16(b, 1);
@@ -253,4 +260,4 @@ inline bytes dns_message(uint16_t id, const std::string &name, bool response, co
     return b;
 }
 
-} // namespace frame_builder
+}  // namespace frame_builder

@@ -97,43 +97,93 @@ bool write_sample(writer &w)
     bool ok = true;
     ok &= w.put(ethernet(broadcast, host_mac, 0x0806, arp(1, host_mac, host_ip, zero_mac, router_ip)), 0);
     ok &= w.put(ethernet(host_mac, router_mac, 0x0806, arp(2, router_mac, router_ip, host_mac, host_ip)), 412);
-    ok &= w.put(v4(router_mac, host_mac, host_ip, router_ip, 17,
-                   udp_datagram(host_ip, router_ip, 1025, 53, dns_message(0x1234, "www.example.com", false)), 0x0101),
+    ok &= w.put(v4(router_mac,
+                   host_mac,
+                   host_ip,
+                   router_ip,
+                   17,
+                   udp_datagram(host_ip, router_ip, 1025, 53, dns_message(0x1234, "www.example.com", false)),
+                   0x0101),
                 1250);
-    ok &= w.put(v4(host_mac, router_mac, router_ip, host_ip, 17,
-                   udp_datagram(router_ip, host_ip, 53, 1025,
-                                dns_message(0x1234, "www.example.com", true, web_ip)),
+    ok &= w.put(v4(host_mac,
+                   router_mac,
+                   router_ip,
+                   host_ip,
+                   17,
+                   udp_datagram(router_ip, host_ip, 53, 1025, dns_message(0x1234, "www.example.com", true, web_ip)),
                    0x2001),
                 18311);
     uint32_t cseq = 1000, sseq = 5000;
     bytes mss = {2, 4, 0x05, 0xb4};
-    ok &= w.put(v4(router_mac, host_mac, host_ip, web_ip, 6,
-                   tcp_segment(host_ip, web_ip, 1026, 80, cseq, 0, SYN, {}, 65535, mss), 0x0102),
+    ok &= w.put(v4(router_mac,
+                   host_mac,
+                   host_ip,
+                   web_ip,
+                   6,
+                   tcp_segment(host_ip, web_ip, 1026, 80, cseq, 0, SYN, {}, 65535, mss),
+                   0x0102),
                 2003);
-    ok &= w.put(v4(host_mac, router_mac, web_ip, host_ip, 6,
-                   tcp_segment(web_ip, host_ip, 80, 1026, sseq, cseq + 1, SYN | ACK, {}, 65535, mss), 0x3001, 57),
+    ok &= w.put(v4(host_mac,
+                   router_mac,
+                   web_ip,
+                   host_ip,
+                   6,
+                   tcp_segment(web_ip, host_ip, 80, 1026, sseq, cseq + 1, SYN | ACK, {}, 65535, mss),
+                   0x3001,
+                   57),
                 24876);
-    ok &= w.put(v4(router_mac, host_mac, host_ip, web_ip, 6,
-                   tcp_segment(host_ip, web_ip, 1026, 80, cseq + 1, sseq + 1, ACK, {}), 0x0103),
+    ok &= w.put(v4(router_mac,
+                   host_mac,
+                   host_ip,
+                   web_ip,
+                   6,
+                   tcp_segment(host_ip, web_ip, 1026, 80, cseq + 1, sseq + 1, ACK, {}),
+                   0x0103),
                 95);
-    ok &= w.put(v4(router_mac, host_mac, host_ip, web_ip, 6,
+    ok &= w.put(v4(router_mac,
+                   host_mac,
+                   host_ip,
+                   web_ip,
+                   6,
                    tcp_segment(host_ip, web_ip, 1026, 80, cseq + 1, sseq + 1, PSH | ACK, text(http_request)),
                    0x0104),
                 310);
     uint32_t cnext = cseq + 1 + static_cast<uint32_t>(http_request.size());
-    ok &= w.put(v4(host_mac, router_mac, web_ip, host_ip, 6,
-                   tcp_segment(web_ip, host_ip, 80, 1026, sseq + 1, cnext, ACK, {}), 0x3002, 57),
+    ok &= w.put(v4(host_mac,
+                   router_mac,
+                   web_ip,
+                   host_ip,
+                   6,
+                   tcp_segment(web_ip, host_ip, 80, 1026, sseq + 1, cnext, ACK, {}),
+                   0x3002,
+                   57),
                 25102);
-    ok &= w.put(v4(host_mac, router_mac, web_ip, host_ip, 6,
+    ok &= w.put(v4(host_mac,
+                   router_mac,
+                   web_ip,
+                   host_ip,
+                   6,
                    tcp_segment(web_ip, host_ip, 80, 1026, sseq + 1, cnext, PSH | ACK | FIN, text(http_response)),
-                   0x3003, 57),
+                   0x3003,
+                   57),
                 1877);
     uint32_t snext = sseq + 2 + static_cast<uint32_t>(http_response.size());
-    ok &= w.put(v4(router_mac, host_mac, host_ip, web_ip, 6,
-                   tcp_segment(host_ip, web_ip, 1026, 80, cnext, snext, FIN | ACK, {}), 0x0105),
+    ok &= w.put(v4(router_mac,
+                   host_mac,
+                   host_ip,
+                   web_ip,
+                   6,
+                   tcp_segment(host_ip, web_ip, 1026, 80, cnext, snext, FIN | ACK, {}),
+                   0x0105),
                 402);
-    ok &= w.put(v4(host_mac, router_mac, web_ip, host_ip, 6,
-                   tcp_segment(web_ip, host_ip, 80, 1026, snext, cnext + 1, ACK, {}), 0x3004, 57),
+    ok &= w.put(v4(host_mac,
+                   router_mac,
+                   web_ip,
+                   host_ip,
+                   6,
+                   tcp_segment(web_ip, host_ip, 80, 1026, snext, cnext + 1, ACK, {}),
+                   0x3004,
+                   57),
                 24533);
     bytes ping(56);
     for (size_t i = 0; i < ping.size(); i++)
@@ -149,13 +199,26 @@ bool write_sample(writer &w)
     ok &= w.put(v6(host_mac, router_v6_mac, router_ll, host_ll, 58, icmpv6_echo(router_ll, host_ll, 129, 7, 1, ping)),
                 733);
     const mac mdns_mac = {0x33, 0x33, 0x00, 0x00, 0x00, 0xfb};
-    ok &= w.put(v6(mdns_mac, host_mac, host_ll, mdns_v6, 17,
-                   udp_datagram(host_ll, mdns_v6, 5353, 5353, dns_message(0, "printer.local", false)), 255),
+    ok &= w.put(v6(mdns_mac,
+                   host_mac,
+                   host_ll,
+                   mdns_v6,
+                   17,
+                   udp_datagram(host_ll, mdns_v6, 5353, 5353, dns_message(0, "printer.local", false)),
+                   255),
                 200000);
-    ok &= w.put(v6(router_mac, host_mac, host_v6, server_v6, 6,
+    ok &= w.put(v6(router_mac,
+                   host_mac,
+                   host_v6,
+                   server_v6,
+                   6,
                    tcp_segment(host_v6, server_v6, 40000, 443, 77, 0, SYN, {}, 64800, mss)),
                 100000);
-    ok &= w.put(v6(host_mac, router_mac, server_v6, host_v6, 6,
+    ok &= w.put(v6(host_mac,
+                   router_mac,
+                   server_v6,
+                   host_v6,
+                   6,
                    tcp_segment(server_v6, host_v6, 443, 40000, 9000, 78, RST | ACK, {}, 0)),
                 31000);
     // A spanning-tree configuration BPDU: 802.3 with LLC.
@@ -166,9 +229,16 @@ bool write_sample(writer &w)
     bytes bulk(1460);
     for (size_t i = 0; i < bulk.size(); i++)
         bulk[i] = static_cast<uint8_t>('a' + i % 26);
-    ok &= w.put(v4(host_mac, router_mac, web_ip, host_ip, 6,
-                   tcp_segment(web_ip, host_ip, 80, 1027, 123456, 654321, ACK, bulk), 0x3005, 57),
-                150000, 96);
+    ok &= w.put(v4(host_mac,
+                   router_mac,
+                   web_ip,
+                   host_ip,
+                   6,
+                   tcp_segment(web_ip, host_ip, 80, 1027, 123456, 654321, ACK, bulk),
+                   0x3005,
+                   57),
+                150000,
+                96);
     return ok;
 }
 
@@ -223,49 +293,68 @@ bool write_mixed(writer &w, unsigned long count, uint64_t seed)
         uint16_t id = static_cast<uint16_t>(i);
         uint64_t pause = r.below(400);
         bytes frame;
-        if (kind < 30) { // HTTP
+        if (kind < 30) {  // HTTP
             uint32_t step = r.below(4);
             if (step == 0)
-                frame = v4(router_mac, host_mac, cl, sv, 6,
-                           tcp_segment(cl, sv, cport, 80, seq, ack, PSH | ACK, text(http_request)), id);
+                frame = v4(router_mac,
+                           host_mac,
+                           cl,
+                           sv,
+                           6,
+                           tcp_segment(cl, sv, cport, 80, seq, ack, PSH | ACK, text(http_request)),
+                           id);
             else if (step == 1)
                 frame = v4(router_mac, host_mac, cl, sv, 6, tcp_segment(cl, sv, cport, 80, seq, ack, ACK, {}), id);
             else
                 frame = v4(host_mac, router_mac, sv, cl, 6, tcp_segment(sv, cl, 80, cport, seq, ack, ACK, full), id);
-        } else if (kind < 55) { // HTTPS
+        } else if (kind < 55) {  // HTTPS
             if (r.below(2))
                 frame = v4(host_mac, router_mac, sv, cl, 6, tcp_segment(sv, cl, 443, cport, seq, ack, ACK, full), id);
             else
                 frame = v4(router_mac, host_mac, cl, sv, 6, tcp_segment(cl, sv, cport, 443, seq, ack, ACK, {}), id);
-        } else if (kind < 70) { // DNS
+        } else if (kind < 70) {  // DNS
             const char *name = names[r.below(4)];
             uint16_t qid = static_cast<uint16_t>(r.next());
             if (r.below(2))
-                frame = v4(router_mac, host_mac, cl, router_ip, 17,
-                           udp_datagram(cl, router_ip, cport, 53, dns_message(qid, name, false)), id);
+                frame = v4(router_mac,
+                           host_mac,
+                           cl,
+                           router_ip,
+                           17,
+                           udp_datagram(cl, router_ip, cport, 53, dns_message(qid, name, false)),
+                           id);
             else
-                frame = v4(host_mac, router_mac, router_ip, cl, 17,
-                           udp_datagram(router_ip, cl, 53, cport, dns_message(qid, name, true, sv)), id);
-        } else if (kind < 75) { // other UDP
+                frame = v4(host_mac,
+                           router_mac,
+                           router_ip,
+                           cl,
+                           17,
+                           udp_datagram(router_ip, cl, 53, cport, dns_message(qid, name, true, sv)),
+                           id);
+        } else if (kind < 75) {  // other UDP
             frame = v4(host_mac, router_mac, sv, cl, 17, udp_datagram(sv, cl, 5004, 5004, media), id);
-        } else if (kind < 83) { // HTTPS over IPv6
+        } else if (kind < 83) {  // HTTPS over IPv6
             ipv6 a = address_v6(1, c), b = address_v6(2, s);
             if (r.below(2))
                 frame = v6(host_mac, router_mac, b, a, 6, tcp_segment(b, a, 443, cport, seq, ack, ACK, full));
             else
                 frame = v6(router_mac, host_mac, a, b, 6, tcp_segment(a, b, cport, 443, seq, ack, ACK, {}));
-        } else if (kind < 87) { // DNS over IPv6
+        } else if (kind < 87) {  // DNS over IPv6
             ipv6 a = address_v6(1, c), b = address_v6(2, 53);
-            frame = v6(router_mac, host_mac, a, b, 17,
+            frame = v6(router_mac,
+                       host_mac,
+                       a,
+                       b,
+                       17,
                        udp_datagram(a, b, cport, 53, dns_message(static_cast<uint16_t>(seq), names[c % 4], false)));
-        } else if (kind < 91) { // ICMP
+        } else if (kind < 91) {  // ICMP
             frame = v4(router_mac, host_mac, cl, sv, 1, icmp_echo(r.below(2) ? 8 : 0, 0x77, id, ping), id);
-        } else if (kind < 93) { // ICMPv6
+        } else if (kind < 93) {  // ICMPv6
             ipv6 a = address_v6(1, c), b = address_v6(2, s);
             frame = v6(router_mac, host_mac, a, b, 58, icmpv6_echo(a, b, 128, 0x77, id, ping));
-        } else if (kind < 98) { // ARP
+        } else if (kind < 98) {  // ARP
             frame = ethernet(broadcast, host_mac, 0x0806, arp(1, host_mac, cl, zero_mac, router_ip));
-        } else { // IGMP
+        } else {  // IGMP
             const ipv4 group = {239, 1, 1, static_cast<uint8_t>(c % 250)};
             frame = v4(broadcast, host_mac, cl, group, 2, igmp_report(group), id, 1);
         }
@@ -277,11 +366,12 @@ bool write_mixed(writer &w, unsigned long count, uint64_t seed)
 
 void usage()
 {
-    fprintf(stderr, "usage: orvandel-gen-capture sample FILE\n"
-                    "       orvandel-gen-capture mixed FRAMES FILE [SEED]\n");
+    fprintf(stderr,
+            "usage: orvandel-gen-capture sample FILE\n"
+            "       orvandel-gen-capture mixed FRAMES FILE [SEED]\n");
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -20,15 +20,21 @@ namespace {
 
 void usage()
 {
-    fprintf(stderr, "usage: orvandel-print [-R read filter] [-d display filter] [-S] [-x] [-P] [-n] [-t r|a|d] [-q] "
-                    "file\n");
+    fprintf(stderr,
+            "usage: orvandel-print [-R read filter] [-d display filter] [-S] [-x] [-P] [-n] [-t r|a|d] [-q] "
+            "file\n");
 }
 
 // The program's default packet-list columns.
 GList *default_columns()
 {
     static const char *const columns[][2] = {
-        {"No.", "%m"}, {"Time", "%t"}, {"Source", "%s"}, {"Destination", "%d"}, {"Protocol", "%p"}, {"Info", "%i"},
+        {"No.", "%m"},
+        {"Time", "%t"},
+        {"Source", "%s"},
+        {"Destination", "%d"},
+        {"Protocol", "%p"},
+        {"Info", "%i"},
     };
     GList *list = nullptr;
     for (const auto &c : columns) {
@@ -40,7 +46,7 @@ GList *default_columns()
     return list;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -52,13 +58,27 @@ int main(int argc, char **argv)
     opterr = 0;
     while ((opt = getopt(argc, argv, "+R:d:SxPnt:q")) != -1) {
         switch (opt) {
-        case 'R': read_filter_text = optarg; break;
-        case 'd': display_filter_text = optarg; break;
-        case 'S': options.print_summary = TRUE; break;
-        case 'x': options.print_hex = TRUE; break;
-        case 'P': options.format = PRINT_FORMAT_POSTSCRIPT; break;
-        case 'n': name_resolution = FALSE; break;
-        case 'q': quiet = true; break;
+        case 'R':
+            read_filter_text = optarg;
+            break;
+        case 'd':
+            display_filter_text = optarg;
+            break;
+        case 'S':
+            options.print_summary = TRUE;
+            break;
+        case 'x':
+            options.print_hex = TRUE;
+            break;
+        case 'P':
+            options.format = PRINT_FORMAT_POSTSCRIPT;
+            break;
+        case 'n':
+            name_resolution = FALSE;
+            break;
+        case 'q':
+            quiet = true;
+            break;
         case 't':
             if (strcmp(optarg, "r") == 0)
                 time_display = TIME_RELATIVE;

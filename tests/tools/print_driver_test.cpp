@@ -51,8 +51,16 @@ protected:
         run_result r;
         char *out = nullptr, *err = nullptr;
         int wait_status = 0;
-        if (!g_spawn_sync(nullptr, argv.data(), const_cast<char **>(envp), G_SPAWN_DEFAULT, nullptr, nullptr, &out,
-                          &err, &wait_status, nullptr))
+        if (!g_spawn_sync(nullptr,
+                          argv.data(),
+                          const_cast<char **>(envp),
+                          G_SPAWN_DEFAULT,
+                          nullptr,
+                          nullptr,
+                          &out,
+                          &err,
+                          &wait_status,
+                          nullptr))
             return r;
         r.out = out ? out : "";
         r.err = err ? err : "";
@@ -77,7 +85,7 @@ std::string read_text(const std::string &path)
 }
 
 struct expected_case {
-    const char *name; // the expected text's file, without ".txt"
+    const char *name;  // the expected text's file, without ".txt"
     std::vector<std::string> args;
 };
 
@@ -142,8 +150,9 @@ TEST_F(PrintDriver, FilesThatCannotBeReadExitWithOne)
 
     r = run({"-q", fixtures + "/print/make-fixtures.sh"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "The file \"" + fixtures +
-                         "/print/make-fixtures.sh\" is not a capture file in a format Orvandel understands.\n");
+    EXPECT_EQ(r.err,
+              "The file \"" + fixtures +
+                  "/print/make-fixtures.sh\" is not a capture file in a format Orvandel understands.\n");
 
     // A record cut short: the frames before it are printed, then the error.
     r = run({"-n", "-S", fixtures + "/print/cut.pcap"});
@@ -152,7 +161,7 @@ TEST_F(PrintDriver, FilesThatCannotBeReadExitWithOne)
     size_t lines = 0;
     for (char ch : r.out)
         lines += ch == '\n';
-    EXPECT_EQ(lines, 1u + 21u); // the header and every frame but the last
+    EXPECT_EQ(lines, 1u + 21u);  // the header and every frame but the last
 }
 
 TEST_F(PrintDriver, FiltersThatDoNotCompileExitWithTwo)
@@ -171,8 +180,8 @@ TEST_F(PrintDriver, FiltersThatDoNotCompileExitWithTwo)
 
 TEST_F(PrintDriver, UsageErrorsExitWithTwo)
 {
-    for (const auto &args : std::vector<std::vector<std::string>>{{}, {"-t", "x", sample}, {"-Z", sample},
-                                                                  {sample, sample}}) {
+    for (const auto &args :
+         std::vector<std::vector<std::string>>{{}, {"-t", "x", sample}, {"-Z", sample}, {sample, sample}}) {
         run_result r = run(args);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err.rfind("usage: orvandel-print", 0), 0u);
@@ -196,7 +205,12 @@ TEST_F(PrintDriver, EveryFixtureCapturePrintsInEveryMode)
     }
     ASSERT_GT(captures.size(), 10u);
     const std::vector<std::vector<std::string>> modes = {
-        {"-n"}, {"-n", "-S"}, {"-n", "-x"}, {"-n", "-P", "-x"}, {"-n", "-q"}, {"-n", "-t", "d", "-S"},
+        {"-n"},
+        {"-n", "-S"},
+        {"-n", "-x"},
+        {"-n", "-P", "-x"},
+        {"-n", "-q"},
+        {"-n", "-t", "d", "-S"},
         {"-n", "-d", "frame"},
     };
     for (const auto &capture : captures) {
@@ -252,4 +266,4 @@ TEST_F(PrintDriver, LongChainsDoNotExhaustTheStack)
     EXPECT_EQ(r.err, "");
 }
 
-} // namespace
+}  // namespace

@@ -27,7 +27,7 @@ struct recorder {
     void *capture_window_data = nullptr;
     bool capture_window_open = false;
     int exit_status = -1;
-    std::deque<ui_record_row> rows; // no copying as a large file's rows grow
+    std::deque<ui_record_row> rows;  // no copying as a large file's rows grow
     int selected_row = -1;
     int focus_row = -1;
     int top_row = 0;
@@ -59,9 +59,12 @@ const char *context_name(status_context context)
     return context == STATUS_CONTEXT_MAIN ? "main" : "file";
 }
 
-} // namespace
+}  // namespace
 
-const std::vector<std::string> &ui_record_calls() { return rec().calls; }
+const std::vector<std::string> &ui_record_calls()
+{
+    return rec().calls;
+}
 
 void ui_record_reset()
 {
@@ -78,12 +81,27 @@ void ui_record_reset()
     rec() = std::move(fresh);
 }
 
-const std::vector<std::string> &ui_record_capture_labels() { return rec().capture_labels; }
-bool ui_record_capture_window_open() { return rec().capture_window_open; }
-void *ui_record_capture_window_data() { return rec().capture_window_data; }
-int ui_record_exit_status() { return rec().exit_status; }
+const std::vector<std::string> &ui_record_capture_labels()
+{
+    return rec().capture_labels;
+}
+bool ui_record_capture_window_open()
+{
+    return rec().capture_window_open;
+}
+void *ui_record_capture_window_data()
+{
+    return rec().capture_window_data;
+}
+int ui_record_exit_status()
+{
+    return rec().exit_status;
+}
 
-const std::string &ui_record_title() { return rec().title; }
+const std::string &ui_record_title()
+{
+    return rec().title;
+}
 
 const std::string &ui_record_status(int context)
 {
@@ -92,22 +110,64 @@ const std::string &ui_record_status(int context)
     return stack.empty() ? empty : stack.back();
 }
 
-const std::vector<std::string> &ui_record_messages() { return rec().messages; }
-int ui_record_progress_updates() { return rec().progress_updates; }
-int ui_record_pending_event_runs() { return rec().pending_event_runs; }
-double ui_record_progress_fraction() { return rec().progress_fraction; }
-bool ui_record_tree_view_filled() { return rec().tree_view_filled; }
-bool ui_record_byte_view_drawn() { return rec().byte_view_drawn; }
-void ui_record_echo_messages(FILE *stream) { rec().echo = stream; }
+const std::vector<std::string> &ui_record_messages()
+{
+    return rec().messages;
+}
+int ui_record_progress_updates()
+{
+    return rec().progress_updates;
+}
+int ui_record_pending_event_runs()
+{
+    return rec().pending_event_runs;
+}
+double ui_record_progress_fraction()
+{
+    return rec().progress_fraction;
+}
+bool ui_record_tree_view_filled()
+{
+    return rec().tree_view_filled;
+}
+bool ui_record_byte_view_drawn()
+{
+    return rec().byte_view_drawn;
+}
+void ui_record_echo_messages(FILE *stream)
+{
+    rec().echo = stream;
+}
 
-void menus_set_file_open(int on) { record_flag("menus_set_file_open", on); }
-void menus_set_file_unsaved(int on) { record_flag("menus_set_file_unsaved", on); }
-void menus_set_capturing(int on) { record_flag("menus_set_capturing", on); }
-void menus_set_have_packets(int on) { record_flag("menus_set_have_packets", on); }
-void menus_set_packet_selected(int on) { record_flag("menus_set_packet_selected", on); }
+void menus_set_file_open(int on)
+{
+    record_flag("menus_set_file_open", on);
+}
+void menus_set_file_unsaved(int on)
+{
+    record_flag("menus_set_file_unsaved", on);
+}
+void menus_set_capturing(int on)
+{
+    record_flag("menus_set_capturing", on);
+}
+void menus_set_have_packets(int on)
+{
+    record_flag("menus_set_have_packets", on);
+}
+void menus_set_packet_selected(int on)
+{
+    record_flag("menus_set_packet_selected", on);
+}
 // Set and cleared by every long operation: kept, not recorded.
-void menus_set_busy(int on) { rec().busy = on != 0; }
-bool ui_record_busy() { return rec().busy; }
+void menus_set_busy(int on)
+{
+    rec().busy = on != 0;
+}
+bool ui_record_busy()
+{
+    return rec().busy;
+}
 
 void main_window_set_title(const char *title)
 {
@@ -191,9 +251,15 @@ void ui_run_pending_events()
     }
 }
 
-void ui_record_on_pending_events(std::function<void()> action) { rec().on_pending_events = std::move(action); }
+void ui_record_on_pending_events(std::function<void()> action)
+{
+    rec().on_pending_events = std::move(action);
+}
 
-void packet_windows_destroy_all() { record("packet_windows_destroy_all"); }
+void packet_windows_destroy_all()
+{
+    record("packet_windows_destroy_all");
+}
 
 static void keep_capture_labels(const char *const texts[CAPTURE_WINDOW_LABELS])
 {
@@ -212,7 +278,10 @@ void capture_window_show(const char *const texts[CAPTURE_WINDOW_LABELS], void *d
 }
 
 // Redrawn once a second: kept, not recorded, so that the calls do not depend on the clock.
-void capture_window_set_labels(const char *const texts[CAPTURE_WINDOW_LABELS]) { keep_capture_labels(texts); }
+void capture_window_set_labels(const char *const texts[CAPTURE_WINDOW_LABELS])
+{
+    keep_capture_labels(texts);
+}
 
 void capture_window_destroy()
 {
@@ -227,13 +296,34 @@ void ui_exit_program(int status)
     record("ui_exit_program " + std::to_string(status));
 }
 
-const std::deque<ui_record_row> &ui_record_rows() { return rec().rows; }
-int ui_record_selected_row() { return rec().selected_row; }
-int ui_record_focus_row() { return rec().focus_row; }
-int ui_record_top_row() { return rec().top_row; }
-bool ui_record_list_frozen() { return rec().frozen; }
-void ui_record_set_visible_rows(int rows) { rec().visible_rows = rows; }
-void ui_record_keep_row_texts(bool keep) { rec().keep_texts = keep; }
+const std::deque<ui_record_row> &ui_record_rows()
+{
+    return rec().rows;
+}
+int ui_record_selected_row()
+{
+    return rec().selected_row;
+}
+int ui_record_focus_row()
+{
+    return rec().focus_row;
+}
+int ui_record_top_row()
+{
+    return rec().top_row;
+}
+bool ui_record_list_frozen()
+{
+    return rec().frozen;
+}
+void ui_record_set_visible_rows(int rows)
+{
+    rec().visible_rows = rows;
+}
+void ui_record_keep_row_texts(bool keep)
+{
+    rec().keep_texts = keep;
+}
 
 void ui_record_refuse_color(uint16_t red, uint16_t green, uint16_t blue)
 {
@@ -291,7 +381,10 @@ int packet_list_text_width(const char *text)
     return text ? static_cast<int>(strlen(text)) * 8 : 0;
 }
 
-int packet_list_keeps_texts() { return rec().keep_texts; }
+int packet_list_keeps_texts()
+{
+    return rec().keep_texts;
+}
 
 int packet_list_append(char *const *texts, const ui_color *background, const ui_color *foreground, frame_data *frame)
 {
@@ -316,7 +409,10 @@ void packet_list_set_text(int row, int column, const char *text)
 // Rows keep their texts, or have none: nothing to make anew.
 void packet_list_remake_texts() {}
 
-int packet_list_row_count() { return static_cast<int>(rec().rows.size()); }
+int packet_list_row_count()
+{
+    return static_cast<int>(rec().rows.size());
+}
 
 frame_data *packet_list_row_frame(int row)
 {

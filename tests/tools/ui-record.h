@@ -20,12 +20,12 @@ void ui_record_reset();
 
 // What the calls left behind.
 const std::string &ui_record_title();
-const std::string &ui_record_status(int context); // top of the context's stack, "" when empty
-const std::vector<std::string> &ui_record_messages(); // texts of every message box
+const std::string &ui_record_status(int context);      // top of the context's stack, "" when empty
+const std::vector<std::string> &ui_record_messages();  // texts of every message box
 int ui_record_progress_updates();
 int ui_record_pending_event_runs();
 double ui_record_progress_fraction();
-bool ui_record_tree_view_filled(); // a tree is shown in the tree view
+bool ui_record_tree_view_filled();  // a tree is shown in the tree view
 bool ui_record_byte_view_drawn();
 // The commands a long operation refuses are insensitive now (menus_set_busy, kept but not recorded).
 bool ui_record_busy();
@@ -41,12 +41,12 @@ int ui_record_exit_status();
 struct ui_record_row {
     frame_data *frame;
     ui_color background, foreground;
-    std::vector<std::string> texts; // empty when texts are not kept
+    std::vector<std::string> texts;  // empty when texts are not kept
 };
 const std::deque<ui_record_row> &ui_record_rows();
-int ui_record_selected_row();   // -1 when none
-int ui_record_focus_row();      // -1 when none
-int ui_record_top_row();        // the first row in view
+int ui_record_selected_row();  // -1 when none
+int ui_record_focus_row();     // -1 when none
+int ui_record_top_row();       // the first row in view
 bool ui_record_list_frozen();
 // Rows in view at once (20 unless set); the rest counts as scrolled away.
 void ui_record_set_visible_rows(int rows);

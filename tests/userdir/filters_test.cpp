@@ -58,15 +58,16 @@ protected:
 
 TEST_F(FiltersFile, ReadsWellFormedLinesAndWarnsOfMalformedOnes)
 {
-    write_text_file(path_, "\"Telnet\" tcp.port eq 23\n"
-                           "# comment\n"
-                           "\n"
-                           "\"x\"\n"
-                           "\"x\"   \n"
-                           "\"x\n"
-                           "junk \"Web\"\t http  \n"
-                           "\"\" empty name\n"
-                           "\"Last\" udp");
+    write_text_file(path_,
+                    "\"Telnet\" tcp.port eq 23\n"
+                    "# comment\n"
+                    "\n"
+                    "\"x\"\n"
+                    "\"x\"   \n"
+                    "\"x\n"
+                    "junk \"Web\"\t http  \n"
+                    "\"\" empty name\n"
+                    "\"Last\" udp");
     filters_read();
     std::vector<std::pair<std::string, std::string>> expected = {
         {"Telnet", "tcp.port eq 23"}, {"Web", "http  "}, {"", "empty name"}, {"Last", "udp"}};
@@ -106,8 +107,9 @@ TEST_F(FiltersFile, SaveWritesEveryFilterAndReadsBackTheSame)
     // Save makes the directory again when it is missing.
     ASSERT_EQ(g_rmdir(test_user_dir().c_str()), 0);
     filters_write();
-    EXPECT_EQ(read_text_file(path_), "\"Telnet\" tcp.port eq 23\n\"Trailing\" udp  \n"
-                                     "\"Copy of Telnet\" tcp.port eq 23\n");
+    EXPECT_EQ(read_text_file(path_),
+              "\"Telnet\" tcp.port eq 23\n\"Trailing\" udp  \n"
+              "\"Copy of Telnet\" tcp.port eq 23\n");
     clear_list();
     filters_read();
     EXPECT_EQ(list_contents(), before);
@@ -146,9 +148,10 @@ TEST_F(FiltersFile, ASaveThatCannotWriteWarns)
     ASSERT_EQ(symlink("/dev/full", path_.c_str()), 0);
     ui_record_reset();
     EXPECT_FALSE(filters_write());
-    EXPECT_EQ(ui_record_messages(), (std::vector<std::string>{"The file \"" + path_ +
-                                                              "\" could not be saved because there is no space "
-                                                              "left on the file system."}));
+    EXPECT_EQ(ui_record_messages(),
+              (std::vector<std::string>{"The file \"" + path_ +
+                                        "\" could not be saved because there is no space "
+                                        "left on the file system."}));
     ui_record_reset();
     g_remove(path_.c_str());
     EXPECT_TRUE(filters_write());
@@ -164,4 +167,4 @@ TEST(NamedFilter, WhatTheFileCannotHoldIsRefused)
     EXPECT_STREQ(named_filter_refusal("ab", "ip\r"), "Filter names and strings must not use line breaks.");
 }
 
-} // namespace
+}  // namespace

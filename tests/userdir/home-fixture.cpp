@@ -30,7 +30,7 @@ struct private_home {
     }
 };
 
-} // namespace
+}  // namespace
 
 const std::string &test_home()
 {
@@ -46,7 +46,7 @@ std::string test_user_dir()
 namespace {
 // The home directory is fixed once per process: make it before any test runs.
 const bool home_made = !test_home().empty();
-} // namespace
+}  // namespace
 
 void copy_file(const std::string &from, const std::string &to, int mode)
 {

@@ -29,9 +29,9 @@ TEST_F(PersonalNameFiles, EachFileIsSearchedOnItsOwnTheSystemOneFirst)
         uint8_t last;
         const char *name;
     } cases[] = {
-        {3, "homebox"}, // only in the personal file
-        {1, "sysbox"},  // the system file again, from its start
-        {2, "sysbox2"}, // in both: the system file wins
+        {3, "homebox"},  // only in the personal file
+        {1, "sysbox"},   // the system file again, from its start
+        {2, "sysbox2"},  // in both: the system file wins
         {4, "00:a0:c9:00:00:04"},
         {3, "homebox"},
     };
@@ -46,4 +46,4 @@ TEST_F(PersonalNameFiles, EachFileIsSearchedOnItsOwnTheSystemOneFirst)
     EXPECT_STREQ(resolv_ipxnet_name(3), "3");
 }
 
-} // namespace
+}  // namespace

@@ -68,7 +68,7 @@ protected:
 TEST_F(LoadedPlugin, LoadedFromTheHomeDirectoryAndEnabledByItsOwnStatusLine)
 {
     ASSERT_NE(entry(), nullptr);
-    EXPECT_EQ(count_entries(), 1); // not the one without a decoder, nor ".so.bak" or ".SO"
+    EXPECT_EQ(count_entries(), 1);  // not the one without a decoder, nor ".so.bak" or ".SO"
     EXPECT_STREQ(entry()->protocol, "udp");
     EXPECT_TRUE(entry()->enabled);
     EXPECT_TRUE(plugins_is_enabled("orvtest.so", "0.1"));
@@ -148,7 +148,7 @@ TEST_F(LoadedPlugin, DecodesAPayloadThatMatchesItsFilter)
 {
     udp_like_frame frame({1, 0, 6, 0x80, 'h', 'i'});
     EXPECT_EQ(plugins_payload_decoder("tcp", frame.tree, frame.bytes.data()), nullptr);
-    EXPECT_EQ(plugins_payload_decoder("udp", nullptr, frame.bytes.data()), nullptr); // only with a tree
+    EXPECT_EQ(plugins_payload_decoder("udp", nullptr, frame.bytes.data()), nullptr);  // only with a tree
     decoder_fn decoder = plugins_payload_decoder("udp", frame.tree, frame.bytes.data());
     ASSERT_NE(decoder, nullptr);
     decoder(frame.bytes.data(), 8, &frame.fd, frame.tree);
@@ -172,9 +172,9 @@ TEST_F(LoadedPlugin, DecodesAUdpPayloadThroughTheUdpHandOff)
     const std::vector<uint8_t> bytes = {
         0x00, 0xa0, 0xc9, 0x14, 0xc8, 0x29, 0x08, 0x00, 0x20, 0x01, 0x02, 0x03, 0x08, 0x00,  // Ethernet II, IPv4
         0x45, 0x00, 0x00, 0x22, 0x12, 0x34, 0x40, 0x00, 0x40, 0x11, 0x00, 0x00,              // IPv4, UDP
-        10, 0, 0, 1, 10, 0, 0, 2,                                                             // 10.0.0.1 -> 10.0.0.2
+        10,   0,    0,    1,    10,   0,    0,    2,                                         // 10.0.0.1 -> 10.0.0.2
         0x04, 0x00, 0x9c, 0x40, 0x00, 0x0e, 0x00, 0x00,                                      // UDP 1024 -> 40000
-        0x01, 0x00, 0x06, 0x80, 'h', 'i'};                                                    // the test protocol
+        0x01, 0x00, 0x06, 0x80, 'h',  'i'};                                                  // the test protocol
     test_columns columns({{"Protocol", "%p"}, {"Info", "%i"}});
     frame_data fd = test_frame(bytes.size(), KVN_ENCAP_ETHER, 0, &columns.table);
 
@@ -207,10 +207,10 @@ TEST_F(LoadedPlugin, ItsFilterSeesTheWholeFrame)
     std::vector<uint8_t> bytes = {
         0x00, 0xa0, 0xc9, 0x14, 0xc8, 0x29, 0x08, 0x00, 0x20, 0x01, 0x02, 0x03, 0x08, 0x00,  // Ethernet II, IPv4
         0x45, 0x00, 0x00, 0x20, 0x12, 0x34, 0x40, 0x00, 0x40, 0x11, 0x00, 0x00,              // IPv4 of 32 bytes, UDP
-        10, 0, 0, 1, 10, 0, 0, 2,                                                             // 10.0.0.1 -> 10.0.0.2
+        10,   0,    0,    1,    10,   0,    0,    2,                                         // 10.0.0.1 -> 10.0.0.2
         0x04, 0x00, 0x9c, 0x40, 0x00, 0x0c, 0x00, 0x00,                                      // UDP 1024 -> 40000
-        0x01, 0x00, 0x04, 0x00};                                                              // the test protocol
-    bytes.resize(60, 0xab);                                                                   // padding
+        0x01, 0x00, 0x04, 0x00};                                                             // the test protocol
+    bytes.resize(60, 0xab);                                                                  // padding
     dfilter_program *program = nullptr;
     ASSERT_EQ(dfilter_build("frame[59] == 0xab", &program), 0);
     plugins_set_filter("orvtest.so", "0.1", "frame[59] == 0xab", program);
@@ -229,7 +229,7 @@ TEST_F(LoadedPlugin, ItsFilterSeesTheWholeFrame)
 TEST_F(LoadedPlugin, APayloadThatFailsItsFilterIsNotOffered)
 {
     udp_like_frame frame({1, 0});
-    EXPECT_EQ(plugins_payload_decoder("udp", frame.tree, frame.bytes.data()), nullptr); // 10 bytes on the wire
+    EXPECT_EQ(plugins_payload_decoder("udp", frame.tree, frame.bytes.data()), nullptr);  // 10 bytes on the wire
     // Called anyway on a payload too short for its header, it reads nothing past the capture.
     entry()->decoder(frame.bytes.data(), 8, &frame.fd, frame.tree);
     EXPECT_STREQ(frame.columns.table.texts[1], "Short message");
@@ -348,4 +348,4 @@ TEST(PluginTable, HoldsTheCoreEntryPointsInSlotOrder)
         EXPECT_NE(slots[i], nullptr) << "slot " << i;
 }
 
-} // namespace
+}  // namespace

@@ -41,8 +41,8 @@ column_pairs columns()
     return result;
 }
 
-const column_pairs default_columns = {{"No.", "%m"},          {"Time", "%t"},     {"Source", "%s"},
-                                      {"Destination", "%d"}, {"Protocol", "%p"}, {"Info", "%i"}};
+const column_pairs default_columns = {
+    {"No.", "%m"}, {"Time", "%t"}, {"Source", "%s"}, {"Destination", "%d"}, {"Protocol", "%p"}, {"Info", "%i"}};
 
 std::vector<std::string> strings(GList *list)
 {
@@ -90,8 +90,10 @@ prefs_copy snapshot()
     c.print_command = user_prefs.print_command;
     c.columns = columns();
     c.column_count = user_prefs.column_count;
-    for (const pref_color *color : {&user_prefs.stream_client_fg, &user_prefs.stream_client_bg,
-                                    &user_prefs.stream_server_fg, &user_prefs.stream_server_bg}) {
+    for (const pref_color *color : {&user_prefs.stream_client_fg,
+                                    &user_prefs.stream_client_bg,
+                                    &user_prefs.stream_server_fg,
+                                    &user_prefs.stream_server_bg}) {
         std::vector<int> parts = color_parts(*color);
         c.colors.insert(c.colors.end(), parts.begin(), parts.end());
     }
@@ -110,8 +112,8 @@ protected:
         g_remove(prefs_path().c_str());
         prefs_set_defaults();
         warnings.clear();
-        handler = g_log_set_handler(nullptr, static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_FLAG_FATAL),
-                                    collect_warning, nullptr);
+        handler = g_log_set_handler(
+            nullptr, static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_FLAG_FATAL), collect_warning, nullptr);
     }
     void TearDown() override
     {
@@ -223,59 +225,101 @@ const std::string value_of_1025(1025, 'v');
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, PrefsValues,
-    ::testing::Values(
-        value_case{"CommentAfterValue", "print.format: postscript   # the printer wants it\n",
-                   [] { return user_prefs.print_format == 1; }, {}},
-        value_case{"CaseMatters", "print.format: PostScript\n", [] { return user_prefs.print_format == 0; },
-                   {"1: Bogus preference"}},
-        value_case{"UnknownDestination", "print.destination: printer\n",
-                   [] { return user_prefs.print_destination == 0; }, {"1: Bogus preference"}},
-        value_case{"TrailingBlanksKept", "print.command: lpr   \n",
-                   [] { return strcmp(user_prefs.print_command, "lpr   ") == 0; }, {}},
-        value_case{"ContinuationJoinsWithoutSeparator", "print.command: lpr\n   -Pcolour\n",
-                   [] { return strcmp(user_prefs.print_command, "lpr-Pcolour") == 0; }, {}},
-        value_case{"CommentRightAfterValue", "print.destination: file#printer\n",
-                   [] { return user_prefs.print_destination == 1; }, {}},
-        // File names and commands are free text: a "#" there is part of them.
-        value_case{"HashInAFileName", "print.file: out #1.ps\n",
-                   [] { return strcmp(user_prefs.print_file, "out #1.ps") == 0; }, {}},
-        value_case{"HashInACommand", "print.command: lpr -J#1  # x\n",
-                   [] { return strcmp(user_prefs.print_command, "lpr -J#1  # x") == 0; }, {}},
-        value_case{"HashInsideQuotesOnly", "column.format: \"a # b\", \"%m\" # two\n",
-                   [] { return columns() == column_pairs{{"a # b", "%m"}}; }, {}},
-        value_case{"LowerCaseTrueIsFalse", "gui.scrollbar_on_right: true\n",
-                   [] { return user_prefs.gui_scrollbar_on_right == 0; }, {}},
-        value_case{"UnknownLineStyle", "gui.protocol_tree_line_style: WAVY\n",
-                   [] { return user_prefs.gui_protocol_tree_line_style == 0; }, {}},
-        value_case{"UnknownExpanderStyle", "gui.protocol_tree_expander_style: ROUND\n",
-                   [] { return user_prefs.gui_protocol_tree_expander_style == 1; }, {}},
-        value_case{"NoFinalNewline", "gui.protocol_tree_line_style: DOTTED",
-                   [] { return user_prefs.gui_protocol_tree_line_style == 2; }, {}},
-        value_case{"IndentedNameWithoutPending", "  print.destination: file\n",
-                   [] { return user_prefs.print_destination == 1; },
-                   {"1: Malformed line", "1: Malformed line"}},
-        value_case{"IncompletePreference", "print.format\nprint.destination: file\n",
-                   [] { return user_prefs.print_destination == 1 && user_prefs.print_format == 0; },
-                   {"1: Incomplete preference"}},
-        value_case{"UnknownNameAtItsOwnLine", "# settings\n\nno.such.key: 1\n  more\n",
-                   [] { return true; }, {"3: Bogus preference"}},
-        value_case{"CommentsAndBlankLines", "# one\n#two\n\nprint.destination: file\n\n# three\n",
-                   [] { return user_prefs.print_destination == 1; }, {}},
-        value_case{"NameOf48", name_of_48 + ": x\nprint.destination: file\n",
-                   [] { return user_prefs.print_destination == 1; }, {"1: Variable too long"}},
-        // One warning for the long value; the lines after it are read as usual.
-        value_case{"ValueTooLong",
-                   "print.file: " + value_of_1025 + "\nprint.command: after\nprint.destination: file\n",
-                   [] {
-                       return strcmp(user_prefs.print_file, "orvandel.out") == 0 &&
-                              strcmp(user_prefs.print_command, "after") == 0 && user_prefs.print_destination == 1;
-                   },
-                   {"1: Value too long"}},
-        value_case{"ValueOf1024Fits", "print.file: " + std::string(1024, 'w') + "\n",
-                   [] { return strlen(user_prefs.print_file) == 1024; }, {}},
-        value_case{"ColourUpToFirstNonDigit", "stream.server.bg: 0000ffzz\n",
-                   [] { return color_parts(user_prefs.stream_server_bg) == std::vector<int>{0, 0, 0, 65535}; },
-                   {}}),
+    ::testing::Values(value_case{"CommentAfterValue",
+                                 "print.format: postscript   # the printer wants it\n",
+                                 [] { return user_prefs.print_format == 1; },
+                                 {}},
+                      value_case{"CaseMatters",
+                                 "print.format: PostScript\n",
+                                 [] { return user_prefs.print_format == 0; },
+                                 {"1: Bogus preference"}},
+                      value_case{"UnknownDestination",
+                                 "print.destination: printer\n",
+                                 [] { return user_prefs.print_destination == 0; },
+                                 {"1: Bogus preference"}},
+                      value_case{"TrailingBlanksKept",
+                                 "print.command: lpr   \n",
+                                 [] { return strcmp(user_prefs.print_command, "lpr   ") == 0; },
+                                 {}},
+                      value_case{"ContinuationJoinsWithoutSeparator",
+                                 "print.command: lpr\n   -Pcolour\n",
+                                 [] { return strcmp(user_prefs.print_command, "lpr-Pcolour") == 0; },
+                                 {}},
+                      value_case{"CommentRightAfterValue",
+                                 "print.destination: file#printer\n",
+                                 [] { return user_prefs.print_destination == 1; },
+                                 {}},
+                      // File names and commands are free text: a "#" there is part of them.
+                      value_case{"HashInAFileName",
+                                 "print.file: out #1.ps\n",
+                                 [] { return strcmp(user_prefs.print_file, "out #1.ps") == 0; },
+                                 {}},
+                      value_case{"HashInACommand",
+                                 "print.command: lpr -J#1  # x\n",
+                                 [] { return strcmp(user_prefs.print_command, "lpr -J#1  # x") == 0; },
+                                 {}},
+                      value_case{"HashInsideQuotesOnly",
+                                 "column.format: \"a # b\", \"%m\" # two\n",
+                                 [] {
+                                     return columns() == column_pairs{{"a # b", "%m"}};
+                                 },
+                                 {}},
+                      value_case{"LowerCaseTrueIsFalse",
+                                 "gui.scrollbar_on_right: true\n",
+                                 [] { return user_prefs.gui_scrollbar_on_right == 0; },
+                                 {}},
+                      value_case{"UnknownLineStyle",
+                                 "gui.protocol_tree_line_style: WAVY\n",
+                                 [] { return user_prefs.gui_protocol_tree_line_style == 0; },
+                                 {}},
+                      value_case{"UnknownExpanderStyle",
+                                 "gui.protocol_tree_expander_style: ROUND\n",
+                                 [] { return user_prefs.gui_protocol_tree_expander_style == 1; },
+                                 {}},
+                      value_case{"NoFinalNewline",
+                                 "gui.protocol_tree_line_style: DOTTED",
+                                 [] { return user_prefs.gui_protocol_tree_line_style == 2; },
+                                 {}},
+                      value_case{"IndentedNameWithoutPending",
+                                 "  print.destination: file\n",
+                                 [] { return user_prefs.print_destination == 1; },
+                                 {"1: Malformed line", "1: Malformed line"}},
+                      value_case{"IncompletePreference",
+                                 "print.format\nprint.destination: file\n",
+                                 [] { return user_prefs.print_destination == 1 && user_prefs.print_format == 0; },
+                                 {"1: Incomplete preference"}},
+                      value_case{"UnknownNameAtItsOwnLine",
+                                 "# settings\n\nno.such.key: 1\n  more\n",
+                                 [] { return true; },
+                                 {"3: Bogus preference"}},
+                      value_case{"CommentsAndBlankLines",
+                                 "# one\n#two\n\nprint.destination: file\n\n# three\n",
+                                 [] { return user_prefs.print_destination == 1; },
+                                 {}},
+                      value_case{"NameOf48",
+                                 name_of_48 + ": x\nprint.destination: file\n",
+                                 [] { return user_prefs.print_destination == 1; },
+                                 {"1: Variable too long"}},
+                      // One warning for the long value; the lines after it are read as usual.
+                      value_case{"ValueTooLong",
+                                 "print.file: " + value_of_1025 + "\nprint.command: after\nprint.destination: file\n",
+                                 [] {
+                                     return strcmp(user_prefs.print_file, "orvandel.out") == 0 &&
+                                            strcmp(user_prefs.print_command, "after") == 0 &&
+                                            user_prefs.print_destination == 1;
+                                 },
+                                 {"1: Value too long"}},
+                      value_case{"ValueOf1024Fits",
+                                 "print.file: " + std::string(1024, 'w') + "\n",
+                                 [] { return strlen(user_prefs.print_file) == 1024; },
+                                 {}},
+                      value_case{
+                          "ColourUpToFirstNonDigit",
+                          "stream.server.bg: 0000ffzz\n",
+                          [] {
+                              return color_parts(user_prefs.stream_server_bg) == std::vector<int>{0, 0, 0, 65535};
+                          },
+                          {}}),
     [](const ::testing::TestParamInfo<value_case> &info) { return std::string(info.param.name); });
 
 TEST_F(Prefs, ColumnFormats)
@@ -409,8 +453,9 @@ TEST_F(Prefs, ChangedRecordReadsBackTheSame)
     user_prefs.print_file = g_strdup("/tmp/trace #2.ps");
     g_free(user_prefs.print_command);
     user_prefs.print_command = g_strdup("lpr -o 'title=#1' -P\"lab\"");
-    prefs_set_pref("column.format", "\"Say \\\"hi\\\"\", \"%m\", \"C:\\\\dir # x\", \"%i\", "
-                                    "\"A rather long column title of forty chars\", \"%rhs\"");
+    prefs_set_pref("column.format",
+                   "\"Say \\\"hi\\\"\", \"%m\", \"C:\\\\dir # x\", \"%i\", "
+                   "\"A rather long column title of forty chars\", \"%rhs\"");
     ASSERT_EQ(user_prefs.column_count, 3);
     user_prefs.stream_client_fg = pref_color{0, 0x1212, 0x3434, 0x5656};
     user_prefs.stream_server_bg = pref_color{0, 0, 0xffff, 0x8080};
@@ -479,4 +524,4 @@ TEST_F(Prefs, WriteMakesTheDirectory)
     EXPECT_EQ(mode, 0700);
 }
 
-} // namespace
+}  // namespace

@@ -69,8 +69,8 @@ void dissector(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
     }
     if (!tree)
         return;
-    proto_node *item = api->proto_tree_add_protocol_labelled(tree, proto_orvtest, offset, left,
-                                                               "Orvandel Test Protocol, %d bytes", left);
+    proto_node *item = api->proto_tree_add_protocol_labelled(
+        tree, proto_orvtest, offset, left, "Orvandel Test Protocol, %d bytes", left);
     proto_node *sub = api->proto_item_make_subtree(item, ett_orvtest);
     api->proto_tree_add_item(sub, hf_type, offset, 1, type);
     api->proto_tree_add_item(sub, hf_length, offset + 1, 2, length);

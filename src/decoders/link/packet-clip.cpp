@@ -1,8 +1,7 @@
 // Linux Classical IP over ATM frames, which are bare IP packets, and their capture counter.
 #include "column.h"
-#include "frame-bytes.h"
 #include "decoder-entries.h"
-
+#include "frame-bytes.h"
 
 namespace {
 

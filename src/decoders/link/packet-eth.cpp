@@ -75,13 +75,17 @@ void add_addresses(proto_node *eth_tree, const uint8_t *pd, int offset)
 void register_eth()
 {
     static field_reg fields[] = {
-        {&hf_eth_dst,
-         {"Destination", "eth.dst", FT_ETHER, DISPLAY_NONE, nullptr, 0, "Destination Hardware Address"}},
+        {&hf_eth_dst, {"Destination", "eth.dst", FT_ETHER, DISPLAY_NONE, nullptr, 0, "Destination Hardware Address"}},
         {&hf_eth_src, {"Source", "eth.src", FT_ETHER, DISPLAY_NONE, nullptr, 0, "Source Hardware Address"}},
         {&hf_eth_len, {"Length", "eth.len", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, ""}},
         {&hf_eth_type, {"Type", "eth.type", FT_UINT16, DISPLAY_HEX, ethertype_names, 0, ""}},
         {&hf_eth_addr,
-         {"Source or Destination Address", "eth.addr", FT_ETHER, DISPLAY_NONE, nullptr, 0,
+         {"Source or Destination Address",
+          "eth.addr",
+          FT_ETHER,
+          DISPLAY_NONE,
+          nullptr,
+          0,
           "Source or Destination Hardware Address"}},
     };
     static int *subtrees[] = {&ett_ether2, &ett_ieee8023};
@@ -114,8 +118,8 @@ void dissect_eth(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         packet_column_set_text(fd, COLFMT_INFO, "Ethernet II");
         proto_node *eth_tree = nullptr;
         if (tree) {
-            proto_node *item =
-                proto_tree_add_protocol_labelled(tree, proto_eth, offset, ETH_HEADER_LENGTH, "Ethernet II");
+            proto_node *item = proto_tree_add_protocol_labelled(
+                tree, proto_eth, offset, ETH_HEADER_LENGTH, "Ethernet II");
             eth_tree = proto_item_make_subtree(item, ett_ether2);
             add_addresses(eth_tree, pd, offset);
         }
@@ -131,8 +135,8 @@ void dissect_eth(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     const char *raw_text = raw_netware ? "Raw " : "";
     packet_column_set_format(fd, COLFMT_INFO, "IEEE 802.3 %s", raw_text);
     if (tree) {
-        proto_node *item = proto_tree_add_protocol_labelled(tree, proto_eth, offset, ETH_HEADER_LENGTH,
-                                                            "IEEE 802.3 %s", raw_text);
+        proto_node *item = proto_tree_add_protocol_labelled(
+            tree, proto_eth, offset, ETH_HEADER_LENGTH, "IEEE 802.3 %s", raw_text);
         proto_node *eth_tree = proto_item_make_subtree(item, ett_ieee8023);
         add_addresses(eth_tree, pd, offset);
         proto_tree_add_item(eth_tree, hf_eth_len, offset + 12, 2, type_or_length);

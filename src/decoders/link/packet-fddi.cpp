@@ -41,7 +41,10 @@ const uint8_t fddi_bitswap_table[256] = {
 #define R4(b) reversed_bits(b), reversed_bits((b) + 1), reversed_bits((b) + 2), reversed_bits((b) + 3)
 #define R16(b) R4(b), R4((b) + 4), R4((b) + 8), R4((b) + 12)
 #define R64(b) R16(b), R16((b) + 16), R16((b) + 32), R16((b) + 48)
-    R64(0), R64(64), R64(128), R64(192),
+    R64(0),
+    R64(64),
+    R64(128),
+    R64(192),
 #undef R64
 #undef R16
 #undef R4
@@ -107,11 +110,15 @@ void register_fddi()
 {
     static field_reg fields[] = {
         {&hf_fddi_fc, {"Frame Control", "fddi.fc", FT_UINT8, DISPLAY_HEX, nullptr, 0, ""}},
-        {&hf_fddi_dst,
-         {"Destination", "fddi.dst", FT_ETHER, DISPLAY_NONE, nullptr, 0, "Destination Hardware Address"}},
+        {&hf_fddi_dst, {"Destination", "fddi.dst", FT_ETHER, DISPLAY_NONE, nullptr, 0, "Destination Hardware Address"}},
         {&hf_fddi_src, {"Source", "fddi.src", FT_ETHER, DISPLAY_NONE, nullptr, 0, ""}},
         {&hf_fddi_addr,
-         {"Source or Destination Address", "fddi.addr", FT_ETHER, DISPLAY_NONE, nullptr, 0,
+         {"Source or Destination Address",
+          "fddi.addr",
+          FT_ETHER,
+          DISPLAY_NONE,
+          nullptr,
+          0,
           "Source or Destination Hardware Address"}},
     };
     static int *subtrees[] = {&ett_fddi};
@@ -156,8 +163,8 @@ void dissect_fddi(const uint8_t *pd, frame_data *fd, proto_node *tree, int bit_s
     if (packet_column_wanted(fd, COLFMT_INFO))
         packet_column_set_text(fd, COLFMT_INFO, fddi_fc_text(fc));
     if (tree) {
-        proto_node *item = proto_tree_add_protocol_labelled(tree, proto_fddi, 0, FDDI_HEADER_LENGTH,
-                                                            "Fiber Distributed Data Interface, %s", fddi_fc_text(fc));
+        proto_node *item = proto_tree_add_protocol_labelled(
+            tree, proto_fddi, 0, FDDI_HEADER_LENGTH, "Fiber Distributed Data Interface, %s", fddi_fc_text(fc));
         proto_node *fddi_tree = proto_item_make_subtree(item, ett_fddi);
         proto_tree_add_item(fddi_tree, hf_fddi_fc, 0, 1, fc);
         proto_tree_add_item(fddi_tree, hf_fddi_dst, FDDI_DST, 6, static_cast<const uint8_t *>(dst));

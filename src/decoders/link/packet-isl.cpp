@@ -1,10 +1,9 @@
 // Cisco Inter-Switch Link frames, which carry a whole Ethernet or Token Ring frame, and their capture counter.
 #include "column.h"
-#include "frame-bytes.h"
 #include "decoder-entries.h"
+#include "frame-bytes.h"
 
 // Decoders of other families; while one is not built its payload is shown as data.
-
 
 namespace {
 
@@ -12,7 +11,12 @@ constexpr int ISL_HEADER_LENGTH = 26;
 constexpr int ISL_TR_HEADER_LENGTH = 31;  // the Token Ring frame follows the route descriptors
 constexpr int ISL_CRC_LENGTH = 4;
 
-enum isl_type { TYPE_ETHER = 0, TYPE_TR = 1, TYPE_FDDI = 2, TYPE_ATM = 3 };
+enum isl_type {
+    TYPE_ETHER = 0,
+    TYPE_TR = 1,
+    TYPE_FDDI = 2,
+    TYPE_ATM = 3
+};
 
 const value_name type_names[] = {
     {TYPE_ETHER, "Ethernet"},
@@ -112,7 +116,12 @@ void register_isl()
         {&hf_isl_user, {"User", "isl.user", FT_UINT8, DISPLAY_HEX, nullptr, 0x0F, "User-defined bits"}},
         {&hf_isl_src, {"Source", "isl.src", FT_ETHER, DISPLAY_NONE, nullptr, 0, "Source Hardware Address"}},
         {&hf_isl_addr,
-         {"Source or Destination Address", "isl.addr", FT_ETHER, DISPLAY_NONE, nullptr, 0,
+         {"Source or Destination Address",
+          "isl.addr",
+          FT_ETHER,
+          DISPLAY_NONE,
+          nullptr,
+          0,
           "Source or Destination Hardware Address"}},
         {&hf_isl_len, {"Length", "isl.len", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, ""}},
         {&hf_isl_hsa, {"HSA", "isl.hsa", FT_UINT24, DISPLAY_HEX, nullptr, 0, "High bits of source address"}},
@@ -124,10 +133,20 @@ void register_isl()
          {"Source VLAN ID", "isl.src_vlan_id", FT_UINT16, DISPLAY_HEX, nullptr, 0xFFFE, "Source Virtual LAN ID"}},
         {&hf_isl_explorer, {"Explorer", "isl.explorer", FT_BOOLEAN, 16, &explorer_texts, 0x0001, "Explorer"}},
         {&hf_isl_dst_route_desc,
-         {"Destination route descriptor", "isl.dst_route_desc", FT_UINT16, DISPLAY_HEX, nullptr, 0,
+         {"Destination route descriptor",
+          "isl.dst_route_desc",
+          FT_UINT16,
+          DISPLAY_HEX,
+          nullptr,
+          0,
           "Route descriptor to be used for forwarding"}},
         {&hf_isl_src_route_desc,
-         {"Source-route descriptor", "isl.src_route_desc", FT_UINT16, DISPLAY_HEX, nullptr, 0,
+         {"Source-route descriptor",
+          "isl.src_route_desc",
+          FT_UINT16,
+          DISPLAY_HEX,
+          nullptr,
+          0,
           "Route descriptor to be used for source learning"}},
         // The flag is a bit of one byte, so its bit pattern is eight wide.
         {&hf_isl_fcs_not_incl,

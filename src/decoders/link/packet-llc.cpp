@@ -111,8 +111,12 @@ void dissect_snap(const uint8_t *pd, const llc_layout &layout, int payload, fram
     uint16_t pid = frame_be16(pd, layout.snap_offset + 3);
     bool carries_payload = xdlc_is_i_or_ui(layout.control);
     if (packet_column_wanted(fd, COLFMT_INFO))
-        packet_column_set_format(fd, COLFMT_INFO, "SNAP, OUI 0x%06X (%s), PID 0x%04X", oui,
-                                 packet_value_name_or(oui, llc_oui_names, "Unknown"), pid);
+        packet_column_set_format(fd,
+                                 COLFMT_INFO,
+                                 "SNAP, OUI 0x%06X (%s), PID 0x%04X",
+                                 oui,
+                                 packet_value_name_or(oui, llc_oui_names, "Unknown"),
+                                 pid);
     if (tree)
         proto_tree_add_item(llc_tree, hf_llc_oui, layout.snap_offset, 3, oui);
 
@@ -191,8 +195,7 @@ void dissect_llc(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         proto_tree_add_item(llc_tree, hf_llc_ssap, offset + 1, 1, ssap & 0xFE);
         proto_tree_add_item(llc_tree, hf_llc_ssap_cr, offset + 1, 1, ssap & 0x01);
     }
-    int control =
-        xdlc_decode_control(pd, offset + 2, fd, llc_tree, hf_llc_ctrl, ett_llc_ctrl, ssap & 0x01, TRUE);
+    int control = xdlc_decode_control(pd, offset + 2, fd, llc_tree, hf_llc_ctrl, ett_llc_ctrl, ssap & 0x01, TRUE);
     llc_layout layout = llc_layout_of(offset, control, is_snap);
     if (!frame_has_bytes(offset, layout.header_length)) {
         dissect_data(pd, offset, fd, tree);
@@ -206,7 +209,9 @@ void dissect_llc(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         return;
     }
     if (packet_column_wanted(fd, COLFMT_INFO))
-        packet_column_set_format(fd, COLFMT_INFO, "DSAP %s %s, SSAP %s %s",
+        packet_column_set_format(fd,
+                                 COLFMT_INFO,
+                                 "DSAP %s %s, SSAP %s %s",
                                  packet_value_name_or(dsap & 0xFE, llc_sap_names, "%02x"),
                                  (dsap & 0x01) ? "Group" : "Individual",
                                  packet_value_name_or(ssap & 0xFE, llc_sap_names, "%02x"),

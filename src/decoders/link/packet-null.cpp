@@ -1,10 +1,9 @@
 // BSD null/loopback frames: a 4-byte address family or ethertype word, or a PPP frame; and their capture counter.
 #include "column.h"
-#include "frame-bytes.h"
 #include "decoder-entries.h"
+#include "frame-bytes.h"
 
 // Decoders of other families; while one is not built its payload is shown as data.
-
 
 namespace {
 

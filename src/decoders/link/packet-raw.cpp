@@ -1,8 +1,7 @@
 // Raw IP frames, optionally behind a PPP-style FF 03 prefix, and their capture counter.
 #include "column.h"
-#include "frame-bytes.h"
 #include "decoder-entries.h"
-
+#include "frame-bytes.h"
 
 namespace {
 

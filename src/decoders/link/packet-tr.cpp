@@ -7,8 +7,8 @@
 #include <string>
 
 #include "column.h"
-#include "frame-bytes.h"
 #include "decoder-entries.h"
+#include "frame-bytes.h"
 
 int tr_skip_repeated_header(const uint8_t *pd);
 void tr_add_rif_segments(int rif_length, const uint8_t *pd, int offset, proto_node *tree);
@@ -21,7 +21,10 @@ constexpr int TR_LINUX_EMPTY_RIF = 18;
 constexpr int TR_LINUX_FAKE_LLC = 8;
 constexpr int TR_MAX_RIF = 30;
 
-enum tr_frame_type { FRAME_MAC = 0, FRAME_LLC = 1 };
+enum tr_frame_type {
+    FRAME_MAC = 0,
+    FRAME_LLC = 1
+};
 
 const value_name tr_frame_type_names[] = {
     {0, "MAC"},
@@ -182,7 +185,9 @@ void add_header(proto_node *tree, const uint8_t *pd, const tr_layout &l, const u
             tr_add_rif_segments(r, pd, t, tr_tree);
     }
     if (l.route_bytes > r)
-        proto_tree_add_text(tr_tree, t + TR_HEADER_LENGTH + r, l.route_bytes - r,
+        proto_tree_add_text(tr_tree,
+                            t + TR_HEADER_LENGTH + r,
+                            l.route_bytes - r,
                             "Empty RIF from Linux 2.0.x driver. The sniffing NIC is also running a protocol stack.");
     if (l.fake_llc)
         proto_tree_add_text(tr_tree, t + 32, TR_LINUX_FAKE_LLC, "Linux 2.0.x fake LLC and SNAP header");
@@ -237,28 +242,41 @@ void register_tr()
         {&hf_tr_priority_reservation,
          {"Priority Reservation", "tr.priority_reservation", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0x07, ""}},
         {&hf_tr_fc, {"Frame Control", "tr.fc", FT_UINT8, DISPLAY_HEX, nullptr, 0, ""}},
-        {&hf_tr_frame_type,
-         {"Frame Type", "tr.frame_type", FT_UINT8, DISPLAY_DECIMAL, tr_frame_type_names, 0xC0, ""}},
+        {&hf_tr_frame_type, {"Frame Type", "tr.frame_type", FT_UINT8, DISPLAY_DECIMAL, tr_frame_type_names, 0xC0, ""}},
         {&hf_tr_frame_pcf, {"Frame PCF", "tr.frame_pcf", FT_UINT8, DISPLAY_DECIMAL, pcf_names, 0x0F, ""}},
         {&hf_tr_dst, {"Destination", "tr.dst", FT_ETHER, DISPLAY_NONE, nullptr, 0, "Destination Hardware Address"}},
         {&hf_tr_src, {"Source", "tr.src", FT_ETHER, DISPLAY_NONE, nullptr, 0, "Source Hardware Address"}},
         {&hf_tr_addr,
-         {"Source or Destination Address", "tr.addr", FT_ETHER, DISPLAY_NONE, nullptr, 0,
+         {"Source or Destination Address",
+          "tr.addr",
+          FT_ETHER,
+          DISPLAY_NONE,
+          nullptr,
+          0,
           "Source or Destination Hardware Address"}},
         {&hf_tr_sr, {"Source Routed", "tr.sr", FT_BOOLEAN, 0, nullptr, 0, "Source Routed"}},
         {&hf_tr_rif_bytes,
-         {"RIF Bytes", "tr.rif_bytes", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0,
+         {"RIF Bytes",
+          "tr.rif_bytes",
+          FT_UINT8,
+          DISPLAY_DECIMAL,
+          nullptr,
+          0,
           "Number of bytes in Routing Information Fields, including the two bytes of Routing Control Field"}},
         {&hf_tr_broadcast,
-         {"Broadcast Type", "tr.broadcast", FT_UINT8, DISPLAY_DECIMAL, broadcast_names, 0,
+         {"Broadcast Type",
+          "tr.broadcast",
+          FT_UINT8,
+          DISPLAY_DECIMAL,
+          broadcast_names,
+          0,
           "Type of Token-Ring Broadcast"}},
         {&hf_tr_max_frame_size,
          {"Maximum Frame Size", "tr.max_frame_size", FT_UINT8, DISPLAY_DECIMAL, max_frame_size_names, 0, ""}},
         {&hf_tr_direction,
          {"Direction", "tr.direction", FT_UINT8, DISPLAY_DECIMAL, direction_names, 0, "Direction of RIF"}},
         {&hf_tr_rif,
-         {"Ring-Bridge Pairs", "tr.rif", FT_STRING, DISPLAY_NONE, nullptr, 0,
-          "String representing Ring-Bridge Pairs"}},
+         {"Ring-Bridge Pairs", "tr.rif", FT_STRING, DISPLAY_NONE, nullptr, 0, "String representing Ring-Bridge Pairs"}},
         {&hf_tr_rif_ring, {"RIF Ring", "tr.rif.ring", FT_UINT16, DISPLAY_HEX, nullptr, 0, ""}},
         {&hf_tr_rif_bridge, {"RIF Bridge", "tr.rif.bridge", FT_UINT8, DISPLAY_HEX, nullptr, 0, ""}},
     };

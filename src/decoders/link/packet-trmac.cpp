@@ -2,9 +2,9 @@
 #include <algorithm>
 
 #include "column.h"
+#include "decoder-entries.h"
 #include "frame-bytes.h"
 #include "value-text.h"
-#include "decoder-entries.h"
 
 int trmac_dissect_subvector(const uint8_t *pd, int offset, proto_node *tree);
 
@@ -119,8 +119,8 @@ int trmac_dissect_subvector(const uint8_t *pd, int offset, proto_node *tree)
         if (type == 0x02)
             proto_tree_add_item(tree, hf_trmac_naun, at, item_length, address);
         else
-            proto_tree_add_text(tree, at, item_length, "Address of Last Neighbor Notification: %s",
-                                packet_ether_text(address));
+            proto_tree_add_text(
+                tree, at, item_length, "Address of Last Neighbor Notification: %s", packet_ether_text(address));
         break;
     }
     case 0x03:
@@ -159,8 +159,13 @@ int trmac_dissect_subvector(const uint8_t *pd, int offset, proto_node *tree)
     case 0x26:
     case 0x27: {
         int data_length = length - 2;
-        proto_tree_add_text(tree, at, item_length, "%s: ... (%d byte%s)", type == 0x26 ? "Wrap Data" : "Frame Forward",
-                            data_length, data_length == 1 ? "" : "s");
+        proto_tree_add_text(tree,
+                            at,
+                            item_length,
+                            "%s: ... (%d byte%s)",
+                            type == 0x26 ? "Wrap Data" : "Frame Forward",
+                            data_length,
+                            data_length == 1 ? "" : "s");
         break;
     }
     case 0x29:
@@ -176,14 +181,20 @@ int trmac_dissect_subvector(const uint8_t *pd, int offset, proto_node *tree)
         proto_tree_add_text(tree, at, item_length, "Functional Address: %08X", v32);
         break;
     case 0x2D: {
-        static const int *const fields[5] = {&hf_trmac_errors_line, &hf_trmac_errors_internal, &hf_trmac_errors_burst,
-                                             &hf_trmac_errors_ac, &hf_trmac_errors_abort};
+        static const int *const fields[5] = {&hf_trmac_errors_line,
+                                             &hf_trmac_errors_internal,
+                                             &hf_trmac_errors_burst,
+                                             &hf_trmac_errors_ac,
+                                             &hf_trmac_errors_abort};
         add_error_counts(tree, pd, offset, item_length, hf_trmac_errors_iso, fields, ett_tr_ierr_cnt);
         break;
     }
     case 0x2E: {
-        static const int *const fields[5] = {&hf_trmac_errors_lost, &hf_trmac_errors_congestion, &hf_trmac_errors_fc,
-                                             &hf_trmac_errors_freq, &hf_trmac_errors_token};
+        static const int *const fields[5] = {&hf_trmac_errors_lost,
+                                             &hf_trmac_errors_congestion,
+                                             &hf_trmac_errors_fc,
+                                             &hf_trmac_errors_freq,
+                                             &hf_trmac_errors_token};
         add_error_counts(tree, pd, offset, item_length, hf_trmac_errors_noniso, fields, ett_tr_nerr_cnt);
         break;
     }
@@ -203,8 +214,7 @@ void register_trmac()
         {&hf_trmac_mv, {"Major Vector", "trmac.mvec", FT_UINT8, DISPLAY_HEX, trmac_major_vector_names, 0, ""}},
         {&hf_trmac_length, {"Total Length", "trmac.length", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
         {&hf_trmac_srcclass, {"Source Class", "trmac.srcclass", FT_UINT8, DISPLAY_HEX, trmac_class_names, 0, ""}},
-        {&hf_trmac_dstclass,
-         {"Destination Class", "trmac.dstclass", FT_UINT8, DISPLAY_HEX, trmac_class_names, 0, ""}},
+        {&hf_trmac_dstclass, {"Destination Class", "trmac.dstclass", FT_UINT8, DISPLAY_HEX, trmac_class_names, 0, ""}},
         {&hf_trmac_sv, {"Sub-Vector", "trmac.svec", FT_UINT8, DISPLAY_HEX, nullptr, 0, ""}},
         {&hf_trmac_errors_iso, {"Isolating Errors", "trmac.errors.iso", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, ""}},
         {&hf_trmac_errors_line, {"Line Errors", "trmac.errors.line", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},

@@ -23,15 +23,45 @@ const value_name supervisory_long_names[] = {
 };
 
 const value_name command_short_names[] = {
-    {0x00, "UI"},   {0x20, "UP"},    {0x40, "DISC"},  {0x60, "UA"},    {0x80, "SNRM"}, {0xE0, "TEST"},
-    {0x04, "SIM"},  {0x84, "FRMR"},  {0xC4, "CFGR"},  {0x0C, "SARM"},  {0x2C, "SABM"}, {0x4C, "SARME"},
-    {0x6C, "SABME"}, {0x8C, "RESET"}, {0xAC, "XID"},  {0xCC, "SNRME"}, {0xEC, "BCN"},  {0, nullptr},
+    {0x00, "UI"},
+    {0x20, "UP"},
+    {0x40, "DISC"},
+    {0x60, "UA"},
+    {0x80, "SNRM"},
+    {0xE0, "TEST"},
+    {0x04, "SIM"},
+    {0x84, "FRMR"},
+    {0xC4, "CFGR"},
+    {0x0C, "SARM"},
+    {0x2C, "SABM"},
+    {0x4C, "SARME"},
+    {0x6C, "SABME"},
+    {0x8C, "RESET"},
+    {0xAC, "XID"},
+    {0xCC, "SNRME"},
+    {0xEC, "BCN"},
+    {0, nullptr},
 };
 
 const value_name response_short_names[] = {
-    {0x00, "UI"},   {0x20, "UP"},    {0x40, "RD"},    {0x60, "UA"},    {0x80, "SNRM"}, {0xE0, "TEST"},
-    {0x04, "RIM"},  {0x84, "FRMR"},  {0xC4, "CFGR"},  {0x0C, "DM"},    {0x2C, "SABM"}, {0x4C, "SARME"},
-    {0x6C, "SABME"}, {0x8C, "RESET"}, {0xAC, "XID"},  {0xCC, "SNRME"}, {0xEC, "BCN"},  {0, nullptr},
+    {0x00, "UI"},
+    {0x20, "UP"},
+    {0x40, "RD"},
+    {0x60, "UA"},
+    {0x80, "SNRM"},
+    {0xE0, "TEST"},
+    {0x04, "RIM"},
+    {0x84, "FRMR"},
+    {0xC4, "CFGR"},
+    {0x0C, "DM"},
+    {0x2C, "SABM"},
+    {0x4C, "SARME"},
+    {0x6C, "SABME"},
+    {0x8C, "RESET"},
+    {0xAC, "XID"},
+    {0xCC, "SNRME"},
+    {0xEC, "BCN"},
+    {0, nullptr},
 };
 
 const value_name command_long_names[] = {
@@ -80,16 +110,16 @@ constexpr uint32_t U_MODIFIER_MASK = 0xEC;
 constexpr uint32_t S_FUNCTION_MASK = 0x0C;
 
 // The control item: labelled with the Info text and the value at the field's width.
-proto_node *add_control_item(proto_node *tree, int hf_control, int ett_control, int offset, int length,
-                             int control, const char *info)
+proto_node *add_control_item(proto_node *tree, int hf_control, int ett_control, int offset, int length, int control,
+                             const char *info)
 {
     proto_node *item;
     if (length == 2)
-        item = proto_tree_add_uint_labelled(tree, hf_control, offset, 2, control, "Control field: %s (0x%04X)",
-                                            info, control);
+        item = proto_tree_add_uint_labelled(
+            tree, hf_control, offset, 2, control, "Control field: %s (0x%04X)", info, control);
     else
-        item = proto_tree_add_uint_labelled(tree, hf_control, offset, 1, control, "Control field: %s (0x%02X)",
-                                            info, control);
+        item = proto_tree_add_uint_labelled(
+            tree, hf_control, offset, 1, control, "Control field: %s (0x%02X)", info, control);
     return proto_item_make_subtree(item, ett_control);
 }
 
@@ -128,10 +158,11 @@ int xdlc_decode_control(const uint8_t *pd, int offset, frame_data *fd, proto_nod
         if (tree) {
             proto_node *control_tree = add_control_item(tree, hf_control, ett_control, offset, 1, control, info);
             if (control & 0x10)
-                add_bits(control_tree, offset, 1,
+                add_bits(control_tree,
+                         offset,
+                         1,
                          packet_bits_bool_text(control, 0x10, 8, is_response ? "Final" : "Poll", ""));
-            add_bits(control_tree, offset, 1,
-                     packet_bits_enum_text(control, U_MODIFIER_MASK, 8, long_names, "%s"));
+            add_bits(control_tree, offset, 1, packet_bits_enum_text(control, U_MODIFIER_MASK, 8, long_names, "%s"));
             add_bits(control_tree, offset, 1, packet_bits_bool_text(control, 0x03, 8, "Unnumbered frame", ""));
         }
         return control;
@@ -148,21 +179,26 @@ int xdlc_decode_control(const uint8_t *pd, int offset, frame_data *fd, proto_nod
         g_snprintf(info, sizeof info, "S%s, %sN(R) = %u", name, pf_text, nr);
         packet_column_set_text(fd, COLFMT_INFO, info);
         if (tree) {
-            proto_node *control_tree =
-                add_control_item(tree, hf_control, ett_control, offset, length, control, info);
+            proto_node *control_tree = add_control_item(tree, hf_control, ett_control, offset, length, control, info);
             add_bits(control_tree, offset, length, packet_bits_number_text(control, nr_mask, width, "N(R) = %u"));
             if (pf_set)
-                add_bits(control_tree, offset, length,
+                add_bits(control_tree,
+                         offset,
+                         length,
                          packet_bits_bool_text(control, pf_bit, width, is_response ? "Final" : "Poll", ""));
             if (is_extended)
-                add_bits(control_tree, offset, length,
-                         packet_bits_enum_text(control, S_FUNCTION_MASK, width, supervisory_long_names,
-                                               "Supervisory frame - %s"));
+                add_bits(control_tree,
+                         offset,
+                         length,
+                         packet_bits_enum_text(
+                             control, S_FUNCTION_MASK, width, supervisory_long_names, "Supervisory frame - %s"));
             else
-                add_bits(control_tree, offset, length,
+                add_bits(control_tree,
+                         offset,
+                         length,
                          packet_bits_enum_text(control, S_FUNCTION_MASK, width, supervisory_long_names, "%s"));
-            add_bits(control_tree, offset, length,
-                     packet_bits_bool_text(control, 0x03, width, "Supervisory frame", ""));
+            add_bits(
+                control_tree, offset, length, packet_bits_bool_text(control, 0x03, width, "Supervisory frame", ""));
         }
         return control;
     }
@@ -173,7 +209,9 @@ int xdlc_decode_control(const uint8_t *pd, int offset, frame_data *fd, proto_nod
     if (tree) {
         proto_node *control_tree = add_control_item(tree, hf_control, ett_control, offset, length, control, info);
         add_bits(control_tree, offset, length, packet_bits_number_text(control, nr_mask, width, "N(R) = %u"));
-        add_bits(control_tree, offset, length,
+        add_bits(control_tree,
+                 offset,
+                 length,
                  packet_bits_number_text(control, is_extended ? 0x00FE : 0x0E, width, "N(S) = %u"));
         if (pf_set)
             add_bits(control_tree, offset, length, packet_bits_bool_text(control, pf_bit, width, "Poll", ""));

@@ -209,17 +209,21 @@ void arp_dissect_atm_nsap(const uint8_t *pd, int offset, int length, proto_node 
     case 0xBD:  // DCC group
     case 0x47:  // ICD
     case 0xC5:  // ICD group
-        proto_tree_add_text(tree, offset, 3, "%s%s: 0x%04X",
+        proto_tree_add_text(tree,
+                            offset,
+                            3,
+                            "%s%s: 0x%04X",
                             (afi == 0x39 || afi == 0xBD) ? "Data Country Code" : "International Code Designator",
-                            (afi == 0xBD || afi == 0xC5) ? " (group)" : "", frame_be16(pd, offset + 1));
+                            (afi == 0xBD || afi == 0xC5) ? " (group)" : "",
+                            frame_be16(pd, offset + 1));
         proto_tree_add_text(tree, offset + 3, 10, "High Order DSP: %s", hex_at(pd, offset + 3, 10));
         proto_tree_add_text(tree, offset + 13, 6, "End System Identifier: %s", hex_at(pd, offset + 13, 6));
         proto_tree_add_text(tree, offset + 19, 1, "Selector: 0x%02X", frame_u8(pd, offset + 19));
         break;
     case 0x45:  // E.164
     case 0xC3:  // E.164 group
-        proto_tree_add_text(tree, offset, 9, "E.164 ISDN%s: %s", afi == 0xC3 ? " (group)" : "",
-                            hex_at(pd, offset + 1, 8));
+        proto_tree_add_text(
+            tree, offset, 9, "E.164 ISDN%s: %s", afi == 0xC3 ? " (group)" : "", hex_at(pd, offset + 1, 8));
         proto_tree_add_text(tree, offset + 9, 4, "High Order DSP: %s", hex_at(pd, offset + 9, 4));
         proto_tree_add_text(tree, offset + 13, 6, "End System Identifier: %s", hex_at(pd, offset + 13, 6));
         proto_tree_add_text(tree, offset + 19, 1, "Selector: 0x%02X", frame_u8(pd, offset + 19));
@@ -330,10 +334,10 @@ void dissect_arp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         return;
 
     const char *op_name = packet_value_name(op, arp_opcode_names);
-    proto_node *item = op_name ? proto_tree_add_protocol_labelled(tree, proto_arp, offset, total,
-                                                                  "Address Resolution Protocol (%s)", op_name)
-                               : proto_tree_add_protocol_labelled(tree, proto_arp, offset, total,
-                                                                  "Address Resolution Protocol (opcode 0x%04x)", op);
+    proto_node *item = op_name ? proto_tree_add_protocol_labelled(
+                                     tree, proto_arp, offset, total, "Address Resolution Protocol (%s)", op_name)
+                               : proto_tree_add_protocol_labelled(
+                                     tree, proto_arp, offset, total, "Address Resolution Protocol (opcode 0x%04x)", op);
     proto_node *arp_tree = proto_item_make_subtree(item, ett_arp);
     proto_tree_add_item(arp_tree, hf_arp_hard_type, offset, 2, hw_type);
     proto_tree_add_item(arp_tree, hf_arp_proto_type, offset + 2, 2, proto_type);
@@ -341,18 +345,36 @@ void dissect_arp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     proto_tree_add_item(arp_tree, hf_arp_proto_size, offset + 5, 1, proto_size);
     proto_tree_add_item(arp_tree, hf_arp_opcode, offset + 6, 2, op);
     if (hw_size != 0)
-        proto_tree_add_bytes_labelled(arp_tree, hf_arp_src_ether, sha_offset, hw_size,
-                                      frame_ptr(pd, sha_offset, hw_size), "Sender hardware address: %s", sha.c_str());
+        proto_tree_add_bytes_labelled(arp_tree,
+                                      hf_arp_src_ether,
+                                      sha_offset,
+                                      hw_size,
+                                      frame_ptr(pd, sha_offset, hw_size),
+                                      "Sender hardware address: %s",
+                                      sha.c_str());
     if (proto_size != 0)
-        proto_tree_add_bytes_labelled(arp_tree, hf_arp_src_proto, spa_offset, proto_size,
-                                      frame_ptr(pd, spa_offset, proto_size), "Sender protocol address: %s",
+        proto_tree_add_bytes_labelled(arp_tree,
+                                      hf_arp_src_proto,
+                                      spa_offset,
+                                      proto_size,
+                                      frame_ptr(pd, spa_offset, proto_size),
+                                      "Sender protocol address: %s",
                                       spa.c_str());
     if (hw_size != 0)
-        proto_tree_add_bytes_labelled(arp_tree, hf_arp_dst_ether, tha_offset, hw_size,
-                                      frame_ptr(pd, tha_offset, hw_size), "Target hardware address: %s", tha.c_str());
+        proto_tree_add_bytes_labelled(arp_tree,
+                                      hf_arp_dst_ether,
+                                      tha_offset,
+                                      hw_size,
+                                      frame_ptr(pd, tha_offset, hw_size),
+                                      "Target hardware address: %s",
+                                      tha.c_str());
     if (proto_size != 0)
-        proto_tree_add_bytes_labelled(arp_tree, hf_arp_dst_proto, tpa_offset, proto_size,
-                                      frame_ptr(pd, tpa_offset, proto_size), "Target protocol address: %s",
+        proto_tree_add_bytes_labelled(arp_tree,
+                                      hf_arp_dst_proto,
+                                      tpa_offset,
+                                      proto_size,
+                                      frame_ptr(pd, tpa_offset, proto_size),
+                                      "Target protocol address: %s",
                                       tpa.c_str());
 }
 
@@ -403,8 +425,15 @@ void dissect_atmarp(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
         packet_column_set_format(fd, COLFMT_INFO, "%s is at %s%s%s", spa.c_str(), sa.c_str(), s_comma, ss.c_str());
         break;
     case ARPOP_IREQUEST:
-        packet_column_set_format(fd, COLFMT_INFO, "Who is %s%s%s?  Tell %s%s%s", ta.c_str(), t_comma, ts.c_str(),
-                                 sa.c_str(), s_comma, ss.c_str());
+        packet_column_set_format(fd,
+                                 COLFMT_INFO,
+                                 "Who is %s%s%s?  Tell %s%s%s",
+                                 ta.c_str(),
+                                 t_comma,
+                                 ts.c_str(),
+                                 sa.c_str(),
+                                 s_comma,
+                                 ss.c_str());
         break;
     case ARPOP_IREPLY:
         packet_column_set_format(fd, COLFMT_INFO, "%s%s%s is at %s", sa.c_str(), s_comma, ss.c_str(), spa.c_str());
@@ -420,11 +449,11 @@ void dissect_atmarp(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
         return;
 
     const char *op_name = packet_value_name(op, atmarp_opcode_names);
-    proto_node *item =
-        op_name ? proto_tree_add_protocol_labelled(tree, proto_arp, offset, total,
-                                                   "ATM Address Resolution Protocol (%s)", op_name)
-                : proto_tree_add_protocol_labelled(tree, proto_arp, offset, total,
-                                                   "ATM Address Resolution Protocol (opcode 0x%04x)", op);
+    proto_node *item = op_name
+                           ? proto_tree_add_protocol_labelled(
+                                 tree, proto_arp, offset, total, "ATM Address Resolution Protocol (%s)", op_name)
+                           : proto_tree_add_protocol_labelled(
+                                 tree, proto_arp, offset, total, "ATM Address Resolution Protocol (opcode 0x%04x)", op);
     proto_node *arp_tree = proto_item_make_subtree(item, ett_arp);
     proto_tree_add_item(arp_tree, hf_arp_hard_type, offset, 2, hw_type);
     proto_tree_add_item(arp_tree, hf_arp_proto_type, offset + 2, 2, proto_type);
@@ -438,17 +467,37 @@ void dissect_atmarp(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
     if (shl != 0)
         arp_add_atm_number(pd, sa_offset, shtl, hf_atmarp_src_atm_num_e164, hf_atmarp_src_atm_num_nsap, arp_tree);
     if (ssl != 0)
-        proto_tree_add_bytes_labelled(arp_tree, hf_atmarp_src_atm_subaddr, ss_offset, ssl,
-                                      frame_ptr(pd, ss_offset, ssl), "Sender ATM subaddress: %s", ss.c_str());
+        proto_tree_add_bytes_labelled(arp_tree,
+                                      hf_atmarp_src_atm_subaddr,
+                                      ss_offset,
+                                      ssl,
+                                      frame_ptr(pd, ss_offset, ssl),
+                                      "Sender ATM subaddress: %s",
+                                      ss.c_str());
     if (spln != 0)
-        proto_tree_add_bytes_labelled(arp_tree, hf_arp_src_proto, spa_offset, spln, frame_ptr(pd, spa_offset, spln),
-                                      "Sender protocol address: %s", spa.c_str());
+        proto_tree_add_bytes_labelled(arp_tree,
+                                      hf_arp_src_proto,
+                                      spa_offset,
+                                      spln,
+                                      frame_ptr(pd, spa_offset, spln),
+                                      "Sender protocol address: %s",
+                                      spa.c_str());
     if (thl != 0)
         arp_add_atm_number(pd, ta_offset, thtl, hf_atmarp_dst_atm_num_e164, hf_atmarp_dst_atm_num_nsap, arp_tree);
     if (tsl != 0)
-        proto_tree_add_bytes_labelled(arp_tree, hf_atmarp_dst_atm_subaddr, ts_offset, tsl,
-                                      frame_ptr(pd, ts_offset, tsl), "Target ATM subaddress: %s", ts.c_str());
+        proto_tree_add_bytes_labelled(arp_tree,
+                                      hf_atmarp_dst_atm_subaddr,
+                                      ts_offset,
+                                      tsl,
+                                      frame_ptr(pd, ts_offset, tsl),
+                                      "Target ATM subaddress: %s",
+                                      ts.c_str());
     if (tpln != 0)
-        proto_tree_add_bytes_labelled(arp_tree, hf_arp_dst_proto, tpa_offset, tpln, frame_ptr(pd, tpa_offset, tpln),
-                                      "Target protocol address: %s", tpa.c_str());
+        proto_tree_add_bytes_labelled(arp_tree,
+                                      hf_arp_dst_proto,
+                                      tpa_offset,
+                                      tpln,
+                                      frame_ptr(pd, tpa_offset, tpln),
+                                      "Target protocol address: %s",
+                                      tpa.c_str());
 }

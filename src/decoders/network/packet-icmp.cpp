@@ -1,10 +1,10 @@
 // ICMP for IPv4: echo, errors with their quoted datagram, redirects, router discovery,
 // timestamps and address masks.
 #include "column.h"
+#include "decoder-entries.h"
 #include "dispatch.h"
 #include "frame-bytes.h"
 #include "packet.h"
-#include "decoder-entries.h"
 
 namespace {
 
@@ -125,8 +125,7 @@ const char *dotted(const uint8_t *pd, int offset)
 }
 
 // The bytes after the first 8 only where the type has them; each item only when it was captured.
-void add_type_fields(const uint8_t *pd, int offset, frame_data *fd, uint8_t type, uint8_t code,
-                     proto_node *icmp_tree)
+void add_type_fields(const uint8_t *pd, int offset, frame_data *fd, uint8_t type, uint8_t code, proto_node *icmp_tree)
 {
     switch (type) {
     case ICMP_ECHOREPLY:
@@ -156,8 +155,8 @@ void add_type_fields(const uint8_t *pd, int offset, frame_data *fd, uint8_t type
         if (frame_has_bytes(offset + 5, 1))
             proto_tree_add_text(icmp_tree, offset + 5, 1, "Address entry size: %u", frame_u8(pd, offset + 5));
         if (frame_has_bytes(offset + 6, 2))
-            proto_tree_add_text(icmp_tree, offset + 6, 2, "Lifetime: %s",
-                                packet_duration_text(frame_be16(pd, offset + 6)));
+            proto_tree_add_text(
+                icmp_tree, offset + 6, 2, "Lifetime: %s", packet_duration_text(frame_be16(pd, offset + 6)));
         break;
     case ICMP_PARAMPROB:
         if (frame_has_bytes(offset + 4, 1))
@@ -203,7 +202,11 @@ void add_type_fields(const uint8_t *pd, int offset, frame_data *fd, uint8_t type
     case ICMP_MASKREQ:
     case ICMP_MASKREPLY:
         if (frame_has_bytes(offset + 8, 4))
-            proto_tree_add_text(icmp_tree, offset + 8, 4, "Address mask: %s (0x%8x)", dotted(pd, offset + 8),
+            proto_tree_add_text(icmp_tree,
+                                offset + 8,
+                                4,
+                                "Address mask: %s (0x%8x)",
+                                dotted(pd, offset + 8),
                                 frame_be32(pd, offset + 8));
         break;
     }
@@ -248,7 +251,13 @@ void dissect_icmp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
     proto_node *item = proto_tree_add_item(tree, proto_icmp, offset, 4);
     proto_node *icmp_tree = proto_item_make_subtree(item, ett_icmp);
     proto_tree_add_uint_labelled(icmp_tree, hf_icmp_type, offset, 1, type, "Type: %u (%s)", type, type_text);
-    proto_tree_add_uint_labelled(icmp_tree, hf_icmp_code, offset + 1, 1, code, "Code: %u %s", code,
+    proto_tree_add_uint_labelled(icmp_tree,
+                                 hf_icmp_code,
+                                 offset + 1,
+                                 1,
+                                 code,
+                                 "Code: %u %s",
+                                 code,
                                  code_text(type, code, code_buf, sizeof code_buf));
     proto_tree_add_item(icmp_tree, hf_icmp_checksum, offset + 2, 2, frame_be16(pd, offset + 2));
     add_type_fields(pd, offset, fd, type, code, icmp_tree);

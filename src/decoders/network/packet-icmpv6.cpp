@@ -3,9 +3,9 @@
 #include <string>
 
 #include "column.h"
+#include "decoder-entries.h"
 #include "dispatch.h"
 #include "frame-bytes.h"
-#include "decoder-entries.h"
 #include "proto.h"
 
 namespace {
@@ -151,8 +151,8 @@ void add_flags(proto_node *tree, int offset, int length, uint32_t value, int dig
     proto_node *item = proto_tree_add_text(tree, offset, length, "Flags: 0x%0*x", digits, value);
     proto_node *subtree = proto_item_make_subtree(item, ett_icmpv6_flags);
     for (const flag_bit &bit : bits)
-        proto_tree_add_text(subtree, offset, length, "%s",
-                            packet_bits_bool_text(value, bit.mask, width, bit.set_text, bit.clear_text));
+        proto_tree_add_text(
+            subtree, offset, length, "%s", packet_bits_bool_text(value, bit.mask, width, bit.set_text, bit.clear_text));
 }
 
 const flag_bit router_advert_flags[] = {
@@ -232,8 +232,8 @@ void icmpv6_options(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
         int length = units * 8;
         proto_node *item = proto_tree_add_text(tree, offset, length > 0 ? length : 2, "ICMPv6 options");
         proto_node *subtree = proto_item_make_subtree(item, ett_icmpv6_option);
-        proto_tree_add_text(subtree, offset, 1, "Type: 0x%02x (%s)", type,
-                            packet_value_name_or(type, option_types, "Unknown"));
+        proto_tree_add_text(
+            subtree, offset, 1, "Type: 0x%02x (%s)", type, packet_value_name_or(type, option_types, "Unknown"));
         if (!frame_has_bytes(offset + 1, 1))
             break;
         proto_tree_add_text(subtree, offset + 1, 1, "Length: %d bytes (0x%02x)", length, units);
@@ -280,8 +280,8 @@ void dissect_icmpv6(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
     proto_node *subtree = proto_item_make_subtree(item, ett_icmpv6);
     proto_tree_add_uint_labelled(subtree, hf_icmpv6_type, offset, 1, type, "Type: 0x%02x (%s)", type, type_text);
     if (codes)
-        proto_tree_add_uint_labelled(subtree, hf_icmpv6_code, offset + 1, 1, code, "Code: 0x%02x (%s)", code,
-                                     code_text);
+        proto_tree_add_uint_labelled(
+            subtree, hf_icmpv6_code, offset + 1, 1, code, "Code: 0x%02x (%s)", code, code_text);
     proto_tree_add_item(subtree, hf_icmpv6_checksum, offset + 2, 2, frame_be16(pd, offset + 2));
 
     if (!kind) {
@@ -326,10 +326,8 @@ void dissect_icmpv6(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
         proto_tree_add_text(subtree, offset + 4, 1, "Cur hop limit: %d", frame_u8(pd, offset + 4));
         add_flags(subtree, offset + 5, 4, frame_be32(pd, offset + 5), 8, 32, router_advert_flags);
         proto_tree_add_text(subtree, offset + 6, 2, "Router lifetime: %d", frame_be16(pd, offset + 6));
-        proto_tree_add_text(subtree, offset + 8, 4, "Reachable time: %d",
-                            static_cast<int>(frame_be32(pd, offset + 8)));
-        proto_tree_add_text(subtree, offset + 12, 4, "Retrans time: %d",
-                            static_cast<int>(frame_be32(pd, offset + 12)));
+        proto_tree_add_text(subtree, offset + 8, 4, "Reachable time: %d", static_cast<int>(frame_be32(pd, offset + 8)));
+        proto_tree_add_text(subtree, offset + 12, 4, "Retrans time: %d", static_cast<int>(frame_be32(pd, offset + 12)));
         icmpv6_options(pd, offset + 16, fd, subtree);
         break;
     case 135:

@@ -5,14 +5,13 @@
 #include <cstring>
 
 #include "column.h"
+#include "decoder-options.h"
 #include "dispatch.h"
 #include "frame-bytes.h"
 #include "ipproto.h"
 #include "resolv.h"
-#include "decoder-options.h"
 
 // Returns the length of the AH header at offset; absent while IPsec is not built.
-
 
 namespace {
 
@@ -106,10 +105,22 @@ const value_name ip_tos_names[] = {
 };
 
 const value_name ip_security_levels[] = {
-    {0x0000, "Unclassified"}, {0xf135, "Confidential"}, {0x789a, "EFTO"},     {0xbc4d, "MMMM"},
-    {0xaf13, "Restricted"},   {0xd788, "Secret"},       {0x6bc5, "Top secret"}, {0x35e2, "Reserved"},
-    {0x9af1, "Reserved"},     {0x4d78, "Reserved"},     {0x24bd, "Reserved"}, {0x135e, "Reserved"},
-    {0x89af, "Reserved"},     {0xc4d6, "Reserved"},     {0xe26b, "Reserved"}, {0, nullptr},
+    {0x0000, "Unclassified"},
+    {0xf135, "Confidential"},
+    {0x789a, "EFTO"},
+    {0xbc4d, "MMMM"},
+    {0xaf13, "Restricted"},
+    {0xd788, "Secret"},
+    {0x6bc5, "Top secret"},
+    {0x35e2, "Reserved"},
+    {0x9af1, "Reserved"},
+    {0x4d78, "Reserved"},
+    {0x24bd, "Reserved"},
+    {0x135e, "Reserved"},
+    {0x89af, "Reserved"},
+    {0xc4d6, "Reserved"},
+    {0xe26b, "Reserved"},
+    {0, nullptr},
 };
 
 const value_name ip_timestamp_flags[] = {
@@ -145,13 +156,21 @@ void ip_option_security(const ip_option_row *row, const uint8_t *pd, int offset,
 {
     proto_node *item = proto_tree_add_text(tree, offset, length, "%s:", row->name);
     proto_node *sub = proto_item_make_subtree(item, *row->subtree);
-    proto_tree_add_text(sub, offset + 2, 2, "Security: %s",
+    proto_tree_add_text(sub,
+                        offset + 2,
+                        2,
+                        "Security: %s",
                         packet_value_name_or(frame_be16(pd, offset + 2), ip_security_levels, "Unknown (0x%x)"));
     proto_tree_add_text(sub, offset + 4, 2, "Compartments: %u", frame_be16(pd, offset + 4));
-    proto_tree_add_text(sub, offset + 6, 2, "Handling restrictions: %c%c", frame_u8(pd, offset + 6),
-                        frame_u8(pd, offset + 7));
-    proto_tree_add_text(sub, offset + 8, 3, "Transmission control code: %c%c%c", frame_u8(pd, offset + 8),
-                        frame_u8(pd, offset + 9), frame_u8(pd, offset + 10));
+    proto_tree_add_text(
+        sub, offset + 6, 2, "Handling restrictions: %c%c", frame_u8(pd, offset + 6), frame_u8(pd, offset + 7));
+    proto_tree_add_text(sub,
+                        offset + 8,
+                        3,
+                        "Transmission control code: %c%c%c",
+                        frame_u8(pd, offset + 8),
+                        frame_u8(pd, offset + 9),
+                        frame_u8(pd, offset + 10));
 }
 
 void ip_option_route(const ip_option_row *row, const uint8_t *pd, int offset, int length, proto_node *tree)
@@ -159,7 +178,7 @@ void ip_option_route(const ip_option_row *row, const uint8_t *pd, int offset, in
     proto_node *item = proto_tree_add_text(tree, offset, length, "%s (%d bytes)", row->name, length);
     proto_node *sub = proto_item_make_subtree(item, *row->subtree);
     int pointer = frame_u8(pd, offset + 2);
-    const char *pointer_note = pointer < 4 ? " (points before first address)"
+    const char *pointer_note = pointer < 4     ? " (points before first address)"
                                : (pointer & 3) ? " (points to middle of address)"
                                                : "";
     proto_tree_add_text(sub, offset + 2, 1, "Pointer: %d%s", pointer, pointer_note);
@@ -168,7 +187,11 @@ void ip_option_route(const ip_option_row *row, const uint8_t *pd, int offset, in
             proto_tree_add_text(sub, offset + at, length - at, "(suboption would go past end of option)");
             break;
         }
-        proto_tree_add_text(sub, offset + at, 4, "%s%s", address_or_dash(read_address(pd, offset + at)),
+        proto_tree_add_text(sub,
+                            offset + at,
+                            4,
+                            "%s%s",
+                            address_or_dash(read_address(pd, offset + at)),
                             at == pointer - 1 ? " <- (current)" : "");
     }
 }
@@ -183,15 +206,15 @@ void ip_option_timestamp(const ip_option_row *row, const uint8_t *pd, int offset
     proto_node *item = proto_tree_add_text(tree, offset, length, "%s:", row->name);
     proto_node *sub = proto_item_make_subtree(item, *row->subtree);
     int pointer = frame_u8(pd, offset + 2);
-    const char *pointer_note = pointer < 5 ? " (points before first address)"
+    const char *pointer_note = pointer < 5           ? " (points before first address)"
                                : ((pointer - 1) & 3) ? " (points to middle of address)"
                                                      : "";
     proto_tree_add_text(sub, offset + 2, 1, "Pointer: %d%s", pointer, pointer_note);
     uint8_t overflow_flag = frame_u8(pd, offset + 3);
     unsigned flag = overflow_flag & 0x0F;
     proto_tree_add_text(sub, offset + 3, 1, "Overflow: %d", overflow_flag >> 4);
-    proto_tree_add_text(sub, offset + 3, 1, "Flag: %s",
-                        packet_value_name_or(flag, ip_timestamp_flags, "Unknown (0x%x)"));
+    proto_tree_add_text(
+        sub, offset + 3, 1, "Flag: %s", packet_value_name_or(flag, ip_timestamp_flags, "Unknown (0x%x)"));
     int entry_length = flag == 1 ? 8 : 4;
     for (int at = 4; at < length; at += entry_length) {
         if (length - at < entry_length) {
@@ -199,8 +222,12 @@ void ip_option_timestamp(const ip_option_row *row, const uint8_t *pd, int offset
             break;
         }
         if (flag == 1)
-            proto_tree_add_text(sub, offset + at, 8, "Address = %s, time stamp = %u",
-                                address_or_dash(read_address(pd, offset + at)), frame_be32(pd, offset + at + 4));
+            proto_tree_add_text(sub,
+                                offset + at,
+                                8,
+                                "Address = %s, time stamp = %u",
+                                address_or_dash(read_address(pd, offset + at)),
+                                frame_be32(pd, offset + at + 4));
         else
             proto_tree_add_text(sub, offset + at, 4, "Time stamp = %u", frame_be32(pd, offset + at));
     }
@@ -221,16 +248,28 @@ void add_type_of_service(proto_node *ip_tree, int offset, uint8_t tos)
 {
     if (ip_show_dscp) {
         unsigned dscp = tos >> 2;
-        proto_node *item = proto_tree_add_uint_labelled(
-            ip_tree, hf_ip_dsfield, offset, 1, tos, "Differentiated Services Field: 0x%02x (DSCP 0x%02x: %s)", tos,
-            dscp, packet_value_name_or(dscp, ip_dscp_names, "Unknown DSCP"));
+        proto_node *item = proto_tree_add_uint_labelled(ip_tree,
+                                                        hf_ip_dsfield,
+                                                        offset,
+                                                        1,
+                                                        tos,
+                                                        "Differentiated Services Field: 0x%02x (DSCP 0x%02x: %s)",
+                                                        tos,
+                                                        dscp,
+                                                        packet_value_name_or(dscp, ip_dscp_names, "Unknown DSCP"));
         proto_node *sub = proto_item_make_subtree(item, ett_ip_dsfield);
         proto_tree_add_item(sub, hf_ip_dsfield_dscp, offset, 1, tos);
         proto_tree_add_item(sub, hf_ip_dsfield_cu, offset, 1, tos);
         return;
     }
-    proto_node *item = proto_tree_add_uint_labelled(ip_tree, hf_ip_tos, offset, 1, tos, "Type of service: 0x%02x (%s)",
-                                                    tos, packet_value_name_or(tos & 0x1E, ip_tos_names, "Unknown"));
+    proto_node *item = proto_tree_add_uint_labelled(ip_tree,
+                                                    hf_ip_tos,
+                                                    offset,
+                                                    1,
+                                                    tos,
+                                                    "Type of service: 0x%02x (%s)",
+                                                    tos,
+                                                    packet_value_name_or(tos & 0x1E, ip_tos_names, "Unknown"));
     proto_node *sub = proto_item_make_subtree(item, ett_ip_tos);
     proto_tree_add_item(sub, hf_ip_tos_precedence, offset, 1, tos);
     proto_tree_add_item(sub, hf_ip_tos_delay, offset, 1, tos);
@@ -278,12 +317,17 @@ void add_header_items(proto_node *tree, const uint8_t *pd, int offset, const ip_
     proto_node *ip_tree = proto_item_make_subtree(item, ett_ip);
     proto_tree_add_item(ip_tree, hf_ip_version, offset, 1, h.version_and_length >> 4);
     if (bogus_length)
-        proto_tree_add_uint_labelled(ip_tree, hf_ip_hdr_len, offset, 1, header_length,
-                                     "Header length: %u bytes (bogus, must be at least %d)", header_length,
+        proto_tree_add_uint_labelled(ip_tree,
+                                     hf_ip_hdr_len,
+                                     offset,
+                                     1,
+                                     header_length,
+                                     "Header length: %u bytes (bogus, must be at least %d)",
+                                     header_length,
                                      IP_HEADER_LENGTH);
     else
-        proto_tree_add_uint_labelled(ip_tree, hf_ip_hdr_len, offset, 1, header_length, "Header length: %u bytes",
-                                     header_length);
+        proto_tree_add_uint_labelled(
+            ip_tree, hf_ip_hdr_len, offset, 1, header_length, "Header length: %u bytes", header_length);
     add_type_of_service(ip_tree, offset + 1, h.tos);
     proto_tree_add_item(ip_tree, hf_ip_len, offset + 2, 2, h.total_length);
     proto_tree_add_item(ip_tree, hf_ip_id, offset + 4, 2, h.id);
@@ -295,15 +339,25 @@ void add_header_items(proto_node *tree, const uint8_t *pd, int offset, const ip_
     proto_tree_add_item(flags_tree, hf_ip_flags_mf, offset + 6, 1, flags);
     proto_tree_add_item(ip_tree, hf_ip_frag_offset, offset + 6, 2, h.flags_and_offset & IP_OFFSET_MASK);
     proto_tree_add_item(ip_tree, hf_ip_ttl, offset + 8, 1, h.ttl);
-    proto_tree_add_uint_labelled(ip_tree, hf_ip_proto, offset + 9, 1, h.protocol, "Protocol: %s (0x%02x)",
-                                 ipproto_name(h.protocol), h.protocol);
+    proto_tree_add_uint_labelled(
+        ip_tree, hf_ip_proto, offset + 9, 1, h.protocol, "Protocol: %s (0x%02x)", ipproto_name(h.protocol), h.protocol);
     if (frame_has_bytes(offset, shown_length))
-        proto_tree_add_uint_labelled(ip_tree, hf_ip_checksum, offset + 10, 2, h.checksum,
-                                     "Header checksum: 0x%04x (%s)", h.checksum,
+        proto_tree_add_uint_labelled(ip_tree,
+                                     hf_ip_checksum,
+                                     offset + 10,
+                                     2,
+                                     h.checksum,
+                                     "Header checksum: 0x%04x (%s)",
+                                     h.checksum,
                                      ip_checksum_text(pd, offset, shown_length));
     else
-        proto_tree_add_uint_labelled(ip_tree, hf_ip_checksum, offset + 10, 2, h.checksum,
-                                     "Header checksum: 0x%04x (not checked: header cut short)", h.checksum);
+        proto_tree_add_uint_labelled(ip_tree,
+                                     hf_ip_checksum,
+                                     offset + 10,
+                                     2,
+                                     h.checksum,
+                                     "Header checksum: 0x%04x (not checked: header cut short)",
+                                     h.checksum);
     proto_tree_add_item(ip_tree, hf_ip_src, offset + 12, 4, h.src);
     proto_tree_add_item(ip_tree, hf_ip_dst, offset + 16, 4, h.dst);
     proto_tree_add_hidden_item(ip_tree, hf_ip_addr, offset + 12, 4, h.src);
@@ -311,12 +365,11 @@ void add_header_items(proto_node *tree, const uint8_t *pd, int offset, const ip_
 
     if (shown_length > IP_HEADER_LENGTH) {
         int options_length = shown_length - IP_HEADER_LENGTH;
-        proto_node *options_item =
-            proto_tree_add_text(ip_tree, offset + IP_HEADER_LENGTH, options_length, "Options: (%d bytes)",
-                                options_length);
+        proto_node *options_item = proto_tree_add_text(
+            ip_tree, offset + IP_HEADER_LENGTH, options_length, "Options: (%d bytes)", options_length);
         proto_node *options_tree = proto_item_make_subtree(options_item, ett_ip_options);
-        ip_option_walk(pd, offset + IP_HEADER_LENGTH, options_length, ip_options, array_length(ip_options), 0,
-                       options_tree);
+        ip_option_walk(
+            pd, offset + IP_HEADER_LENGTH, options_length, ip_options, array_length(ip_options), 0, options_tree);
     }
 }
 
@@ -367,30 +420,50 @@ void ip_option_walk(const uint8_t *pd, int offset, int length, const ip_option_r
             unsigned option_length = frame_u8(pd, offset + 1);
             left--;  // after the length byte too
             if (option_length < 2) {
-                proto_tree_add_text(tree, offset, 2, "%s (with too-short option length = %u byte%s)", name,
-                                    option_length, plural(option_length));
+                proto_tree_add_text(tree,
+                                    offset,
+                                    2,
+                                    "%s (with too-short option length = %u byte%s)",
+                                    name,
+                                    option_length,
+                                    plural(option_length));
                 return;
             }
             if (static_cast<int>(option_length) - 2 > left) {
-                proto_tree_add_text(tree, offset, left,
-                                    "%s (option length = %u byte%s says option goes past end of options)", name,
-                                    option_length, plural(option_length));
+                proto_tree_add_text(tree,
+                                    offset,
+                                    left,
+                                    "%s (option length = %u byte%s says option goes past end of options)",
+                                    name,
+                                    option_length,
+                                    plural(option_length));
                 return;
             }
             if (length_kind == OPTLEN_FIXED && static_cast<int>(option_length) != row_length) {
-                proto_tree_add_text(tree, offset, option_length, "%s (with option length = %u byte%s; should be %d)",
-                                    name, option_length, plural(option_length), row_length);
+                proto_tree_add_text(tree,
+                                    offset,
+                                    option_length,
+                                    "%s (with option length = %u byte%s; should be %d)",
+                                    name,
+                                    option_length,
+                                    plural(option_length),
+                                    row_length);
                 return;
             }
             if (length_kind == OPTLEN_VARIABLE && static_cast<int>(option_length) < row_length) {
-                proto_tree_add_text(tree, offset, option_length,
-                                    "%s (with option length = %u byte%s; should be >= %d)", name, option_length,
-                                    plural(option_length), row_length);
+                proto_tree_add_text(tree,
+                                    offset,
+                                    option_length,
+                                    "%s (with option length = %u byte%s; should be >= %d)",
+                                    name,
+                                    option_length,
+                                    plural(option_length),
+                                    row_length);
                 return;
             }
             if (!row)
-                proto_tree_add_text(tree, offset, option_length, "%s (%u byte%s)", name, option_length,
-                                    plural(option_length));
+                proto_tree_add_text(
+                    tree, offset, option_length, "%s (%u byte%s)", name, option_length, plural(option_length));
             else if (row->handler)
                 row->handler(row, pd, offset, static_cast<int>(option_length), tree);
             else
@@ -417,11 +490,9 @@ void register_ip()
     static field_reg fields[] = {
         {&hf_ip_version, {"Version", "ip.version", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
         {&hf_ip_hdr_len, {"Header Length", "ip.hdr_len", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_ip_dsfield,
-         {"Differentiated Services field", "ip.dsfield", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
+        {&hf_ip_dsfield, {"Differentiated Services field", "ip.dsfield", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
         {&hf_ip_dsfield_dscp,
-         {"Differentiated Services Codepoint", "ip.dsfield.dscp", FT_UINT8, DISPLAY_HEX, ip_dscp_names, 0xfc,
-          ""}},
+         {"Differentiated Services Codepoint", "ip.dsfield.dscp", FT_UINT8, DISPLAY_HEX, ip_dscp_names, 0xfc, ""}},
         {&hf_ip_dsfield_cu, {"Currently Unused", "ip.dsfield.cu", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0x03, ""}},
         {&hf_ip_tos, {"Type of Service", "ip.tos", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
         {&hf_ip_tos_precedence,
@@ -443,8 +514,14 @@ void register_ip()
         {&hf_ip_proto, {"Protocol", "ip.proto", FT_UINT8, DISPLAY_HEX, nullptr, 0, ""}},
         {&hf_ip_checksum, {"Header checksum", "ip.checksum", FT_UINT16, DISPLAY_HEX, nullptr, 0, ""}},
     };
-    static int *subtrees[] = {&ett_ip,         &ett_ip_dsfield,     &ett_ip_tos,          &ett_ip_off,
-                              &ett_ip_options, &ett_ip_option_sec, &ett_ip_option_route, &ett_ip_option_timestamp};
+    static int *subtrees[] = {&ett_ip,
+                              &ett_ip_dsfield,
+                              &ett_ip_tos,
+                              &ett_ip_off,
+                              &ett_ip_options,
+                              &ett_ip_option_sec,
+                              &ett_ip_option_route,
+                              &ett_ip_option_timestamp};
     proto_ip = proto_declare_protocol("Internet Protocol", "ip");
     proto_declare_fields(proto_ip, fields, array_length(fields));
     proto_declare_subtrees(subtrees, array_length(subtrees));
@@ -493,8 +570,8 @@ void dissect_ip(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
         // Taking the nibble as it stands would put the payload inside the header, and IP in IP
         // would then decode the same bytes for ever.
         packet_column_set_text(fd, COLFMT_PROTOCOL, "IP");
-        packet_column_set_format(fd, COLFMT_INFO, "Bogus IP header length (%d, must be at least %d)", header_length,
-                                 IP_HEADER_LENGTH);
+        packet_column_set_format(
+            fd, COLFMT_INFO, "Bogus IP header length (%d, must be at least %d)", header_length, IP_HEADER_LENGTH);
         dissect_data(pd, offset + IP_HEADER_LENGTH, fd, tree);
         return;
     }
@@ -503,8 +580,12 @@ void dissect_ip(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
     unsigned fragment_offset = h.flags_and_offset & IP_OFFSET_MASK;
     if (fragment_offset != 0) {
         packet_column_set_text(fd, COLFMT_PROTOCOL, "IP");
-        packet_column_set_format(fd, COLFMT_INFO, "Fragmented IP protocol (proto=%s 0x%02x, off=%u)",
-                                 ipproto_name(h.protocol), h.protocol, fragment_offset);
+        packet_column_set_format(fd,
+                                 COLFMT_INFO,
+                                 "Fragmented IP protocol (proto=%s 0x%02x, off=%u)",
+                                 ipproto_name(h.protocol),
+                                 h.protocol,
+                                 fragment_offset);
         dissect_data(pd, offset, fd, tree);
         return;
     }

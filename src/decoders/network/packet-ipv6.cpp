@@ -92,8 +92,12 @@ void add_options(const uint8_t *pd, int offset, int end, proto_node *subtree)
         uint8_t data_length = frame_u8(pd, p + 1);
         int total = data_length + 2;
         if (p + total > end) {
-            proto_tree_add_text(subtree, p, end - p, "%s (option length = %u bytes says option goes past end of header)",
-                                name, static_cast<unsigned>(total));
+            proto_tree_add_text(subtree,
+                                p,
+                                end - p,
+                                "%s (option length = %u bytes says option goes past end of header)",
+                                name,
+                                static_cast<unsigned>(total));
             break;
         }
         if (!frame_has_bytes(p, total))
@@ -101,15 +105,16 @@ void add_options(const uint8_t *pd, int offset, int end, proto_node *subtree)
         if (type == 1) {
             proto_tree_add_text(subtree, p, total, "PadN: %u bytes", static_cast<unsigned>(total));
         } else if (type == 5) {
-            const char *text = data_length == 2 ? packet_value_name_or(frame_be16(pd, p + 2), router_alert_names, "Unknown")
-                                                : "Invalid length";
+            const char *text = data_length == 2
+                                   ? packet_value_name_or(frame_be16(pd, p + 2), router_alert_names, "Unknown")
+                                   : "Invalid length";
             proto_tree_add_text(subtree, p, total, "Router alert: %s (%u bytes)", text, static_cast<unsigned>(total));
         } else if (data_length == 4) {
-            proto_tree_add_text(subtree, p, total, "Jumbo payload: %u (%u bytes)", frame_be32(pd, p + 2),
-                                static_cast<unsigned>(total));
+            proto_tree_add_text(
+                subtree, p, total, "Jumbo payload: %u (%u bytes)", frame_be32(pd, p + 2), static_cast<unsigned>(total));
         } else {
-            proto_tree_add_text(subtree, p, total, "Jumbo payload: Invalid length (%u bytes)",
-                                static_cast<unsigned>(total));
+            proto_tree_add_text(
+                subtree, p, total, "Jumbo payload: Invalid length (%u bytes)", static_cast<unsigned>(total));
         }
         p += total;
     }
@@ -158,8 +163,12 @@ int fragment_header(const uint8_t *pd, int offset, frame_data *fd, int *fragment
     uint8_t next = frame_u8(pd, offset);
     *fragment_offset = frame_be16(pd, offset + 2) & 0xfff8;
     if (packet_column_wanted(fd, COLFMT_INFO))
-        packet_column_set_format(fd, COLFMT_INFO, "IPv6 fragment (nxt=%s (0x%02x) off=0x%04x id=0x%x)",
-                                 ipproto_name(next), next, static_cast<unsigned>(*fragment_offset),
+        packet_column_set_format(fd,
+                                 COLFMT_INFO,
+                                 "IPv6 fragment (nxt=%s (0x%02x) off=0x%04x id=0x%x)",
+                                 ipproto_name(next),
+                                 next,
+                                 static_cast<unsigned>(*fragment_offset),
                                  frame_be32(pd, offset + 4));
     return 8;
 }
@@ -172,17 +181,18 @@ void add_header_items(const uint8_t *pd, int offset, proto_node *tree)
     uint8_t next = frame_u8(pd, offset + 6);
     proto_tree_add_item(subtree, hf_ipv6_version, offset, 1, first_word >> 28);
     proto_tree_add_item(subtree, hf_ipv6_class, offset, 4, (first_word >> 20) & 0xff);
-    proto_tree_add_uint_labelled(subtree, hf_ipv6_flow, offset, 4, first_word & 0xfffff, "Flowlabel: 0x%05x",
-                                 first_word & 0xfffff);
+    proto_tree_add_uint_labelled(
+        subtree, hf_ipv6_flow, offset, 4, first_word & 0xfffff, "Flowlabel: 0x%05x", first_word & 0xfffff);
     proto_tree_add_item(subtree, hf_ipv6_plen, offset + 4, 2, frame_be16(pd, offset + 4));
-    proto_tree_add_uint_labelled(subtree, hf_ipv6_nxt, offset + 6, 1, next, "Next header: %s (0x%02x)",
-                                 ipproto_name(next), next);
+    proto_tree_add_uint_labelled(
+        subtree, hf_ipv6_nxt, offset + 6, 1, next, "Next header: %s (0x%02x)", ipproto_name(next), next);
     proto_tree_add_item(subtree, hf_ipv6_hlim, offset + 7, 1, frame_u8(pd, offset + 7));
     const uint8_t *src = frame_ptr(pd, offset + 8, 16);
     const uint8_t *dst = frame_ptr(pd, offset + 24, 16);
-    proto_tree_add_ipv6_labelled(subtree, hf_ipv6_src, offset + 8, 16, src, "Source address: %s", packet_ipv6_text(src));
-    proto_tree_add_ipv6_labelled(subtree, hf_ipv6_dst, offset + 24, 16, dst, "Destination address: %s",
-                                 packet_ipv6_text(dst));
+    proto_tree_add_ipv6_labelled(
+        subtree, hf_ipv6_src, offset + 8, 16, src, "Source address: %s", packet_ipv6_text(src));
+    proto_tree_add_ipv6_labelled(
+        subtree, hf_ipv6_dst, offset + 24, 16, dst, "Destination address: %s", packet_ipv6_text(dst));
 }
 
 void show_rest_as_data(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)

@@ -185,25 +185,43 @@ proto_node *add_header_items(const uint8_t *pd, int offset, int header_length, u
     uint32_t seq = frame_be32(pd, offset + 4);
     uint32_t ack = frame_be32(pd, offset + 8);
     proto_node *item = proto_tree_add_protocol_labelled(
-        tree, proto_tcp, offset, header_length,
+        tree,
+        proto_tcp,
+        offset,
+        header_length,
         "Transmission Control Protocol, Src Port: %s (%u), Dst Port: %s (%u), Seq: %u, Ack: %u",
-        resolv_tcp_port_name(src_port), src_port, resolv_tcp_port_name(dst_port), dst_port, seq, ack);
+        resolv_tcp_port_name(src_port),
+        src_port,
+        resolv_tcp_port_name(dst_port),
+        dst_port,
+        seq,
+        ack);
     proto_node *subtree = proto_item_make_subtree(item, ett_tcp);
-    proto_tree_add_uint_labelled(subtree, hf_tcp_srcport, offset, 2, src_port, "Source port: %s (%u)",
-                                 resolv_tcp_port_name(src_port), src_port);
-    proto_tree_add_uint_labelled(subtree, hf_tcp_dstport, offset + 2, 2, dst_port, "Destination port: %s (%u)",
-                                 resolv_tcp_port_name(dst_port), dst_port);
+    proto_tree_add_uint_labelled(
+        subtree, hf_tcp_srcport, offset, 2, src_port, "Source port: %s (%u)", resolv_tcp_port_name(src_port), src_port);
+    proto_tree_add_uint_labelled(subtree,
+                                 hf_tcp_dstport,
+                                 offset + 2,
+                                 2,
+                                 dst_port,
+                                 "Destination port: %s (%u)",
+                                 resolv_tcp_port_name(dst_port),
+                                 dst_port);
     proto_tree_add_hidden_item(subtree, hf_tcp_port, offset, 2, src_port);
     proto_tree_add_hidden_item(subtree, hf_tcp_port, offset + 2, 2, dst_port);
     proto_tree_add_item(subtree, hf_tcp_seq, offset + 4, 4, seq);
     if (flags & TH_ACK)
         proto_tree_add_item(subtree, hf_tcp_ack, offset + 8, 4, ack);
-    proto_tree_add_uint_labelled(subtree, hf_tcp_hdr_len, offset + 12, 1, header_length, "Header length: %u bytes",
-                                 header_length);
-    proto_node *flags_item = proto_tree_add_uint_labelled(subtree, hf_tcp_flags, offset + 13, 1, flags,
-                                                          "Flags: 0x%04x (%s)", flags, flags_text);
+    proto_tree_add_uint_labelled(
+        subtree, hf_tcp_hdr_len, offset + 12, 1, header_length, "Header length: %u bytes", header_length);
+    proto_node *flags_item = proto_tree_add_uint_labelled(
+        subtree, hf_tcp_flags, offset + 13, 1, flags, "Flags: 0x%04x (%s)", flags, flags_text);
     proto_node *flags_tree = proto_item_make_subtree(flags_item, ett_tcp_flags);
-    for (int id : {hf_tcp_flags_urg, hf_tcp_flags_ack, hf_tcp_flags_push, hf_tcp_flags_reset, hf_tcp_flags_syn,
+    for (int id : {hf_tcp_flags_urg,
+                   hf_tcp_flags_ack,
+                   hf_tcp_flags_push,
+                   hf_tcp_flags_reset,
+                   hf_tcp_flags_syn,
                    hf_tcp_flags_fin})
         proto_tree_add_item(flags_tree, id, offset + 13, 1, flags);
     proto_tree_add_item(subtree, hf_tcp_window_size, offset + 14, 2, frame_be16(pd, offset + 14));
@@ -277,12 +295,27 @@ void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     if (packet_column_wanted(fd, COLFMT_INFO)) {
         int payload_length = wire_end - offset - header_length;
         if (flags & TH_URG)
-            g_snprintf(tcp_info_text, sizeof tcp_info_text, "%s > %s [%s] Seq=%u Ack=%u Win=%u Urg=%u Len=%d",
-                       resolv_tcp_port_name(src_port), resolv_tcp_port_name(dst_port), flags_text, seq, ack, window,
-                       tcp_urgent_pointer, payload_length);
+            g_snprintf(tcp_info_text,
+                       sizeof tcp_info_text,
+                       "%s > %s [%s] Seq=%u Ack=%u Win=%u Urg=%u Len=%d",
+                       resolv_tcp_port_name(src_port),
+                       resolv_tcp_port_name(dst_port),
+                       flags_text,
+                       seq,
+                       ack,
+                       window,
+                       tcp_urgent_pointer,
+                       payload_length);
         else
-            g_snprintf(tcp_info_text, sizeof tcp_info_text, "%s > %s [%s] Seq=%u Ack=%u Win=%u Len=%d",
-                       resolv_tcp_port_name(src_port), resolv_tcp_port_name(dst_port), flags_text, seq, ack, window,
+            g_snprintf(tcp_info_text,
+                       sizeof tcp_info_text,
+                       "%s > %s [%s] Seq=%u Ack=%u Win=%u Len=%d",
+                       resolv_tcp_port_name(src_port),
+                       resolv_tcp_port_name(dst_port),
+                       flags_text,
+                       seq,
+                       ack,
+                       window,
                        payload_length);
         tcp_info_length = static_cast<int>(strlen(tcp_info_text));
     }
@@ -308,8 +341,15 @@ void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         tcp_dispatch_payload(pd, offset, fd, tree, src_port, dst_port);
 
     if (tcp_follow_hook)
-        tcp_follow_hook(seq, static_cast<uint32_t>(segment_length), data, static_cast<uint32_t>(data_length),
-                       (flags & TH_SYN) != 0, &net_src, &net_dst, src_port, dst_port);
+        tcp_follow_hook(seq,
+                        static_cast<uint32_t>(segment_length),
+                        data,
+                        static_cast<uint32_t>(data_length),
+                        (flags & TH_SYN) != 0,
+                        &net_src,
+                        &net_dst,
+                        src_port,
+                        dst_port);
 }
 
 }  // namespace
@@ -332,8 +372,7 @@ void register_tcp()
         {&hf_tcp_flags_fin, {"Fin", "tcp.flags.fin", FT_BOOLEAN, 8, &flag_set_texts, TH_FIN, ""}},
         {&hf_tcp_window_size, {"Window size", "tcp.window_size", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, ""}},
         {&hf_tcp_checksum, {"Checksum", "tcp.checksum", FT_UINT16, DISPLAY_HEX, nullptr, 0, ""}},
-        {&hf_tcp_urgent_pointer,
-         {"Urgent pointer", "tcp.urgent_pointer", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, ""}},
+        {&hf_tcp_urgent_pointer, {"Urgent pointer", "tcp.urgent_pointer", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, ""}},
     };
     static int *subtrees[] = {&ett_tcp, &ett_tcp_flags, &ett_tcp_options, &ett_tcp_option_sack};
     proto_tcp = proto_declare_protocol("Transmission Control Protocol", "tcp");

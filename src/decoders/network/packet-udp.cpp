@@ -99,15 +99,30 @@ void dissect_udp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
 
     packet_column_set_text(fd, COLFMT_PROTOCOL, "UDP");
     if (packet_column_wanted(fd, COLFMT_INFO))
-        packet_column_set_format(fd, COLFMT_INFO, "Source port: %s  Destination port: %s",
-                                 resolv_udp_port_name(src_port), resolv_udp_port_name(dst_port));
+        packet_column_set_format(fd,
+                                 COLFMT_INFO,
+                                 "Source port: %s  Destination port: %s",
+                                 resolv_udp_port_name(src_port),
+                                 resolv_udp_port_name(dst_port));
     if (tree) {
         proto_node *item = proto_tree_add_item(tree, proto_udp, offset, 8);
         proto_node *subtree = proto_item_make_subtree(item, ett_udp);
-        proto_tree_add_uint_labelled(subtree, hf_udp_srcport, offset, 2, src_port, "Source port: %s (%u)",
-                                     resolv_udp_port_name(src_port), src_port);
-        proto_tree_add_uint_labelled(subtree, hf_udp_dstport, offset + 2, 2, dst_port, "Destination port: %s (%u)",
-                                     resolv_udp_port_name(dst_port), dst_port);
+        proto_tree_add_uint_labelled(subtree,
+                                     hf_udp_srcport,
+                                     offset,
+                                     2,
+                                     src_port,
+                                     "Source port: %s (%u)",
+                                     resolv_udp_port_name(src_port),
+                                     src_port);
+        proto_tree_add_uint_labelled(subtree,
+                                     hf_udp_dstport,
+                                     offset + 2,
+                                     2,
+                                     dst_port,
+                                     "Destination port: %s (%u)",
+                                     resolv_udp_port_name(dst_port),
+                                     dst_port);
         proto_tree_add_hidden_item(subtree, hf_udp_port, offset, 2, src_port);
         proto_tree_add_hidden_item(subtree, hf_udp_port, offset + 2, 2, dst_port);
         proto_tree_add_item(subtree, hf_udp_length, offset + 4, 2, length);

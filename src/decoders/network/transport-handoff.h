@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "conversation.h"
+#include "decoder-entries.h"
 #include "dispatch.h"
 #include "packet.h"
 #include "plugins.h"
-#include "decoder-entries.h"
 
 // The ONC RPC recogniser, tried right after a conversation's decoder; absent until it is built.
 
@@ -56,8 +56,8 @@ inline int transport_call(decoder_fn decoder, const uint8_t *pd, int offset, fra
 }
 
 // A port table's decoder for key, called as dispatch_table_try calls it (matched_key set first).
-inline int transport_try_port(const dispatch_table *table, uint32_t key, const uint8_t *pd, int offset,
-                              frame_data *fd, proto_node *tree)
+inline int transport_try_port(const dispatch_table *table, uint32_t key, const uint8_t *pd, int offset, frame_data *fd,
+                              proto_node *tree)
 {
     decoder_fn decoder = dispatch_table_lookup(table, key);
     if (!decoder || transport_decoder_running(decoder))
