@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of debian-packages.txt that are missing.
+# Installs the missing Debian packages of a list: debian-packages.txt, or the list file given (a
+# fixture script's own, for instance).
 set -euo pipefail
-cd "$(dirname "$0")"
-mapfile -t wanted < <(grep -v '^\s*#' debian-packages.txt | sed '/^\s*$/d')
+list=$(realpath "${1:-$(dirname "$0")/debian-packages.txt}")
+mapfile -t wanted < <(grep -v '^\s*#' "$list" | sed '/^\s*$/d')
 missing=()
 for pkg in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")

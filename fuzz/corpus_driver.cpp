@@ -1,5 +1,6 @@
 // Runs a libFuzzer target once over every file of its seed corpus, so the
 // ordinary (sanitized) build checks the corpus deterministically.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +23,8 @@ int main(int argc, char **argv)
         } else {
             files.push_back(root);
         }
+        // In name order: seeds that belong together (a call, then its reply) run in theirs.
+        std::sort(files.begin(), files.end());
         for (const auto &file : files) {
             std::ifstream in(file, std::ios::binary);
             std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,5 +1,7 @@
-// Fuzz target: arbitrary bytes decoded as a frame of each encapsulation, every label made and the
-// columns filled, then counted as a captured frame of each link layer that has a counter.
+// Fuzz target: arbitrary bytes decoded as a frame of each encapsulation (after the bytes that stand
+// for the pseudo-header, for those that read one: the Ascend record, the side of LAPB, LAPD and
+// V.120), every label made and the columns filled, then counted as a captured frame
+// of each link layer that has a counter.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -18,11 +20,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::unique_ptr<uint8_t[]> bytes = exact_copy(data, size);
     ip_show_dscp = size % 2 == 0;
     for (int encapsulation = 0; encapsulation < KVN_NUM_ENCAP_TYPES; encapsulation++) {
-        frame_data fd = test_frame(size, encapsulation, 0, columns);
+        // Link layers that read the record's pseudo-header take it from the first bytes.
+        kvn_pseudo_header pseudo_header;
+        size_t taken = take_pseudo_header(encapsulation, data, size, &pseudo_header);
+        std::unique_ptr<uint8_t[]> rest = taken ? exact_copy(data + taken, size - taken) : nullptr;
+        frame_data fd = test_frame(size - taken, encapsulation, 0, columns);
+        // One kept copy at a time: the inputs are many.
+        frame_pseudo_headers_reset();
+        if (taken)
+            frame_set_pseudo_header(&fd, &pseudo_header);
         column_table_clear_texts(columns);
         proto_labels_wanted = TRUE;
         proto_node *tree = proto_tree_new();
-        packet_decode_frame(bytes.get(), &fd, tree);
+        packet_decode_frame(taken ? rest.get() : bytes.get(), &fd, tree);
         packet_fill_columns(&fd);
         label_every_item(tree);
         proto_tree_release(tree);

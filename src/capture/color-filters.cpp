@@ -205,7 +205,8 @@ int color_filters_write()
     // On a new account the directory is not there yet.
     util_make_user_dir();
     char *path = color_filters_path();
-    FILE *f = fopen(path, "w");
+    util_replacement replacement;
+    FILE *f = util_replacement_open(&replacement, path);
     if (!f) {
         // The caller reports errno too: the message box must not change it.
         int saved_errno = errno;
@@ -229,13 +230,9 @@ int color_filters_write()
                 filter->fg_color.green,
                 filter->fg_color.blue);
     }
-    // A full disk must not pass for a saved file.
-    int failed = fflush(f) != 0 || ferror(f);
-    int saved_errno = errno;
-    if (fclose(f) != 0 && !failed) {
-        failed = TRUE;
-        saved_errno = errno;
-    }
+    // A full disk must not pass for a saved file, nor cost the one saved before.
+    int saved_errno = util_replacement_close(&replacement, f);
+    int failed = saved_errno != 0;
     if (failed)
         message_box(MESSAGE_BOX_WARNING,
                     nullptr,

@@ -96,6 +96,10 @@ void file_refilter(capture_file_state *cf)
     file_busy_begin(cf);
     file_reread_forget();
     conversation_table_reset();
+    // Every frame is decoded for the first time again, so what decoders keep from a first decode is
+    // rebuilt in frame order after their init routines have emptied it.
+    for (frame_data *fd = cf->first_frame; fd; fd = fd->next)
+        fd->flags &= ~static_cast<uint32_t>(FRAME_VISITED);
     packet_run_init_routines();
     progress_bar_set_fraction(0);
     packet_list_widget_freeze();

@@ -166,30 +166,20 @@ int save_to(const save_job &job, const char *name)
     bool exists = stat(name, &st) == 0;
     if (exists && !S_ISREG(st.st_mode))
         return run_save_job(job, name, name);
-    // A link is followed, so that the file it names is replaced and the link stays.
-    char *resolved = exists ? realpath(name, nullptr) : nullptr;
-    std::string temp = std::string(resolved ? resolved : name) + ".XXXXXX";
-    std::string final_name = resolved ? resolved : name;
-    free(resolved);
-    int fd = g_mkstemp(temp.data());
+    util_replacement replacement;
+    int fd = util_replacement_begin(&replacement, name);
     if (fd < 0) {
         int err = errno;
         file_error_message_box(file_open_error_text(err, TRUE), name);
         return err;
     }
-    // The new file takes the place of the old one, so it keeps the old one's permissions; a new
-    // one gets the usual 0644 less the umask.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, exists ? st.st_mode & 07777 : 0644 & ~mask);
     close(fd);
-    int err = run_save_job(job, temp.c_str(), name);
-    if (err == 0 && rename(temp.c_str(), final_name.c_str()) != 0) {
-        err = errno;
+    int err = run_save_job(job, replacement.temp.c_str(), name);
+    int renamed = util_replacement_end(&replacement, err == 0);
+    if (err == 0 && renamed != 0) {
+        err = renamed;
         file_error_message_box(file_write_error_text(err), name);
     }
-    if (err != 0)
-        g_remove(temp.c_str());
     return err;
 }
 

@@ -81,7 +81,8 @@ int filters_write()
 {
     util_make_user_dir();
     std::string path = filters_path();
-    FILE *file = std::fopen(path.c_str(), "w");
+    util_replacement replacement;
+    FILE *file = util_replacement_open(&replacement, path.c_str());
     if (!file) {
         message_box(
             MESSAGE_BOX_WARNING, nullptr, "Could not open\n%s\nfor writing: %s.", path.c_str(), g_strerror(errno));
@@ -91,10 +92,8 @@ int filters_write()
         auto *filter = static_cast<named_filter *>(item->data);
         std::fprintf(file, "\"%s\" %s\n", filter->name.c_str(), filter->text.c_str());
     }
-    // A full disk must not pass for saved filters.
-    int err = std::fflush(file) != 0 || std::ferror(file) ? (errno ? errno : EIO) : 0;
-    if (std::fclose(file) != 0 && err == 0)
-        err = errno;
+    // A full disk must not pass for saved filters, nor cost the ones saved before.
+    int err = util_replacement_close(&replacement, file);
     if (err != 0) {
         file_error_message_box(file_write_error_text(err), path.c_str());
         return FALSE;

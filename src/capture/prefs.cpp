@@ -437,7 +437,9 @@ int prefs_write(char **pf_path_return)
         prefs_set_defaults();
     const char *path = prefs_file_path();
     util_make_user_dir();
-    FILE *f = fopen(path, "w");
+    // Written beside the old file: a failed save leaves the old settings whole.
+    util_replacement replacement;
+    FILE *f = util_replacement_open(&replacement, path);
     if (!f) {
         *pf_path_return = const_cast<char *>(path);
         return errno;
@@ -489,9 +491,9 @@ int prefs_write(char **pf_path_return)
             "\n# Protocol-tree expander style. One of: NONE, SQUARE, TRIANGLE, CIRCULAR\n"
             "gui.protocol_tree_expander_style: %s\n",
             style_name(expander_style_names, user_prefs.gui_protocol_tree_expander_style, 1));
-    if (fclose(f) != 0) {
+    if (int err = util_replacement_close(&replacement, f)) {
         *pf_path_return = const_cast<char *>(path);
-        return errno;
+        return err;
     }
     return 0;
 }

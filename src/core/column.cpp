@@ -218,17 +218,17 @@ bool packet_fill_address_column(const net_address *a, bool resolved, char *buf, 
             text_format(buf, size, "%04X", read_be16(b));
             return true;
         }
-        if (a->length != 6 || !sna_address_text)
+        if (a->length != 6)
             return false;
         text = sna_address_text(b);
         break;
     case ADDR_ATALK:
-        if (a->length != 4 || !ddp_address_text)
+        if (a->length != 4)
             return false;
         text = ddp_address_text(b);
         break;
     case ADDR_VINES:
-        if (a->length != 6 || !vines_address_text)
+        if (a->length != 6)
             return false;
         text = vines_address_text(b);
         break;

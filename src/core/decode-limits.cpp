@@ -1,14 +1,6 @@
 // Raw data for what cannot be decoded, and the scope of a nested decode.
 #include "decode-limits.h"
 
-int packet_need_bytes(const uint8_t *pd, int offset, int length, frame_data *fd, proto_node *tree)
-{
-    if (frame_has_bytes(offset, length))
-        return TRUE;
-    dissect_data(pd, offset, fd, tree);
-    return FALSE;
-}
-
 proto_node *packet_rest_as_data(const frame_reader &r, proto_node *tree)
 {
     return packet_add_data_item(tree, r.offset(), r.left());

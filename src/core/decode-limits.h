@@ -9,7 +9,14 @@
 
 // The up-front check of a decoder: TRUE when length bytes from offset on were captured; otherwise
 // the rest of the frame from offset on is shown as raw data and the result is FALSE.
-int packet_need_bytes(const uint8_t *pd, int offset, int length, frame_data *fd, proto_node *tree);
+// Inline: every decoder of every frame makes this check.
+inline int packet_need_bytes(const uint8_t *pd, int offset, int length, frame_data *fd, proto_node *tree)
+{
+    if (frame_has_bytes(offset, length))
+        return TRUE;
+    dissect_data(pd, offset, fd, tree);
+    return FALSE;
+}
 
 // What is left of the element r (from its offset to its end, or to the captured end when that
 // comes first) as the raw-data item: for a field cut short by the capture or by the element's own

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "attributes.h"
 #include "frame-reader.h"
 #include "proto.h"
 
@@ -31,3 +32,6 @@ field_read field_add_hidden(proto_node *tree, int id, frame_reader &r);
 // Several masked fields of one width over the same next bytes, each getting the whole word; the
 // reader moves past the word once.
 field_read field_add_bits(proto_node *tree, frame_reader &r, std::initializer_list<int> ids);
+// A text item over the next width (1 to 4) bytes of r, labelled by format with the unsigned number
+// they hold in r's byte order (the designs' "Name: %u" items that are no registered field).
+field_read field_add_text(proto_node *tree, frame_reader &r, int width, const char *format) ORV_PRINTF(4, 0);

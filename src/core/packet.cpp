@@ -308,8 +308,7 @@ int packet_count_frame(int encapsulation, const uint8_t *pd, capture_tally *tall
         return call_if_built(tr_count_packet, pd, 0, tally);
     case KVN_ENCAP_PPP:
         // PPP has its counter; until it is built a PPP packet counts as other.
-        if (!call_if_built(ppp_count_packet, pd, tally))
-            tally->other++;
+        capture_count_or_other(ppp_count_packet, pd, tally);
         return TRUE;
     case KVN_ENCAP_FDDI:
     case KVN_ENCAP_FDDI_SWAPPED:

@@ -192,3 +192,11 @@ inline void capture_count_or_other(count_packet_fn counter, const uint8_t *pd, i
     else
         tally->other++;
 }
+// The same for a counter of whole frames (PPP, FDDI, raw IP, null/loopback, CLIP).
+inline void capture_count_or_other(link_count_packet_fn counter, const uint8_t *pd, capture_tally *tally)
+{
+    if (counter)
+        counter(pd, tally);
+    else
+        tally->other++;
+}

@@ -390,17 +390,14 @@ int plugins_save_status()
     std::string path = status_path();
     if (path.empty())
         return -1;
-    FILE *f = fopen(path.c_str(), "w");
-    if (!f) {
-        util_make_user_dir();
-        f = fopen(path.c_str(), "w");
-        if (!f)
-            return -1;
-    }
+    util_make_user_dir();
+    util_replacement replacement;
+    FILE *f = util_replacement_open(&replacement, path.c_str());
+    if (!f)
+        return -1;
     for (plugin_entry *e = plugin_entries; e; e = e->next)
         fprintf(f, "%s %s %s\n%s\n", e->file_name, e->version, e->enabled ? "1" : "0", e->filter_text);
-    bool written = fflush(f) == 0 && !ferror(f);
-    return fclose(f) == 0 && written ? 0 : -1;
+    return util_replacement_close(&replacement, f) == 0 ? 0 : -1;
 }
 
 void plugins_read_status(const char *file_name, const char *version, GModule *, const char *filter_text, FILE *status)

@@ -185,9 +185,11 @@ int proto_field_is_protocol(int id)
 
 int proto_field_width(int id)
 {
-    if (!registered(id))
-        return -1;
-    int type = proto_field_record(id)->type;
+    return registered(id) ? proto_type_width(proto_field_record(id)->type) : -1;
+}
+
+int proto_type_width(int type)
+{
     switch (type) {
     case FT_IPv4:
     case FT_IPXNET:

@@ -55,6 +55,9 @@ inline bool proto_type_holds_integer(int type)
 }
 // The bit width of an integer type's container; 0 for any other type.
 int proto_type_bits(int type);
+// The bytes a value of the type takes in a packet: those of its container for integers, of the
+// address for the address types; 0 for the others (their length is the item's), -1 for FT_TEXT_ONLY.
+int proto_type_width(int type);
 
 // Display codes of integer fields; 3 and 4 print as decimal. An FT_BOOLEAN field holds the bit
 // width of its mask's container here instead.

@@ -10,6 +10,8 @@
 #include <string>
 #include <unistd.h>
 
+#include <glib/gstdio.h>
+
 #include "platform.h"
 
 const char *util_last_separator(const char *path)
@@ -207,4 +209,71 @@ bool util_read_line(FILE *stream, std::string &line)
         line += static_cast<char>(c);
     }
     return any;
+}
+
+int util_replacement_begin(util_replacement *r, const char *path)
+{
+    struct stat st;
+    bool exists = stat(path, &st) == 0;
+    char *resolved = exists ? realpath(path, nullptr) : nullptr;
+    r->target = resolved ? resolved : path;
+    free(resolved);
+    r->temp = r->target + ".XXXXXX";
+    int fd = g_mkstemp(r->temp.data());
+    if (fd < 0) {
+        r->temp.clear();
+        return -1;
+    }
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, exists ? st.st_mode & 07777 : 0644 & ~mask);
+    return fd;
+}
+
+int util_replacement_end(util_replacement *r, int written)
+{
+    int err = 0;
+    if (r->temp.empty())
+        return EINVAL;
+    if (written && rename(r->temp.c_str(), r->target.c_str()) != 0)
+        err = errno;
+    if (!written || err != 0)
+        g_remove(r->temp.c_str());
+    r->temp.clear();
+    return err;
+}
+
+FILE *util_replacement_open(util_replacement *r, const char *path)
+{
+    // What exists and is no plain file (a device, a FIFO, a directory, a link that leads nowhere)
+    // cannot be replaced: it is opened itself, and fails to open as it always did.
+    struct stat st;
+    bool unresolved_link = lstat(path, &st) == 0 && S_ISLNK(st.st_mode) && stat(path, &st) != 0;
+    if (unresolved_link || (stat(path, &st) == 0 && !S_ISREG(st.st_mode))) {
+        r->target = path;
+        r->temp.clear();
+        return fopen(path, "w");
+    }
+    int fd = util_replacement_begin(r, path);
+    if (fd < 0)
+        return nullptr;
+    FILE *stream = fdopen(fd, "w");
+    if (!stream) {
+        int err = errno;
+        close(fd);
+        util_replacement_end(r, FALSE);
+        errno = err;
+    }
+    return stream;
+}
+
+int util_replacement_close(util_replacement *r, FILE *stream)
+{
+    int err = fflush(stream) != 0 || ferror(stream) ? (errno ? errno : EIO) : 0;
+    if (fclose(stream) != 0 && err == 0)
+        err = errno ? errno : EIO;
+    if (r->temp.empty())
+        return err;  // written in place
+    int renamed = util_replacement_end(r, err == 0);
+    return err ? err : renamed;
 }

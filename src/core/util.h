@@ -41,3 +41,23 @@ int util_make_user_dir();
 
 // Reads one line of any length into line, without its newline; false at the end of the stream.
 bool util_read_line(FILE *stream, std::string &line);
+
+// A file rewritten in place of another: written beside it and renamed over it only once complete
+// and closed, so a failed write (a full disk) leaves the old file whole and no part of the new one.
+// A link is followed (the file it names is replaced, the link stays) and the old file's permissions
+// are kept; a new file gets 0644 less the umask.
+struct util_replacement {
+    std::string target;  // the file the new one replaces
+    std::string temp;    // where the new one is written
+};
+// Creates the temporary file beside path (a plain file or none yet): its open descriptor, or -1
+// with errno set.
+int util_replacement_begin(util_replacement *r, const char *path);
+// With written TRUE renames the temporary file over the target: 0, or the error number; otherwise
+// (and on failure) removes it.
+int util_replacement_end(util_replacement *r, int written);
+// The same for a text file: the stream to write it through (null, errno set, when it cannot be made),
+// then its end: fflush, fclose and rename checked, 0 or the error number. A target that exists and
+// is no plain file (a device, a FIFO) is written directly, as it cannot be replaced.
+FILE *util_replacement_open(util_replacement *r, const char *path);
+int util_replacement_close(util_replacement *r, FILE *stream);

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include <vector>
 
 #include "attributes.h"
 #include "packet.h"
@@ -59,6 +62,108 @@ inline int xdlc_control_length(int control, int is_extended)
 {
     return is_extended && !xdlc_is_u_frame(control) ? 2 : 1;
 }
+
+// The LAPB/X.25 direction byte of the frame's record: TRUE when the DCE (the network side) sent
+// it. LAPB, V.120 and X.25 read the side only here.
+inline int lapb_sent_by_dce(const frame_data *fd)
+{
+    return (kvn_pseudo_lapb_flags(frame_pseudo_header(fd)) & 0x80) != 0;
+}
+
+struct conversation;
+
+// An ONC RPC procedure's call or reply decoder: it decodes the arguments or results at offset and
+// returns the offset after them (offset itself when it decoded nothing).
+typedef int (*rpc_decoder)(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree);
+
+// One row of an RPC program version's procedure table; the table ends with a row whose name is null.
+// A row without decoders gives the procedure its name only.
+struct rpc_procedure_row {
+    uint32_t procedure;
+    const char *name;
+    rpc_decoder call;
+    rpc_decoder reply;
+};
+
+// A procedure as the RPC decoder knows it.
+struct rpc_procedure_entry {
+    const char *name;
+    rpc_decoder call;
+    rpc_decoder reply;
+};
+
+// A remembered RPC call: a reply is matched to it by xid and the client's conversation.
+struct rpc_call_record {
+    uint32_t xid;
+    const conversation *conv;
+    uint32_t reply_count;
+    uint32_t program;
+    uint32_t version;
+    uint32_t procedure;
+    const rpc_procedure_entry *entry;  // null for a procedure the program did not name
+};
+
+// A reader of ASN.1 BER data over bytes of the frame being decoded (SNMP, LDAP). Positions are
+// offsets in the frame; reads stop at end and at the captured bytes.
+struct ber_cursor {
+    const uint8_t *pd;  // the frame
+    int pos;            // the next octet to read
+    int start;          // the first octet of the buffer
+    int end;            // one past the last octet the reader may read
+};
+
+// What every BER reading operation returns; ber_error_text gives the texts decoders show.
+enum {
+    BER_OK = 0,
+    BER_RAN_OUT_OF_DATA = 1,
+    BER_EOC_MISMATCH = 2,
+    BER_WRONG_TYPE = 3,
+    BER_LENGTH_INDEFINITE = 4,
+    BER_LENGTH_MISMATCH = 5,
+    BER_WRONG_LENGTH = 6
+};
+
+// Identifier classes.
+enum {
+    BER_CLASS_UNIVERSAL = 0,
+    BER_CLASS_APPLICATION = 1,
+    BER_CLASS_CONTEXT = 2,
+    BER_CLASS_PRIVATE = 3
+};
+
+// Universal tags the readers check for.
+enum {
+    BER_TAG_BOOLEAN = 1,
+    BER_TAG_INTEGER = 2,
+    BER_TAG_BIT_STRING = 3,
+    BER_TAG_OCTET_STRING = 4,
+    BER_TAG_NULL = 5,
+    BER_TAG_OID = 6,
+    BER_TAG_ENUMERATED = 10,
+    BER_TAG_SEQUENCE = 16,
+    BER_TAG_SET = 17
+};
+
+// The end given to the end-of-contents tests of an element of indefinite length.
+constexpr int BER_NO_END = -1;
+
+// An IS-IS CLV body: the value bytes [offset, offset + length) of one CLV under its item's subtree
+// (null without a tree).
+typedef void (*isis_clv_body)(const uint8_t *pd, int offset, int length, frame_data *fd, proto_node *tree);
+
+// One row of an IS-IS CLV table; a table ends with a row whose body is null.
+struct isis_clv_row {
+    uint32_t code;
+    const char *name;
+    int *subtree;  // the subtree id of the CLV's item
+    isis_clv_body body;
+};
+
+// The two kinds of length-prefixed address lists IS-IS CLVs carry.
+enum {
+    ISIS_AREA_ADDRESSES = 0,   // area addresses, shown as NSAPs
+    ISIS_PREFIX_NEIGHBORS = 1  // the prefixes of a prefix neighbours CLV, shown as areas
+};
 
 // ---- The entry points
 

@@ -121,6 +121,7 @@ TEST_F(CaptureLoopTest, EachPacketCountsOnceInItsFamily)
         {"IPv4 header cut short", KVN_ENCAP_ETHER, cut(ethernet_ipv4(6, 20), 14 + 12), 0, "other"},
         {"longer on the wire than captured", KVN_ENCAP_ETHER, cut(ethernet_ipv4(17, 1000), 14 + 8), 1042, "other"},
         {"null/loopback", KVN_ENCAP_NULL, behind({2, 0, 0, 0}, 6, 20), 0, "tcp"},
+        {"PPP", KVN_ENCAP_PPP, behind({0xFF, 0x03, 0x00, 0x21}, 17, 8), 0, "udp"},
         {"raw IP", KVN_ENCAP_RAWIP, behind({}, 17, 8), 0, "udp"},
         {"Classical IP over ATM", KVN_ENCAP_LINUX_ATM_CLIP, behind({}, 1, 8), 0, "icmp"},
         {"FDDI", KVN_ENCAP_FDDI, behind(with_snap({0x50, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2}), 47, 4), 0, "gre"},

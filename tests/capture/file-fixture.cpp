@@ -57,10 +57,10 @@ void delete_color_filters()
 
 }  // namespace
 
-bool write_test_capture(const std::string &path, const std::vector<test_record> &records)
+bool write_test_capture(const std::string &path, const std::vector<test_record> &records, int encapsulation)
 {
     int err = 0;
-    kvn_writer *w = kvn_writer_open(path.c_str(), KVN_FILE_LIBPCAP, KVN_ENCAP_ETHER, 65535, &err);
+    kvn_writer *w = kvn_writer_open(path.c_str(), KVN_FILE_LIBPCAP, encapsulation, 65535, &err);
     if (!w)
         return false;
     bool ok = true;
@@ -70,7 +70,7 @@ bool write_test_capture(const std::string &path, const std::vector<test_record> 
         h.microseconds = static_cast<int32_t>(r.usecs);
         h.captured_length = static_cast<uint32_t>(r.bytes.size());
         h.wire_length = r.wire_length ? r.wire_length : h.captured_length;
-        h.encapsulation = KVN_ENCAP_ETHER;
+        h.encapsulation = encapsulation;
         ok = ok && kvn_write_record(w, &h, r.bytes.data(), &err);
     }
     return kvn_writer_close(w, &err) && ok;
@@ -121,10 +121,10 @@ void FileTest::TearDown()
     ui_record_reset();
 }
 
-std::string FileTest::capture(const std::string &name, const std::vector<test_record> &records)
+std::string FileTest::capture(const std::string &name, const std::vector<test_record> &records, int encapsulation)
 {
     std::string path = tmp_.path(name);
-    EXPECT_TRUE(write_test_capture(path, records));
+    EXPECT_TRUE(write_test_capture(path, records, encapsulation));
     return path;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kelvane.h"
 #include "print-fixture.h"
 
 // One record of a test capture: its time stamp, its bytes and its length on the wire (0: the bytes').
@@ -16,8 +17,10 @@ struct test_record {
     uint32_t wire_length = 0;
 };
 
-// A libpcap Ethernet capture of the records; FALSE when it could not be written.
-bool write_test_capture(const std::string &path, const std::vector<test_record> &records);
+// A libpcap capture of the records, Ethernet unless another encapsulation is given; FALSE when it
+// could not be written.
+bool write_test_capture(const std::string &path, const std::vector<test_record> &records,
+                        int encapsulation = KVN_ENCAP_ETHER);
 // n records of the given lengths (cycling), one every 100 ms from 1000.000000.
 std::vector<test_record> spaced_records(size_t n, const std::vector<size_t> &lengths);
 
@@ -30,7 +33,8 @@ protected:
     void TearDown() override;
 
     // Writes the records to a file of the test's directory and returns its path.
-    std::string capture(const std::string &name, const std::vector<test_record> &records);
+    std::string capture(const std::string &name, const std::vector<test_record> &records,
+                        int encapsulation = KVN_ENCAP_ETHER);
     // Opens and reads a file as -r does: 0 or the error code.
     int open_and_read(const std::string &path, const char *read_filter = nullptr);
     // The text of a column of a packet-list row.

@@ -9,8 +9,10 @@
 
 #include "color-filters.h"
 #include "dfilter.h"
+#include "dispatch.h"
 #include "file-fixture.h"
 #include "file-ops.h"
+#include "frame-builder.h"
 #include "ui-record.h"
 
 namespace {
@@ -287,6 +289,42 @@ TEST_F(FilterTest, FramesThatCannotBeReadAgainAreReportedNotDecodedFromStaleByte
               "2 frames could not be read again from the file and were not shown.\n"
               "The capture file appears to have been cut short in the middle of a packet.");
     EXPECT_EQ(selected_number(), 1u);
+}
+
+// What each decode of a UDP payload on port 7 saw of its frame's first-decode flag.
+std::vector<std::pair<uint32_t, int>> visited_at_decode;
+void record_visited(const uint8_t *, int, frame_data *fd, proto_node *)
+{
+    visited_at_decode.push_back({fd->number, frame_visited(fd)});
+}
+
+// A re-filter decodes every frame as for the first time, in frame order: decoders that keep what a
+// first decode found start again from their init routines.
+TEST_F(FileTest, RefilterDecodesEveryFrameAsForTheFirstTime)
+{
+    using namespace frame_builder;
+    std::vector<test_record> records;
+    for (uint32_t i = 0; i < 3; i++)
+        records.push_back(
+            {1000 + i,
+             0,
+             ethernet({0, 1, 2, 3, 4, 5},
+                      {0, 1, 2, 3, 4, 6},
+                      0x0800,
+                      ipv4_packet(ipv4{10, 0, 0, 1},
+                                  ipv4{10, 0, 0, 2},
+                                  17,
+                                  udp_datagram(ipv4{10, 0, 0, 1}, ipv4{10, 0, 0, 2}, 40000, 7, bytes{1, 2})))});
+    std::string path = capture("udp.pcap", records);
+    dispatch_table_add("udp.port", 7, record_visited);
+    ASSERT_EQ(open_and_read(path), 0);
+    visited_at_decode.clear();
+    ASSERT_TRUE(file_set_display_filter(&cf, g_strdup("udp")));
+    std::vector<std::pair<uint32_t, int>> first_decodes;
+    for (const auto &decode : visited_at_decode)
+        if (!decode.second)
+            first_decodes.push_back(decode);
+    EXPECT_EQ(first_decodes, (std::vector<std::pair<uint32_t, int>>{{1, FALSE}, {2, FALSE}, {3, FALSE}}));
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 
 #include "file-fixture.h"
 #include "file-ops.h"
+#include "frame-builder.h"
+#include "print.h"
+#include "resolv.h"
+#include "stream-text.h"
 #include "ui-record.h"
 
 namespace {
@@ -286,5 +290,178 @@ TEST_F(ReadTest, GrowingFileIsReadInSteps)
     EXPECT_TRUE(cf.frame_selected);
     EXPECT_EQ(cf.current_frame, cf.last_frame);
 }
+
+// One capture of each link type other than Ethernet, written by our own libpcap writer and read as
+// -r reads it: every frame reaches the decoder of the file's link type, and on to what it carries.
+namespace fb = frame_builder;
+
+struct link_frame {
+    fb::bytes bytes;
+    const char *source, *destination, *protocol, *info;
+    std::vector<std::string> layers;  // the top lines of its printed tree, after the frame's own
+};
+
+struct link_file_case {
+    const char *name;
+    int encapsulation;
+    std::vector<link_frame> frames;
+};
+
+void PrintTo(const link_file_case &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+const fb::mac station_a = {0x00, 0xa0, 0xc9, 0x14, 0xc8, 0x29};
+const fb::mac station_b = {0x08, 0x00, 0x20, 0x01, 0x02, 0x03};
+// Addresses whose every byte reads the same with its bits reversed: they show alike whichever
+// FDDI bit order the reader takes the file's link type for.
+const fb::mac fddi_a = {0x81, 0x42, 0x24, 0x18, 0x00, 0xff};
+const fb::mac fddi_b = {0x00, 0x18, 0x24, 0x3c, 0x42, 0x5a};
+const fb::ipv4 host_1 = {10, 0, 0, 1};
+const fb::ipv4 host_2 = {10, 0, 0, 2};
+const fb::ipv6 host6_1 = {0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+const fb::ipv6 host6_2 = {0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
+// An XNS UI frame's LLC header, which no decoder takes further, and two bytes of payload.
+const fb::bytes xns_ui = {0x80, 0x80, 0x03, 0x01, 0x02};
+const char *const xns_info = "DSAP XNS Individual, SSAP XNS Command";
+
+fb::bytes concat(std::initializer_list<fb::bytes> parts)
+{
+    fb::bytes b;
+    for (const fb::bytes &part : parts)
+        fb::append(b, part);
+    return b;
+}
+
+// An IPv4 UDP datagram to the echo port, which no decoder takes.
+fb::bytes udp_ipv4()
+{
+    return fb::ipv4_packet(host_1, host_2, 17, fb::udp_datagram(host_1, host_2, 1025, 7, {1, 2, 3, 4}));
+}
+
+const std::vector<std::string> udp_ipv4_layers = {"Internet Protocol", "User Datagram Protocol", "Data (4 bytes)"};
+
+std::vector<link_file_case> link_file_cases()
+{
+    fb::bytes tr_header = {0x10, 0x40};
+    fb::append(tr_header, station_a);
+    fb::append(tr_header, station_b);
+    fb::bytes fddi_header = {0x50};
+    fb::append(fddi_header, fddi_a);
+    fb::append(fddi_header, fddi_b);
+    return {
+        {"TokenRing",
+         KVN_ENCAP_TR,
+         {{concat({tr_header, xns_ui}),
+           "08:00:20:01:02:03",
+           "00:a0:c9:14:c8:29",
+           "LLC",
+           xns_info,
+           {"Token-Ring", "Logical-Link Control", "Data (2 bytes)"}}}},
+        // The writer stores both FDDI kinds as the one FDDI link type.
+        {"Fddi",
+         KVN_ENCAP_FDDI,
+         {{concat({fddi_header, xns_ui}),
+           "00:18:24:3c:42:5a",
+           "81:42:24:18:00:ff",
+           "LLC",
+           xns_info,
+           {"Fiber Distributed Data Interface, Async LLC frame, priority 0",
+            "Logical-Link Control",
+            "Data (2 bytes)"}}}},
+        // The family word in the byte order of the host that wrote it, either way.
+        {"Null",
+         KVN_ENCAP_NULL,
+         {{concat({{2, 0, 0, 0}, udp_ipv4()}),
+           "10.0.0.1",
+           "10.0.0.2",
+           "UDP",
+           "Source port: 1025  Destination port: 7",
+           {"Null/Loopback", "Internet Protocol", "User Datagram Protocol", "Data (4 bytes)"}},
+          {concat({{0, 0, 0, 2}, udp_ipv4()}),
+           "10.0.0.1",
+           "10.0.0.2",
+           "UDP",
+           "Source port: 1025  Destination port: 7",
+           {"Null/Loopback", "Internet Protocol", "User Datagram Protocol", "Data (4 bytes)"}}}},
+        {"RawIp",
+         KVN_ENCAP_RAWIP,
+         {{udp_ipv4(),
+           "10.0.0.1",
+           "10.0.0.2",
+           "UDP",
+           "Source port: 1025  Destination port: 7",
+           {"Raw packet data", "Internet Protocol", "User Datagram Protocol", "Data (4 bytes)"}},
+          {fb::ipv6_packet(host6_1, host6_2, 59, {}),
+           "2001:db8::1",
+           "2001:db8::2",
+           "N/A",
+           "IPv6 no next header",
+           {"Raw packet data", "Internet Protocol Version 6"}}}},
+        {"Clip",
+         KVN_ENCAP_LINUX_ATM_CLIP,
+         {{udp_ipv4(),
+           "10.0.0.1",
+           "10.0.0.2",
+           "UDP",
+           "Source port: 1025  Destination port: 7",
+           {"Classical IP frame", "Internet Protocol", "User Datagram Protocol", "Data (4 bytes)"}}}},
+    };
+}
+
+class LinkTypeFile : public FileTest, public testing::WithParamInterface<link_file_case> {
+protected:
+    void SetUp() override
+    {
+        FileTest::SetUp();
+        name_resolution = 0;
+    }
+    void TearDown() override
+    {
+        name_resolution = 1;
+        FileTest::TearDown();
+    }
+    // The top lines of the selected frame's printed tree, less the frame's own.
+    std::vector<std::string> layers() const
+    {
+        print_options options = {TRUE, "unused", PRINT_FORMAT_TEXT, FALSE, FALSE, TRUE};
+        std::string text = stream_text(
+            [&](FILE *f) { print_tree(&options, cf.selected_tree, cf.packet_bytes, cf.current_frame, f); });
+        std::vector<std::string> top;
+        size_t start = 0;
+        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            if (end > start && text[start] != ' ')
+                top.push_back(text.substr(start, end - start));
+        if (!top.empty())
+            top.erase(top.begin());
+        return top;
+    }
+};
+
+TEST_P(LinkTypeFile, DecodesFromTheFileToTheTree)
+{
+    const link_file_case &c = GetParam();
+    std::vector<test_record> records;
+    for (const link_frame &f : c.frames)
+        records.push_back({1000, static_cast<uint32_t>(records.size()), f.bytes});
+    ASSERT_EQ(open_and_read(capture(std::string(c.name) + ".pcap", records, c.encapsulation)), 0);
+    ASSERT_EQ(cf.count, c.frames.size());
+    for (size_t row = 0; row < c.frames.size(); row++) {
+        SCOPED_TRACE(row);
+        const link_frame &f = c.frames[row];
+        EXPECT_EQ(cell(row, COL_SOURCE), f.source);
+        EXPECT_EQ(cell(row, COL_DESTINATION), f.destination);
+        EXPECT_EQ(cell(row, COL_PROTOCOL), f.protocol);
+        EXPECT_EQ(cell(row, COL_INFO), f.info);
+        file_select_row(&cf, static_cast<int>(row));
+        EXPECT_EQ(layers(), f.layers);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Read, LinkTypeFile, testing::ValuesIn(link_file_cases()),
+                         [](const testing::TestParamInfo<link_file_case> &info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

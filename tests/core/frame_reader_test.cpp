@@ -201,6 +201,22 @@ TEST_F(Kit, SeveralMaskedFieldsShareOneWord)
     EXPECT_EQ(r.offset(), 2);
 }
 
+TEST_F(Kit, TextItemsOfNumbersTakeTheirWidthOrNothing)
+{
+    capture({0x05, 0x00, 0x40, 0x01, 0x02, 0x03}, 5);
+    frame_reader r(frame.data(), 0, 6);
+    EXPECT_EQ(field_add_text(tree, r, 1, "Count: %u").value, 5u);
+    field_read word = field_add_text(tree, r, 2, "Delay: 0x%04x");
+    EXPECT_EQ(proto_item_info(word.item)->start, 1);
+    EXPECT_EQ(proto_item_info(word.item)->length, 2);
+    // Three bytes asked where two were captured: nothing added, no move.
+    EXPECT_FALSE(field_add_text(tree, r, 3, "Stamp: %u"));
+    EXPECT_EQ(r.offset(), 3);
+    frame_reader little(frame.data(), 1, 2, READ_LITTLE_ENDIAN);
+    EXPECT_EQ(field_add_text(nullptr, little, 2, "%u").value, 0x4000u);
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Count: 5", "Delay: 0x0040"}));
+}
+
 TEST_F(Kit, WhatIsCutShortIsRawData)
 {
     capture({0x01, 0x02, 0x03, 0x04, 0x05, 0x06}, 5);

@@ -170,11 +170,11 @@ INSTANTIATE_TEST_SUITE_P(
         bad_case{"StringWithValueTable",
                  {"S", "bad.s", FT_STRING, DISPLAY_NONE, some_names, 0, ""},
                  "file proto\\.cpp: line [0-9]+: assertion failed: \\(\\(hfinfo->strings == NULL\\) "
-                 "\\|\\| \\( \\(hfinfo->type == FT_UINT8\\) \\|\\| \\(hfinfo->type == FT_UINT16\\) \\|\\| "
+                 "\\|\\| \\( ?\\(hfinfo->type == FT_UINT8\\) \\|\\| \\(hfinfo->type == FT_UINT16\\) \\|\\| "
                  "\\(hfinfo->type == FT_UINT24\\) \\|\\| \\(hfinfo->type == FT_UINT32\\) \\|\\| "
                  "\\(hfinfo->type == FT_INT8\\) \\|\\| \\(hfinfo->type == FT_INT16\\) \\|\\| "
                  "\\(hfinfo->type == FT_INT24\\) \\|\\| \\(hfinfo->type == FT_INT32\\) \\|\\| "
-                 "\\(hfinfo->type == FT_BOOLEAN\\) \\)\\)"},
+                 "\\(hfinfo->type == FT_BOOLEAN\\) ?\\)\\)"},
         bad_case{"DisplayAboveFour",
                  {"D", "bad.d", FT_UINT8, 5, nullptr, 0, ""},
                  "file proto\\.cpp: line [0-9]+: assertion failed: \\(hfinfo->display >= DISPLAY_NONE && "

@@ -11,15 +11,20 @@
 
 #include "attributes.h"
 #include "column.h"
+#include "conversation.h"
+#include "decode-limits.h"
 #include "decoder-entries.h"
+#include "dfilter.h"
+#include "frame-builder.h"
 #include "frame-bytes.h"
+#include "ipproto.h"
 #include "packet.h"
 #include "print.h"
 #include "resolv.h"
 #include "stream-text.h"
 #include "test-frame.h"
 
-// The counters of link layers that may not be built.
+namespace fb = frame_builder;
 
 namespace {
 
@@ -30,6 +35,7 @@ struct tree_release {
     void operator()(proto_node *tree) const { proto_tree_release(tree); }
 };
 std::unique_ptr<proto_node, tree_release> last_tree;
+std::vector<uint8_t> last_bytes;
 
 // The last tree goes before the registry its items point into.
 class release_last_tree : public testing::Environment {
@@ -80,15 +86,13 @@ int find_column(int format)
     return -1;
 }
 
-std::vector<uint8_t> be16(uint32_t v)
-{
-    return {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
-}
-
-std::vector<uint8_t> be32(uint32_t v)
-{
-    return be16(v >> 16) + be16(v & 0xFFFF);
-}
+// The two stations of the Ethernet and Token Ring samples, and the two hosts of the IP ones.
+const fb::mac station_a = {0x00, 0xa0, 0xc9, 0x14, 0xc8, 0x29};
+const fb::mac station_b = {0x08, 0x00, 0x20, 0x01, 0x02, 0x03};
+const fb::ipv4 host_1 = {10, 0, 0, 1};
+const fb::ipv4 host_2 = {10, 0, 0, 2};
+const fb::ipv6 host6_1 = {0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+const fb::ipv6 host6_2 = {0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
 
 }  // namespace
 
@@ -161,8 +165,9 @@ decoded_frame decode_frame(const std::vector<uint8_t> &bytes, int encapsulation,
     packet_fill_columns(&fd);
     column_texts(without_tree);
 
+    // The same frame record again, as selecting a row decodes the frame that reading decoded: what a
+    // decoder keeps from a frame's first decode shows again.
     decoded_frame out;
-    fd = frame();
     column_table_clear_texts(columns);
     proto_labels_wanted = TRUE;
     last_tree.reset(proto_tree_new());
@@ -170,6 +175,7 @@ decoded_frame decode_frame(const std::vector<uint8_t> &bytes, int encapsulation,
     packet_fill_columns(&fd);
     column_texts(out);
     out.tree = printed_tree(last_tree.get(), exact.get(), &fd);
+    last_bytes = bytes;
 
     EXPECT_EQ(out.protocol, without_tree.protocol) << "the Protocol column depends on the tree";
     EXPECT_EQ(out.info, without_tree.info) << "the Info column depends on the tree";
@@ -227,6 +233,17 @@ std::vector<const field_info *> last_fields(const char *abbrev)
     return out;
 }
 
+int last_frame_matches(const char *filter)
+{
+    dfilter_setup();
+    dfilter_program *program = nullptr;
+    EXPECT_EQ(dfilter_build(filter, &program), 0) << filter;
+    int matches = dfilter_matches(
+        program, last_tree.get(), last_bytes.data(), static_cast<uint32_t>(last_bytes.size()));
+    dfilter_release(program);
+    return matches;
+}
+
 int field_id(const char *abbrev)
 {
     decoders_startup();
@@ -251,7 +268,7 @@ int add_sample(const std::string &name, int encapsulation, const std::vector<uin
 
 std::vector<uint8_t> ether2_header(uint16_t type)
 {
-    return hex("00a0c914c829 080020010203") + be16(type);
+    return fb::ethernet_header(station_a, station_b, type);
 }
 
 // The same bytes: only the value after the addresses tells the two kinds apart.
@@ -263,37 +280,52 @@ std::vector<uint8_t> ieee8023_header(uint16_t length)
 std::vector<uint8_t> ipv4_header(uint8_t protocol, size_t payload_length, const std::vector<uint8_t> &options)
 {
     EXPECT_EQ(options.size() % 4, 0u);
-    size_t header_length = 20 + options.size();
-    size_t total = header_length + payload_length;
-    std::vector<uint8_t> h = {static_cast<uint8_t>(0x40 | header_length / 4),
-                              0,
-                              static_cast<uint8_t>(total >> 8),
-                              static_cast<uint8_t>(total),
-                              0x12,
-                              0x34,
-                              0x40,
-                              0x00,
-                              64,
-                              protocol,
-                              0,
-                              0,
-                              10,
-                              0,
-                              0,
-                              1,
-                              10,
-                              0,
-                              0,
-                              2};
-    h = h + options;
-    uint32_t sum = 0;
-    for (size_t i = 0; i < h.size(); i += 2)
-        sum += static_cast<uint32_t>(h[i] << 8 | h[i + 1]);
-    while (sum >> 16)
-        sum = (sum & 0xFFFF) + (sum >> 16);
-    h[10] = static_cast<uint8_t>(~sum >> 8);
-    h[11] = static_cast<uint8_t>(~sum);
-    return h;
+    return fb::ipv4_header(host_1, host_2, protocol, payload_length, 0x1234, 64, 0, options);
+}
+
+std::vector<uint8_t> ipv4_datagram(uint8_t protocol, size_t payload_length)
+{
+    return ipv4_header(protocol, payload_length) + filler(payload_length);
+}
+
+std::string ipv4_header_lines(uint8_t protocol, size_t payload_length)
+{
+    std::vector<uint8_t> h = ipv4_header(protocol, payload_length);
+    char protocol_line[80], checksum_line[64], total_line[32];
+    g_snprintf(protocol_line, sizeof protocol_line, "    Protocol: %s (0x%02x)", ipproto_name(protocol), protocol);
+    g_snprintf(checksum_line, sizeof checksum_line, "    Header checksum: 0x%02x%02x (correct)", h[10], h[11]);
+    g_snprintf(total_line, sizeof total_line, "    Total Length: %zu", 20 + payload_length);
+    return lines({
+        "Internet Protocol",
+        "    Version: 4",
+        "    Header length: 20 bytes",
+        "    Differentiated Services Field: 0x00 (DSCP 0x00: Default)",
+        "        0000 00.. = Differentiated Services Codepoint: Default (0x00)",
+        "        .... ..00 = Currently Unused: 0",
+        total_line,
+        "    Identification: 0x1234",
+        "    Flags: 0x04",
+        "        .1.. = Don't fragment: Set",
+        "        ..0. = More fragments: Not set",
+        "    Fragment offset: 0",
+        "    Time to live: 64",
+        protocol_line,
+        checksum_line,
+        "    Source: 10.0.0.1 (10.0.0.1)",
+        "    Destination: 10.0.0.2 (10.0.0.2)",
+    });
+}
+
+const char *const experimental_ipv4_info = "Unknown (0xfd)";
+
+std::vector<uint8_t> experimental_ipv4_packet()
+{
+    return ipv4_header(253, 4) + hex("01020304");
+}
+
+std::string experimental_ipv4_lines()
+{
+    return ipv4_header_lines(253, 4) + raw_data_line(4) + "\n";
 }
 
 std::vector<uint8_t> ipv4_frame(uint8_t protocol, const std::vector<uint8_t> &payload,
@@ -326,10 +358,32 @@ std::string lines(std::initializer_list<std::string_view> texts)
     return out;
 }
 
+int add_long_sample(const std::string &name, int encapsulation, const std::vector<uint8_t> &bytes)
+{
+    sample_frames().push_back(sample_frame{name, encapsulation, bytes, {}, TRUE});
+    return TRUE;
+}
+
 int add_samples(const char *group, const std::vector<tree_case> &cases)
 {
     for (const tree_case &c : cases)
         add_sample(std::string(group) + "." + c.name, c.encapsulation, c.frame, c.pseudo_header);
+    return TRUE;
+}
+
+int add_exchange_samples(const char *group, const std::vector<tree_case> &cases)
+{
+    for (const tree_case &c : cases) {
+        std::string name = std::string(group) + "." + c.name;
+        if (c.earlier_frames.empty()) {
+            add_sample(name, c.encapsulation, c.frame, c.pseudo_header);
+            continue;
+        }
+        size_t number = 1;
+        for (const std::vector<uint8_t> &earlier : c.earlier_frames)
+            add_sample(name + "." + std::to_string(number++), c.encapsulation, earlier, c.pseudo_header);
+        add_sample(name + "." + std::to_string(number), c.encapsulation, c.frame, c.pseudo_header);
+    }
     return TRUE;
 }
 
@@ -338,21 +392,64 @@ void PrintTo(const tree_case &c, std::ostream *out)
     *out << c.name;
 }
 
+std::vector<tree_case> link_cases(int encapsulation, std::vector<tree_case> cases)
+{
+    for (tree_case &c : cases) {
+        c.whole_tree = TRUE;
+        if (c.encapsulation == KVN_ENCAP_ETHER)
+            c.encapsulation = encapsulation;
+    }
+    return cases;
+}
+
 TEST_P(DecodedFrames, PrintsTreeAndColumns)
 {
     const tree_case &c = GetParam();
+    decoders_startup();
+    conversation_table_reset();
+    packet_run_init_routines();
+    for (const std::vector<uint8_t> &earlier : c.earlier_frames)
+        decode_frame(earlier, c.encapsulation, 0, &c.pseudo_header);
     decoded_frame out = decode_frame(c.frame, c.encapsulation, c.wire_length, &c.pseudo_header);
-    if (!c.tree.empty()) {
+    if (c.whole_tree) {
+        EXPECT_EQ(out.tree, c.tree);
+    } else if (!c.tree.empty()) {
         EXPECT_EQ(tree_from(out.tree, first_line(c.tree).c_str()), c.tree);
     }
     EXPECT_EQ(out.protocol, c.protocol);
     EXPECT_EQ(out.info, c.info);
 }
 
+void expect_nesting_ends_in_data(const decoded_frame &out, const char *layer_line)
+{
+    std::string wanted = "\n" + std::string(layer_line) + "\n";
+    size_t layers = 0;
+    for (size_t at = out.tree.find(wanted); at != std::string::npos; at = out.tree.find(wanted, at + 1))
+        layers++;
+    EXPECT_GT(layers, 0u) << layer_line;
+    EXPECT_LE(layers, static_cast<size_t>(nesting_guard::max_depth)) << layer_line;
+    size_t last = out.tree.size() > 1 ? out.tree.rfind('\n', out.tree.size() - 2) : std::string::npos;
+    std::string last_line = out.tree.substr(last == std::string::npos ? 0 : last + 1);
+    EXPECT_EQ(last_line.rfind("Data (", 0), 0u) << last_line;
+}
+
+void PrintTo(const count_case &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+TEST_P(CountedFrames, CountsOnceInItsFamily)
+{
+    const count_case &c = GetParam();
+    capture_tally tally{};
+    ASSERT_TRUE(count_frame(c.frame, c.encapsulation, &tally));
+    EXPECT_EQ(tally.*c.counter, 1u);
+    EXPECT_EQ(capture_tally_total(tally), 1u);
+}
+
 std::vector<uint8_t> ipv6_header(uint8_t next_header, size_t payload_length)
 {
-    return hex("60000000") + be16(static_cast<uint32_t>(payload_length)) + std::vector<uint8_t>{next_header, 64} +
-           hex("20010db8000000000000000000000001 20010db8000000000000000000000002");
+    return fb::ipv6_header(host6_1, host6_2, next_header, payload_length);
 }
 
 std::vector<uint8_t> ipv6_frame(uint8_t next_header, const std::vector<uint8_t> &payload)
@@ -363,18 +460,116 @@ std::vector<uint8_t> ipv6_frame(uint8_t next_header, const std::vector<uint8_t> 
 std::vector<uint8_t> tcp_header(const tcp_segment_fields &fields)
 {
     EXPECT_EQ(fields.options.size() % 4, 0u);
-    auto words = static_cast<uint8_t>((20 + fields.options.size()) / 4);
-    return be16(fields.src_port) + be16(fields.dst_port) + be32(fields.seq) + be32(fields.ack) +
-           std::vector<uint8_t>{static_cast<uint8_t>(words << 4), fields.flags} + be16(fields.window) + be16(0) +
-           be16(fields.urgent_pointer) + fields.options;
+    return fb::tcp_header(fields.src_port,
+                          fields.dst_port,
+                          fields.seq,
+                          fields.ack,
+                          fields.flags,
+                          fields.window,
+                          fields.options,
+                          fields.urgent_pointer);
 }
 
 std::vector<uint8_t> udp_header(uint16_t src_port, uint16_t dst_port, size_t payload_length)
 {
-    return be16(src_port) + be16(dst_port) + be16(static_cast<uint32_t>(8 + payload_length)) + be16(0);
+    return fb::udp_header(src_port, dst_port, payload_length);
 }
 
 std::string first_line(const std::string &tree)
 {
     return tree.substr(0, tree.find('\n'));
+}
+
+std::vector<uint8_t> tr_header(uint8_t fc, bool routed)
+{
+    fb::mac source = station_b;
+    if (routed)
+        source[0] |= 0x80;
+    std::vector<uint8_t> header = {0x10, fc};
+    fb::append(header, station_a);
+    fb::append(header, source);
+    return header;
+}
+
+std::string tr_header_lines(uint8_t fc, bool routed, bool route_bit)
+{
+    route_bit = route_bit && routed;
+    static const char *const type_lines[4] = {
+        "        00.. .... = Frame Type: MAC (0)",
+        "        01.. .... = Frame Type: LLC (1)",
+        "        10.. .... = Frame Type: Reserved (2)",
+        "        11.. .... = Frame Type: Unknown (3)",
+    };
+    static const char *const pcf_lines[2] = {
+        "        .... 0000 = Frame PCF: Normal buffer (0)",
+        "        .... 0001 = Frame PCF: Express buffer (1)",
+    };
+    char fc_line[40];
+    std::snprintf(fc_line, sizeof fc_line, "    Frame Control: 0x%02x", fc);
+    return lines({"Token-Ring",
+                  "    Access Control: 0x10",
+                  "        000. .... = Priority: 0",
+                  "        ...1 .... = Frame: Frame",
+                  "        .... 0... = Monitor Count: 0",
+                  "        .... .000 = Priority Reservation: 0",
+                  fc_line,
+                  type_lines[fc >> 6],
+                  pcf_lines[fc & 1],
+                  ether_dst_line,
+                  route_bit ? "    Source: 88:00:20:01:02:03 (88:00:20:01:02:03)" : ether_src_line,
+                  routed ? "    Source Routed: True" : "    Source Routed: False"});
+}
+
+const char *const ether_dst_line = "    Destination: 00:a0:c9:14:c8:29 (00:a0:c9:14:c8:29)";
+const char *const ether_src_line = "    Source: 08:00:20:01:02:03 (08:00:20:01:02:03)";
+std::vector<uint8_t> xns_ui()
+{
+    return {0x80, 0x80, 0x03};
+}
+
+const char *const xns_llc_info = "DSAP XNS Individual, SSAP XNS Command";
+
+std::string ui_control_lines()
+{
+    return lines({
+        "    Control field: U, func = UI (0x03)",
+        "        000. 00.. = Unnumbered Information",
+        "        .... ..11 = Unnumbered frame",
+    });
+}
+
+std::string xns_llc_lines()
+{
+    return lines({
+               "Logical-Link Control",
+               "    DSAP: XNS (0x80)",
+               "    IG Bit: Individual",
+               "    SSAP: XNS (0x80)",
+               "    CR Bit: Command",
+           }) +
+           ui_control_lines();
+}
+
+std::vector<uint8_t> nested_frame(std::vector<uint8_t> head, const std::vector<uint8_t> &unit)
+{
+    while (head.size() + unit.size() <= 65535)
+        head.insert(head.end(), unit.begin(), unit.end());
+    return head + filler(65535 - head.size());
+}
+
+void expect_nesting_ended(const std::vector<uint8_t> &frame, const decoded_frame &out, int data_at)
+{
+    std::string last_line = out.tree.substr(out.tree.rfind('\n', out.tree.size() - 2) + 1);
+    EXPECT_EQ(last_line, raw_data_line(static_cast<int>(frame.size()) - data_at) + "\n");
+    capture_tally tally = count_ether_frame(frame);
+    EXPECT_EQ(tally.other, 1u);
+    EXPECT_EQ(capture_tally_total(tally), 1u);
+}
+
+std::string ether_text(const uint8_t *bytes)
+{
+    char text[18];
+    std::snprintf(
+        text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5]);
+    return text;
 }

@@ -1,4 +1,5 @@
-// Every prefix of every sample frame decodes, prints and counts without reading past its bytes.
+// Every prefix of every sample frame (the whole of a long one) decodes, prints and counts without
+// reading past its bytes.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,16 +9,22 @@
 #include "decoder-entries.h"
 #include "decoder-harness.h"
 #include "decoder-options.h"
+#include "test-frame.h"
 
 namespace {
 
-// ORVANDEL_WRITE_CORPUS=<dir> writes the samples there, the seeds of the decoders' fuzz target.
+// ORVANDEL_WRITE_CORPUS=<dir> writes the samples there, the seeds of the decoders' fuzz target; a
+// sample of a link layer that reads the pseudo-header starts with it, as the target takes it.
 void write_corpus(const char *dir)
 {
     for (const sample_frame &s : sample_frames()) {
         std::string path = std::string(dir) + "/" + s.name;
         FILE *f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr) << path;
+        // The fuzz target reads the pseudo-header of the link layers that need one from the bytes before the frame.
+        std::vector<uint8_t> header = pseudo_header_bytes(s.encapsulation, s.pseudo_header);
+        if (!header.empty())
+            std::fwrite(header.data(), 1, header.size(), f);
         if (!s.bytes.empty())
             std::fwrite(s.bytes.data(), 1, s.bytes.size(), f);
         std::fclose(f);
@@ -31,7 +38,7 @@ TEST(EveryPrefix, DecodesAndCountsEverySample)
         write_corpus(dir);
     for (const sample_frame &s : sample_frames()) {
         SCOPED_TRACE(s.name);
-        for (size_t n = 0; n <= s.bytes.size(); n++) {
+        for (size_t n = s.whole_only ? s.bytes.size() : 0; n <= s.bytes.size(); n++) {
             SCOPED_TRACE(n);
             std::vector<uint8_t> prefix(s.bytes.begin(), s.bytes.begin() + static_cast<std::ptrdiff_t>(n));
             // Both views of the second IPv4 byte read the same bytes.

@@ -1,4 +1,5 @@
-// Frames built byte by byte for fixtures, samples and benchmarks: Ethernet, ARP, IPv4, IPv6, ICMP, TCP, UDP.
+// Frames built byte by byte for fixtures, samples, decoder tests and benchmarks: Ethernet, ARP, IPv4, IPv6,
+// ICMP, TCP, UDP, their headers alone, and DNS.
 #pragma once
 
 #include <array>
@@ -54,12 +55,19 @@ inline void set16(bytes &b, size_t at, uint16_t v)
     b[at + 1] = static_cast<uint8_t>(v);
 }
 
-inline bytes ethernet(const mac &dst, const mac &src, uint16_t type, const bytes &payload)
+// The 14-byte Ethernet header alone: addresses, then the type (or the 802.3 length).
+inline bytes ethernet_header(const mac &dst, const mac &src, uint16_t type_or_length)
 {
     bytes b;
     append(b, dst);
     append(b, src);
-    put16(b, type);
+    put16(b, type_or_length);
+    return b;
+}
+
+inline bytes ethernet(const mac &dst, const mac &src, uint16_t type, const bytes &payload)
+{
+    bytes b = ethernet_header(dst, src, type);
     append(b, payload);
     // Ethernet pads to its 60-byte minimum.
     if (b.size() < 60)
@@ -81,10 +89,7 @@ inline bytes ethernet_vlan(const mac &dst, const mac &src, uint16_t vlan_id, uin
 inline bytes ethernet_llc(const mac &dst, const mac &src, uint8_t dsap, uint8_t ssap, uint8_t control,
                           const bytes &payload)
 {
-    bytes b;
-    append(b, dst);
-    append(b, src);
-    put16(b, static_cast<uint32_t>(3 + payload.size()));
+    bytes b = ethernet_header(dst, src, static_cast<uint16_t>(3 + payload.size()));
     b.push_back(dsap);
     b.push_back(ssap);
     b.push_back(control);
@@ -110,13 +115,16 @@ inline bytes arp(uint16_t op, const mac &sender_mac, const ipv4 &sender_ip, cons
     return b;
 }
 
-inline bytes ipv4_packet(const ipv4 &src, const ipv4 &dst, uint8_t protocol, const bytes &payload, uint16_t id = 1,
-                         uint8_t ttl = 64, uint8_t tos = 0)
+// An IPv4 header (don't fragment) with a correct checksum for a payload of payload_length bytes;
+// options must be a multiple of 4 bytes long.
+inline bytes ipv4_header(const ipv4 &src, const ipv4 &dst, uint8_t protocol, size_t payload_length, uint16_t id = 1,
+                         uint8_t ttl = 64, uint8_t tos = 0, const bytes &options = {})
 {
+    size_t header_length = 20 + options.size();
     bytes b;
-    b.push_back(0x45);
+    b.push_back(static_cast<uint8_t>(0x40 | header_length / 4));
     b.push_back(tos);
-    put16(b, static_cast<uint32_t>(20 + payload.size()));
+    put16(b, static_cast<uint32_t>(header_length + payload_length));
     put16(b, id);
     put16(b, 0x4000);  // don't fragment
     b.push_back(ttl);
@@ -124,21 +132,37 @@ inline bytes ipv4_packet(const ipv4 &src, const ipv4 &dst, uint8_t protocol, con
     put16(b, 0);
     append(b, src);
     append(b, dst);
+    append(b, options);
     set16(b, 10, checksum(b));
+    return b;
+}
+
+inline bytes ipv4_packet(const ipv4 &src, const ipv4 &dst, uint8_t protocol, const bytes &payload, uint16_t id = 1,
+                         uint8_t ttl = 64, uint8_t tos = 0)
+{
+    bytes b = ipv4_header(src, dst, protocol, payload.size(), id, ttl, tos);
     append(b, payload);
+    return b;
+}
+
+// An IPv6 header for a payload (extension headers included) of payload_length bytes.
+inline bytes ipv6_header(const ipv6 &src, const ipv6 &dst, uint8_t next_header, size_t payload_length,
+                         uint8_t hop_limit = 64)
+{
+    bytes b;
+    put32(b, 0x60000000);
+    put16(b, static_cast<uint32_t>(payload_length));
+    b.push_back(next_header);
+    b.push_back(hop_limit);
+    append(b, src);
+    append(b, dst);
     return b;
 }
 
 inline bytes ipv6_packet(const ipv6 &src, const ipv6 &dst, uint8_t next_header, const bytes &payload,
                          uint8_t hop_limit = 64)
 {
-    bytes b;
-    put32(b, 0x60000000);
-    put16(b, static_cast<uint32_t>(payload.size()));
-    b.push_back(next_header);
-    b.push_back(hop_limit);
-    append(b, src);
-    append(b, dst);
+    bytes b = ipv6_header(src, dst, next_header, payload.size(), hop_limit);
     append(b, payload);
     return b;
 }
@@ -165,9 +189,9 @@ enum : uint8_t {
     URG = 0x20
 };
 
-template <class A>
-inline bytes tcp_segment(const A &src, const A &dst, uint16_t sport, uint16_t dport, uint32_t seq, uint32_t ack,
-                         uint8_t flags, const bytes &payload, uint16_t window = 65535, const bytes &options = {})
+// A TCP header with its checksum left 0; options must be a multiple of 4 bytes long.
+inline bytes tcp_header(uint16_t sport, uint16_t dport, uint32_t seq, uint32_t ack, uint8_t flags,
+                        uint16_t window = 65535, const bytes &options = {}, uint16_t urgent_pointer = 0)
 {
     bytes b;
     put16(b, sport);
@@ -178,21 +202,36 @@ inline bytes tcp_segment(const A &src, const A &dst, uint16_t sport, uint16_t dp
     b.push_back(flags);
     put16(b, window);
     put16(b, 0);
-    put16(b, 0);
+    put16(b, urgent_pointer);
     append(b, options);
+    return b;
+}
+
+template <class A>
+inline bytes tcp_segment(const A &src, const A &dst, uint16_t sport, uint16_t dport, uint32_t seq, uint32_t ack,
+                         uint8_t flags, const bytes &payload, uint16_t window = 65535, const bytes &options = {})
+{
+    bytes b = tcp_header(sport, dport, seq, ack, flags, window, options);
     append(b, payload);
     set16(b, 16, checksum(b, pseudo_sum(src, dst, 6, b.size())));
+    return b;
+}
+
+// A UDP header whose length covers a payload of payload_length bytes, its checksum left 0.
+inline bytes udp_header(uint16_t sport, uint16_t dport, size_t payload_length)
+{
+    bytes b;
+    put16(b, sport);
+    put16(b, dport);
+    put16(b, static_cast<uint32_t>(8 + payload_length));
+    put16(b, 0);
     return b;
 }
 
 template <class A>
 inline bytes udp_datagram(const A &src, const A &dst, uint16_t sport, uint16_t dport, const bytes &payload)
 {
-    bytes b;
-    put16(b, sport);
-    put16(b, dport);
-    put16(b, static_cast<uint32_t>(8 + payload.size()));
-    put16(b, 0);
+    bytes b = udp_header(sport, dport, payload.size());
     append(b, payload);
     uint16_t sum = checksum(b, pseudo_sum(src, dst, 17, b.size()));
     set16(b, 6, sum == 0 ? 0xffff : sum);

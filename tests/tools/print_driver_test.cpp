@@ -121,6 +121,48 @@ TEST_F(PrintDriver, OutputMatchesTheExpectedText)
     }
 }
 
+// Real L2TP and PPTP control traffic, made by tests/fixtures/tunnels/make-fixtures.sh: every message
+// decodes to its last field, with nothing left as raw data.
+TEST_F(PrintDriver, TunnelCapturesDecodeWithoutRawData)
+{
+    const bool update = getenv("ORVANDEL_UPDATE_EXPECTED") != nullptr;
+    for (const std::string name : {"l2tp", "pptp"}) {
+        std::string capture = fixtures + "/tunnels/" + name + ".pcap";
+        for (const char *mode : {"tree", "summary"}) {
+            run_result r = run(std::string(mode) == "tree" ? std::vector<std::string>{"-n", capture}
+                                                           : std::vector<std::string>{"-n", "-S", capture});
+            EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+            EXPECT_EQ(r.out.find("Data ("), std::string::npos) << name;
+            std::string path = fixtures + "/tunnels/" + name + "-" + mode + ".txt";
+            if (update) {
+                ASSERT_TRUE(
+                    g_file_set_contents(path.c_str(), r.out.data(), static_cast<gssize>(r.out.size()), nullptr));
+            }
+            EXPECT_EQ(r.out, read_text(path)) << name << " " << mode;
+        }
+    }
+}
+
+// Captures of real servers and clients (tests/fixtures/udp-services/make-captures.sh makes them):
+// no frame holds raw data, and the trees read as reviewed in the expected texts beside them.
+TEST_F(PrintDriver, GenuineUdpServiceCapturesDecodeWhole)
+{
+    const bool update = getenv("ORVANDEL_UPDATE_EXPECTED") != nullptr;
+    for (const char *name : {"dns", "dhcp", "ntp", "tftp"}) {
+        std::string capture = fixtures + "/udp-services/" + name + ".pcap";
+        run_result r = run({"-n", "-q", "-d", "data", capture});
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_NE(r.out.find(" frames, 0 displayed\n"), std::string::npos) << name << ": " << r.out;
+        r = run({"-n", capture});
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+        std::string path = fixtures + "/udp-services/" + name + "-tree.txt";
+        if (update) {
+            ASSERT_TRUE(g_file_set_contents(path.c_str(), r.out.data(), static_cast<gssize>(r.out.size()), nullptr));
+        }
+        EXPECT_EQ(r.out, read_text(path)) << name;
+    }
+}
+
 TEST_F(PrintDriver, QuietModeCountsFramesAndDisplayedRows)
 {
     struct quiet_case {
@@ -191,7 +233,7 @@ TEST_F(PrintDriver, UsageErrorsExitWithTwo)
 TEST_F(PrintDriver, EveryFixtureCapturePrintsInEveryMode)
 {
     std::vector<std::string> captures = {sample};
-    for (const char *dir : {"/kelvane", "/print"}) {
+    for (const char *dir : {"/kelvane", "/print", "/rpc", "/tunnels", "/snmp-ldap", "/udp-services", "/nfs"}) {
         GDir *d = g_dir_open((fixtures + dir).c_str(), 0, nullptr);
         ASSERT_NE(d, nullptr);
         while (const char *name = g_dir_read_name(d)) {

@@ -1,10 +1,12 @@
 // Test helpers: frames decoded by tests and fuzz targets, and the start-up they decode after.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "column-list.h"
 #include "packet.h"
@@ -23,6 +25,51 @@ inline frame_data test_frame(size_t captured_length, int encapsulation, uint32_t
     fd.encapsulation = encapsulation;
     fd.columns = columns;
     return fd;
+}
+
+// Fuzz inputs of the encapsulations whose link layers read the record's pseudo-header begin with
+// it: Lucent/Ascend with the record as it is kept, LAPB, LAPD and V.120 with one byte giving the side
+// the frame came from (bit 7: the DCE, or the network).
+inline bool frame_takes_side_byte(int encapsulation)
+{
+    return encapsulation == KVN_ENCAP_LAPB || encapsulation == KVN_ENCAP_LAPD || encapsulation == KVN_ENCAP_V120;
+}
+
+// How many bytes of a fuzz input stand for the pseudo-header of an encapsulation (0: none).
+inline size_t pseudo_header_length(int encapsulation)
+{
+    if (encapsulation == KVN_ENCAP_ASCEND)
+        return sizeof(kvn_ascend_pseudo);
+    return frame_takes_side_byte(encapsulation) ? 1 : 0;
+}
+
+// Fills ph from the first bytes of a fuzz input (zeros for what the input does not hold) and returns
+// how many it took.
+inline size_t take_pseudo_header(int encapsulation, const uint8_t *data, size_t size, kvn_pseudo_header *ph)
+{
+    std::memset(ph, 0, sizeof *ph);
+    size_t taken = std::min(pseudo_header_length(encapsulation), size);
+    if (taken && frame_takes_side_byte(encapsulation)) {
+        if (encapsulation == KVN_ENCAP_LAPD)
+            kvn_pseudo_set_isdn_from_network(ph, data[0] & 0x80 ? 1 : 0);
+        else
+            kvn_pseudo_set_lapb_flags(ph, data[0] & 0x80);
+    } else if (taken) {
+        std::memcpy(ph, data, taken);
+    }
+    return taken;
+}
+
+// The bytes that stand for a record's pseudo-header at the start of a fuzz input.
+inline std::vector<uint8_t> pseudo_header_bytes(int encapsulation, const kvn_pseudo_header &ph)
+{
+    if (frame_takes_side_byte(encapsulation)) {
+        bool side = encapsulation == KVN_ENCAP_LAPD ? kvn_pseudo_isdn_from_network(&ph) != 0
+                                                    : (kvn_pseudo_lapb_flags(&ph) & 0x80) != 0;
+        return {static_cast<uint8_t>(side ? 0x80 : 0x00)};
+    }
+    const uint8_t *raw = reinterpret_cast<const uint8_t *>(&ph);
+    return std::vector<uint8_t>(raw, raw + pseudo_header_length(encapsulation));
 }
 
 // The bytes in a buffer of exactly their size, so that a read past them is the sanitiser's to see.

@@ -1,7 +1,6 @@
 // Linux Classical IP over ATM frames, which are bare IP packets, and their capture counter.
 #include "column.h"
 #include "decoder-entries.h"
-#include "frame-bytes.h"
 
 namespace {
 
@@ -26,10 +25,10 @@ void dissect_clip(const uint8_t *pd, frame_data *fd, proto_node *tree)
         proto_node *clip_tree = proto_item_make_subtree(item, ett_clip);
         proto_tree_add_text(clip_tree, 0, 0, "No link information available");
     }
-    dissect_ip(pd, 0, fd, tree);
+    raw_dissect_ip(pd, 0, fd, tree);
 }
 
 void clip_count_packet(const uint8_t *pd, capture_tally *tally)
 {
-    ip_count_packet(pd, 0, tally);
+    raw_count_ip(pd, 0, tally);
 }

@@ -1,13 +1,11 @@
 // Ethernet II and IEEE 802.3 frames, the "ethertype" dispatch table, and their capture counters.
-#include "decoder-entries.h"
-
 #include <cstring>
 
 #include "column.h"
+#include "decode-limits.h"
+#include "decoder-entries.h"
 #include "dispatch.h"
-#include "frame-bytes.h"
-
-// Decoders of other families; while one is not built its payload is shown as data.
+#include "field-add.h"
 
 const value_name ethertype_names[] = {
     {0x0800, "IP"},
@@ -50,20 +48,20 @@ dispatch_table *ethertype_table;
 bool is_isl_destination(const uint8_t *pd, int offset)
 {
     static const uint8_t isl_prefix[5] = {0x01, 0x00, 0x0C, 0x00, 0x00};
-    const uint8_t *dst = frame_ptr(pd, offset, 5);
+    const uint8_t *dst = frame_reader(pd, offset, sizeof isl_prefix).bytes(sizeof isl_prefix);
     return dst && std::memcmp(dst, isl_prefix, sizeof isl_prefix) == 0;
 }
 
 // A raw NetWare payload is IPX without an LLC header; its checksum field is always FF FF.
 bool is_raw_netware(const uint8_t *pd, int offset)
 {
-    return frame_has_bytes(offset + ETH_HEADER_LENGTH, 2) && frame_be16(pd, offset + ETH_HEADER_LENGTH) == 0xFFFF;
+    return frame_reader(pd, offset + ETH_HEADER_LENGTH).peek_be16() == 0xFFFF;
 }
 
-void add_addresses(proto_node *eth_tree, const uint8_t *pd, int offset)
+// The two addresses, then both again as the hidden either-way field. Every frame of a capture
+// passes here, so the address bytes the decoder has already read are added as they are.
+void add_addresses(proto_node *eth_tree, int offset, const uint8_t *dst, const uint8_t *src)
 {
-    const uint8_t *dst = frame_ptr(pd, offset, 6);
-    const uint8_t *src = frame_ptr(pd, offset + 6, 6);
     proto_tree_add_item(eth_tree, hf_eth_dst, offset, 6, dst);
     proto_tree_add_item(eth_tree, hf_eth_src, offset + 6, 6, src);
     proto_tree_add_hidden_item(eth_tree, hf_eth_addr, offset, 6, dst);
@@ -77,8 +75,8 @@ void register_eth()
     static field_reg fields[] = {
         {&hf_eth_dst, {"Destination", "eth.dst", FT_ETHER, DISPLAY_NONE, nullptr, 0, "Destination Hardware Address"}},
         {&hf_eth_src, {"Source", "eth.src", FT_ETHER, DISPLAY_NONE, nullptr, 0, "Source Hardware Address"}},
-        {&hf_eth_len, {"Length", "eth.len", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_eth_type, {"Type", "eth.type", FT_UINT16, DISPLAY_HEX, ethertype_names, 0, ""}},
+        {&hf_eth_len, {"Length", "eth.len", FT_UINT16, DISPLAY_DECIMAL}},
+        {&hf_eth_type, {"Type", "eth.type", FT_UINT16, DISPLAY_HEX, ethertype_names}},
         {&hf_eth_addr,
          {"Source or Destination Address",
           "eth.addr",
@@ -101,19 +99,20 @@ void register_ethertype()
 
 void dissect_eth(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
-    if (!frame_has_bytes(offset, ETH_HEADER_LENGTH)) {
-        dissect_data(pd, offset, fd, tree);
+    if (!packet_need_bytes(pd, offset, ETH_HEADER_LENGTH, fd, tree))
         return;
-    }
-    const uint8_t *dst = frame_ptr(pd, offset, 6);
-    const uint8_t *src = frame_ptr(pd, offset + 6, 6);
+    // The check above holds the whole header: its reads cannot fail.
+    frame_reader header(pd, offset, ETH_HEADER_LENGTH);
+    const uint8_t *dst = header.bytes(12);
+    const uint8_t *src = dst + 6;
+    uint16_t type_or_length = *header.peek_be16();
+    int payload = offset + ETH_HEADER_LENGTH;
     net_address_set(&dstate.dl_src, ADDR_ETHER, 6, src);
     net_address_set(&dstate.src, ADDR_ETHER, 6, src);
     net_address_set(&dstate.dl_dst, ADDR_ETHER, 6, dst);
     net_address_set(&dstate.dst, ADDR_ETHER, 6, dst);
     packet_column_set_text(fd, COLFMT_PROTOCOL, "Ethernet");
 
-    uint16_t type_or_length = frame_be16(pd, offset + 12);
     if (type_or_length > ETH_MAX_LENGTH) {
         packet_column_set_text(fd, COLFMT_INFO, "Ethernet II");
         proto_node *eth_tree = nullptr;
@@ -121,9 +120,9 @@ void dissect_eth(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
             proto_node *item = proto_tree_add_protocol_labelled(
                 tree, proto_eth, offset, ETH_HEADER_LENGTH, "Ethernet II");
             eth_tree = proto_item_make_subtree(item, ett_ether2);
-            add_addresses(eth_tree, pd, offset);
+            add_addresses(eth_tree, offset, dst, src);
         }
-        dissect_ethertype(type_or_length, offset + ETH_HEADER_LENGTH, pd, fd, tree, eth_tree, hf_eth_type);
+        dissect_ethertype(type_or_length, payload, pd, fd, tree, eth_tree, hf_eth_type);
         return;
     }
 
@@ -138,15 +137,15 @@ void dissect_eth(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         proto_node *item = proto_tree_add_protocol_labelled(
             tree, proto_eth, offset, ETH_HEADER_LENGTH, "IEEE 802.3 %s", raw_text);
         proto_node *eth_tree = proto_item_make_subtree(item, ett_ieee8023);
-        add_addresses(eth_tree, pd, offset);
-        proto_tree_add_item(eth_tree, hf_eth_len, offset + 12, 2, type_or_length);
+        add_addresses(eth_tree, offset, dst, src);
+        field_add(eth_tree, hf_eth_len, header);
     }
     // The length field hides the padding of short frames from every later decoder.
-    decode_state_narrow(offset + ETH_HEADER_LENGTH + type_or_length);
+    decode_state_narrow(payload + type_or_length);
     if (raw_netware)
-        packet_call_or_data(dissect_ipx, pd, offset + ETH_HEADER_LENGTH, fd, tree);
+        packet_call_or_data(dissect_ipx, pd, payload, fd, tree);
     else
-        dissect_llc(pd, offset + ETH_HEADER_LENGTH, fd, tree);
+        dissect_llc(pd, payload, fd, tree);
 }
 
 void dissect_ethertype(uint16_t type, int offset, const uint8_t *pd, frame_data *fd, proto_node *tree,
@@ -172,13 +171,14 @@ void dissect_ethertype(uint16_t type, int offset, const uint8_t *pd, frame_data 
 
 void eth_count_packet(const uint8_t *pd, int offset, capture_tally *tally)
 {
-    if (!frame_has_bytes(offset, ETH_HEADER_LENGTH)) {
+    std::optional<uint16_t> type_or_length = frame_reader(pd, offset, ETH_HEADER_LENGTH).peek_be16(12);
+    if (!type_or_length) {
         tally->other++;
         return;
     }
-    uint16_t type_or_length = frame_be16(pd, offset + 12);
-    if (type_or_length > ETH_MAX_LENGTH) {
-        ethertype_count_packet(type_or_length, offset + ETH_HEADER_LENGTH, pd, tally);
+    int payload = offset + ETH_HEADER_LENGTH;
+    if (*type_or_length > ETH_MAX_LENGTH) {
+        ethertype_count_packet(*type_or_length, payload, pd, tally);
         return;
     }
     bool raw_netware = is_raw_netware(pd, offset);
@@ -186,11 +186,11 @@ void eth_count_packet(const uint8_t *pd, int offset, capture_tally *tally)
         capture_count_or_other(isl_count_packet, pd, offset, tally);
         return;
     }
-    decode_state_narrow(offset + ETH_HEADER_LENGTH + type_or_length);
+    decode_state_narrow(payload + *type_or_length);
     if (raw_netware)
-        capture_count_or_other(ipx_count_packet, pd, offset + ETH_HEADER_LENGTH, tally);
+        capture_count_or_other(ipx_count_packet, pd, payload, tally);
     else
-        llc_count_packet(pd, offset + ETH_HEADER_LENGTH, tally);
+        llc_count_packet(pd, payload, tally);
 }
 
 void ethertype_count_packet(uint16_t type, int offset, const uint8_t *pd, capture_tally *tally)

@@ -1,12 +1,12 @@
 // FDDI MAC frames in either address bit order, and their capture counter.
-#include "decoder-entries.h"
-
 #include <glib.h>
 
 #include <algorithm>
 
 #include "column.h"
-#include "frame-bytes.h"
+#include "decode-limits.h"
+#include "decoder-entries.h"
+#include "field-add.h"
 
 namespace {
 
@@ -33,6 +33,16 @@ int ett_fddi = 0;
 bool is_async_llc(uint8_t fc)
 {
     return fc >= 0x50 && fc <= 0x5F;
+}
+
+// The destination and source items over their header bytes, then both as the hidden either-way
+// field.
+void add_addresses(proto_node *fddi_tree, const uint8_t *dst, const uint8_t *src, int hidden)
+{
+    proto_tree_add_value(fddi_tree, hf_fddi_dst, FDDI_DST, 6, proto_value_of(dst), hidden);
+    proto_tree_add_value(fddi_tree, hf_fddi_src, FDDI_SRC, 6, proto_value_of(src), hidden);
+    proto_tree_add_value(fddi_tree, hf_fddi_addr, FDDI_DST, 6, proto_value_of(dst), TRUE);
+    proto_tree_add_value(fddi_tree, hf_fddi_addr, FDDI_SRC, 6, proto_value_of(src), TRUE);
 }
 
 }  // namespace
@@ -109,9 +119,9 @@ const char *fddi_fc_text(uint8_t fc)
 void register_fddi()
 {
     static field_reg fields[] = {
-        {&hf_fddi_fc, {"Frame Control", "fddi.fc", FT_UINT8, DISPLAY_HEX, nullptr, 0, ""}},
+        {&hf_fddi_fc, {"Frame Control", "fddi.fc", FT_UINT8, DISPLAY_HEX}},
         {&hf_fddi_dst, {"Destination", "fddi.dst", FT_ETHER, DISPLAY_NONE, nullptr, 0, "Destination Hardware Address"}},
-        {&hf_fddi_src, {"Source", "fddi.src", FT_ETHER, DISPLAY_NONE, nullptr, 0, ""}},
+        {&hf_fddi_src, {"Source", "fddi.src", FT_ETHER, DISPLAY_NONE}},
         {&hf_fddi_addr,
          {"Source or Destination Address",
           "fddi.addr",
@@ -132,33 +142,26 @@ void dissect_fddi(const uint8_t *pd, frame_data *fd, proto_node *tree, int bit_s
     // dstate points here while the frame is decoded and its columns filled.
     static uint8_t dst[6];
     static uint8_t src[6];
-    if (!frame_has_bytes(0, FDDI_HEADER_LENGTH)) {
-        dissect_data(pd, 0, fd, tree);
+    if (!packet_need_bytes(pd, 0, FDDI_HEADER_LENGTH, fd, tree))
         return;
-    }
-    uint8_t captured_dst[6];
-    uint8_t captured_src[6];
-    frame_copy(pd, FDDI_DST, 6, captured_dst);
-    frame_copy(pd, FDDI_SRC, 6, captured_src);
+    // The check above holds the whole header: its reads cannot fail.
+    frame_reader r(pd, 0, FDDI_HEADER_LENGTH);
+    frame_reader fc_field = r;
+    uint8_t fc = *r.u8();
+    const uint8_t *captured_dst = r.bytes(6);
+    const uint8_t *captured_src = r.bytes(6);
+    // The addresses in the order they are shown, and in the other one.
     uint8_t other_dst[6];
     uint8_t other_src[6];
-    if (bit_swapped) {
-        fddi_bitswap_address(dst, captured_dst);
-        fddi_bitswap_address(src, captured_src);
-        std::copy(captured_dst, captured_dst + 6, other_dst);
-        std::copy(captured_src, captured_src + 6, other_src);
-    } else {
-        std::copy(captured_dst, captured_dst + 6, dst);
-        std::copy(captured_src, captured_src + 6, src);
-        fddi_bitswap_address(other_dst, captured_dst);
-        fddi_bitswap_address(other_src, captured_src);
-    }
+    fddi_bitswap_address(bit_swapped ? dst : other_dst, captured_dst);
+    fddi_bitswap_address(bit_swapped ? src : other_src, captured_src);
+    std::copy(captured_dst, captured_dst + 6, bit_swapped ? other_dst : dst);
+    std::copy(captured_src, captured_src + 6, bit_swapped ? other_src : src);
     net_address_set(&dstate.dl_src, ADDR_ETHER, 6, src);
     net_address_set(&dstate.src, ADDR_ETHER, 6, src);
     net_address_set(&dstate.dl_dst, ADDR_ETHER, 6, dst);
     net_address_set(&dstate.dst, ADDR_ETHER, 6, dst);
 
-    uint8_t fc = frame_u8(pd, 0);
     packet_column_set_text(fd, COLFMT_PROTOCOL, "FDDI");
     if (packet_column_wanted(fd, COLFMT_INFO))
         packet_column_set_text(fd, COLFMT_INFO, fddi_fc_text(fc));
@@ -166,18 +169,10 @@ void dissect_fddi(const uint8_t *pd, frame_data *fd, proto_node *tree, int bit_s
         proto_node *item = proto_tree_add_protocol_labelled(
             tree, proto_fddi, 0, FDDI_HEADER_LENGTH, "Fiber Distributed Data Interface, %s", fddi_fc_text(fc));
         proto_node *fddi_tree = proto_item_make_subtree(item, ett_fddi);
-        proto_tree_add_item(fddi_tree, hf_fddi_fc, 0, 1, fc);
-        proto_tree_add_item(fddi_tree, hf_fddi_dst, FDDI_DST, 6, static_cast<const uint8_t *>(dst));
-        proto_tree_add_item(fddi_tree, hf_fddi_src, FDDI_SRC, 6, static_cast<const uint8_t *>(src));
-        proto_tree_add_hidden_item(fddi_tree, hf_fddi_addr, FDDI_DST, 6, static_cast<const uint8_t *>(dst));
-        proto_tree_add_hidden_item(fddi_tree, hf_fddi_addr, FDDI_SRC, 6, static_cast<const uint8_t *>(src));
-        // The other bit order too, so that a filter matches an address written either way.
-        const uint8_t *odst = other_dst;
-        const uint8_t *osrc = other_src;
-        proto_tree_add_hidden_item(fddi_tree, hf_fddi_dst, FDDI_DST, 6, odst);
-        proto_tree_add_hidden_item(fddi_tree, hf_fddi_src, FDDI_SRC, 6, osrc);
-        proto_tree_add_hidden_item(fddi_tree, hf_fddi_addr, FDDI_DST, 6, odst);
-        proto_tree_add_hidden_item(fddi_tree, hf_fddi_addr, FDDI_SRC, 6, osrc);
+        field_add(fddi_tree, hf_fddi_fc, fc_field);
+        add_addresses(fddi_tree, dst, src, FALSE);
+        // The other bit order too, hidden, so that a filter matches an address written either way.
+        add_addresses(fddi_tree, other_dst, other_src, TRUE);
     }
     if (is_async_llc(fc))
         dissect_llc(pd, FDDI_HEADER_LENGTH, fd, tree);
@@ -187,7 +182,7 @@ void dissect_fddi(const uint8_t *pd, frame_data *fd, proto_node *tree, int bit_s
 
 void fddi_count_packet(const uint8_t *pd, capture_tally *tally)
 {
-    if (frame_has_bytes(0, FDDI_HEADER_LENGTH) && is_async_llc(frame_u8(pd, 0)))
+    if (frame_has_bytes(0, FDDI_HEADER_LENGTH) && is_async_llc(*frame_reader(pd, 0).peek_u8()))
         llc_count_packet(pd, FDDI_HEADER_LENGTH, tally);
     else
         tally->other++;

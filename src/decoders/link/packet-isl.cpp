@@ -1,9 +1,8 @@
 // Cisco Inter-Switch Link frames, which carry a whole Ethernet or Token Ring frame, and their capture counter.
 #include "column.h"
+#include "decode-limits.h"
 #include "decoder-entries.h"
-#include "frame-bytes.h"
-
-// Decoders of other families; while one is not built its payload is shown as data.
+#include "field-add.h"
 
 namespace {
 
@@ -58,50 +57,49 @@ int hf_isl_fcs_not_incl = -1;
 int hf_isl_esize = -1;
 int ett_isl = 0;
 
+// The 26 header bytes, which the caller checked were captured.
 void add_header(proto_node *isl_tree, const uint8_t *pd, int offset, int type)
 {
-    const uint8_t *dst = frame_ptr(pd, offset, 6);
-    const uint8_t *src = frame_ptr(pd, offset + 6, 6);
-    uint8_t type_byte = frame_u8(pd, offset + 5);
-    proto_tree_add_item(isl_tree, hf_isl_dst, offset, 6, dst);
-    proto_tree_add_hidden_item(isl_tree, hf_isl_addr, offset, 6, dst);
+    frame_reader r(pd, offset, ISL_HEADER_LENGTH);
+    frame_reader addresses = r;
+    // The type and user bits are the destination's last byte.
+    uint8_t type_byte = *r.peek_u8(5);
+    field_add(isl_tree, hf_isl_dst, r);
+    field_add_hidden(isl_tree, hf_isl_addr, addresses);
     proto_tree_add_item(isl_tree, hf_isl_type, offset + 5, 1, type_byte);
     if (type == TYPE_ETHER)
         proto_tree_add_item(isl_tree, hf_isl_user_eth, offset + 5, 1, type_byte & 0x03);
     else
         proto_tree_add_item(isl_tree, hf_isl_user, offset + 5, 1, type_byte);
-    proto_tree_add_item(isl_tree, hf_isl_src, offset + 6, 6, src);
-    proto_tree_add_hidden_item(isl_tree, hf_isl_addr, offset + 6, 6, src);
-    proto_tree_add_item(isl_tree, hf_isl_len, offset + 12, 2, frame_be16(pd, offset + 12));
-    proto_tree_add_text(isl_tree, offset + 14, 1, "DSAP: 0x%X", frame_u8(pd, offset + 14));
-    proto_tree_add_text(isl_tree, offset + 15, 1, "SSAP: 0x%X", frame_u8(pd, offset + 15));
-    proto_tree_add_text(isl_tree, offset + 16, 1, "Control: 0x%X", frame_u8(pd, offset + 16));
-    proto_tree_add_item(isl_tree, hf_isl_hsa, offset + 17, 3, frame_be24(pd, offset + 17));
-    uint16_t vlan = frame_be16(pd, offset + 20);
-    proto_tree_add_item(isl_tree, hf_isl_vlan_id, offset + 20, 2, vlan);
-    proto_tree_add_item(isl_tree, hf_isl_bpdu, offset + 20, 2, vlan);
-    proto_tree_add_item(isl_tree, hf_isl_index, offset + 22, 2, frame_be16(pd, offset + 22));
+    field_add(isl_tree, hf_isl_src, r);
+    field_add_hidden(isl_tree, hf_isl_addr, addresses);
+    field_add(isl_tree, hf_isl_len, r);
+    // The LLC header that makes the frame look like SNAP to other stations.
+    for (const char *name : {"DSAP", "SSAP", "Control"}) {
+        uint8_t value = *r.u8();
+        proto_tree_add_text(isl_tree, r.last(), 1, "%s: 0x%X", name, value);
+    }
+    field_add(isl_tree, hf_isl_hsa, r);
+    field_add_bits(isl_tree, r, {hf_isl_vlan_id, hf_isl_bpdu});
+    field_add(isl_tree, hf_isl_index, r);
     // The CRC is the frame's last four bytes, there only when nothing of the frame was cut.
     int crc_offset = dstate.wire_length - ISL_CRC_LENGTH;
-    if (dstate.wire_length <= dstate.captured_length && crc_offset >= offset + ISL_HEADER_LENGTH)
-        proto_tree_add_item(isl_tree, hf_isl_crc, crc_offset, ISL_CRC_LENGTH, frame_be32(pd, crc_offset));
+    if (dstate.wire_length <= dstate.captured_length && crc_offset >= offset + ISL_HEADER_LENGTH) {
+        frame_reader crc(pd, crc_offset, ISL_CRC_LENGTH);
+        field_add(isl_tree, hf_isl_crc, crc);
+    }
 }
 
-// The Token Ring part of the header, as far as it was captured.
-void add_tr_header(proto_node *isl_tree, const uint8_t *pd, int offset)
+// The Token Ring part of the header, field by field as far as it was captured: TRUE when all of it was.
+int add_tr_header(proto_node *isl_tree, const uint8_t *pd, int offset)
 {
-    uint16_t src_vlan = frame_be16(pd, offset + 24);
-    proto_tree_add_item(isl_tree, hf_isl_src_vlan_id, offset + 24, 2, src_vlan);
-    proto_tree_add_item(isl_tree, hf_isl_explorer, offset + 24, 2, src_vlan);
-    if (frame_has_bytes(offset + 26, 2))
-        proto_tree_add_item(isl_tree, hf_isl_dst_route_desc, offset + 26, 2, frame_be16(pd, offset + 26));
-    if (frame_has_bytes(offset + 28, 2))
-        proto_tree_add_item(isl_tree, hf_isl_src_route_desc, offset + 28, 2, frame_be16(pd, offset + 28));
-    if (frame_has_bytes(offset + 30, 1)) {
-        uint8_t size_byte = frame_u8(pd, offset + 30);
-        proto_tree_add_item(isl_tree, hf_isl_fcs_not_incl, offset + 30, 1, size_byte);
-        proto_tree_add_item(isl_tree, hf_isl_esize, offset + 30, 1, size_byte);
-    }
+    frame_reader r(pd, offset + ISL_HEADER_LENGTH - 2, ISL_TR_HEADER_LENGTH - ISL_HEADER_LENGTH + 2);
+    field_add_bits(isl_tree, r, {hf_isl_src_vlan_id, hf_isl_explorer});
+    if (field_add(isl_tree, hf_isl_dst_route_desc, r) && field_add(isl_tree, hf_isl_src_route_desc, r) &&
+        field_add_bits(isl_tree, r, {hf_isl_fcs_not_incl, hf_isl_esize}))
+        return TRUE;
+    packet_rest_as_data(r, isl_tree);
+    return FALSE;
 }
 
 }  // namespace
@@ -123,7 +121,7 @@ void register_isl()
           nullptr,
           0,
           "Source or Destination Hardware Address"}},
-        {&hf_isl_len, {"Length", "isl.len", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, ""}},
+        {&hf_isl_len, {"Length", "isl.len", FT_UINT16, DISPLAY_DECIMAL}},
         {&hf_isl_hsa, {"HSA", "isl.hsa", FT_UINT24, DISPLAY_HEX, nullptr, 0, "High bits of source address"}},
         {&hf_isl_vlan_id, {"VLAN ID", "isl.vlan_id", FT_UINT16, DISPLAY_HEX, nullptr, 0xFFFE, "Virtual LAN ID"}},
         {&hf_isl_bpdu, {"BPDU", "isl.bpdu", FT_BOOLEAN, 16, &bpdu_texts, 0x0001, "BPDU indicator"}},
@@ -162,13 +160,17 @@ void register_isl()
 
 void dissect_isl(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
-    if (!frame_has_bytes(offset, ISL_HEADER_LENGTH)) {
+    nesting_guard nesting;  // ISL frames inside ISL frames
+    if (nesting.too_deep()) {
         dissect_data(pd, offset, fd, tree);
         return;
     }
+    if (!packet_need_bytes(pd, offset, ISL_HEADER_LENGTH, fd, tree))
+        return;
+    frame_reader r(pd, offset, ISL_HEADER_LENGTH);
     packet_column_set_text(fd, COLFMT_PROTOCOL, "ISL");
-    packet_column_set_format(fd, COLFMT_INFO, "VLAN ID: 0x%04X", frame_be16(pd, offset + 20) >> 1);
-    int type = frame_u8(pd, offset + 5) >> 4;
+    packet_column_set_format(fd, COLFMT_INFO, "VLAN ID: 0x%04X", *r.peek_be16(20) >> 1);
+    int type = *r.peek_u8(5) >> 4;
     proto_node *isl_tree = nullptr;
     if (tree) {
         proto_node *item = proto_tree_add_protocol_labelled(tree, proto_isl, offset, ISL_HEADER_LENGTH, "ISL");
@@ -180,9 +182,8 @@ void dissect_isl(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         dissect_eth(pd, offset + ISL_HEADER_LENGTH, fd, tree);
         break;
     case TYPE_TR:
-        if (tree)
-            add_tr_header(isl_tree, pd, offset);
-        packet_call_or_data(dissect_tr, pd, offset + ISL_TR_HEADER_LENGTH, fd, tree);
+        if (add_tr_header(isl_tree, pd, offset))
+            dissect_tr(pd, offset + ISL_TR_HEADER_LENGTH, fd, tree);
         break;
     default:
         dissect_data(pd, offset + ISL_HEADER_LENGTH, fd, tree);
@@ -192,11 +193,12 @@ void dissect_isl(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
 
 void isl_count_packet(const uint8_t *pd, int offset, capture_tally *tally)
 {
-    if (!frame_has_bytes(offset, ISL_HEADER_LENGTH)) {
+    nesting_guard nesting;
+    if (nesting.too_deep() || !frame_has_bytes(offset, ISL_HEADER_LENGTH)) {
         tally->other++;
         return;
     }
-    int type = frame_u8(pd, offset + 5) >> 4;
+    int type = *frame_reader(pd, offset).peek_u8(5) >> 4;
     if (type == TYPE_ETHER)
         eth_count_packet(pd, offset + ISL_HEADER_LENGTH, tally);
     else if (type == TYPE_TR)

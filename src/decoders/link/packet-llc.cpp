@@ -1,11 +1,9 @@
 // IEEE 802.2 Logical-Link Control and SNAP, the "llc.dsap" table, and the LLC capture counter.
-#include "decoder-entries.h"
-
 #include "column.h"
+#include "decode-limits.h"
+#include "decoder-entries.h"
 #include "dispatch.h"
-#include "frame-bytes.h"
-
-// Decoders of other families; while one is not built its payload is shown as data.
+#include "field-add.h"
 
 const value_name llc_oui_names[] = {
     {0x000000, "Encapsulated Ethernet"},
@@ -107,8 +105,10 @@ llc_layout llc_layout_of(int offset, int control, bool is_snap)
 void dissect_snap(const uint8_t *pd, const llc_layout &layout, int payload, frame_data *fd, proto_node *tree,
                   proto_node *llc_tree)
 {
-    uint32_t oui = frame_be24(pd, layout.snap_offset);
-    uint16_t pid = frame_be16(pd, layout.snap_offset + 3);
+    // The caller checked the whole header: these reads cannot fail.
+    frame_reader snap(pd, layout.snap_offset, SNAP_LENGTH);
+    uint32_t oui = field_add(llc_tree, hf_llc_oui, snap).value;
+    uint16_t pid = *snap.peek_be16();
     bool carries_payload = xdlc_is_i_or_ui(layout.control);
     if (packet_column_wanted(fd, COLFMT_INFO))
         packet_column_set_format(fd,
@@ -117,40 +117,36 @@ void dissect_snap(const uint8_t *pd, const llc_layout &layout, int payload, fram
                                  oui,
                                  packet_value_name_or(oui, llc_oui_names, "Unknown"),
                                  pid);
-    if (tree)
-        proto_tree_add_item(llc_tree, hf_llc_oui, layout.snap_offset, 3, oui);
 
-    switch (oui) {
-    case OUI_ENCAP_ETHER:
-    case OUI_APPLE_ATALK:
+    if (oui == OUI_ENCAP_ETHER || oui == OUI_APPLE_ATALK) {
         if (carries_payload)
             dissect_ethertype(pid, payload, pd, fd, tree, llc_tree, hf_llc_type);
         else
             dissect_data(pd, payload, fd, tree);
-        break;
-    case OUI_CISCO:
-        if (tree)
-            proto_tree_add_item(llc_tree, hf_llc_pid, layout.snap_offset + 3, 2, pid);
-        if (carries_payload && pid == 0x2000)
-            packet_call_or_data(dissect_cdp, pd, payload, fd, tree);
-        else if (carries_payload && pid == 0x2001)
-            packet_call_or_data(dissect_cgmp, pd, payload, fd, tree);
-        else if (carries_payload && pid == 0x2003)
-            packet_call_or_data(dissect_vtp, pd, payload, fd, tree);
-        else
-            dissect_data(pd, payload, fd, tree);
-        break;
-    case OUI_CABLE_BPDU:
-        if (tree)
-            proto_tree_add_item(llc_tree, hf_llc_pid, layout.snap_offset + 3, 2, pid);
-        packet_call_or_data(dissect_stp, pd, payload, fd, tree);
-        break;
-    default:
-        if (tree)
-            proto_tree_add_item(llc_tree, hf_llc_pid, layout.snap_offset + 3, 2, pid);
-        dissect_data(pd, payload, fd, tree);
-        break;
+        return;
     }
+    field_add(llc_tree, hf_llc_pid, snap);
+    if (oui == OUI_CISCO && carries_payload && pid == 0x2000)
+        packet_call_or_data(dissect_cdp, pd, payload, fd, tree);
+    else if (oui == OUI_CISCO && carries_payload && pid == 0x2001)
+        packet_call_or_data(dissect_cgmp, pd, payload, fd, tree);
+    else if (oui == OUI_CISCO && carries_payload && pid == 0x2003)
+        packet_call_or_data(dissect_vtp, pd, payload, fd, tree);
+    else if (oui == OUI_CABLE_BPDU)
+        packet_call_or_data(dissect_stp, pd, payload, fd, tree);  // whatever the frame type
+    else
+        dissect_data(pd, payload, fd, tree);
+}
+
+// The two SAP bytes with their low bits apart.
+void add_saps(proto_node *llc_tree, frame_reader &r)
+{
+    uint8_t dsap = *r.u8();
+    proto_tree_add_item(llc_tree, hf_llc_dsap, r.last(), 1, dsap & 0xFE);
+    proto_tree_add_item(llc_tree, hf_llc_dsap_ig, r.last(), 1, dsap & 0x01);
+    uint8_t ssap = *r.u8();
+    proto_tree_add_item(llc_tree, hf_llc_ssap, r.last(), 1, ssap & 0xFE);
+    proto_tree_add_item(llc_tree, hf_llc_ssap_cr, r.last(), 1, ssap & 0x01);
 }
 
 }  // namespace
@@ -158,14 +154,14 @@ void dissect_snap(const uint8_t *pd, const llc_layout &layout, int payload, fram
 void register_llc()
 {
     static field_reg fields[] = {
-        {&hf_llc_dsap, {"DSAP", "llc.dsap", FT_UINT8, DISPLAY_HEX, llc_sap_names, 0, ""}},
+        {&hf_llc_dsap, {"DSAP", "llc.dsap", FT_UINT8, DISPLAY_HEX, llc_sap_names}},
         {&hf_llc_dsap_ig, {"IG Bit", "llc.dsap.ig", FT_BOOLEAN, 2, &ig_texts, 0, "Individual/Group"}},
-        {&hf_llc_ssap, {"SSAP", "llc.ssap", FT_UINT8, DISPLAY_HEX, llc_sap_names, 0, ""}},
+        {&hf_llc_ssap, {"SSAP", "llc.ssap", FT_UINT8, DISPLAY_HEX, llc_sap_names}},
         {&hf_llc_ssap_cr, {"CR Bit", "llc.ssap.cr", FT_BOOLEAN, 2, &cr_texts, 0, "Command/Response"}},
-        {&hf_llc_ctrl, {"Control", "llc.control", FT_UINT16, DISPLAY_HEX, nullptr, 0, ""}},
-        {&hf_llc_type, {"Type", "llc.type", FT_UINT16, DISPLAY_HEX, ethertype_names, 0, ""}},
-        {&hf_llc_oui, {"Organization Code", "llc.oui", FT_UINT24, DISPLAY_HEX, llc_oui_names, 0, ""}},
-        {&hf_llc_pid, {"Protocol ID", "llc.pid", FT_UINT16, DISPLAY_HEX, nullptr, 0, ""}},
+        {&hf_llc_ctrl, {"Control", "llc.control", FT_UINT16, DISPLAY_HEX}},
+        {&hf_llc_type, {"Type", "llc.type", FT_UINT16, DISPLAY_HEX, ethertype_names}},
+        {&hf_llc_oui, {"Organization Code", "llc.oui", FT_UINT24, DISPLAY_HEX, llc_oui_names}},
+        {&hf_llc_pid, {"Protocol ID", "llc.pid", FT_UINT16, DISPLAY_HEX}},
     };
     static int *subtrees[] = {&ett_llc, &ett_llc_ctrl};
     proto_llc = proto_declare_protocol("Logical-Link Control", "llc");
@@ -176,12 +172,11 @@ void register_llc()
 
 void dissect_llc(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
-    if (!frame_has_bytes(offset, 2)) {
-        dissect_data(pd, offset, fd, tree);
+    if (!packet_need_bytes(pd, offset, 2, fd, tree))
         return;
-    }
-    uint8_t dsap = frame_u8(pd, offset);
-    uint8_t ssap = frame_u8(pd, offset + 1);
+    frame_reader r(pd, offset);
+    uint8_t dsap = *r.peek_u8();
+    uint8_t ssap = *r.peek_u8(1);
     bool is_snap = dsap == SAP_SNAP && ssap == SAP_SNAP;
     packet_column_set_text(fd, COLFMT_PROTOCOL, "LLC");
 
@@ -190,17 +185,17 @@ void dissect_llc(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     if (tree) {
         llc_item = proto_tree_add_item(tree, proto_llc, offset, 0);
         llc_tree = proto_item_make_subtree(llc_item, ett_llc);
-        proto_tree_add_item(llc_tree, hf_llc_dsap, offset, 1, dsap & 0xFE);
-        proto_tree_add_item(llc_tree, hf_llc_dsap_ig, offset, 1, dsap & 0x01);
-        proto_tree_add_item(llc_tree, hf_llc_ssap, offset + 1, 1, ssap & 0xFE);
-        proto_tree_add_item(llc_tree, hf_llc_ssap_cr, offset + 1, 1, ssap & 0x01);
+        add_saps(llc_tree, r);
     }
     int control = xdlc_decode_control(pd, offset + 2, fd, llc_tree, hf_llc_ctrl, ett_llc_ctrl, ssap & 0x01, TRUE);
-    llc_layout layout = llc_layout_of(offset, control, is_snap);
-    if (!frame_has_bytes(offset, layout.header_length)) {
+    // A control field that was not captured leaves the header's length unknown, and so cut short.
+    if (control < 0) {
         dissect_data(pd, offset, fd, tree);
         return;
     }
+    llc_layout layout = llc_layout_of(offset, control, is_snap);
+    if (!packet_need_bytes(pd, offset, layout.header_length, fd, tree))
+        return;
     proto_item_set_length(llc_item, layout.header_length);
     int payload = offset + layout.header_length;
 
@@ -231,28 +226,30 @@ count_packet_fn llc_find_sap_counter(uint8_t sap)
 
 void llc_count_packet(const uint8_t *pd, int offset, capture_tally *tally)
 {
-    if (!frame_has_bytes(offset, 2)) {
+    frame_reader r(pd, offset);
+    std::optional<uint8_t> dsap = r.peek_u8();
+    std::optional<uint8_t> ssap = r.peek_u8(1);
+    int control = ssap ? xdlc_read_control(pd, offset + 2, *ssap & 0x01, TRUE) : -1;
+    // Link-control frames carry nothing to sort, but they are packets all the same.
+    if (control < 0 || !xdlc_is_i_or_ui(control)) {
         tally->other++;
         return;
     }
-    uint8_t dsap = frame_u8(pd, offset);
-    uint8_t ssap = frame_u8(pd, offset + 1);
     bool is_snap = dsap == SAP_SNAP && ssap == SAP_SNAP;
-    int control = xdlc_read_control(pd, offset + 2, ssap & 0x01, TRUE);
     llc_layout layout = llc_layout_of(offset, control, is_snap);
-    // Link-control frames carry nothing to sort, but they are packets all the same.
-    if (!frame_has_bytes(offset, layout.header_length) || !xdlc_is_i_or_ui(control)) {
+    if (!frame_has_bytes(offset, layout.header_length)) {
         tally->other++;
         return;
     }
     int payload = offset + layout.header_length;
     if (is_snap) {
-        uint32_t oui = frame_be24(pd, layout.snap_offset);
+        frame_reader snap(pd, layout.snap_offset, SNAP_LENGTH);
+        uint32_t oui = *snap.be24();
         if (oui == OUI_ENCAP_ETHER || oui == OUI_CISCO || oui == OUI_APPLE_ATALK)
-            ethertype_count_packet(frame_be16(pd, layout.snap_offset + 3), payload, pd, tally);
+            ethertype_count_packet(*snap.be16(), payload, pd, tally);
         else
             tally->other++;
         return;
     }
-    capture_count_or_other(llc_find_sap_counter(dsap), pd, payload, tally);
+    capture_count_or_other(llc_find_sap_counter(*dsap), pd, payload, tally);
 }

@@ -1,9 +1,8 @@
 // BSD null/loopback frames: a 4-byte address family or ethertype word, or a PPP frame; and their capture counter.
 #include "column.h"
+#include "decode-limits.h"
 #include "decoder-entries.h"
-#include "frame-bytes.h"
-
-// Decoders of other families; while one is not built its payload is shown as data.
+#include "frame-reader.h"
 
 namespace {
 
@@ -34,15 +33,17 @@ int ett_null = 0;
 
 bool is_ppp_frame(const uint8_t *pd)
 {
-    return frame_has_bytes(0, 2) && frame_u8(pd, 0) == 0xFF && frame_u8(pd, 1) == 0x03;
+    return frame_reader(pd, 0).peek_be16() == 0xFF03;
 }
 
 // The word is written in the capturing host's order: a value that only fits swapped was big-endian.
-uint32_t family_word(const uint8_t *pd)
+// Empty when the frame is too short for it.
+std::optional<uint32_t> family_word(const uint8_t *pd)
 {
-    uint32_t value = frame_le32(pd, 0);
-    if (value > 0xFFFF)
-        value = frame_be32(pd, 0);
+    frame_reader r(pd, 0, NULL_HEADER_LENGTH);
+    std::optional<uint32_t> value = r.peek_le32();
+    if (value && *value > 0xFFFF)
+        value = r.peek_be32();
     return value;
 }
 
@@ -51,8 +52,8 @@ uint32_t family_word(const uint8_t *pd)
 void register_null()
 {
     static field_reg fields[] = {
-        {&hf_null_type, {"Type", "null.type", FT_UINT16, DISPLAY_HEX, ethertype_names, 0, ""}},
-        {&hf_null_family, {"Family", "null.family", FT_UINT32, DISPLAY_HEX, family_names, 0, ""}},
+        {&hf_null_type, {"Type", "null.type", FT_UINT16, DISPLAY_HEX, ethertype_names}},
+        {&hf_null_family, {"Family", "null.family", FT_UINT32, DISPLAY_HEX, family_names}},
     };
     static int *subtrees[] = {&ett_null};
     proto_null = proto_declare_protocol("Null/Loopback", "null");
@@ -71,22 +72,23 @@ void dissect_null(const uint8_t *pd, frame_data *fd, proto_node *tree)
     packet_column_set_text(fd, COLFMT_PROTOCOL, "N/A");
     packet_column_set_text(fd, COLFMT_INFO, "Null/Loopback");
     // Without its whole family word a frame has nothing to classify it by.
-    if (!frame_has_bytes(0, NULL_HEADER_LENGTH)) {
+    std::optional<uint32_t> value = family_word(pd);
+    if (!value) {
         dissect_data(pd, 0, fd, tree);
         return;
     }
-    uint32_t value = family_word(pd);
     proto_node *null_tree = nullptr;
     if (tree) {
         proto_node *item = proto_tree_add_item(tree, proto_null, 0, NULL_HEADER_LENGTH);
         null_tree = proto_item_make_subtree(item, ett_null);
     }
-    if (value > NULL_MAX_FAMILY) {
-        dissect_ethertype(static_cast<uint16_t>(value), NULL_HEADER_LENGTH, pd, fd, tree, null_tree, hf_null_type);
+    if (*value > NULL_MAX_FAMILY) {
+        dissect_ethertype(static_cast<uint16_t>(*value), NULL_HEADER_LENGTH, pd, fd, tree, null_tree, hf_null_type);
         return;
     }
-    proto_tree_add_item(null_tree, hf_null_family, 0, NULL_HEADER_LENGTH, value);
-    switch (value) {
+    // The family as the word means it, whichever order it was written in.
+    proto_tree_add_item(null_tree, hf_null_family, 0, NULL_HEADER_LENGTH, *value);
+    switch (*value) {
     case BSD_AF_INET:
         dissect_ip(pd, NULL_HEADER_LENGTH, fd, tree);
         break;
@@ -112,19 +114,12 @@ void dissect_null(const uint8_t *pd, frame_data *fd, proto_node *tree)
 void null_count_packet(const uint8_t *pd, capture_tally *tally)
 {
     if (is_ppp_frame(pd)) {
-        if (ppp_count_packet)
-            ppp_count_packet(pd, tally);
-        else
-            tally->other++;
+        ppp_count_packet(pd, tally);
         return;
     }
-    if (!frame_has_bytes(0, NULL_HEADER_LENGTH)) {
-        tally->other++;
-        return;
-    }
-    uint32_t value = family_word(pd);
-    if (value > NULL_MAX_FAMILY)
-        ethertype_count_packet(static_cast<uint16_t>(value), NULL_HEADER_LENGTH, pd, tally);
+    std::optional<uint32_t> value = family_word(pd);
+    if (value && *value > NULL_MAX_FAMILY)
+        ethertype_count_packet(static_cast<uint16_t>(*value), NULL_HEADER_LENGTH, pd, tally);
     else if (value == BSD_AF_INET)
         ip_count_packet(pd, NULL_HEADER_LENGTH, tally);
     else

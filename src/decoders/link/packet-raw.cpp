@@ -1,19 +1,45 @@
-// Raw IP frames, optionally behind a PPP-style FF 03 prefix, and their capture counter.
+// Raw IP frames, optionally behind a PPP-style FF 03 prefix, and their capture counter; the IP
+// packet of a frame without a link header is taken by its version.
 #include "column.h"
 #include "decoder-entries.h"
-#include "frame-bytes.h"
+#include "frame-reader.h"
 
 namespace {
+
+constexpr uint8_t IP_VERSION_6 = 6;
 
 int ett_raw = 0;
 
 // Where the IP packet starts: after an address and control byte when the frame has them.
 int ip_offset(const uint8_t *pd)
 {
-    return frame_has_bytes(0, 2) && frame_u8(pd, 0) == 0xFF && frame_u8(pd, 1) == 0x03 ? 4 : 0;
+    return frame_reader(pd, 0).peek_be16() == 0xFF03 ? 4 : 0;
+}
+
+bool is_ipv6(const uint8_t *pd, int offset)
+{
+    std::optional<uint8_t> first = frame_reader(pd, offset).peek_u8();
+    return first && *first >> 4 == IP_VERSION_6;
 }
 
 }  // namespace
+
+void raw_dissect_ip(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
+{
+    if (is_ipv6(pd, offset))
+        dissect_ipv6(pd, offset, fd, tree);
+    else
+        dissect_ip(pd, offset, fd, tree);
+}
+
+void raw_count_ip(const uint8_t *pd, int offset, capture_tally *tally)
+{
+    // Like the ethertype counter, which has no IPv6 family either.
+    if (is_ipv6(pd, offset))
+        tally->other++;
+    else
+        ip_count_packet(pd, offset, tally);
+}
 
 void register_raw()
 {
@@ -32,10 +58,10 @@ void dissect_raw(const uint8_t *pd, frame_data *fd, proto_node *tree)
         proto_node *raw_tree = proto_item_make_subtree(item, ett_raw);
         proto_tree_add_text(raw_tree, 0, 0, "No link information available");
     }
-    dissect_ip(pd, ip_offset(pd), fd, tree);
+    raw_dissect_ip(pd, ip_offset(pd), fd, tree);
 }
 
 void raw_count_packet(const uint8_t *pd, capture_tally *tally)
 {
-    ip_count_packet(pd, ip_offset(pd), tally);
+    raw_count_ip(pd, ip_offset(pd), tally);
 }

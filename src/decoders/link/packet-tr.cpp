@@ -7,11 +7,9 @@
 #include <string>
 
 #include "column.h"
+#include "decode-limits.h"
 #include "decoder-entries.h"
-#include "frame-bytes.h"
-
-int tr_skip_repeated_header(const uint8_t *pd);
-void tr_add_rif_segments(int rif_length, const uint8_t *pd, int offset, proto_node *tree);
+#include "field-add.h"
 
 namespace {
 
@@ -112,25 +110,44 @@ struct tr_layout {
     int payload;      // P
 };
 
-// An LLC header of SNAP or NetWare at offset.
-bool llc_header_at(const uint8_t *pd, int offset)
+// The length n of a block repeated at the frame's start (the first n bytes equal the next n), or 0.
+int tr_skip_repeated_header(const uint8_t *pd)
 {
-    if (frame_has_bytes(offset, 3) && frame_be16(pd, offset) == 0xAAAA && frame_u8(pd, offset + 2) == 0x03)
-        return true;
-    return frame_has_bytes(offset, 2) && frame_be16(pd, offset) == 0xE0E0;
+    for (int n = 1; n <= TR_MAX_REPEAT; n++) {
+        const uint8_t *block = frame_reader(pd, 0, 2 * n).bytes(2 * n);
+        if (block && std::memcmp(block, block + n, static_cast<size_t>(n)) == 0)
+            return n;
+    }
+    return 0;
 }
 
-tr_layout find_layout(const uint8_t *pd, int offset)
+// An LLC header of SNAP or NetWare at offset; bytes not captured do not match.
+bool llc_header_at(const uint8_t *pd, int offset)
+{
+    frame_reader r(pd, offset);
+    return (r.peek_be16() == 0xAAAA && r.peek_u8(2) == 0x03) || r.peek_be16() == 0xE0E0;
+}
+
+// The Linux 2.0.x driver's fake LLC and SNAP header: four zero bytes and 0x11 at T+35.
+bool fake_llc_at(const uint8_t *pd, int offset)
+{
+    frame_reader r(pd, offset);
+    return r.peek_be32() == 0u && r.peek_u8(4) == 0x11;
+}
+
+// The layout of a frame whose 14 header bytes from T were captured.
+tr_layout find_layout(const uint8_t *pd, int t)
 {
     tr_layout l{};
-    l.header = offset + tr_skip_repeated_header(pd);
-    int t = l.header;
-    l.frame_type = frame_u8(pd, t + 1) >> 6;
-    l.routed = (frame_u8(pd, t + 8) & 0x80) != 0;
-    int r = frame_u8(pd, t + 14) & 0x1F;
+    l.header = t;
+    frame_reader h(pd, t, TR_HEADER_LENGTH);
+    l.frame_type = *h.peek_u8(1) >> 6;
+    l.routed = (*h.peek_u8(8) & 0x80) != 0;
+    // The route field's length byte of a bare 14-byte header counts as 0.
+    int r = frame_reader(pd, t + TR_HEADER_LENGTH).peek_u8().value_or(0) & 0x1F;
     // The Linux 2.0.x driver clears the route bit but leaves the route field in place.
     if (!l.routed && r > 0)
-        l.routed = r == 2 || llc_header_at(pd, t + 14 + r);
+        l.routed = r == 2 || llc_header_at(pd, t + TR_HEADER_LENGTH + r);
     if (!l.routed)
         r = 0;
     l.rif_length = r;
@@ -139,7 +156,7 @@ tr_layout find_layout(const uint8_t *pd, int offset)
     if (l.frame_type == FRAME_LLC && (!l.routed || r == 2)) {
         if (llc_header_at(pd, t + 32)) {
             l.route_bytes = TR_LINUX_EMPTY_RIF;
-        } else if (frame_has_bytes(t + 35, 5) && frame_be32(pd, t + 35) == 0 && frame_u8(pd, t + 39) == 0x11) {
+        } else if (fake_llc_at(pd, t + 35)) {
             l.route_bytes = TR_LINUX_EMPTY_RIF;
             l.fake_llc = TR_LINUX_FAKE_LLC;
         }
@@ -148,46 +165,94 @@ tr_layout find_layout(const uint8_t *pd, int offset)
     return l;
 }
 
+// Where the header starts after the driver's repeated block, or -1 when no whole header is left
+// there.
+int header_start(const uint8_t *pd, int offset)
+{
+    int t = offset + tr_skip_repeated_header(pd);
+    return frame_has_bytes(t, TR_HEADER_LENGTH) ? t : -1;
+}
+
+// The ring-bridge path of a route field of rif_length bytes at offset + 14, all of them captured:
+// the first ring, then a bridge and a ring for every further descriptor.
+void tr_add_rif_segments(int rif_length, const uint8_t *pd, int offset, proto_node *tree)
+{
+    int extra = rif_length - TR_MAX_RIF;
+    int segment_bytes = std::max(std::min(rif_length, TR_MAX_RIF) - 2, 0);
+    frame_reader segments(pd, offset + 16, segment_bytes);
+    std::string text;
+    // A lone first ring still names the route; fewer than two bytes hold no ring at all.
+    if (std::optional<uint16_t> first = segments.be16()) {
+        char ring[8];
+        g_snprintf(ring, sizeof ring, "%03X", *first >> 4);
+        text = ring;
+        proto_tree_add_hidden_item(tree, hf_tr_rif_ring, segments.last(), 2, *first >> 4);
+    }
+    // Each pair: the bridge in the low nibble of one descriptor's second byte, then the next
+    // descriptor's ring; the pairs overlap by that byte.
+    for (frame_reader pairs(pd, offset + 17, std::max(segment_bytes - 1, 0)); pairs.has(3); pairs.skip(2)) {
+        int bridge = *pairs.peek_u8() & 0x0F;
+        int ring = *pairs.peek_be16(1) >> 4;
+        char pair[16];
+        g_snprintf(pair, sizeof pair, "-%01X-%03X", bridge, ring);
+        text += pair;
+        proto_tree_add_hidden_item(tree, hf_tr_rif_ring, pairs.offset() + 1, 2, ring);
+        proto_tree_add_hidden_item(tree, hf_tr_rif_bridge, pairs.offset(), 1, bridge);
+    }
+    proto_tree_add_item(tree, hf_tr_rif, offset + 16, segment_bytes, text.c_str());
+    if (extra > 0)
+        proto_tree_add_text(tree, offset + 44, extra, "Extra RIF bytes beyond spec: %d", extra);
+}
+
+// The route control bytes, each item only where its byte lies inside the route field, and the
+// ring-bridge path once the whole field was captured; descriptors cut short are raw data.
+void add_route_field(proto_node *tr_tree, const uint8_t *pd, const tr_layout &l)
+{
+    int rif = l.rif_length;
+    frame_reader route(pd, l.header + TR_HEADER_LENGTH, rif);
+    if (std::optional<uint8_t> control1 = route.u8()) {
+        proto_tree_add_item(tr_tree, hf_tr_rif_bytes, route.last(), 1, rif);
+        proto_tree_add_item(tr_tree, hf_tr_broadcast, route.last(), 1, *control1 & 0xE0);
+    }
+    if (std::optional<uint8_t> control2 = route.u8()) {
+        proto_tree_add_item(tr_tree, hf_tr_max_frame_size, route.last(), 1, (*control2 & 0x70) >> 4);
+        proto_tree_add_item(tr_tree, hf_tr_direction, route.last(), 1, *control2 & 0x80);
+    }
+    if (rif <= 2)
+        return;
+    if (route.cut_by_capture())
+        packet_rest_as_data(route, tr_tree);
+    else
+        tr_add_rif_segments(rif, pd, l.header, tr_tree);
+}
+
+// The header items; the 14 bytes at T were captured.
 void add_header(proto_node *tree, const uint8_t *pd, const tr_layout &l, const uint8_t *src_cleared)
 {
     int t = l.header;
     proto_node *item = proto_tree_add_item(tree, proto_tr, t, TR_HEADER_LENGTH + l.route_bytes);
     proto_node *tr_tree = proto_item_make_subtree(item, ett_token_ring);
-    uint8_t ac = frame_u8(pd, t);
-    proto_node *ac_item = proto_tree_add_item(tr_tree, hf_tr_ac, t, 1, ac);
-    proto_node *ac_tree = proto_item_make_subtree(ac_item, ett_token_ring_ac);
-    proto_tree_add_item(ac_tree, hf_tr_priority, t, 1, ac);
-    proto_tree_add_item(ac_tree, hf_tr_frame, t, 1, ac);
-    proto_tree_add_item(ac_tree, hf_tr_monitor_cnt, t, 1, ac);
-    proto_tree_add_item(ac_tree, hf_tr_priority_reservation, t, 1, ac);
-    uint8_t fc = frame_u8(pd, t + 1);
-    proto_node *fc_item = proto_tree_add_item(tr_tree, hf_tr_fc, t + 1, 1, fc);
-    proto_node *fc_tree = proto_item_make_subtree(fc_item, ett_token_ring_fc);
-    proto_tree_add_item(fc_tree, hf_tr_frame_type, t + 1, 1, fc);
-    proto_tree_add_item(fc_tree, hf_tr_frame_pcf, t + 1, 1, fc);
-    const uint8_t *dst = frame_ptr(pd, t + 2, 6);
-    const uint8_t *src = frame_ptr(pd, t + 8, 6);
-    proto_tree_add_item(tr_tree, hf_tr_dst, t + 2, 6, dst);
-    proto_tree_add_item(tr_tree, hf_tr_src, t + 8, 6, src);
-    proto_tree_add_hidden_item(tr_tree, hf_tr_addr, t + 2, 6, dst);
-    proto_tree_add_hidden_item(tr_tree, hf_tr_addr, t + 8, 6, src);
+    frame_reader r(pd, t, TR_HEADER_LENGTH);
+    frame_reader ac_bits = r;
+    proto_node *ac_tree = proto_item_make_subtree(field_add(tr_tree, hf_tr_ac, r).item, ett_token_ring_ac);
+    field_add_bits(ac_tree, ac_bits, {hf_tr_priority, hf_tr_frame, hf_tr_monitor_cnt, hf_tr_priority_reservation});
+    frame_reader fc_bits = r;
+    proto_node *fc_tree = proto_item_make_subtree(field_add(tr_tree, hf_tr_fc, r).item, ett_token_ring_fc);
+    field_add_bits(fc_tree, fc_bits, {hf_tr_frame_type, hf_tr_frame_pcf});
+    frame_reader addresses = r;
+    field_add(tr_tree, hf_tr_dst, r);
+    field_add(tr_tree, hf_tr_src, r);
+    field_add_hidden(tr_tree, hf_tr_addr, addresses);
+    field_add_hidden(tr_tree, hf_tr_addr, addresses);
+    // The route bit as the driver work-arounds decided it, and the source without it.
     proto_tree_add_item(tr_tree, hf_tr_sr, t + 8, 1, static_cast<uint32_t>(l.routed));
     proto_tree_add_hidden_item(tr_tree, hf_tr_src, t + 8, 6, src_cleared);
-    int r = l.rif_length;
-    if (l.routed) {
-        uint8_t control1 = frame_u8(pd, t + 14);
-        uint8_t control2 = frame_u8(pd, t + 15);
-        proto_tree_add_item(tr_tree, hf_tr_rif_bytes, t + 14, 1, r);
-        proto_tree_add_item(tr_tree, hf_tr_broadcast, t + 14, 1, control1 & 0xE0);
-        proto_tree_add_item(tr_tree, hf_tr_max_frame_size, t + 15, 1, (control2 & 0x70) >> 4);
-        proto_tree_add_item(tr_tree, hf_tr_direction, t + 15, 1, control2 & 0x80);
-        if (r > 2 && frame_has_bytes(t, r + TR_HEADER_LENGTH))
-            tr_add_rif_segments(r, pd, t, tr_tree);
-    }
-    if (l.route_bytes > r)
+    if (l.routed)
+        add_route_field(tr_tree, pd, l);
+    if (l.route_bytes > l.rif_length)
         proto_tree_add_text(tr_tree,
-                            t + TR_HEADER_LENGTH + r,
-                            l.route_bytes - r,
+                            t + TR_HEADER_LENGTH + l.rif_length,
+                            l.route_bytes - l.rif_length,
                             "Empty RIF from Linux 2.0.x driver. The sniffing NIC is also running a protocol stack.");
     if (l.fake_llc)
         proto_tree_add_text(tr_tree, t + 32, TR_LINUX_FAKE_LLC, "Linux 2.0.x fake LLC and SNAP header");
@@ -195,55 +260,18 @@ void add_header(proto_node *tree, const uint8_t *pd, const tr_layout &l, const u
 
 }  // namespace
 
-int tr_skip_repeated_header(const uint8_t *pd)
-{
-    for (int n = 1; n <= TR_MAX_REPEAT; n++) {
-        const uint8_t *block = frame_ptr(pd, 0, 2 * n);
-        if (block && std::memcmp(block, block + n, static_cast<size_t>(n)) == 0)
-            return n;
-    }
-    return 0;
-}
-
-void tr_add_rif_segments(int rif_length, const uint8_t *pd, int offset, proto_node *tree)
-{
-    int extra = rif_length - TR_MAX_RIF;
-    int segment_bytes = std::min(rif_length, TR_MAX_RIF) - 2;
-    int first = offset + 16;
-    std::string text;
-    if (segment_bytes >= 2) {
-        // A lone first ring still names the route; every further descriptor adds a bridge and a ring.
-        char ring[8];
-        g_snprintf(ring, sizeof ring, "%03X", frame_be16(pd, first) >> 4);
-        text = ring;
-        proto_tree_add_hidden_item(tree, hf_tr_rif_ring, first, 2, frame_be16(pd, first) >> 4);
-    }
-    for (int j = 1; j + 3 <= segment_bytes; j += 2) {
-        int bridge = frame_u8(pd, first + j) & 0x0F;
-        int ring = frame_be16(pd, first + j + 1) >> 4;
-        char pair[16];
-        g_snprintf(pair, sizeof pair, "-%01X-%03X", bridge, ring);
-        text += pair;
-        proto_tree_add_hidden_item(tree, hf_tr_rif_ring, first + j + 1, 2, ring);
-        proto_tree_add_hidden_item(tree, hf_tr_rif_bridge, first + j, 1, bridge);
-    }
-    proto_tree_add_item(tree, hf_tr_rif, first, segment_bytes, text.c_str());
-    if (extra > 0)
-        proto_tree_add_text(tree, offset + 44, extra, "Extra RIF bytes beyond spec: %d", extra);
-}
-
 void register_tr()
 {
     static field_reg fields[] = {
-        {&hf_tr_ac, {"Access Control", "tr.ac", FT_UINT8, DISPLAY_HEX, nullptr, 0, ""}},
-        {&hf_tr_priority, {"Priority", "tr.priority", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0xE0, ""}},
-        {&hf_tr_frame, {"Frame", "tr.frame", FT_BOOLEAN, 8, &frame_texts, 0x10, ""}},
-        {&hf_tr_monitor_cnt, {"Monitor Count", "tr.monitor_cnt", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0x08, ""}},
+        {&hf_tr_ac, {"Access Control", "tr.ac", FT_UINT8, DISPLAY_HEX}},
+        {&hf_tr_priority, {"Priority", "tr.priority", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0xE0}},
+        {&hf_tr_frame, {"Frame", "tr.frame", FT_BOOLEAN, 8, &frame_texts, 0x10}},
+        {&hf_tr_monitor_cnt, {"Monitor Count", "tr.monitor_cnt", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0x08}},
         {&hf_tr_priority_reservation,
-         {"Priority Reservation", "tr.priority_reservation", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0x07, ""}},
-        {&hf_tr_fc, {"Frame Control", "tr.fc", FT_UINT8, DISPLAY_HEX, nullptr, 0, ""}},
-        {&hf_tr_frame_type, {"Frame Type", "tr.frame_type", FT_UINT8, DISPLAY_DECIMAL, tr_frame_type_names, 0xC0, ""}},
-        {&hf_tr_frame_pcf, {"Frame PCF", "tr.frame_pcf", FT_UINT8, DISPLAY_DECIMAL, pcf_names, 0x0F, ""}},
+         {"Priority Reservation", "tr.priority_reservation", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0x07}},
+        {&hf_tr_fc, {"Frame Control", "tr.fc", FT_UINT8, DISPLAY_HEX}},
+        {&hf_tr_frame_type, {"Frame Type", "tr.frame_type", FT_UINT8, DISPLAY_DECIMAL, tr_frame_type_names, 0xC0}},
+        {&hf_tr_frame_pcf, {"Frame PCF", "tr.frame_pcf", FT_UINT8, DISPLAY_DECIMAL, pcf_names, 0x0F}},
         {&hf_tr_dst, {"Destination", "tr.dst", FT_ETHER, DISPLAY_NONE, nullptr, 0, "Destination Hardware Address"}},
         {&hf_tr_src, {"Source", "tr.src", FT_ETHER, DISPLAY_NONE, nullptr, 0, "Source Hardware Address"}},
         {&hf_tr_addr,
@@ -272,13 +300,13 @@ void register_tr()
           0,
           "Type of Token-Ring Broadcast"}},
         {&hf_tr_max_frame_size,
-         {"Maximum Frame Size", "tr.max_frame_size", FT_UINT8, DISPLAY_DECIMAL, max_frame_size_names, 0, ""}},
+         {"Maximum Frame Size", "tr.max_frame_size", FT_UINT8, DISPLAY_DECIMAL, max_frame_size_names}},
         {&hf_tr_direction,
          {"Direction", "tr.direction", FT_UINT8, DISPLAY_DECIMAL, direction_names, 0, "Direction of RIF"}},
         {&hf_tr_rif,
          {"Ring-Bridge Pairs", "tr.rif", FT_STRING, DISPLAY_NONE, nullptr, 0, "String representing Ring-Bridge Pairs"}},
-        {&hf_tr_rif_ring, {"RIF Ring", "tr.rif.ring", FT_UINT16, DISPLAY_HEX, nullptr, 0, ""}},
-        {&hf_tr_rif_bridge, {"RIF Bridge", "tr.rif.bridge", FT_UINT8, DISPLAY_HEX, nullptr, 0, ""}},
+        {&hf_tr_rif_ring, {"RIF Ring", "tr.rif.ring", FT_UINT16, DISPLAY_HEX}},
+        {&hf_tr_rif_bridge, {"RIF Bridge", "tr.rif.bridge", FT_UINT8, DISPLAY_HEX}},
     };
     static int *subtrees[] = {&ett_token_ring, &ett_token_ring_ac, &ett_token_ring_fc};
     proto_tr = proto_declare_protocol("Token-Ring", "tr");
@@ -290,16 +318,18 @@ void dissect_tr(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
     // dstate points here while the frame is decoded and its columns filled.
     static uint8_t src_cleared[6];
-    tr_layout l = find_layout(pd, offset);
-    // A repeated block must leave a whole header after it.
-    if (!frame_has_bytes(offset, TR_HEADER_LENGTH) || !frame_has_bytes(l.header, TR_HEADER_LENGTH)) {
+    if (!packet_need_bytes(pd, offset, TR_HEADER_LENGTH, fd, tree))
+        return;
+    int t = header_start(pd, offset);
+    if (t < 0) {
         dissect_data(pd, offset, fd, tree);
         return;
     }
-    int t = l.header;
-    frame_copy(pd, t + 8, 6, src_cleared);
+    tr_layout l = find_layout(pd, t);
+    frame_reader addresses(pd, t + 2, 12);
+    const uint8_t *dst = addresses.bytes(6);
+    std::memcpy(src_cleared, addresses.bytes(6), sizeof src_cleared);
     src_cleared[0] &= 0x7F;
-    const uint8_t *dst = frame_ptr(pd, t + 2, 6);
     net_address_set(&dstate.dl_src, ADDR_ETHER, 6, src_cleared);
     net_address_set(&dstate.src, ADDR_ETHER, 6, src_cleared);
     net_address_set(&dstate.dl_dst, ADDR_ETHER, 6, dst);
@@ -308,6 +338,7 @@ void dissect_tr(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
     packet_column_set_format(fd, COLFMT_INFO, "Token-Ring %s", frame_type_texts[l.frame_type]);
     if (tree)
         add_header(tree, pd, l, src_cleared);
+    // A header with nothing after it shows no payload at all.
     if (!frame_has_bytes(l.payload, 1))
         return;
     switch (l.frame_type) {
@@ -325,11 +356,12 @@ void dissect_tr(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 
 void tr_count_packet(const uint8_t *pd, int offset, capture_tally *tally)
 {
-    if (!frame_has_bytes(offset, TR_HEADER_LENGTH)) {
+    int t = frame_has_bytes(offset, TR_HEADER_LENGTH) ? header_start(pd, offset) : -1;
+    if (t < 0) {
         tally->other++;
         return;
     }
-    tr_layout l = find_layout(pd, offset);
+    tr_layout l = find_layout(pd, t);
     if (l.frame_type == FRAME_LLC)
         llc_count_packet(pd, l.payload, tally);
     else

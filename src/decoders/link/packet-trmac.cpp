@@ -1,12 +1,9 @@
 // Token Ring MAC frames: the major vector and its subvectors.
-#include <algorithm>
-
 #include "column.h"
+#include "decode-limits.h"
 #include "decoder-entries.h"
-#include "frame-bytes.h"
+#include "field-add.h"
 #include "value-text.h"
-
-int trmac_dissect_subvector(const uint8_t *pd, int offset, proto_node *tree);
 
 namespace {
 
@@ -79,76 +76,105 @@ int ett_tr_mac = 0;
 int ett_tr_ierr_cnt = 0;
 int ett_tr_nerr_cnt = 0;
 
-// Five one-byte error counts after the length and type bytes, under their sum.
-void add_error_counts(proto_node *tree, const uint8_t *pd, int offset, int length, int sum_field,
-                      const int *const count_fields[5], int subtree_id)
+// Bytes of value a subvector type needs after its length and type bytes.
+int value_width(int type)
 {
-    uint32_t sum = 0;
-    for (int i = 0; i < 5; i++)
-        sum += frame_u8(pd, offset + 2 + i);
-    proto_node *item = proto_tree_add_item(tree, sum_field, offset + 1, length, sum);
-    proto_node *counts = proto_item_make_subtree(item, subtree_id);
-    for (int i = 0; i < 5; i++)
-        proto_tree_add_item(counts, *count_fields[i], offset + 2 + i, 1, frame_u8(pd, offset + 2 + i));
+    switch (type) {
+    case 0x02:
+    case 0x0A:
+    case 0x20:  // two 32-bit words, the second two bytes after the first
+        return 6;
+    case 0x04:
+    case 0x0B:
+    case 0x2B:
+    case 0x2C:
+        return 4;
+    case 0x2D:
+    case 0x2E:
+        return 5;
+    case 0x01:
+    case 0x03:
+    case 0x05:
+    case 0x06:
+    case 0x07:
+    case 0x09:
+    case 0x21:
+    case 0x2A:
+    case 0x30:
+        return 2;
+    default:
+        return 0;
+    }
 }
 
-}  // namespace
-
-int trmac_dissect_subvector(const uint8_t *pd, int offset, proto_node *tree)
+// Five one-byte error counts under their sum, which covers the subvector from its type byte on.
+void add_error_counts(proto_node *tree, frame_reader &value, int at, int length, int sum_field,
+                      const int *const count_fields[5], int subtree_id)
 {
-    int length = frame_u8(pd, offset);
-    int type = frame_u8(pd, offset + 1);
-    int at = offset + 1;
-    int item_length = std::max(length - 1, 0);
-    uint16_t v16 = frame_be16(pd, offset + 2);
-    uint32_t v32 = frame_be32(pd, offset + 2);
-    proto_tree_add_hidden_item(tree, hf_trmac_sv, at, 1, type);
-    switch (type) {
+    frame_reader counts = value;
+    uint32_t sum = 0;
+    for (int i = 0; i < 5; i++)
+        sum += *value.u8();
+    proto_node *item = proto_tree_add_item(tree, sum_field, at, length, sum);
+    proto_node *counts_tree = proto_item_make_subtree(item, subtree_id);
+    for (int i = 0; i < 5; i++)
+        field_add(counts_tree, *count_fields[i], counts);
+}
+
+// One subvector, read from its own bytes only: FALSE, with nothing added, when its type or the
+// value its type needs is not inside its length and the captured bytes.
+int trmac_dissect_subvector(frame_reader sv, proto_node *tree)
+{
+    int length = *sv.u8();
+    std::optional<uint8_t> type = sv.u8();
+    if (!type || !sv.has(value_width(*type)))
+        return FALSE;
+    int at = sv.last();
+    int item_length = length - 1;
+    // The value's reads below cannot fail: value_width said how much of it each type needs.
+    auto v16 = [&sv] { return *sv.peek_be16(); };
+    auto v32 = [&sv] { return *sv.peek_be32(); };
+    proto_tree_add_hidden_item(tree, hf_trmac_sv, at, 1, *type);
+    switch (*type) {
     case 0x01:
-        if (v16 < 4)
-            proto_tree_add_text(tree, at, item_length, "Beacon Type: %s", beacon_type_texts[v16]);
+        if (v16() < 4)
+            proto_tree_add_text(tree, at, item_length, "Beacon Type: %s", beacon_type_texts[v16()]);
         else
-            proto_tree_add_text(tree, at, item_length, "Beacon Type: Illegal value: %d", v16);
+            proto_tree_add_text(tree, at, item_length, "Beacon Type: Illegal value: %d", v16());
         break;
     case 0x02:
-    case 0x0A: {
-        // An address cut short is not shown.
-        const uint8_t *address = frame_ptr(pd, offset + 2, 6);
-        if (!address)
-            break;
-        if (type == 0x02)
-            proto_tree_add_item(tree, hf_trmac_naun, at, item_length, address);
-        else
-            proto_tree_add_text(
-                tree, at, item_length, "Address of Last Neighbor Notification: %s", packet_ether_text(address));
+        proto_tree_add_item(tree, hf_trmac_naun, at, item_length, sv.bytes(6));
         break;
-    }
     case 0x03:
-        proto_tree_add_text(tree, at, item_length, "Local Ring Number: 0x%04X (%d)", v16, v16);
+        proto_tree_add_text(tree, at, item_length, "Local Ring Number: 0x%04X (%d)", v16(), v16());
         break;
     case 0x04:
-        proto_tree_add_text(tree, at, item_length, "Assign Physical Location: 0x%08X", v32);
+        proto_tree_add_text(tree, at, item_length, "Assign Physical Location: 0x%08X", v32());
         break;
     case 0x05:
-        proto_tree_add_text(tree, at, item_length, "Soft Error Report Value: %d ms", v16 * 10);
+        proto_tree_add_text(tree, at, item_length, "Soft Error Report Value: %d ms", v16() * 10);
         break;
     case 0x06:
-        proto_tree_add_text(tree, at, item_length, "Enabled Function Classes: %04X", v16);
+        proto_tree_add_text(tree, at, item_length, "Enabled Function Classes: %04X", v16());
         break;
     case 0x07:
-        proto_tree_add_text(tree, at, item_length, "Allowed Access Priority: %04X", v16);
+        proto_tree_add_text(tree, at, item_length, "Allowed Access Priority: %04X", v16());
         break;
     case 0x09:
-        proto_tree_add_text(tree, at, item_length, "Correlator: %04X", v16);
+        proto_tree_add_text(tree, at, item_length, "Correlator: %04X", v16());
+        break;
+    case 0x0A:
+        proto_tree_add_text(
+            tree, at, item_length, "Address of Last Neighbor Notification: %s", packet_ether_text(sv.bytes(6)));
         break;
     case 0x0B:
-        proto_tree_add_text(tree, at, item_length, "Physical Location: 0x%08X", v32);
+        proto_tree_add_text(tree, at, item_length, "Physical Location: 0x%08X", v32());
         break;
     case 0x20:
-        proto_tree_add_text(tree, at, item_length, "Response Code: 0x%04X 0x%04X", v32, frame_be32(pd, offset + 4));
+        proto_tree_add_text(tree, at, item_length, "Response Code: 0x%04X 0x%04X", v32(), *sv.peek_be32(2));
         break;
     case 0x21:
-        proto_tree_add_text(tree, at, item_length, "Reserved: 0x%04X", v16);
+        proto_tree_add_text(tree, at, item_length, "Reserved: 0x%04X", v16());
         break;
     case 0x22:
         proto_tree_add_text(tree, at, item_length, "Product Instance ID: ...");
@@ -163,7 +189,7 @@ int trmac_dissect_subvector(const uint8_t *pd, int offset, proto_node *tree)
                             at,
                             item_length,
                             "%s: ... (%d byte%s)",
-                            type == 0x26 ? "Wrap Data" : "Frame Forward",
+                            *type == 0x26 ? "Wrap Data" : "Frame Forward",
                             data_length,
                             data_length == 1 ? "" : "s");
         break;
@@ -172,13 +198,13 @@ int trmac_dissect_subvector(const uint8_t *pd, int offset, proto_node *tree)
         proto_tree_add_text(tree, at, item_length, "Ring Station Status Subvector: ...");
         break;
     case 0x2A:
-        proto_tree_add_text(tree, at, item_length, "Transmit Status Code: %04X", v16);
+        proto_tree_add_text(tree, at, item_length, "Transmit Status Code: %04X", v16());
         break;
     case 0x2B:
-        proto_tree_add_text(tree, at, item_length, "Group Address: %08X", v32);
+        proto_tree_add_text(tree, at, item_length, "Group Address: %08X", v32());
         break;
     case 0x2C:
-        proto_tree_add_text(tree, at, item_length, "Functional Address: %08X", v32);
+        proto_tree_add_text(tree, at, item_length, "Functional Address: %08X", v32());
         break;
     case 0x2D: {
         static const int *const fields[5] = {&hf_trmac_errors_line,
@@ -186,7 +212,7 @@ int trmac_dissect_subvector(const uint8_t *pd, int offset, proto_node *tree)
                                              &hf_trmac_errors_burst,
                                              &hf_trmac_errors_ac,
                                              &hf_trmac_errors_abort};
-        add_error_counts(tree, pd, offset, item_length, hf_trmac_errors_iso, fields, ett_tr_ierr_cnt);
+        add_error_counts(tree, sv, at, item_length, hf_trmac_errors_iso, fields, ett_tr_ierr_cnt);
         break;
     }
     case 0x2E: {
@@ -195,44 +221,44 @@ int trmac_dissect_subvector(const uint8_t *pd, int offset, proto_node *tree)
                                              &hf_trmac_errors_fc,
                                              &hf_trmac_errors_freq,
                                              &hf_trmac_errors_token};
-        add_error_counts(tree, pd, offset, item_length, hf_trmac_errors_noniso, fields, ett_tr_nerr_cnt);
+        add_error_counts(tree, sv, at, item_length, hf_trmac_errors_noniso, fields, ett_tr_nerr_cnt);
         break;
     }
     case 0x30:
-        proto_tree_add_text(tree, at, item_length, "Error Code: %04X", v16);
+        proto_tree_add_text(tree, at, item_length, "Error Code: %04X", v16());
         break;
     default:
-        proto_tree_add_text(tree, at, 1, "Unknown Sub-Vector: 0x%02X", type);
+        proto_tree_add_text(tree, at, 1, "Unknown Sub-Vector: 0x%02X", *type);
         break;
     }
-    return length;
+    return TRUE;
 }
+
+}  // namespace
 
 void register_trmac()
 {
     static field_reg fields[] = {
-        {&hf_trmac_mv, {"Major Vector", "trmac.mvec", FT_UINT8, DISPLAY_HEX, trmac_major_vector_names, 0, ""}},
-        {&hf_trmac_length, {"Total Length", "trmac.length", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_trmac_srcclass, {"Source Class", "trmac.srcclass", FT_UINT8, DISPLAY_HEX, trmac_class_names, 0, ""}},
-        {&hf_trmac_dstclass, {"Destination Class", "trmac.dstclass", FT_UINT8, DISPLAY_HEX, trmac_class_names, 0, ""}},
-        {&hf_trmac_sv, {"Sub-Vector", "trmac.svec", FT_UINT8, DISPLAY_HEX, nullptr, 0, ""}},
-        {&hf_trmac_errors_iso, {"Isolating Errors", "trmac.errors.iso", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_trmac_errors_line, {"Line Errors", "trmac.errors.line", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_trmac_errors_internal,
-         {"Internal Errors", "trmac.errors.internal", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_trmac_errors_burst, {"Burst Errors", "trmac.errors.burst", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_trmac_errors_ac, {"A/C Errors", "trmac.errors.ac", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
+        {&hf_trmac_mv, {"Major Vector", "trmac.mvec", FT_UINT8, DISPLAY_HEX, trmac_major_vector_names}},
+        {&hf_trmac_length, {"Total Length", "trmac.length", FT_UINT8, DISPLAY_DECIMAL}},
+        {&hf_trmac_srcclass, {"Source Class", "trmac.srcclass", FT_UINT8, DISPLAY_HEX, trmac_class_names}},
+        {&hf_trmac_dstclass, {"Destination Class", "trmac.dstclass", FT_UINT8, DISPLAY_HEX, trmac_class_names}},
+        {&hf_trmac_sv, {"Sub-Vector", "trmac.svec", FT_UINT8, DISPLAY_HEX}},
+        {&hf_trmac_errors_iso, {"Isolating Errors", "trmac.errors.iso", FT_UINT16, DISPLAY_DECIMAL}},
+        {&hf_trmac_errors_line, {"Line Errors", "trmac.errors.line", FT_UINT8, DISPLAY_DECIMAL}},
+        {&hf_trmac_errors_internal, {"Internal Errors", "trmac.errors.internal", FT_UINT8, DISPLAY_DECIMAL}},
+        {&hf_trmac_errors_burst, {"Burst Errors", "trmac.errors.burst", FT_UINT8, DISPLAY_DECIMAL}},
+        {&hf_trmac_errors_ac, {"A/C Errors", "trmac.errors.ac", FT_UINT8, DISPLAY_DECIMAL}},
         {&hf_trmac_errors_abort,
-         {"Abort Delimiter Transmitted Errors", "trmac.errors.abort", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_trmac_errors_noniso,
-         {"Non-Isolating Errors", "trmac.errors.noniso", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_trmac_errors_lost, {"Lost Frame Errors", "trmac.errors.lost", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
+         {"Abort Delimiter Transmitted Errors", "trmac.errors.abort", FT_UINT8, DISPLAY_DECIMAL}},
+        {&hf_trmac_errors_noniso, {"Non-Isolating Errors", "trmac.errors.noniso", FT_UINT16, DISPLAY_DECIMAL}},
+        {&hf_trmac_errors_lost, {"Lost Frame Errors", "trmac.errors.lost", FT_UINT8, DISPLAY_DECIMAL}},
         {&hf_trmac_errors_congestion,
-         {"Receiver Congestion Errors", "trmac.errors.congestion", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_trmac_errors_fc, {"Frame-Copied Errors", "trmac.errors.fc", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_trmac_errors_freq, {"Frequency Errors", "trmac.errors.freq", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_trmac_errors_token, {"Token Errors", "trmac.errors.token", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_trmac_naun, {"NAUN", "trmac.naun", FT_ETHER, DISPLAY_DECIMAL, nullptr, 0, ""}},
+         {"Receiver Congestion Errors", "trmac.errors.congestion", FT_UINT8, DISPLAY_DECIMAL}},
+        {&hf_trmac_errors_fc, {"Frame-Copied Errors", "trmac.errors.fc", FT_UINT8, DISPLAY_DECIMAL}},
+        {&hf_trmac_errors_freq, {"Frequency Errors", "trmac.errors.freq", FT_UINT8, DISPLAY_DECIMAL}},
+        {&hf_trmac_errors_token, {"Token Errors", "trmac.errors.token", FT_UINT8, DISPLAY_DECIMAL}},
+        {&hf_trmac_naun, {"NAUN", "trmac.naun", FT_ETHER, DISPLAY_DECIMAL}},
     };
     static int *subtrees[] = {&ett_tr_mac, &ett_tr_ierr_cnt, &ett_tr_nerr_cnt};
     proto_trmac = proto_declare_protocol("Token-Ring Media Access Control", "trmac");
@@ -242,12 +268,11 @@ void register_trmac()
 
 void dissect_trmac(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
-    if (!frame_has_bytes(offset, MAJOR_VECTOR_HEADER)) {
-        dissect_data(pd, offset, fd, tree);
+    if (!packet_need_bytes(pd, offset, MAJOR_VECTOR_HEADER, fd, tree))
         return;
-    }
-    int length = frame_be16(pd, offset);
-    uint8_t command = frame_u8(pd, offset + 3);
+    frame_reader r(pd, offset, MAJOR_VECTOR_HEADER);
+    int length = *r.peek_be16();
+    uint8_t command = *r.peek_u8(3);
     packet_column_set_text(fd, COLFMT_PROTOCOL, "TR MAC");
     const char *name = packet_value_name(command, trmac_major_vector_names);
     if (name)
@@ -260,15 +285,23 @@ void dissect_trmac(const uint8_t *pd, int offset, frame_data *fd, proto_node *tr
     proto_node *mac_tree = proto_item_make_subtree(item, ett_tr_mac);
     proto_tree_add_item(mac_tree, hf_trmac_mv, offset + 3, 1, command);
     proto_tree_add_uint_labelled(mac_tree, hf_trmac_length, offset, 2, length, "Total Length: %d bytes", length);
-    uint8_t classes = frame_u8(pd, offset + 2);
+    uint8_t classes = *r.peek_u8(2);
     proto_tree_add_item(mac_tree, hf_trmac_srcclass, offset + 2, 1, classes & 0x0F);
     proto_tree_add_item(mac_tree, hf_trmac_dstclass, offset + 2, 1, classes >> 4);
-    // The walk ends at the vector's length, at the captured bytes, or at a subvector of length 0.
-    int walked = 0;
-    while (walked < length - MAJOR_VECTOR_HEADER && frame_has_bytes(offset + MAJOR_VECTOR_HEADER + walked, 2)) {
-        int sv_length = trmac_dissect_subvector(pd, offset + MAJOR_VECTOR_HEADER + walked, mac_tree);
-        if (sv_length == 0)
+    // A vector no longer than its own header has no subvectors.
+    if (length <= MAJOR_VECTOR_HEADER)
+        return;
+    // Each subvector is an element of its own inside the vector. The walk ends at the captured
+    // bytes, and at a subvector that cannot be right (shorter than its length and type bytes,
+    // running past the vector, or too short for its value): the rest of the vector is raw data.
+    frame_reader walk(pd, offset + MAJOR_VECTOR_HEADER, length - MAJOR_VECTOR_HEADER);
+    while (!walk.done()) {
+        frame_reader here = walk.rest();
+        int sv_length = *walk.peek_u8();
+        frame_reader sv = walk.sub(sv_length);
+        if (sv_length < 2 || !sv.fits() || !trmac_dissect_subvector(sv, mac_tree)) {
+            packet_rest_as_data(here, mac_tree);
             break;
-        walked += sv_length;
+        }
     }
 }

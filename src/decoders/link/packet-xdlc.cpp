@@ -1,8 +1,7 @@
 // Reading and showing the HDLC-family control field.
-#include "decoder-entries.h"
-
 #include "column.h"
-#include "frame-bytes.h"
+#include "decoder-entries.h"
+#include "frame-reader.h"
 
 namespace {
 
@@ -132,19 +131,24 @@ void add_bits(proto_node *tree, int offset, int length, const char *text)
 
 int xdlc_read_control(const uint8_t *pd, int offset, int, int is_extended)
 {
-    int control = frame_u8(pd, offset);
-    if (is_extended && !xdlc_is_u_frame(control))
-        control |= frame_u8(pd, offset + 1) << 8;
-    return control;
+    frame_reader r(pd, offset);
+    std::optional<uint8_t> first = r.peek_u8();
+    if (!first)
+        return -1;
+    if (!is_extended || xdlc_is_u_frame(*first))
+        return *first;
+    // Extended I and S frames: the first byte is the low one.
+    std::optional<uint16_t> both = r.peek_le16();
+    return both ? *both : -1;
 }
 
 int xdlc_decode_control(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree, int hf_control,
                         int ett_control, int is_response, int is_extended)
 {
     int control = xdlc_read_control(pd, offset, is_response, is_extended);
-    int length = xdlc_control_length(control, is_extended);
-    if (!frame_has_bytes(offset, length))
+    if (control < 0)
         return control;
+    int length = xdlc_control_length(control, is_extended);
     int width = length * 8;
     char info[80];
 

@@ -1,12 +1,12 @@
 // Address resolution: ARP, RARP and Inverse ARP in their common layout, and the ATM ARP of
 // classical IP over ATM.
-#include "decoder-entries.h"
-
 #include <string>
 
 #include "column.h"
+#include "decode-limits.h"
+#include "decoder-entries.h"
 #include "dispatch.h"
-#include "frame-bytes.h"
+#include "field-add.h"
 
 namespace {
 
@@ -126,11 +126,33 @@ void set_protocol_column(frame_data *fd, uint16_t op, const char *plain, const c
     }
 }
 
-// Hex of captured bytes, or nothing when they are not all there.
-const char *hex_at(const uint8_t *pd, int offset, int length)
+// One address of a packet: its bytes (all captured), where they are and how many.
+struct arp_address {
+    const uint8_t *bytes;
+    int offset;
+    int length;
+};
+
+arp_address take_address(frame_reader &r, int length)
 {
-    const uint8_t *bytes = frame_ptr(pd, offset, length);
-    return bytes ? packet_bytes_text(bytes, length) : "";
+    const uint8_t *bytes = r.bytes(length);
+    return {bytes, r.last(), length};
+}
+
+// The address's item "<name>: <text>", when it has any bytes.
+void add_address_item(proto_node *tree, int hf, const arp_address &a, const char *name, const std::string &text)
+{
+    if (a.length != 0)
+        proto_tree_add_bytes_labelled(tree, hf, a.offset, a.length, a.bytes, "%s: %s", name, text.c_str());
+}
+
+// A text item "<name>: <hex>" over the next length bytes of r; FALSE when they are not all there.
+bool add_hex(proto_node *tree, frame_reader &r, int length, const char *name)
+{
+    const uint8_t *bytes = r.bytes(length);
+    if (bytes)
+        proto_tree_add_text(tree, r.last(), length, "%s: %s", name, packet_bytes_text(bytes, length));
+    return bytes != nullptr;
 }
 
 // An ATM number item: E.164 digits as a string, else an NSAP address with its parts below it.
@@ -138,7 +160,7 @@ void arp_add_atm_number(const uint8_t *pd, int offset, uint8_t type_and_length, 
                         proto_node *tree)
 {
     int length = type_and_length & ATM_LENGTH_MASK;
-    const uint8_t *bytes = frame_ptr(pd, offset, length);
+    const uint8_t *bytes = frame_reader(pd, offset, length).bytes(length);
     if (!bytes)
         return;
     if (type_and_length & ATM_E164) {
@@ -203,70 +225,75 @@ const char *arp_atm_subaddress_text(const uint8_t *bytes, int length)
 
 void arp_dissect_atm_nsap(const uint8_t *pd, int offset, int length, proto_node *tree)
 {
-    uint8_t afi = frame_u8(pd, offset);
-    switch (afi) {
+    frame_reader r(pd, offset, length);
+    std::optional<uint8_t> afi = r.u8();
+    if (!afi)
+        return;
+    bool shown;
+    switch (*afi) {
     case 0x39:  // DCC
     case 0xBD:  // DCC group
     case 0x47:  // ICD
     case 0xC5:  // ICD group
-        proto_tree_add_text(tree,
-                            offset,
-                            3,
-                            "%s%s: 0x%04X",
-                            (afi == 0x39 || afi == 0xBD) ? "Data Country Code" : "International Code Designator",
-                            (afi == 0xBD || afi == 0xC5) ? " (group)" : "",
-                            frame_be16(pd, offset + 1));
-        proto_tree_add_text(tree, offset + 3, 10, "High Order DSP: %s", hex_at(pd, offset + 3, 10));
-        proto_tree_add_text(tree, offset + 13, 6, "End System Identifier: %s", hex_at(pd, offset + 13, 6));
-        proto_tree_add_text(tree, offset + 19, 1, "Selector: 0x%02X", frame_u8(pd, offset + 19));
-        break;
-    case 0x45:  // E.164
-    case 0xC3:  // E.164 group
-        proto_tree_add_text(
-            tree, offset, 9, "E.164 ISDN%s: %s", afi == 0xC3 ? " (group)" : "", hex_at(pd, offset + 1, 8));
-        proto_tree_add_text(tree, offset + 9, 4, "High Order DSP: %s", hex_at(pd, offset + 9, 4));
-        proto_tree_add_text(tree, offset + 13, 6, "End System Identifier: %s", hex_at(pd, offset + 13, 6));
-        proto_tree_add_text(tree, offset + 19, 1, "Selector: 0x%02X", frame_u8(pd, offset + 19));
-        break;
-    default:
-        proto_tree_add_text(tree, offset, 1, "Unknown AFI: 0x%02X", afi);
-        proto_tree_add_text(tree, offset + 1, length - 1, "Rest of address: %s", hex_at(pd, offset + 1, length - 1));
+    {
+        std::optional<uint16_t> code = r.be16();
+        if (code)
+            proto_tree_add_text(tree,
+                                offset,
+                                3,
+                                "%s%s: 0x%04X",
+                                (*afi == 0x39 || *afi == 0xBD) ? "Data Country Code" : "International Code Designator",
+                                (*afi == 0xBD || *afi == 0xC5) ? " (group)" : "",
+                                *code);
+        shown = code && add_hex(tree, r, 10, "High Order DSP") && add_hex(tree, r, 6, "End System Identifier") &&
+                field_add_text(tree, r, 1, "Selector: 0x%02X");
         break;
     }
+    case 0x45:  // E.164
+    case 0xC3:  // E.164 group
+    {
+        const uint8_t *isdn = r.bytes(8);
+        if (isdn)
+            proto_tree_add_text(
+                tree, offset, 9, "E.164 ISDN%s: %s", *afi == 0xC3 ? " (group)" : "", packet_bytes_text(isdn, 8));
+        shown = isdn && add_hex(tree, r, 4, "High Order DSP") && add_hex(tree, r, 6, "End System Identifier") &&
+                field_add_text(tree, r, 1, "Selector: 0x%02X");
+        break;
+    }
+    default:
+        proto_tree_add_text(tree, offset, 1, "Unknown AFI: 0x%02X", *afi);
+        shown = add_hex(tree, r, length - 1, "Rest of address");
+        break;
+    }
+    // A part the address's length or the capture cuts short.
+    if (!shown)
+        packet_rest_as_data(r, tree);
 }
 
 void register_arp()
 {
     static field_reg fields[] = {
-        {&hf_arp_hard_type, {"Hardware type", "arp.hw.type", FT_UINT16, DISPLAY_HEX, arp_hw_type_names, 0, ""}},
-        {&hf_arp_proto_type, {"Protocol type", "arp.proto.type", FT_UINT16, DISPLAY_HEX, ethertype_names, 0, ""}},
-        {&hf_arp_hard_size, {"Hardware size", "arp.hw.size", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_atmarp_shtl,
-         {"Sender ATM number type and length", "arp.src.htl", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_atmarp_ssl, {"Sender ATM subaddress length", "arp.src.slen", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_arp_proto_size, {"Protocol size", "arp.proto.size", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_arp_opcode, {"Opcode", "arp.opcode", FT_UINT16, DISPLAY_HEX, arp_opcode_names, 0, ""}},
-        {&hf_atmarp_spln, {"Sender protocol size", "arp.src.pln", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_atmarp_thtl,
-         {"Target ATM number type and length", "arp.dst.htl", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_atmarp_tsl, {"Target ATM subaddress length", "arp.dst.slen", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_atmarp_tpln, {"Target protocol size", "arp.dst.pln", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_arp_src_ether, {"Sender hardware address", "arp.src.hw", FT_BYTES, DISPLAY_NONE, nullptr, 0, ""}},
-        {&hf_atmarp_src_atm_num_e164,
-         {"Sender ATM number (E.164)", "arp.src.atm_num_e164", FT_STRING, DISPLAY_NONE, nullptr, 0, ""}},
-        {&hf_atmarp_src_atm_num_nsap,
-         {"Sender ATM number (NSAP)", "arp.src.atm_num_nsap", FT_BYTES, DISPLAY_NONE, nullptr, 0, ""}},
-        {&hf_atmarp_src_atm_subaddr,
-         {"Sender ATM subaddress", "arp.src.atm_subaddr", FT_BYTES, DISPLAY_NONE, nullptr, 0, ""}},
-        {&hf_arp_src_proto, {"Sender protocol address", "arp.src.proto", FT_BYTES, DISPLAY_NONE, nullptr, 0, ""}},
-        {&hf_arp_dst_ether, {"Target hardware address", "arp.dst.hw", FT_BYTES, DISPLAY_NONE, nullptr, 0, ""}},
-        {&hf_atmarp_dst_atm_num_e164,
-         {"Target ATM number (E.164)", "arp.dst.atm_num_e164", FT_STRING, DISPLAY_NONE, nullptr, 0, ""}},
-        {&hf_atmarp_dst_atm_num_nsap,
-         {"Target ATM number (NSAP)", "arp.dst.atm_num_nsap", FT_BYTES, DISPLAY_NONE, nullptr, 0, ""}},
-        {&hf_atmarp_dst_atm_subaddr,
-         {"Target ATM subaddress", "arp.dst.atm_subaddr", FT_BYTES, DISPLAY_NONE, nullptr, 0, ""}},
-        {&hf_arp_dst_proto, {"Target protocol address", "arp.dst.proto", FT_BYTES, DISPLAY_NONE, nullptr, 0, ""}},
+        {&hf_arp_hard_type, {"Hardware type", "arp.hw.type", FT_UINT16, DISPLAY_HEX, arp_hw_type_names}},
+        {&hf_arp_proto_type, {"Protocol type", "arp.proto.type", FT_UINT16, DISPLAY_HEX, ethertype_names}},
+        {&hf_arp_hard_size, {"Hardware size", "arp.hw.size", FT_UINT8, DISPLAY_DECIMAL}},
+        {&hf_atmarp_shtl, {"Sender ATM number type and length", "arp.src.htl", FT_UINT8, DISPLAY_DECIMAL}},
+        {&hf_atmarp_ssl, {"Sender ATM subaddress length", "arp.src.slen", FT_UINT8, DISPLAY_DECIMAL}},
+        {&hf_arp_proto_size, {"Protocol size", "arp.proto.size", FT_UINT8, DISPLAY_DECIMAL}},
+        {&hf_arp_opcode, {"Opcode", "arp.opcode", FT_UINT16, DISPLAY_HEX, arp_opcode_names}},
+        {&hf_atmarp_spln, {"Sender protocol size", "arp.src.pln", FT_UINT8, DISPLAY_DECIMAL}},
+        {&hf_atmarp_thtl, {"Target ATM number type and length", "arp.dst.htl", FT_UINT8, DISPLAY_DECIMAL}},
+        {&hf_atmarp_tsl, {"Target ATM subaddress length", "arp.dst.slen", FT_UINT8, DISPLAY_DECIMAL}},
+        {&hf_atmarp_tpln, {"Target protocol size", "arp.dst.pln", FT_UINT8, DISPLAY_DECIMAL}},
+        {&hf_arp_src_ether, {"Sender hardware address", "arp.src.hw", FT_BYTES, DISPLAY_NONE}},
+        {&hf_atmarp_src_atm_num_e164, {"Sender ATM number (E.164)", "arp.src.atm_num_e164", FT_STRING, DISPLAY_NONE}},
+        {&hf_atmarp_src_atm_num_nsap, {"Sender ATM number (NSAP)", "arp.src.atm_num_nsap", FT_BYTES, DISPLAY_NONE}},
+        {&hf_atmarp_src_atm_subaddr, {"Sender ATM subaddress", "arp.src.atm_subaddr", FT_BYTES, DISPLAY_NONE}},
+        {&hf_arp_src_proto, {"Sender protocol address", "arp.src.proto", FT_BYTES, DISPLAY_NONE}},
+        {&hf_arp_dst_ether, {"Target hardware address", "arp.dst.hw", FT_BYTES, DISPLAY_NONE}},
+        {&hf_atmarp_dst_atm_num_e164, {"Target ATM number (E.164)", "arp.dst.atm_num_e164", FT_STRING, DISPLAY_NONE}},
+        {&hf_atmarp_dst_atm_num_nsap, {"Target ATM number (NSAP)", "arp.dst.atm_num_nsap", FT_BYTES, DISPLAY_NONE}},
+        {&hf_atmarp_dst_atm_subaddr, {"Target ATM subaddress", "arp.dst.atm_subaddr", FT_BYTES, DISPLAY_NONE}},
+        {&hf_arp_dst_proto, {"Target protocol address", "arp.dst.proto", FT_BYTES, DISPLAY_NONE}},
     };
     static int *subtrees[] = {&ett_arp, &ett_atmarp_nsap};
     proto_arp = proto_declare_protocol("Address Resolution Protocol", "arp");
@@ -282,49 +309,48 @@ void handoff_arp()
 
 void dissect_arp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
-    if (!frame_has_bytes(offset, ARP_FIXED_LENGTH)) {
-        dissect_data(pd, offset, fd, tree);
+    if (!packet_need_bytes(pd, offset, ARP_FIXED_LENGTH, fd, tree))
         return;
-    }
-    uint16_t hw_type = frame_be16(pd, offset);
+    frame_reader fixed(pd, offset, ARP_FIXED_LENGTH);
+    uint16_t hw_type = *fixed.peek_be16(0);
     if (hw_type == ARPHRD_ATM2225) {
         dissect_atmarp(pd, offset, fd, tree);
         return;
     }
-    uint16_t proto_type = frame_be16(pd, offset + 2);
-    int hw_size = frame_u8(pd, offset + 4);
-    int proto_size = frame_u8(pd, offset + 5);
-    uint16_t op = frame_be16(pd, offset + 6);
+    uint16_t proto_type = *fixed.peek_be16(2);
+    int hw_size = *fixed.peek_u8(4);
+    int proto_size = *fixed.peek_u8(5);
+    uint16_t op = *fixed.peek_be16(6);
     int total = ARP_FIXED_LENGTH + 2 * hw_size + 2 * proto_size;
-    if (!frame_has_bytes(offset, total)) {
-        dissect_data(pd, offset, fd, tree);
+    if (!packet_need_bytes(pd, offset, total, fd, tree))
         return;
-    }
-    int sha_offset = offset + ARP_FIXED_LENGTH;
-    int spa_offset = sha_offset + hw_size;
-    int tha_offset = spa_offset + proto_size;
-    int tpa_offset = tha_offset + hw_size;
+    // The whole packet was captured: the addresses are all there.
+    frame_reader addresses(pd, offset + ARP_FIXED_LENGTH, total - ARP_FIXED_LENGTH);
+    arp_address sha = take_address(addresses, hw_size);
+    arp_address spa = take_address(addresses, proto_size);
+    arp_address tha = take_address(addresses, hw_size);
+    arp_address tpa = take_address(addresses, proto_size);
     // Copied: the text helpers' buffers rotate, and the same helper may give all four.
-    std::string sha = arp_hw_address_text(frame_ptr(pd, sha_offset, hw_size), hw_size, hw_type);
-    std::string spa = arp_proto_address_text(frame_ptr(pd, spa_offset, proto_size), proto_size, proto_type);
-    std::string tha = arp_hw_address_text(frame_ptr(pd, tha_offset, hw_size), hw_size, hw_type);
-    std::string tpa = arp_proto_address_text(frame_ptr(pd, tpa_offset, proto_size), proto_size, proto_type);
+    std::string sha_text = arp_hw_address_text(sha.bytes, hw_size, hw_type);
+    std::string spa_text = arp_proto_address_text(spa.bytes, proto_size, proto_type);
+    std::string tha_text = arp_hw_address_text(tha.bytes, hw_size, hw_type);
+    std::string tpa_text = arp_proto_address_text(tpa.bytes, proto_size, proto_type);
 
     set_protocol_column(fd, op, "ARP", "RARP", "Inverse ARP");
     switch (op) {
     case ARPOP_REQUEST:
-        packet_column_set_format(fd, COLFMT_INFO, "Who has %s?  Tell %s", tpa.c_str(), spa.c_str());
+        packet_column_set_format(fd, COLFMT_INFO, "Who has %s?  Tell %s", tpa_text.c_str(), spa_text.c_str());
         break;
     case ARPOP_REPLY:
-        packet_column_set_format(fd, COLFMT_INFO, "%s is at %s", spa.c_str(), sha.c_str());
+        packet_column_set_format(fd, COLFMT_INFO, "%s is at %s", spa_text.c_str(), sha_text.c_str());
         break;
     case ARPOP_RREQUEST:
     case ARPOP_IREQUEST:
-        packet_column_set_format(fd, COLFMT_INFO, "Who is %s?  Tell %s", tha.c_str(), sha.c_str());
+        packet_column_set_format(fd, COLFMT_INFO, "Who is %s?  Tell %s", tha_text.c_str(), sha_text.c_str());
         break;
     case ARPOP_RREPLY:
     case ARPOP_IREPLY:
-        packet_column_set_format(fd, COLFMT_INFO, "%s is at %s", sha.c_str(), spa.c_str());
+        packet_column_set_format(fd, COLFMT_INFO, "%s is at %s", sha_text.c_str(), spa_text.c_str());
         break;
     default:
         packet_column_set_format(fd, COLFMT_INFO, "Unknown ARP opcode 0x%04x", op);
@@ -339,107 +365,76 @@ void dissect_arp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
                                : proto_tree_add_protocol_labelled(
                                      tree, proto_arp, offset, total, "Address Resolution Protocol (opcode 0x%04x)", op);
     proto_node *arp_tree = proto_item_make_subtree(item, ett_arp);
-    proto_tree_add_item(arp_tree, hf_arp_hard_type, offset, 2, hw_type);
-    proto_tree_add_item(arp_tree, hf_arp_proto_type, offset + 2, 2, proto_type);
-    proto_tree_add_item(arp_tree, hf_arp_hard_size, offset + 4, 1, hw_size);
-    proto_tree_add_item(arp_tree, hf_arp_proto_size, offset + 5, 1, proto_size);
-    proto_tree_add_item(arp_tree, hf_arp_opcode, offset + 6, 2, op);
-    if (hw_size != 0)
-        proto_tree_add_bytes_labelled(arp_tree,
-                                      hf_arp_src_ether,
-                                      sha_offset,
-                                      hw_size,
-                                      frame_ptr(pd, sha_offset, hw_size),
-                                      "Sender hardware address: %s",
-                                      sha.c_str());
-    if (proto_size != 0)
-        proto_tree_add_bytes_labelled(arp_tree,
-                                      hf_arp_src_proto,
-                                      spa_offset,
-                                      proto_size,
-                                      frame_ptr(pd, spa_offset, proto_size),
-                                      "Sender protocol address: %s",
-                                      spa.c_str());
-    if (hw_size != 0)
-        proto_tree_add_bytes_labelled(arp_tree,
-                                      hf_arp_dst_ether,
-                                      tha_offset,
-                                      hw_size,
-                                      frame_ptr(pd, tha_offset, hw_size),
-                                      "Target hardware address: %s",
-                                      tha.c_str());
-    if (proto_size != 0)
-        proto_tree_add_bytes_labelled(arp_tree,
-                                      hf_arp_dst_proto,
-                                      tpa_offset,
-                                      proto_size,
-                                      frame_ptr(pd, tpa_offset, proto_size),
-                                      "Target protocol address: %s",
-                                      tpa.c_str());
+    for (int hf : {hf_arp_hard_type, hf_arp_proto_type, hf_arp_hard_size, hf_arp_proto_size, hf_arp_opcode})
+        field_add(arp_tree, hf, fixed);
+    add_address_item(arp_tree, hf_arp_src_ether, sha, "Sender hardware address", sha_text);
+    add_address_item(arp_tree, hf_arp_src_proto, spa, "Sender protocol address", spa_text);
+    add_address_item(arp_tree, hf_arp_dst_ether, tha, "Target hardware address", tha_text);
+    add_address_item(arp_tree, hf_arp_dst_proto, tpa, "Target protocol address", tpa_text);
 }
 
 void dissect_atmarp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
-    if (!frame_has_bytes(offset, ATMARP_FIXED_LENGTH)) {
-        dissect_data(pd, offset, fd, tree);
+    if (!packet_need_bytes(pd, offset, ATMARP_FIXED_LENGTH, fd, tree))
         return;
-    }
-    uint16_t hw_type = frame_be16(pd, offset);
-    uint16_t proto_type = frame_be16(pd, offset + 2);
-    uint8_t shtl = frame_u8(pd, offset + 4);
-    int ssl = frame_u8(pd, offset + 5);
-    uint16_t op = frame_be16(pd, offset + 6);
-    int spln = frame_u8(pd, offset + 8);
-    uint8_t thtl = frame_u8(pd, offset + 9);
-    int tsl = frame_u8(pd, offset + 10);
-    int tpln = frame_u8(pd, offset + 11);
+    frame_reader fixed(pd, offset, ATMARP_FIXED_LENGTH);
+    uint16_t proto_type = *fixed.peek_be16(2);
+    uint8_t shtl = *fixed.peek_u8(4);
+    int ssl = *fixed.peek_u8(5);
+    uint16_t op = *fixed.peek_be16(6);
+    int spln = *fixed.peek_u8(8);
+    uint8_t thtl = *fixed.peek_u8(9);
+    int tsl = *fixed.peek_u8(10);
+    int tpln = *fixed.peek_u8(11);
     int shl = shtl & ATM_LENGTH_MASK;
     int thl = thtl & ATM_LENGTH_MASK;
     int total = ATMARP_FIXED_LENGTH + shl + ssl + spln + thl + tsl + tpln;
-    if (!frame_has_bytes(offset, total)) {
-        dissect_data(pd, offset, fd, tree);
+    if (!packet_need_bytes(pd, offset, total, fd, tree))
         return;
-    }
-    int sa_offset = offset + ATMARP_FIXED_LENGTH;
-    int ss_offset = sa_offset + shl;
-    int spa_offset = ss_offset + ssl;
-    int ta_offset = spa_offset + spln;
-    int ts_offset = ta_offset + thl;
-    int tpa_offset = ts_offset + tsl;
+    // The whole packet was captured: the addresses are all there.
+    frame_reader addresses(pd, offset + ATMARP_FIXED_LENGTH, total - ATMARP_FIXED_LENGTH);
+    arp_address sa = take_address(addresses, shl);
+    arp_address ss = take_address(addresses, ssl);
+    arp_address spa = take_address(addresses, spln);
+    arp_address ta = take_address(addresses, thl);
+    arp_address ts = take_address(addresses, tsl);
+    arp_address tpa = take_address(addresses, tpln);
 
-    std::string sa = arp_atm_e164_text(frame_ptr(pd, sa_offset, shl), shtl);
-    std::string ss = ssl ? arp_atm_subaddress_text(frame_ptr(pd, ss_offset, ssl), ssl) : "";
-    std::string spa = arp_proto_address_text(frame_ptr(pd, spa_offset, spln), spln, proto_type);
-    std::string ta = arp_atm_e164_text(frame_ptr(pd, ta_offset, thl), thtl);
-    std::string ts = tsl ? arp_atm_subaddress_text(frame_ptr(pd, ts_offset, tsl), tsl) : "";
-    std::string tpa = arp_proto_address_text(frame_ptr(pd, tpa_offset, tpln), tpln, proto_type);
+    std::string sa_text = arp_atm_e164_text(sa.bytes, shtl);
+    std::string ss_text = ssl ? arp_atm_subaddress_text(ss.bytes, ssl) : "";
+    std::string spa_text = arp_proto_address_text(spa.bytes, spln, proto_type);
+    std::string ta_text = arp_atm_e164_text(ta.bytes, thtl);
+    std::string ts_text = tsl ? arp_atm_subaddress_text(ts.bytes, tsl) : "";
+    std::string tpa_text = arp_proto_address_text(tpa.bytes, tpln, proto_type);
     const char *s_comma = ssl ? "," : "";
     const char *t_comma = tsl ? "," : "";
 
     set_protocol_column(fd, op, "ATMARP", "ATMRARP", "Inverse ATMARP");
     switch (op) {
     case ARPOP_REQUEST:
-        packet_column_set_format(fd, COLFMT_INFO, "Who has %s?  Tell %s", tpa.c_str(), spa.c_str());
+        packet_column_set_format(fd, COLFMT_INFO, "Who has %s?  Tell %s", tpa_text.c_str(), spa_text.c_str());
         break;
     case ARPOP_REPLY:
-        packet_column_set_format(fd, COLFMT_INFO, "%s is at %s%s%s", spa.c_str(), sa.c_str(), s_comma, ss.c_str());
+        packet_column_set_format(
+            fd, COLFMT_INFO, "%s is at %s%s%s", spa_text.c_str(), sa_text.c_str(), s_comma, ss_text.c_str());
         break;
     case ARPOP_IREQUEST:
         packet_column_set_format(fd,
                                  COLFMT_INFO,
                                  "Who is %s%s%s?  Tell %s%s%s",
-                                 ta.c_str(),
+                                 ta_text.c_str(),
                                  t_comma,
-                                 ts.c_str(),
-                                 sa.c_str(),
+                                 ts_text.c_str(),
+                                 sa_text.c_str(),
                                  s_comma,
-                                 ss.c_str());
+                                 ss_text.c_str());
         break;
     case ARPOP_IREPLY:
-        packet_column_set_format(fd, COLFMT_INFO, "%s%s%s is at %s", sa.c_str(), s_comma, ss.c_str(), spa.c_str());
+        packet_column_set_format(
+            fd, COLFMT_INFO, "%s%s%s is at %s", sa_text.c_str(), s_comma, ss_text.c_str(), spa_text.c_str());
         break;
     case ATMARPOP_NAK:
-        packet_column_set_format(fd, COLFMT_INFO, "I don't know where %s is", spa.c_str());
+        packet_column_set_format(fd, COLFMT_INFO, "I don't know where %s is", spa_text.c_str());
         break;
     default:
         packet_column_set_format(fd, COLFMT_INFO, "Unknown ATMARP opcode 0x%04x", op);
@@ -455,49 +450,22 @@ void dissect_atmarp(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
                            : proto_tree_add_protocol_labelled(
                                  tree, proto_arp, offset, total, "ATM Address Resolution Protocol (opcode 0x%04x)", op);
     proto_node *arp_tree = proto_item_make_subtree(item, ett_arp);
-    proto_tree_add_item(arp_tree, hf_arp_hard_type, offset, 2, hw_type);
-    proto_tree_add_item(arp_tree, hf_arp_proto_type, offset + 2, 2, proto_type);
-    proto_tree_add_item(arp_tree, hf_atmarp_shtl, offset + 4, 1, shtl);
-    proto_tree_add_item(arp_tree, hf_atmarp_ssl, offset + 5, 1, ssl);
-    proto_tree_add_item(arp_tree, hf_arp_opcode, offset + 6, 2, op);
-    proto_tree_add_item(arp_tree, hf_atmarp_spln, offset + 8, 1, spln);
-    proto_tree_add_item(arp_tree, hf_atmarp_thtl, offset + 9, 1, thtl);
-    proto_tree_add_item(arp_tree, hf_atmarp_tsl, offset + 10, 1, tsl);
-    proto_tree_add_item(arp_tree, hf_atmarp_tpln, offset + 11, 1, tpln);
+    for (int hf : {hf_arp_hard_type,
+                   hf_arp_proto_type,
+                   hf_atmarp_shtl,
+                   hf_atmarp_ssl,
+                   hf_arp_opcode,
+                   hf_atmarp_spln,
+                   hf_atmarp_thtl,
+                   hf_atmarp_tsl,
+                   hf_atmarp_tpln})
+        field_add(arp_tree, hf, fixed);
     if (shl != 0)
-        arp_add_atm_number(pd, sa_offset, shtl, hf_atmarp_src_atm_num_e164, hf_atmarp_src_atm_num_nsap, arp_tree);
-    if (ssl != 0)
-        proto_tree_add_bytes_labelled(arp_tree,
-                                      hf_atmarp_src_atm_subaddr,
-                                      ss_offset,
-                                      ssl,
-                                      frame_ptr(pd, ss_offset, ssl),
-                                      "Sender ATM subaddress: %s",
-                                      ss.c_str());
-    if (spln != 0)
-        proto_tree_add_bytes_labelled(arp_tree,
-                                      hf_arp_src_proto,
-                                      spa_offset,
-                                      spln,
-                                      frame_ptr(pd, spa_offset, spln),
-                                      "Sender protocol address: %s",
-                                      spa.c_str());
+        arp_add_atm_number(pd, sa.offset, shtl, hf_atmarp_src_atm_num_e164, hf_atmarp_src_atm_num_nsap, arp_tree);
+    add_address_item(arp_tree, hf_atmarp_src_atm_subaddr, ss, "Sender ATM subaddress", ss_text);
+    add_address_item(arp_tree, hf_arp_src_proto, spa, "Sender protocol address", spa_text);
     if (thl != 0)
-        arp_add_atm_number(pd, ta_offset, thtl, hf_atmarp_dst_atm_num_e164, hf_atmarp_dst_atm_num_nsap, arp_tree);
-    if (tsl != 0)
-        proto_tree_add_bytes_labelled(arp_tree,
-                                      hf_atmarp_dst_atm_subaddr,
-                                      ts_offset,
-                                      tsl,
-                                      frame_ptr(pd, ts_offset, tsl),
-                                      "Target ATM subaddress: %s",
-                                      ts.c_str());
-    if (tpln != 0)
-        proto_tree_add_bytes_labelled(arp_tree,
-                                      hf_arp_dst_proto,
-                                      tpa_offset,
-                                      tpln,
-                                      frame_ptr(pd, tpa_offset, tpln),
-                                      "Target protocol address: %s",
-                                      tpa.c_str());
+        arp_add_atm_number(pd, ta.offset, thtl, hf_atmarp_dst_atm_num_e164, hf_atmarp_dst_atm_num_nsap, arp_tree);
+    add_address_item(arp_tree, hf_atmarp_dst_atm_subaddr, ts, "Target ATM subaddress", ts_text);
+    add_address_item(arp_tree, hf_arp_dst_proto, tpa, "Target protocol address", tpa_text);
 }

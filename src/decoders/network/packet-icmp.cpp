@@ -1,14 +1,12 @@
 // ICMP for IPv4: echo, errors with their quoted datagram, redirects, router discovery,
 // timestamps and address masks.
 #include "column.h"
+#include "decode-limits.h"
 #include "decoder-entries.h"
 #include "dispatch.h"
-#include "frame-bytes.h"
-#include "packet.h"
+#include "field-add.h"
 
 namespace {
-
-void dissect_icmp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree);
 
 enum {
     ICMP_ECHOREPLY = 0,
@@ -28,6 +26,7 @@ enum {
     ICMP_MASKREPLY = 18
 };
 
+constexpr int ICMP_HEADER_LENGTH = 4;
 constexpr int ICMP_FRAG_NEEDED = 4;
 
 int proto_icmp = -1;
@@ -119,97 +118,124 @@ const char *code_text(uint8_t type, uint8_t code, char *buf, size_t size)
     return buf;
 }
 
-const char *dotted(const uint8_t *pd, int offset)
+// The identifier and sequence number of the echo, timestamp, information and address mask messages.
+bool add_id_and_sequence(proto_node *tree, frame_reader &r)
 {
-    return packet_ipv4_text(frame_ptr(pd, offset, 4));
+    return field_add_text(tree, r, 2, "Identifier: 0x%04x") && field_add_text(tree, r, 2, "Sequence number: %u");
 }
 
-// The bytes after the first 8 only where the type has them; each item only when it was captured.
-void add_type_fields(const uint8_t *pd, int offset, frame_data *fd, uint8_t type, uint8_t code, proto_node *icmp_tree)
+// A dotted-quad text item "<name>: %s".
+bool add_address(proto_node *tree, frame_reader &r, const char *name)
+{
+    const uint8_t *address = r.bytes(4);
+    if (address)
+        proto_tree_add_text(tree, r.last(), 4, "%s: %s", name, packet_ipv4_text(address));
+    return address != nullptr;
+}
+
+// The lifetime and, when the entries are of the size known, the router entries that follow it;
+// TRUE when what is left is raw data (entries of another size, or a field cut short).
+bool add_router_advertisement(proto_node *tree, frame_reader &r)
+{
+    field_read count = field_add_text(tree, r, 1, "Number of addresses: %u");
+    if (!count)
+        return true;
+    field_read entry_size = field_add_text(tree, r, 1, "Address entry size: %u");
+    if (!entry_size)
+        return true;
+    std::optional<uint16_t> lifetime = r.be16();
+    if (!lifetime)
+        return true;
+    proto_tree_add_text(tree, r.last(), 2, "Lifetime: %s", packet_duration_text(*lifetime));
+    if (entry_size.value != 2)
+        return true;
+    for (unsigned i = 0; i < count.value; i++)
+        if (!add_address(tree, r, "Router address") || !field_add_text(tree, r, 4, "Preference level: %u"))
+            return true;
+    return false;
+}
+
+// Shows the fields after the first four bytes of a message, r standing at byte 4. TRUE when what is
+// left from r on is raw data: what a type carries from byte 8 on (an error's quoted datagram, the
+// echo data), or the rest of a message cut short inside a field.
+bool add_type_fields(proto_node *tree, frame_reader &r, uint8_t type, uint8_t code)
 {
     switch (type) {
     case ICMP_ECHOREPLY:
     case ICMP_ECHO:
+        add_id_and_sequence(tree, r);
+        return true;
+    case ICMP_UNREACH:
+        // Only "fragmentation needed" uses the word after the checksum.
+        if (code != ICMP_FRAG_NEEDED)
+            r.skip(4);
+        else if (r.skip(2))
+            field_add_text(tree, r, 2, "MTU of next hop: %u");
+        return true;
+    case ICMP_SOURCEQUENCH:
+    case ICMP_TIMXCEED:
+        r.skip(4);
+        return true;
+    case ICMP_REDIRECT:
+        add_address(tree, r, "Gateway address");
+        return true;
+    case ICMP_PARAMPROB:
+        if (field_add_text(tree, r, 1, "Pointer: %u"))
+            r.skip(3);
+        return true;
+    case ICMP_RTRADVERT:
+        return add_router_advertisement(tree, r);
     case ICMP_TSTAMP:
     case ICMP_TSTAMPREPLY:
+        return !(add_id_and_sequence(tree, r) && field_add_text(tree, r, 4, "Originate timestamp: %u") &&
+                 field_add_text(tree, r, 4, "Receive timestamp: %u") &&
+                 field_add_text(tree, r, 4, "Transmit timestamp: %u"));
     case ICMP_IREQ:
     case ICMP_IREQREPLY:
+        return !add_id_and_sequence(tree, r);
     case ICMP_MASKREQ:
-    case ICMP_MASKREPLY:
-        if (frame_has_bytes(offset + 4, 2))
-            proto_tree_add_text(icmp_tree, offset + 4, 2, "Identifier: 0x%04x", frame_be16(pd, offset + 4));
-        if (frame_has_bytes(offset + 6, 2))
-            proto_tree_add_text(icmp_tree, offset + 6, 2, "Sequence number: %u", frame_be16(pd, offset + 6));
-        break;
-    case ICMP_UNREACH:
-        if (code == ICMP_FRAG_NEEDED && frame_has_bytes(offset + 6, 2))
-            proto_tree_add_text(icmp_tree, offset + 6, 2, "MTU of next hop: %u", frame_be16(pd, offset + 6));
-        break;
-    case ICMP_REDIRECT:
-        if (frame_has_bytes(offset + 4, 4))
-            proto_tree_add_text(icmp_tree, offset + 4, 4, "Gateway address: %s", dotted(pd, offset + 4));
-        break;
-    case ICMP_RTRADVERT:
-        if (frame_has_bytes(offset + 4, 1))
-            proto_tree_add_text(icmp_tree, offset + 4, 1, "Number of addresses: %u", frame_u8(pd, offset + 4));
-        if (frame_has_bytes(offset + 5, 1))
-            proto_tree_add_text(icmp_tree, offset + 5, 1, "Address entry size: %u", frame_u8(pd, offset + 5));
-        if (frame_has_bytes(offset + 6, 2))
-            proto_tree_add_text(
-                icmp_tree, offset + 6, 2, "Lifetime: %s", packet_duration_text(frame_be16(pd, offset + 6)));
-        break;
-    case ICMP_PARAMPROB:
-        if (frame_has_bytes(offset + 4, 1))
-            proto_tree_add_text(icmp_tree, offset + 4, 1, "Pointer: %u", frame_u8(pd, offset + 4));
-        break;
+    case ICMP_MASKREPLY: {
+        if (!add_id_and_sequence(tree, r))
+            return true;
+        const uint8_t *mask = r.bytes(4);
+        if (!mask)
+            return true;
+        proto_tree_add_text(tree, r.last(), 4, "Address mask: %s (0x%8x)", packet_ipv4_text(mask), read_be32(mask));
+        return false;
     }
+    default:
+        return false;
+    }
+}
 
-    switch (type) {
-    case ICMP_ECHOREPLY:
-    case ICMP_UNREACH:
-    case ICMP_SOURCEQUENCH:
-    case ICMP_REDIRECT:
-    case ICMP_ECHO:
-    case ICMP_TIMXCEED:
-    case ICMP_PARAMPROB:
-        dissect_data(pd, offset + 8, fd, icmp_tree);
-        break;
-    case ICMP_RTRADVERT: {
-        unsigned count = frame_u8(pd, offset + 4);
-        if (frame_u8(pd, offset + 5) != 2) {
-            dissect_data(pd, offset + 8, fd, icmp_tree);
-            break;
-        }
-        // Entries past the captured bytes are not shown.
-        for (unsigned i = 0; i < count; i++) {
-            int at = offset + 8 + 8 * static_cast<int>(i);
-            if (!frame_has_bytes(at, 8))
-                break;
-            proto_tree_add_text(icmp_tree, at, 4, "Router address: %s", dotted(pd, at));
-            proto_tree_add_text(icmp_tree, at + 4, 4, "Preference level: %u", frame_be32(pd, at + 4));
-        }
-        break;
-    }
-    case ICMP_TSTAMP:
-    case ICMP_TSTAMPREPLY:
-        if (frame_has_bytes(offset + 8, 4))
-            proto_tree_add_text(icmp_tree, offset + 8, 4, "Originate timestamp: %u", frame_be32(pd, offset + 8));
-        if (frame_has_bytes(offset + 12, 4))
-            proto_tree_add_text(icmp_tree, offset + 12, 4, "Receive timestamp: %u", frame_be32(pd, offset + 12));
-        if (frame_has_bytes(offset + 16, 4))
-            proto_tree_add_text(icmp_tree, offset + 16, 4, "Transmit timestamp: %u", frame_be32(pd, offset + 16));
-        break;
-    case ICMP_MASKREQ:
-    case ICMP_MASKREPLY:
-        if (frame_has_bytes(offset + 8, 4))
-            proto_tree_add_text(icmp_tree,
-                                offset + 8,
-                                4,
-                                "Address mask: %s (0x%8x)",
-                                dotted(pd, offset + 8),
-                                frame_be32(pd, offset + 8));
-        break;
-    }
+void dissect_icmp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
+{
+    if (!packet_need_bytes(pd, offset, ICMP_HEADER_LENGTH, fd, tree))
+        return;
+    // The message runs to the datagram's end; its first four bytes were captured.
+    frame_reader r(pd, offset);
+    uint8_t type = *r.u8();
+    uint8_t code = *r.u8();
+    const char *type_text = packet_value_name_or(type, icmp_type_names, "Unknown ICMP (obsolete or malformed?)");
+    packet_column_set_text(fd, COLFMT_PROTOCOL, "ICMP");
+    packet_column_set_text(fd, COLFMT_INFO, type_text);
+    if (!tree)
+        return;
+    char code_buf[64];
+    proto_node *icmp_tree = proto_item_make_subtree(proto_tree_add_item(tree, proto_icmp, offset, ICMP_HEADER_LENGTH),
+                                                    ett_icmp);
+    proto_tree_add_uint_labelled(icmp_tree, hf_icmp_type, offset, 1, type, "Type: %u (%s)", type, type_text);
+    proto_tree_add_uint_labelled(icmp_tree,
+                                 hf_icmp_code,
+                                 offset + 1,
+                                 1,
+                                 code,
+                                 "Code: %u %s",
+                                 code,
+                                 code_text(type, code, code_buf, sizeof code_buf));
+    field_add(icmp_tree, hf_icmp_checksum, r);
+    if (add_type_fields(icmp_tree, r, type, code))
+        packet_rest_as_data(r, icmp_tree);
 }
 
 }  // namespace
@@ -217,9 +243,9 @@ void add_type_fields(const uint8_t *pd, int offset, frame_data *fd, uint8_t type
 void register_icmp()
 {
     static field_reg fields[] = {
-        {&hf_icmp_type, {"Type", "icmp.type", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_icmp_code, {"Code", "icmp.code", FT_UINT8, DISPLAY_HEX, nullptr, 0, ""}},
-        {&hf_icmp_checksum, {"Checksum", "icmp.checksum", FT_UINT16, DISPLAY_HEX, nullptr, 0, ""}},
+        {&hf_icmp_type, {"Type", "icmp.type", FT_UINT8, DISPLAY_DECIMAL}},
+        {&hf_icmp_code, {"Code", "icmp.code", FT_UINT8, DISPLAY_HEX}},
+        {&hf_icmp_checksum, {"Checksum", "icmp.checksum", FT_UINT16, DISPLAY_HEX}},
     };
     static int *subtrees[] = {&ett_icmp};
     proto_icmp = proto_declare_protocol("Internet Control Message Protocol", "icmp");
@@ -231,36 +257,3 @@ void handoff_icmp()
 {
     dispatch_table_add("ip.proto", 1, dissect_icmp);
 }
-
-namespace {
-
-void dissect_icmp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
-{
-    if (!frame_has_bytes(offset, 4)) {
-        dissect_data(pd, offset, fd, tree);
-        return;
-    }
-    uint8_t type = frame_u8(pd, offset);
-    uint8_t code = frame_u8(pd, offset + 1);
-    const char *type_text = packet_value_name_or(type, icmp_type_names, "Unknown ICMP (obsolete or malformed?)");
-    packet_column_set_text(fd, COLFMT_PROTOCOL, "ICMP");
-    packet_column_set_text(fd, COLFMT_INFO, type_text);
-    if (!tree)
-        return;
-    char code_buf[64];
-    proto_node *item = proto_tree_add_item(tree, proto_icmp, offset, 4);
-    proto_node *icmp_tree = proto_item_make_subtree(item, ett_icmp);
-    proto_tree_add_uint_labelled(icmp_tree, hf_icmp_type, offset, 1, type, "Type: %u (%s)", type, type_text);
-    proto_tree_add_uint_labelled(icmp_tree,
-                                 hf_icmp_code,
-                                 offset + 1,
-                                 1,
-                                 code,
-                                 "Code: %u %s",
-                                 code,
-                                 code_text(type, code, code_buf, sizeof code_buf));
-    proto_tree_add_item(icmp_tree, hf_icmp_checksum, offset + 2, 2, frame_be16(pd, offset + 2));
-    add_type_fields(pd, offset, fd, type, code, icmp_tree);
-}
-
-}  // namespace

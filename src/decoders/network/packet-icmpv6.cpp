@@ -3,10 +3,10 @@
 #include <string>
 
 #include "column.h"
+#include "decode-limits.h"
 #include "decoder-entries.h"
 #include "dispatch.h"
-#include "frame-bytes.h"
-#include "proto.h"
+#include "field-add.h"
 
 namespace {
 
@@ -46,32 +46,6 @@ const value_name renumbering_codes[] = {
     {0, nullptr},
 };
 
-// A message type: its text, its code texts (null: the type has none) and the length of the protocol item.
-struct message_kind {
-    uint8_t type;
-    const char *text;
-    const value_name *codes;
-    int item_length;
-};
-
-const message_kind message_kinds[] = {
-    {1, "Unreachable", unreachable_codes, 8},
-    {2, "Too big", nullptr, 8},
-    {3, "Time exceeded", time_exceeded_codes, 8},
-    {4, "Parameter problem", parameter_problem_codes, 8},
-    {128, "Echo request", nullptr, 8},
-    {129, "Echo reply", nullptr, 8},
-    {130, "Multicast listener query", nullptr, 8},
-    {131, "Multicast listener report", nullptr, 8},
-    {132, "Multicast listener done", nullptr, 8},
-    {133, "Router solicitation", nullptr, 8},
-    {134, "Router advertisement", nullptr, 16},
-    {135, "Neighbor solicitation", nullptr, 24},
-    {136, "Neighbor advertisement", nullptr, 24},
-    {137, "Redirect", nullptr, 40},
-    {138, "Router renumbering", renumbering_codes, 24},
-};
-
 const value_name option_types[] = {
     {1, "Source link-layer address"},
     {2, "Target link-layer address"},
@@ -81,79 +55,30 @@ const value_name option_types[] = {
     {0, nullptr},
 };
 
-// Captured bytes each message type's fixed fields need, counted from the message's start.
-int fixed_fields_length(int type)
-{
-    switch (type) {
-    case 130:
-    case 131:
-    case 132:
-    case 135:
-    case 136:
-        return 24;
-    case 134:
-        return 16;
-    case 137:
-        return 40;
-    case 138:
-        return 12;
-    default:
-        return 8;
+// A message of a known type, its fields all captured: the reads at the designed offsets cannot fail.
+struct message {
+    frame_reader bytes;  // from the message's type byte on
+    frame_data *fd;
+    proto_node *subtree;  // the message's own
+    proto_node *tree;     // the one the message item is in
+    int at(int byte) const { return bytes.offset() + byte; }
+    uint8_t u8(int byte) const { return *bytes.peek_u8(byte); }
+    uint16_t be16(int byte) const { return *bytes.peek_be16(byte); }
+    uint32_t be32(int byte) const { return *bytes.peek_be32(byte); }
+    void ipv6_text(int byte, const char *name) const
+    {
+        const uint8_t *address = frame_reader(bytes.frame(), at(byte), 16).bytes(16);
+        proto_tree_add_text(subtree, at(byte), 16, "%s: %s", name, packet_ipv6_text(address));
     }
-}
+};
 
-const message_kind *find_kind(uint8_t type)
-{
-    for (const message_kind &kind : message_kinds)
-        if (kind.type == type)
-            return &kind;
-    return nullptr;
-}
+// ---- Flags, options and quoted packets ----
 
-// A packet quoted inside a message, up to end: it is shown under the message, but its decoders may
-// neither rewrite the packet-list columns nor leave its addresses and ports in dstate, so the list
-// reads the same whether or not a tree is built.
-void quoted_packet(const uint8_t *pd, int offset, int end, frame_data *fd, proto_node *subtree)
-{
-    if (frame_u8(pd, offset) >> 4 != 6) {
-        dissect_data(pd, offset, fd, subtree);
-        return;
-    }
-    decode_state outer = dstate;
-    decode_state_narrow(end);
-    column_table *columns = fd ? fd->columns : nullptr;
-    if (fd)
-        fd->columns = nullptr;
-    dissect_ipv6(pd, offset, fd, subtree);
-    if (fd)
-        fd->columns = columns;
-    dstate = outer;
-}
-
-void add_ipv6_text(proto_node *tree, const uint8_t *pd, int offset, const char *name)
-{
-    const uint8_t *address = frame_ptr(pd, offset, 16);
-    if (address)
-        proto_tree_add_text(tree, offset, 16, "%s: %s", name, packet_ipv6_text(address));
-}
-
-// A flags item showing value in digits hex digits and, under it, one bit text per row.
 struct flag_bit {
     uint32_t mask;
     const char *set_text;
     const char *clear_text;
 };
-
-template <size_t N>
-void add_flags(proto_node *tree, int offset, int length, uint32_t value, int digits, int width,
-               const flag_bit (&bits)[N])
-{
-    proto_node *item = proto_tree_add_text(tree, offset, length, "Flags: 0x%0*x", digits, value);
-    proto_node *subtree = proto_item_make_subtree(item, ett_icmpv6_flags);
-    for (const flag_bit &bit : bits)
-        proto_tree_add_text(
-            subtree, offset, length, "%s", packet_bits_bool_text(value, bit.mask, width, bit.set_text, bit.clear_text));
-}
 
 const flag_bit router_advert_flags[] = {
     {0x80000000, "Managed", "Not managed"},
@@ -179,179 +104,265 @@ const flag_bit prefix_flags[] = {
     {0x40, "Auto", "Not auto"},
 };
 
-void option_body(const uint8_t *pd, int offset, int length, int type, frame_data *fd, proto_node *subtree)
+// A flags item showing value in digits hex digits and, under it, one bit text per row, each a
+// picture of width bits.
+template <size_t N>
+void add_flags(proto_node *tree, int offset, int length, uint32_t value, int digits, int width,
+               const flag_bit (&bits)[N])
 {
-    // A field is shown only when it lies inside the option and was captured.
-    auto fits = [&](int at, int size) { return at + size <= length && frame_has_bytes(offset + at, size); };
+    proto_node *item = proto_tree_add_text(tree, offset, length, "Flags: 0x%0*x", digits, value);
+    proto_node *subtree = proto_item_make_subtree(item, ett_icmpv6_flags);
+    for (const flag_bit &bit : bits)
+        proto_tree_add_text(
+            subtree, offset, length, "%s", packet_bits_bool_text(value, bit.mask, width, bit.set_text, bit.clear_text));
+}
+
+// A packet quoted inside a message, from offset up to end: an IPv6 packet is decoded under the
+// message, any other is raw data.
+void quoted_packet(const uint8_t *pd, int offset, int end, frame_data *fd, proto_node *tree)
+{
+    std::optional<uint8_t> first = frame_reader(pd, offset).peek_u8();
+    if (!first || *first >> 4 != 6) {
+        dissect_data(pd, offset, fd, tree);
+        return;
+    }
+    // Its decoders neither rewrite the packet-list columns nor leave its addresses and ports behind,
+    // so the list reads the same whether or not a tree is built.
+    nested_decode_scope quoted(fd, end);
+    dissect_ipv6(pd, offset, fd, tree);
+}
+
+// What follows an option's type and length bytes, by type; FALSE at a field that body (bounded by
+// the option's length and the capture) cuts short.
+bool add_option_body(frame_reader &body, uint8_t type, frame_data *fd, proto_node *tree)
+{
     switch (type) {
     case 1:
     case 2: {
+        int length = body.element_left();
+        const uint8_t *address = body.bytes(length);
+        if (!address)
+            return false;
         std::string text;
-        for (int i = 2; i < length && frame_has_bytes(offset + i, 1); i++) {
+        for (int i = 0; i < length; i++) {
             char digits[4];
-            g_snprintf(digits, sizeof digits, i == 2 ? "%02x" : ":%02x", frame_u8(pd, offset + i));
+            g_snprintf(digits, sizeof digits, i == 0 ? "%02x" : ":%02x", address[i]);
             text += digits;
         }
-        proto_tree_add_text(subtree, offset + 2, length - 2, "Link-layer address: %s", text.c_str());
-        break;
+        proto_tree_add_text(tree, body.last(), length, "Link-layer address: %s", text.c_str());
+        return true;
     }
-    case 3:
-        if (fits(2, 1))
-            proto_tree_add_text(subtree, offset + 2, 1, "Prefix length: %d", frame_u8(pd, offset + 2));
-        if (fits(3, 1))
-            add_flags(subtree, offset + 3, 1, frame_u8(pd, offset + 3), 2, 8, prefix_flags);
-        if (fits(4, 4))
-            proto_tree_add_text(subtree, offset + 4, 4, "Valid lifetime: 0x%08x", frame_be32(pd, offset + 4));
-        if (fits(8, 4))
-            proto_tree_add_text(subtree, offset + 8, 4, "Preferred lifetime: 0x%08x", frame_be32(pd, offset + 8));
-        if (fits(16, 16))
-            add_ipv6_text(subtree, pd, offset + 16, "Prefix");
-        break;
+    case 3: {
+        if (!field_add_text(tree, body, 1, "Prefix length: %d"))
+            return false;
+        std::optional<uint8_t> flags = body.u8();
+        if (!flags)
+            return false;
+        add_flags(tree, body.last(), 1, *flags, 2, 8, prefix_flags);
+        if (!field_add_text(tree, body, 4, "Valid lifetime: 0x%08x") ||
+            !field_add_text(tree, body, 4, "Preferred lifetime: 0x%08x") || !body.skip(4))
+            return false;
+        const uint8_t *prefix = body.bytes(16);
+        if (!prefix)
+            return false;
+        proto_tree_add_text(tree, body.last(), 16, "Prefix: %s", packet_ipv6_text(prefix));
+        return true;
+    }
     case 4:
-        if (length > 8) {
-            proto_tree_add_text(subtree, offset + 8, length - 8, "Redirected packet");
-            quoted_packet(pd, offset + 8, offset + length, fd, subtree);
-        }
-        break;
+        // Six reserved bytes, then the packet when the option holds one.
+        if (body.element_left() <= 6)
+            return true;
+        if (!body.skip(6))
+            return false;
+        proto_tree_add_text(tree, body.offset(), body.element_left(), "Redirected packet");
+        quoted_packet(body.frame(), body.offset(), body.end(), fd, tree);
+        return true;
     case 5:
-        if (fits(4, 4))
-            proto_tree_add_text(subtree, offset + 4, 4, "MTU: %d", static_cast<int>(frame_be32(pd, offset + 4)));
-        break;
+        return body.skip(2) && field_add_text(tree, body, 4, "MTU: %d");
     default:
-        break;
+        return true;
     }
 }
 
+// The options from offset to the end of the captured bytes, shown with a tree.
 void icmpv6_options(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
     if (!tree)
         return;
-    while (offset < dstate.captured_length) {
-        uint8_t type = frame_u8(pd, offset);
-        int units = frame_u8(pd, offset + 1);
-        int length = units * 8;
-        proto_node *item = proto_tree_add_text(tree, offset, length > 0 ? length : 2, "ICMPv6 options");
+    frame_reader list(pd, offset);
+    while (!list.done()) {
+        int start = list.offset();
+        uint8_t type = *list.u8();
+        std::optional<uint8_t> units = list.u8();
+        int length = units ? *units * 8 : 0;
+        proto_node *item = proto_tree_add_text(tree, start, length > 0 ? length : 2, "ICMPv6 options");
         proto_node *subtree = proto_item_make_subtree(item, ett_icmpv6_option);
         proto_tree_add_text(
-            subtree, offset, 1, "Type: 0x%02x (%s)", type, packet_value_name_or(type, option_types, "Unknown"));
-        if (!frame_has_bytes(offset + 1, 1))
-            break;
-        proto_tree_add_text(subtree, offset + 1, 1, "Length: %d bytes (0x%02x)", length, units);
+            subtree, start, 1, "Type: 0x%02x (%s)", type, packet_value_name_or(type, option_types, "Unknown"));
+        if (!units)
+            return;
+        proto_tree_add_text(subtree, list.last(), 1, "Length: %d bytes (0x%02x)", length, *units);
         // A length of 0 would never move on; no valid option has it, so the list ends there.
         if (length == 0) {
-            proto_tree_add_text(subtree, offset + 1, 1, "Invalid option length 0: the option list ends here");
-            break;
+            proto_tree_add_text(subtree, list.last(), 1, "Invalid option length 0: the option list ends here");
+            return;
         }
-        option_body(pd, offset, length, type, fd, subtree);
-        offset += length;
+        frame_reader body(pd, list.offset(), length - 2);
+        if (!add_option_body(body, type, fd, subtree))
+            packet_rest_as_data(body, subtree);
+        if (!list.skip(length - 2))
+            return;  // the option ran past the captured bytes
     }
+}
+
+// ---- The message types ----
+
+void show_quoted_packet(const message &m)
+{
+    quoted_packet(m.bytes.frame(), m.at(8), dstate.captured_length, m.fd, m.subtree);
+}
+
+void show_too_big(const message &m)
+{
+    proto_tree_add_text(m.subtree, m.at(4), 4, "MTU: %d", static_cast<int>(m.be32(4)));
+    show_quoted_packet(m);
+}
+
+void show_parameter_problem(const message &m)
+{
+    proto_tree_add_text(m.subtree, m.at(4), 4, "Problem pointer: 0x%04x", m.be32(4));
+    show_quoted_packet(m);
+}
+
+void show_echo(const message &m)
+{
+    proto_tree_add_text(m.subtree, m.at(4), 2, "ID: 0x%04x", m.be16(4));
+    proto_tree_add_text(m.subtree, m.at(6), 2, "Sequence: 0x%04x", m.be16(6));
+    dissect_data(m.bytes.frame(), m.at(8), m.fd, m.subtree);
+}
+
+void show_listener(const message &m)
+{
+    proto_tree_add_text(m.subtree, m.at(4), 2, "Maximum response delay: %d", m.be16(4));
+    m.ipv6_text(8, "Multicast Address");
+}
+
+void show_router_solicitation(const message &m)
+{
+    icmpv6_options(m.bytes.frame(), m.at(8), m.fd, m.subtree);
+}
+
+void show_router_advertisement(const message &m)
+{
+    proto_tree_add_text(m.subtree, m.at(4), 1, "Cur hop limit: %d", m.u8(4));
+    add_flags(m.subtree, m.at(5), 4, m.be32(5), 8, 32, router_advert_flags);
+    proto_tree_add_text(m.subtree, m.at(6), 2, "Router lifetime: %d", m.be16(6));
+    proto_tree_add_text(m.subtree, m.at(8), 4, "Reachable time: %d", static_cast<int>(m.be32(8)));
+    proto_tree_add_text(m.subtree, m.at(12), 4, "Retrans time: %d", static_cast<int>(m.be32(12)));
+    icmpv6_options(m.bytes.frame(), m.at(16), m.fd, m.subtree);
+}
+
+void show_neighbor_solicitation(const message &m)
+{
+    m.ipv6_text(8, "Target");
+    icmpv6_options(m.bytes.frame(), m.at(24), m.fd, m.subtree);
+}
+
+void show_neighbor_advertisement(const message &m)
+{
+    add_flags(m.subtree, m.at(4), 4, m.be32(4), 8, 32, neighbor_advert_flags);
+    show_neighbor_solicitation(m);
+}
+
+void show_redirect(const message &m)
+{
+    m.ipv6_text(8, "Target");
+    m.ipv6_text(24, "Destination");
+    icmpv6_options(m.bytes.frame(), m.at(40), m.fd, m.subtree);
+}
+
+void show_renumbering(const message &m)
+{
+    proto_tree_add_text(m.subtree, m.at(4), 4, "Sequence number: 0x%08x", m.be32(4));
+    proto_tree_add_text(m.subtree, m.at(8), 1, "Segment number: 0x%02x", m.u8(8));
+    add_flags(m.subtree, m.at(9), 4, m.u8(9), 8, 8, renumbering_flags);
+    proto_tree_add_text(m.subtree, m.at(10), 2, "Max delay: 0x%04x", m.be16(10));
+    dissect_data(m.bytes.frame(), m.at(24), m.fd, m.tree);
+}
+
+// One row per message type: its text, its code texts (null: the type has none), the length of the
+// protocol item, the bytes its fields need from the message's start, and what shows them.
+struct message_kind {
+    uint8_t type;
+    const char *text;
+    const value_name *codes;
+    int item_length;
+    int fields_length;
+    void (*show)(const message &m);
+};
+
+const message_kind message_kinds[] = {
+    {1, "Unreachable", unreachable_codes, 8, 8, show_quoted_packet},
+    {2, "Too big", nullptr, 8, 8, show_too_big},
+    {3, "Time exceeded", time_exceeded_codes, 8, 8, show_quoted_packet},
+    {4, "Parameter problem", parameter_problem_codes, 8, 8, show_parameter_problem},
+    {128, "Echo request", nullptr, 8, 8, show_echo},
+    {129, "Echo reply", nullptr, 8, 8, show_echo},
+    {130, "Multicast listener query", nullptr, 8, 24, show_listener},
+    {131, "Multicast listener report", nullptr, 8, 24, show_listener},
+    {132, "Multicast listener done", nullptr, 8, 24, show_listener},
+    {133, "Router solicitation", nullptr, 8, 8, show_router_solicitation},
+    {134, "Router advertisement", nullptr, 16, 16, show_router_advertisement},
+    {135, "Neighbor solicitation", nullptr, 24, 24, show_neighbor_solicitation},
+    {136, "Neighbor advertisement", nullptr, 24, 24, show_neighbor_advertisement},
+    {137, "Redirect", nullptr, 40, 40, show_redirect},
+    {138, "Router renumbering", renumbering_codes, 24, 12, show_renumbering},
+};
+
+const message_kind *find_kind(uint8_t type)
+{
+    for (const message_kind &kind : message_kinds)
+        if (kind.type == type)
+            return &kind;
+    return nullptr;
 }
 
 void dissect_icmpv6(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
-    if (!frame_has_bytes(offset, 4)) {
-        dissect_data(pd, offset, fd, tree);
+    if (!packet_need_bytes(pd, offset, 4, fd, tree))
         return;
-    }
-    uint8_t type = frame_u8(pd, offset);
-    uint8_t code = frame_u8(pd, offset + 1);
+    frame_reader r(pd, offset);
+    uint8_t type = *r.u8();
+    uint8_t code = *r.u8();
     const message_kind *kind = find_kind(type);
-    char type_text[32];
-    char code_text[32];
-    if (kind)
-        g_strlcpy(type_text, kind->text, sizeof type_text);
-    else
-        g_snprintf(type_text, sizeof type_text, "Unknown (0x%02x)", type);
+    char unknown_type[24];
+    if (!kind)
+        g_snprintf(unknown_type, sizeof unknown_type, "Unknown (0x%02x)", type);
+    const char *type_text = kind ? kind->text : unknown_type;
     const value_name *codes = kind ? kind->codes : nullptr;
-    if (codes)
-        g_strlcpy(code_text, packet_value_name_or(code, codes, "Unknown (0x%02x)"), sizeof code_text);
+    const char *code_text = codes ? packet_value_name_or(code, codes, "Unknown (0x%02x)") : nullptr;
 
     packet_column_set_text(fd, COLFMT_PROTOCOL, "ICMPv6");
-    if (packet_column_wanted(fd, COLFMT_INFO)) {
-        if (codes)
-            packet_column_set_format(fd, COLFMT_INFO, "%s (%s)", type_text, code_text);
-        else
-            packet_column_set_text(fd, COLFMT_INFO, type_text);
-    }
+    if (!code_text)
+        packet_column_set_text(fd, COLFMT_INFO, type_text);
+    else if (packet_column_wanted(fd, COLFMT_INFO))
+        packet_column_set_format(fd, COLFMT_INFO, "%s (%s)", type_text, code_text);
     if (!tree)
         return;
 
     proto_node *item = proto_tree_add_item(tree, proto_icmpv6, offset, kind ? kind->item_length : 8);
     proto_node *subtree = proto_item_make_subtree(item, ett_icmpv6);
     proto_tree_add_uint_labelled(subtree, hf_icmpv6_type, offset, 1, type, "Type: 0x%02x (%s)", type, type_text);
-    if (codes)
+    if (code_text)
         proto_tree_add_uint_labelled(
             subtree, hf_icmpv6_code, offset + 1, 1, code, "Code: 0x%02x (%s)", code, code_text);
-    proto_tree_add_item(subtree, hf_icmpv6_checksum, offset + 2, 2, frame_be16(pd, offset + 2));
-
-    if (!kind) {
+    field_add(subtree, hf_icmpv6_checksum, r);
+    if (!kind)
         dissect_data(pd, offset + 8, fd, tree);
-        return;
-    }
-    // A message too short for its type's fields shows its body as raw data.
-    if (!frame_has_bytes(offset, fixed_fields_length(type))) {
-        dissect_data(pd, offset + 4, fd, subtree);
-        return;
-    }
-    int message_end = dstate.captured_length;
-    switch (type) {
-    case 2:
-        proto_tree_add_text(subtree, offset + 4, 4, "MTU: %d", static_cast<int>(frame_be32(pd, offset + 4)));
-        quoted_packet(pd, offset + 8, message_end, fd, subtree);
-        break;
-    case 1:
-    case 3:
-        quoted_packet(pd, offset + 8, message_end, fd, subtree);
-        break;
-    case 4:
-        proto_tree_add_text(subtree, offset + 4, 4, "Problem pointer: 0x%04x", frame_be32(pd, offset + 4));
-        quoted_packet(pd, offset + 8, message_end, fd, subtree);
-        break;
-    case 128:
-    case 129:
-        proto_tree_add_text(subtree, offset + 4, 2, "ID: 0x%04x", frame_be16(pd, offset + 4));
-        proto_tree_add_text(subtree, offset + 6, 2, "Sequence: 0x%04x", frame_be16(pd, offset + 6));
-        dissect_data(pd, offset + 8, fd, subtree);
-        break;
-    case 130:
-    case 131:
-    case 132:
-        proto_tree_add_text(subtree, offset + 4, 2, "Maximum response delay: %d", frame_be16(pd, offset + 4));
-        add_ipv6_text(subtree, pd, offset + 8, "Multicast Address");
-        break;
-    case 133:
-        icmpv6_options(pd, offset + 8, fd, subtree);
-        break;
-    case 134:
-        proto_tree_add_text(subtree, offset + 4, 1, "Cur hop limit: %d", frame_u8(pd, offset + 4));
-        add_flags(subtree, offset + 5, 4, frame_be32(pd, offset + 5), 8, 32, router_advert_flags);
-        proto_tree_add_text(subtree, offset + 6, 2, "Router lifetime: %d", frame_be16(pd, offset + 6));
-        proto_tree_add_text(subtree, offset + 8, 4, "Reachable time: %d", static_cast<int>(frame_be32(pd, offset + 8)));
-        proto_tree_add_text(subtree, offset + 12, 4, "Retrans time: %d", static_cast<int>(frame_be32(pd, offset + 12)));
-        icmpv6_options(pd, offset + 16, fd, subtree);
-        break;
-    case 135:
-        add_ipv6_text(subtree, pd, offset + 8, "Target");
-        icmpv6_options(pd, offset + 24, fd, subtree);
-        break;
-    case 136:
-        add_flags(subtree, offset + 4, 4, frame_be32(pd, offset + 4), 8, 32, neighbor_advert_flags);
-        add_ipv6_text(subtree, pd, offset + 8, "Target");
-        icmpv6_options(pd, offset + 24, fd, subtree);
-        break;
-    case 137:
-        add_ipv6_text(subtree, pd, offset + 8, "Target");
-        add_ipv6_text(subtree, pd, offset + 24, "Destination");
-        icmpv6_options(pd, offset + 40, fd, subtree);
-        break;
-    case 138:
-        proto_tree_add_text(subtree, offset + 4, 4, "Sequence number: 0x%08x", frame_be32(pd, offset + 4));
-        proto_tree_add_text(subtree, offset + 8, 1, "Segment number: 0x%02x", frame_u8(pd, offset + 8));
-        add_flags(subtree, offset + 9, 4, frame_u8(pd, offset + 9), 8, 8, renumbering_flags);
-        proto_tree_add_text(subtree, offset + 10, 2, "Max delay: 0x%04x", frame_be16(pd, offset + 10));
-        dissect_data(pd, offset + 24, fd, tree);
-        break;
-    }
+    else if (!r.has(kind->fields_length - 4))
+        packet_rest_as_data(r, subtree);  // a message too short for its type's fields
+    else
+        kind->show(message{frame_reader(pd, offset), fd, subtree, tree});
 }
 
 }  // namespace
@@ -359,9 +370,9 @@ void dissect_icmpv6(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
 void register_icmpv6()
 {
     static field_reg fields[] = {
-        {&hf_icmpv6_type, {"Type", "icmpv6.type", FT_UINT8, DISPLAY_HEX, nullptr, 0, ""}},
-        {&hf_icmpv6_code, {"Code", "icmpv6.code", FT_UINT8, DISPLAY_HEX, nullptr, 0, ""}},
-        {&hf_icmpv6_checksum, {"Checksum", "icmpv6.checksum", FT_UINT16, DISPLAY_HEX, nullptr, 0, ""}},
+        {&hf_icmpv6_type, {"Type", "icmpv6.type", FT_UINT8, DISPLAY_HEX}},
+        {&hf_icmpv6_code, {"Code", "icmpv6.code", FT_UINT8, DISPLAY_HEX}},
+        {&hf_icmpv6_checksum, {"Checksum", "icmpv6.checksum", FT_UINT16, DISPLAY_HEX}},
     };
     static int *subtrees[] = {&ett_icmpv6, &ett_icmpv6_option, &ett_icmpv6_flags};
     proto_icmpv6 = proto_declare_protocol("Internet Control Message Protocol v6", "icmpv6");

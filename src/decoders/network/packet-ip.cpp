@@ -1,17 +1,15 @@
 // IPv4: the header, its options, the "ip.proto" dispatch, and the IPv4 capture counter.
-#include "decoder-entries.h"
-
 #include <algorithm>
 #include <cstring>
 
 #include "column.h"
+#include "decode-limits.h"
+#include "decoder-entries.h"
 #include "decoder-options.h"
 #include "dispatch.h"
-#include "frame-bytes.h"
+#include "field-add.h"
 #include "ipproto.h"
 #include "resolv.h"
-
-// Returns the length of the AH header at offset; absent while IPsec is not built.
 
 namespace {
 
@@ -139,97 +137,98 @@ const char *plural(unsigned n)
     return n == 1 ? "" : "s";
 }
 
-// The 4 bytes at offset as a network-order integer, the form FT_IPv4 values and host names take.
-uint32_t read_address(const uint8_t *pd, int offset)
+// ---- Option handlers: offset is the option's type byte, and all its length bytes were captured ----
+
+// The host name of a 4-byte address, or "-" for the unset address 0.0.0.0.
+const char *address_or_dash(const uint8_t *address)
 {
-    uint32_t address = 0;
-    frame_copy(pd, offset, 4, &address);
-    return address;
+    uint32_t network_order;
+    std::memcpy(&network_order, address, 4);
+    return network_order == 0 ? "-" : resolv_host_name(network_order);
 }
 
-const char *address_or_dash(uint32_t address)
+// What the pointer of a route or time stamp option says, whose first entry is at option offset first.
+const char *pointer_note(int pointer, int first)
 {
-    return address == 0 ? "-" : resolv_host_name(address);
+    if (pointer < first)
+        return " (points before first address)";
+    return (pointer - first) & 3 ? " (points to middle of address)" : "";
+}
+
+// An entry the option's length cuts short: the bytes left of it.
+void entry_past_end(proto_node *tree, const frame_reader &entry)
+{
+    proto_tree_add_text(tree, entry.offset(), entry.left(), "(suboption would go past end of option)");
+}
+
+proto_node *option_subtree(const ip_option_row *row, proto_node *item)
+{
+    return proto_item_make_subtree(item, *row->subtree);
 }
 
 void ip_option_security(const ip_option_row *row, const uint8_t *pd, int offset, int length, proto_node *tree)
 {
-    proto_node *item = proto_tree_add_text(tree, offset, length, "%s:", row->name);
-    proto_node *sub = proto_item_make_subtree(item, *row->subtree);
-    proto_tree_add_text(sub,
-                        offset + 2,
-                        2,
-                        "Security: %s",
-                        packet_value_name_or(frame_be16(pd, offset + 2), ip_security_levels, "Unknown (0x%x)"));
-    proto_tree_add_text(sub, offset + 4, 2, "Compartments: %u", frame_be16(pd, offset + 4));
+    proto_node *sub = option_subtree(row, proto_tree_add_text(tree, offset, length, "%s:", row->name));
+    frame_reader value(pd, offset + 2, length - 2);  // its fixed 9 bytes
+    uint16_t level = *value.be16();
     proto_tree_add_text(
-        sub, offset + 6, 2, "Handling restrictions: %c%c", frame_u8(pd, offset + 6), frame_u8(pd, offset + 7));
-    proto_tree_add_text(sub,
-                        offset + 8,
-                        3,
-                        "Transmission control code: %c%c%c",
-                        frame_u8(pd, offset + 8),
-                        frame_u8(pd, offset + 9),
-                        frame_u8(pd, offset + 10));
+        sub, value.last(), 2, "Security: %s", packet_value_name_or(level, ip_security_levels, "Unknown (0x%x)"));
+    field_add_text(sub, value, 2, "Compartments: %u");
+    const uint8_t *handling = value.bytes(2);
+    proto_tree_add_text(sub, value.last(), 2, "Handling restrictions: %c%c", handling[0], handling[1]);
+    const uint8_t *tcc = value.bytes(3);
+    proto_tree_add_text(sub, value.last(), 3, "Transmission control code: %c%c%c", tcc[0], tcc[1], tcc[2]);
 }
 
 void ip_option_route(const ip_option_row *row, const uint8_t *pd, int offset, int length, proto_node *tree)
 {
-    proto_node *item = proto_tree_add_text(tree, offset, length, "%s (%d bytes)", row->name, length);
-    proto_node *sub = proto_item_make_subtree(item, *row->subtree);
-    int pointer = frame_u8(pd, offset + 2);
-    const char *pointer_note = pointer < 4     ? " (points before first address)"
-                               : (pointer & 3) ? " (points to middle of address)"
-                                               : "";
-    proto_tree_add_text(sub, offset + 2, 1, "Pointer: %d%s", pointer, pointer_note);
-    for (int at = 3; at < length; at += 4) {
-        if (length - at < 4) {
-            proto_tree_add_text(sub, offset + at, length - at, "(suboption would go past end of option)");
-            break;
+    proto_node *sub = option_subtree(row,
+                                     proto_tree_add_text(tree, offset, length, "%s (%d bytes)", row->name, length));
+    frame_reader value(pd, offset + 2, length - 2);
+    int pointer = *value.u8();
+    proto_tree_add_text(sub, value.last(), 1, "Pointer: %d%s", pointer, pointer_note(pointer, 4));
+    while (!value.done()) {
+        frame_reader entry = value.sub(4);
+        if (!entry.fits()) {
+            entry_past_end(sub, entry);
+            return;
         }
-        proto_tree_add_text(sub,
-                            offset + at,
-                            4,
-                            "%s%s",
-                            address_or_dash(read_address(pd, offset + at)),
-                            at == pointer - 1 ? " <- (current)" : "");
+        int at = entry.offset();
+        proto_tree_add_text(
+            sub, at, 4, "%s%s", address_or_dash(entry.bytes(4)), at - offset == pointer - 1 ? " <- (current)" : "");
     }
 }
 
 void ip_option_stream_id(const ip_option_row *row, const uint8_t *pd, int offset, int length, proto_node *tree)
 {
-    proto_tree_add_text(tree, offset, length, "%s: %d", row->name, frame_be16(pd, offset + 2));
+    proto_tree_add_text(tree, offset, length, "%s: %d", row->name, *frame_reader(pd, offset + 2, 2).be16());
 }
 
 void ip_option_timestamp(const ip_option_row *row, const uint8_t *pd, int offset, int length, proto_node *tree)
 {
-    proto_node *item = proto_tree_add_text(tree, offset, length, "%s:", row->name);
-    proto_node *sub = proto_item_make_subtree(item, *row->subtree);
-    int pointer = frame_u8(pd, offset + 2);
-    const char *pointer_note = pointer < 5           ? " (points before first address)"
-                               : ((pointer - 1) & 3) ? " (points to middle of address)"
-                                                     : "";
-    proto_tree_add_text(sub, offset + 2, 1, "Pointer: %d%s", pointer, pointer_note);
-    uint8_t overflow_flag = frame_u8(pd, offset + 3);
-    unsigned flag = overflow_flag & 0x0F;
-    proto_tree_add_text(sub, offset + 3, 1, "Overflow: %d", overflow_flag >> 4);
+    proto_node *sub = option_subtree(row, proto_tree_add_text(tree, offset, length, "%s:", row->name));
+    frame_reader value(pd, offset + 2, length - 2);
+    int pointer = *value.u8();
+    proto_tree_add_text(sub, value.last(), 1, "Pointer: %d%s", pointer, pointer_note(pointer, 5));
+    uint8_t overflow_and_flag = *value.u8();
+    unsigned flag = overflow_and_flag & 0x0F;
+    proto_tree_add_text(sub, value.last(), 1, "Overflow: %d", overflow_and_flag >> 4);
     proto_tree_add_text(
-        sub, offset + 3, 1, "Flag: %s", packet_value_name_or(flag, ip_timestamp_flags, "Unknown (0x%x)"));
-    int entry_length = flag == 1 ? 8 : 4;
-    for (int at = 4; at < length; at += entry_length) {
-        if (length - at < entry_length) {
-            proto_tree_add_text(sub, offset + at, length - at, "(suboption would go past end of option)");
-            break;
+        sub, value.last(), 1, "Flag: %s", packet_value_name_or(flag, ip_timestamp_flags, "Unknown (0x%x)"));
+    bool with_address = flag == 1;
+    while (!value.done()) {
+        frame_reader entry = value.sub(with_address ? 8 : 4);
+        if (!entry.fits()) {
+            entry_past_end(sub, entry);
+            return;
         }
-        if (flag == 1)
-            proto_tree_add_text(sub,
-                                offset + at,
-                                8,
-                                "Address = %s, time stamp = %u",
-                                address_or_dash(read_address(pd, offset + at)),
-                                frame_be32(pd, offset + at + 4));
-        else
-            proto_tree_add_text(sub, offset + at, 4, "Time stamp = %u", frame_be32(pd, offset + at));
+        int at = entry.offset();
+        if (with_address) {
+            const char *address = address_or_dash(entry.bytes(4));
+            proto_tree_add_text(sub, at, 8, "Address = %s, time stamp = %u", address, *entry.be32());
+        } else {
+            proto_tree_add_text(sub, at, 4, "Time stamp = %u", *entry.be32());
+        }
     }
 }
 
@@ -244,79 +243,135 @@ const ip_option_row ip_options[] = {
     {68, "Time stamp", &ett_ip_option_timestamp, OPTLEN_VARIABLE, 5, ip_option_timestamp},
 };
 
-void add_type_of_service(proto_node *ip_tree, int offset, uint8_t tos)
+// ---- The option walk ----
+
+const ip_option_row *find_option_row(const ip_option_row *table, int row_count, uint8_t type)
 {
+    for (int i = 0; i < row_count; i++)
+        if (table[i].code == type)
+            return &table[i];
+    return nullptr;
+}
+
+// What the walk calls an option: its row's name, or its type for a row without one or for no row.
+const char *option_name(const ip_option_row *row, uint8_t type, char (&buf)[24])
+{
+    if (row && row->name)
+        return row->name;
+    g_snprintf(buf, sizeof buf, row ? "Option (0x%02x)" : "Unknown (0x%02x)", type);
+    return buf;
+}
+
+// An option with a length byte, whose type byte run has just read; option stands at that byte.
+// FALSE when the option ends the walk: a length that the run or the row rules out is shown as what
+// is wrong with it, and an option the capture cuts short is raw data.
+bool walk_sized_option(const ip_option_row *row, const char *name, frame_reader &run, const frame_reader &option,
+                       proto_node *tree)
+{
+    int start = option.offset();
+    std::optional<uint8_t> length_byte = run.u8();
+    if (!length_byte) {
+        if (run.element_left() == 0)
+            proto_tree_add_text(tree, start, 1, "%s (length byte past end of options)", name);
+        else
+            packet_rest_as_data(option, tree);
+        return false;
+    }
+    unsigned length = *length_byte;
+    int left = run.element_left();  // after the type and length bytes
+    int kind = row ? row->length_kind : OPTLEN_VARIABLE;
+    unsigned wanted = row ? static_cast<unsigned>(row->length) : 2;
+    if (length < 2) {
+        proto_tree_add_text(
+            tree, start, 2, "%s (with too-short option length = %u byte%s)", name, length, plural(length));
+        return false;
+    }
+    if (static_cast<int>(length) - 2 > left) {
+        proto_tree_add_text(tree,
+                            start,
+                            left,
+                            "%s (option length = %u byte%s says option goes past end of options)",
+                            name,
+                            length,
+                            plural(length));
+        return false;
+    }
+    if (kind == OPTLEN_FIXED && length != wanted) {
+        proto_tree_add_text(tree,
+                            start,
+                            length,
+                            "%s (with option length = %u byte%s; should be %u)",
+                            name,
+                            length,
+                            plural(length),
+                            wanted);
+        return false;
+    }
+    if (kind == OPTLEN_VARIABLE && length < wanted) {
+        proto_tree_add_text(tree,
+                            start,
+                            length,
+                            "%s (with option length = %u byte%s; should be >= %u)",
+                            name,
+                            length,
+                            plural(length),
+                            wanted);
+        return false;
+    }
+    if (!run.skip(static_cast<int>(length) - 2)) {
+        packet_rest_as_data(option, tree);
+        return false;
+    }
+    if (!row)
+        proto_tree_add_text(tree, start, length, "%s (%u byte%s)", name, length, plural(length));
+    else if (row->handler)
+        row->handler(row, option.frame(), start, static_cast<int>(length), tree);
+    else
+        proto_tree_add_text(tree, start, length, "%s", name);
+    return true;
+}
+
+// ---- The header ----
+
+void add_type_of_service(proto_node *ip_tree, frame_reader &r)
+{
+    uint8_t tos = *r.peek_u8();
     if (ip_show_dscp) {
         unsigned dscp = tos >> 2;
         proto_node *item = proto_tree_add_uint_labelled(ip_tree,
                                                         hf_ip_dsfield,
-                                                        offset,
+                                                        r.offset(),
                                                         1,
                                                         tos,
                                                         "Differentiated Services Field: 0x%02x (DSCP 0x%02x: %s)",
                                                         tos,
                                                         dscp,
                                                         packet_value_name_or(dscp, ip_dscp_names, "Unknown DSCP"));
-        proto_node *sub = proto_item_make_subtree(item, ett_ip_dsfield);
-        proto_tree_add_item(sub, hf_ip_dsfield_dscp, offset, 1, tos);
-        proto_tree_add_item(sub, hf_ip_dsfield_cu, offset, 1, tos);
+        field_add_bits(proto_item_make_subtree(item, ett_ip_dsfield), r, {hf_ip_dsfield_dscp, hf_ip_dsfield_cu});
         return;
     }
     proto_node *item = proto_tree_add_uint_labelled(ip_tree,
                                                     hf_ip_tos,
-                                                    offset,
+                                                    r.offset(),
                                                     1,
                                                     tos,
                                                     "Type of service: 0x%02x (%s)",
                                                     tos,
                                                     packet_value_name_or(tos & 0x1E, ip_tos_names, "Unknown"));
-    proto_node *sub = proto_item_make_subtree(item, ett_ip_tos);
-    proto_tree_add_item(sub, hf_ip_tos_precedence, offset, 1, tos);
-    proto_tree_add_item(sub, hf_ip_tos_delay, offset, 1, tos);
-    proto_tree_add_item(sub, hf_ip_tos_throughput, offset, 1, tos);
-    proto_tree_add_item(sub, hf_ip_tos_reliability, offset, 1, tos);
-    proto_tree_add_item(sub, hf_ip_tos_cost, offset, 1, tos);
+    field_add_bits(
+        proto_item_make_subtree(item, ett_ip_tos),
+        r,
+        {hf_ip_tos_precedence, hf_ip_tos_delay, hf_ip_tos_throughput, hf_ip_tos_reliability, hf_ip_tos_cost});
 }
 
-// The fixed header, copied out once: a short total length may narrow the bytes decoders see to
-// less than the header itself.
-struct ip_header {
-    uint8_t version_and_length;
-    uint8_t tos;
-    uint16_t total_length;
-    uint16_t id;
-    uint16_t flags_and_offset;
-    uint8_t ttl;
-    uint8_t protocol;
-    uint16_t checksum;
-    uint32_t src;  // network order
-    uint32_t dst;  // network order
-};
-
-ip_header read_header(const uint8_t *pd, int offset)
+// The header's items from r, which stands at the captured fixed header. shown_length is the header
+// length, or 20 when the header length is bogus.
+void add_header_items(proto_node *tree, frame_reader r, int header_length, int shown_length)
 {
-    ip_header h;
-    h.version_and_length = frame_u8(pd, offset);
-    h.tos = frame_u8(pd, offset + 1);
-    h.total_length = frame_be16(pd, offset + 2);
-    h.id = frame_be16(pd, offset + 4);
-    h.flags_and_offset = frame_be16(pd, offset + 6);
-    h.ttl = frame_u8(pd, offset + 8);
-    h.protocol = frame_u8(pd, offset + 9);
-    h.checksum = frame_be16(pd, offset + 10);
-    h.src = read_address(pd, offset + 12);
-    h.dst = read_address(pd, offset + 16);
-    return h;
-}
-
-void add_header_items(proto_node *tree, const uint8_t *pd, int offset, const ip_header &h, int header_length,
-                      bool bogus_length)
-{
-    int shown_length = bogus_length ? IP_HEADER_LENGTH : header_length;
-    proto_node *item = proto_tree_add_item(tree, proto_ip, offset, shown_length);
-    proto_node *ip_tree = proto_item_make_subtree(item, ett_ip);
-    proto_tree_add_item(ip_tree, hf_ip_version, offset, 1, h.version_and_length >> 4);
-    if (bogus_length)
+    int offset = r.offset();
+    proto_node *ip_tree = proto_item_make_subtree(proto_tree_add_item(tree, proto_ip, offset, shown_length), ett_ip);
+    proto_tree_add_item(ip_tree, hf_ip_version, offset, 1, *r.u8() >> 4);
+    if (header_length < IP_HEADER_LENGTH)
         proto_tree_add_uint_labelled(ip_tree,
                                      hf_ip_hdr_len,
                                      offset,
@@ -328,48 +383,57 @@ void add_header_items(proto_node *tree, const uint8_t *pd, int offset, const ip_
     else
         proto_tree_add_uint_labelled(
             ip_tree, hf_ip_hdr_len, offset, 1, header_length, "Header length: %u bytes", header_length);
-    add_type_of_service(ip_tree, offset + 1, h.tos);
-    proto_tree_add_item(ip_tree, hf_ip_len, offset + 2, 2, h.total_length);
-    proto_tree_add_item(ip_tree, hf_ip_id, offset + 4, 2, h.id);
+    add_type_of_service(ip_tree, r);
+    field_add(ip_tree, hf_ip_len, r);
+    field_add(ip_tree, hf_ip_id, r);
 
-    unsigned flags = (h.flags_and_offset & (IP_DF | IP_MF)) >> 12;
-    proto_node *flags_item = proto_tree_add_item(ip_tree, hf_ip_flags, offset + 6, 1, flags);
+    uint16_t flags_and_offset = *r.be16();
+    unsigned flags = (flags_and_offset & (IP_DF | IP_MF)) >> 12;
+    proto_node *flags_item = proto_tree_add_item(ip_tree, hf_ip_flags, r.last(), 1, flags);
     proto_node *flags_tree = proto_item_make_subtree(flags_item, ett_ip_off);
-    proto_tree_add_item(flags_tree, hf_ip_flags_df, offset + 6, 1, flags);
-    proto_tree_add_item(flags_tree, hf_ip_flags_mf, offset + 6, 1, flags);
-    proto_tree_add_item(ip_tree, hf_ip_frag_offset, offset + 6, 2, h.flags_and_offset & IP_OFFSET_MASK);
-    proto_tree_add_item(ip_tree, hf_ip_ttl, offset + 8, 1, h.ttl);
+    proto_tree_add_item(flags_tree, hf_ip_flags_df, r.last(), 1, flags);
+    proto_tree_add_item(flags_tree, hf_ip_flags_mf, r.last(), 1, flags);
+    proto_tree_add_item(ip_tree, hf_ip_frag_offset, r.last(), 2, flags_and_offset & IP_OFFSET_MASK);
+    field_add(ip_tree, hf_ip_ttl, r);
+
+    uint8_t protocol = *r.u8();
     proto_tree_add_uint_labelled(
-        ip_tree, hf_ip_proto, offset + 9, 1, h.protocol, "Protocol: %s (0x%02x)", ipproto_name(h.protocol), h.protocol);
+        ip_tree, hf_ip_proto, r.last(), 1, protocol, "Protocol: %s (0x%02x)", ipproto_name(protocol), protocol);
+    uint16_t checksum = *r.be16();
     if (frame_has_bytes(offset, shown_length))
         proto_tree_add_uint_labelled(ip_tree,
                                      hf_ip_checksum,
-                                     offset + 10,
+                                     r.last(),
                                      2,
-                                     h.checksum,
+                                     checksum,
                                      "Header checksum: 0x%04x (%s)",
-                                     h.checksum,
-                                     ip_checksum_text(pd, offset, shown_length));
+                                     checksum,
+                                     ip_checksum_text(r.frame(), offset, shown_length));
     else
         proto_tree_add_uint_labelled(ip_tree,
                                      hf_ip_checksum,
-                                     offset + 10,
+                                     r.last(),
                                      2,
-                                     h.checksum,
+                                     checksum,
                                      "Header checksum: 0x%04x (not checked: header cut short)",
-                                     h.checksum);
-    proto_tree_add_item(ip_tree, hf_ip_src, offset + 12, 4, h.src);
-    proto_tree_add_item(ip_tree, hf_ip_dst, offset + 16, 4, h.dst);
-    proto_tree_add_hidden_item(ip_tree, hf_ip_addr, offset + 12, 4, h.src);
-    proto_tree_add_hidden_item(ip_tree, hf_ip_addr, offset + 16, 4, h.dst);
+                                     checksum);
+    frame_reader addresses = r;
+    field_add(ip_tree, hf_ip_src, r);
+    field_add(ip_tree, hf_ip_dst, r);
+    field_add_hidden(ip_tree, hf_ip_addr, addresses);
+    field_add_hidden(ip_tree, hf_ip_addr, addresses);
 
-    if (shown_length > IP_HEADER_LENGTH) {
-        int options_length = shown_length - IP_HEADER_LENGTH;
-        proto_node *options_item = proto_tree_add_text(
-            ip_tree, offset + IP_HEADER_LENGTH, options_length, "Options: (%d bytes)", options_length);
-        proto_node *options_tree = proto_item_make_subtree(options_item, ett_ip_options);
-        ip_option_walk(
-            pd, offset + IP_HEADER_LENGTH, options_length, ip_options, array_length(ip_options), 0, options_tree);
+    int options_length = shown_length - IP_HEADER_LENGTH;
+    if (options_length > 0) {
+        proto_node *item = proto_tree_add_text(
+            ip_tree, r.offset(), options_length, "Options: (%d bytes)", options_length);
+        ip_option_walk(r.frame(),
+                       r.offset(),
+                       options_length,
+                       ip_options,
+                       array_length(ip_options),
+                       0,
+                       proto_item_make_subtree(item, ett_ip_options));
     }
 }
 
@@ -378,108 +442,28 @@ void add_header_items(proto_node *tree, const uint8_t *pd, int offset, const ip_
 void ip_option_walk(const uint8_t *pd, int offset, int length, const ip_option_row *table, int row_count,
                     int end_of_list, proto_node *tree)
 {
-    // Options past the captured bytes are not shown: the walk ends there as if the run did.
-    int end = offset + std::min(length, frame_bytes_left(offset));
-    char unknown_name[16];
-    char unnamed[24];
-    while (offset < end) {
-        uint8_t type = frame_u8(pd, offset);
-        const ip_option_row *row = nullptr;
-        for (int i = 0; i < row_count; i++) {
-            if (table[i].code == type) {
-                row = &table[i];
-                break;
-            }
-        }
-        const char *name;
-        int length_kind = OPTLEN_VARIABLE;
-        int row_length = 2;
-        if (row) {
-            if (row->name) {
-                name = row->name;
-            } else {
-                g_snprintf(unnamed, sizeof unnamed, "Option (0x%02x)", type);
-                name = unnamed;
-            }
-            length_kind = row->length_kind;
-            row_length = row->length;
-        } else {
-            g_snprintf(unknown_name, sizeof unknown_name, "Unknown (0x%02x)", type);
-            name = unknown_name;
-        }
-
-        if (length_kind == OPTLEN_NONE) {
-            proto_tree_add_text(tree, offset, 1, "%s", name);
-            offset++;
-        } else {
-            int left = end - offset - 1;  // after the type byte
-            if (left == 0) {
-                proto_tree_add_text(tree, offset, 1, "%s (length byte past end of options)", name);
-                return;
-            }
-            unsigned option_length = frame_u8(pd, offset + 1);
-            left--;  // after the length byte too
-            if (option_length < 2) {
-                proto_tree_add_text(tree,
-                                    offset,
-                                    2,
-                                    "%s (with too-short option length = %u byte%s)",
-                                    name,
-                                    option_length,
-                                    plural(option_length));
-                return;
-            }
-            if (static_cast<int>(option_length) - 2 > left) {
-                proto_tree_add_text(tree,
-                                    offset,
-                                    left,
-                                    "%s (option length = %u byte%s says option goes past end of options)",
-                                    name,
-                                    option_length,
-                                    plural(option_length));
-                return;
-            }
-            if (length_kind == OPTLEN_FIXED && static_cast<int>(option_length) != row_length) {
-                proto_tree_add_text(tree,
-                                    offset,
-                                    option_length,
-                                    "%s (with option length = %u byte%s; should be %d)",
-                                    name,
-                                    option_length,
-                                    plural(option_length),
-                                    row_length);
-                return;
-            }
-            if (length_kind == OPTLEN_VARIABLE && static_cast<int>(option_length) < row_length) {
-                proto_tree_add_text(tree,
-                                    offset,
-                                    option_length,
-                                    "%s (with option length = %u byte%s; should be >= %d)",
-                                    name,
-                                    option_length,
-                                    plural(option_length),
-                                    row_length);
-                return;
-            }
-            if (!row)
-                proto_tree_add_text(
-                    tree, offset, option_length, "%s (%u byte%s)", name, option_length, plural(option_length));
-            else if (row->handler)
-                row->handler(row, pd, offset, static_cast<int>(option_length), tree);
-            else
-                proto_tree_add_text(tree, offset, option_length, "%s", name);
-            offset += option_length;
-        }
-        if (static_cast<int>(type) == end_of_list)
+    frame_reader run(pd, offset, std::max(length, 0));
+    while (!run.done()) {
+        frame_reader option = run;
+        uint8_t type = *run.u8();
+        const ip_option_row *row = find_option_row(table, row_count, type);
+        char buf[24];
+        const char *name = option_name(row, type, buf);
+        if (row && row->length_kind == OPTLEN_NONE)
+            proto_tree_add_text(tree, option.offset(), 1, "%s", name);
+        else if (!walk_sized_option(row, name, run, option, tree))
+            return;
+        if (type == end_of_list)
             return;
     }
 }
 
 const char *ip_checksum_text(const uint8_t *pd, int offset, int length)
 {
+    frame_reader header(pd, offset, length);
     uint32_t sum = 0;
-    for (int i = 0; i + 1 < length; i += 2)
-        sum += frame_be16(pd, offset + i);
+    while (std::optional<uint16_t> word = header.be16())
+        sum += *word;
     sum = (sum & 0xFFFF) + (sum >> 16);
     sum = (sum & 0xFFFF) + (sum >> 16);
     return sum == 0xFFFF ? "correct" : "incorrect";
@@ -488,31 +472,31 @@ const char *ip_checksum_text(const uint8_t *pd, int offset, int length)
 void register_ip()
 {
     static field_reg fields[] = {
-        {&hf_ip_version, {"Version", "ip.version", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_ip_hdr_len, {"Header Length", "ip.hdr_len", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_ip_dsfield, {"Differentiated Services field", "ip.dsfield", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
+        {&hf_ip_version, {"Version", "ip.version", FT_UINT8, DISPLAY_DECIMAL}},
+        {&hf_ip_hdr_len, {"Header Length", "ip.hdr_len", FT_UINT8, DISPLAY_DECIMAL}},
+        {&hf_ip_dsfield, {"Differentiated Services field", "ip.dsfield", FT_UINT8, DISPLAY_DECIMAL}},
         {&hf_ip_dsfield_dscp,
-         {"Differentiated Services Codepoint", "ip.dsfield.dscp", FT_UINT8, DISPLAY_HEX, ip_dscp_names, 0xfc, ""}},
-        {&hf_ip_dsfield_cu, {"Currently Unused", "ip.dsfield.cu", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0x03, ""}},
-        {&hf_ip_tos, {"Type of Service", "ip.tos", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
+         {"Differentiated Services Codepoint", "ip.dsfield.dscp", FT_UINT8, DISPLAY_HEX, ip_dscp_names, 0xfc}},
+        {&hf_ip_dsfield_cu, {"Currently Unused", "ip.dsfield.cu", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0x03}},
+        {&hf_ip_tos, {"Type of Service", "ip.tos", FT_UINT8, DISPLAY_DECIMAL}},
         {&hf_ip_tos_precedence,
-         {"Precedence", "ip.tos.precedence", FT_UINT8, DISPLAY_DECIMAL, ip_precedence_names, 0xe0, ""}},
-        {&hf_ip_tos_delay, {"Delay", "ip.tos.delay", FT_BOOLEAN, 8, &low_normal, 0x10, ""}},
-        {&hf_ip_tos_throughput, {"Throughput", "ip.tos.throughput", FT_BOOLEAN, 8, &high_normal, 0x08, ""}},
-        {&hf_ip_tos_reliability, {"Reliability", "ip.tos.reliability", FT_BOOLEAN, 8, &high_normal, 0x04, ""}},
-        {&hf_ip_tos_cost, {"Cost", "ip.tos.cost", FT_BOOLEAN, 8, &low_normal, 0x02, ""}},
-        {&hf_ip_len, {"Total Length", "ip.len", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_ip_id, {"Identification", "ip.id", FT_UINT16, DISPLAY_HEX, nullptr, 0, ""}},
-        {&hf_ip_dst, {"Destination", "ip.dst", FT_IPv4, DISPLAY_NONE, nullptr, 0, ""}},
-        {&hf_ip_src, {"Source", "ip.src", FT_IPv4, DISPLAY_NONE, nullptr, 0, ""}},
-        {&hf_ip_addr, {"Source or Destination Address", "ip.addr", FT_IPv4, DISPLAY_NONE, nullptr, 0, ""}},
-        {&hf_ip_flags, {"Flags", "ip.flags", FT_UINT8, DISPLAY_HEX, nullptr, 0, ""}},
-        {&hf_ip_flags_df, {"Don't fragment", "ip.flags.df", FT_BOOLEAN, 4, &set_not_set, 0x4, ""}},
-        {&hf_ip_flags_mf, {"More fragments", "ip.flags.mf", FT_BOOLEAN, 4, &set_not_set, 0x2, ""}},
-        {&hf_ip_frag_offset, {"Fragment offset", "ip.frag_offset", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_ip_ttl, {"Time to live", "ip.ttl", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_ip_proto, {"Protocol", "ip.proto", FT_UINT8, DISPLAY_HEX, nullptr, 0, ""}},
-        {&hf_ip_checksum, {"Header checksum", "ip.checksum", FT_UINT16, DISPLAY_HEX, nullptr, 0, ""}},
+         {"Precedence", "ip.tos.precedence", FT_UINT8, DISPLAY_DECIMAL, ip_precedence_names, 0xe0}},
+        {&hf_ip_tos_delay, {"Delay", "ip.tos.delay", FT_BOOLEAN, 8, &low_normal, 0x10}},
+        {&hf_ip_tos_throughput, {"Throughput", "ip.tos.throughput", FT_BOOLEAN, 8, &high_normal, 0x08}},
+        {&hf_ip_tos_reliability, {"Reliability", "ip.tos.reliability", FT_BOOLEAN, 8, &high_normal, 0x04}},
+        {&hf_ip_tos_cost, {"Cost", "ip.tos.cost", FT_BOOLEAN, 8, &low_normal, 0x02}},
+        {&hf_ip_len, {"Total Length", "ip.len", FT_UINT16, DISPLAY_DECIMAL}},
+        {&hf_ip_id, {"Identification", "ip.id", FT_UINT16, DISPLAY_HEX}},
+        {&hf_ip_dst, {"Destination", "ip.dst", FT_IPv4, DISPLAY_NONE}},
+        {&hf_ip_src, {"Source", "ip.src", FT_IPv4, DISPLAY_NONE}},
+        {&hf_ip_addr, {"Source or Destination Address", "ip.addr", FT_IPv4, DISPLAY_NONE}},
+        {&hf_ip_flags, {"Flags", "ip.flags", FT_UINT8, DISPLAY_HEX}},
+        {&hf_ip_flags_df, {"Don't fragment", "ip.flags.df", FT_BOOLEAN, 4, &set_not_set, 0x4}},
+        {&hf_ip_flags_mf, {"More fragments", "ip.flags.mf", FT_BOOLEAN, 4, &set_not_set, 0x2}},
+        {&hf_ip_frag_offset, {"Fragment offset", "ip.frag_offset", FT_UINT16, DISPLAY_DECIMAL}},
+        {&hf_ip_ttl, {"Time to live", "ip.ttl", FT_UINT8, DISPLAY_DECIMAL}},
+        {&hf_ip_proto, {"Protocol", "ip.proto", FT_UINT8, DISPLAY_HEX}},
+        {&hf_ip_checksum, {"Header checksum", "ip.checksum", FT_UINT16, DISPLAY_HEX}},
     };
     static int *subtrees[] = {&ett_ip,
                               &ett_ip_dsfield,
@@ -540,27 +524,36 @@ void handoff_ip()
 
 void dissect_ip(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
-    if (!frame_has_bytes(offset, IP_HEADER_LENGTH)) {
+    nesting_guard nesting;  // IPv4 and IPv6 inside each other
+    if (nesting.too_deep()) {
         dissect_data(pd, offset, fd, tree);
         return;
     }
-    ip_header h = read_header(pd, offset);
-    int header_length = (h.version_and_length & 0x0F) * 4;
+    if (!packet_need_bytes(pd, offset, IP_HEADER_LENGTH, fd, tree))
+        return;
+    // The fixed header was captured: its reads cannot fail.
+    frame_reader r(pd, offset, IP_HEADER_LENGTH);
+    uint8_t version_and_length = *r.peek_u8(0);
+    uint16_t total_length = *r.peek_be16(2);
+    uint16_t flags_and_offset = *r.peek_be16(6);
+    uint8_t protocol = *r.peek_u8(9);
+    int header_length = (version_and_length & 0x0F) * 4;
     bool bogus_length = header_length < IP_HEADER_LENGTH;
-    const uint8_t *src = frame_ptr(pd, offset + 12, 4);
-    const uint8_t *dst = frame_ptr(pd, offset + 16, 4);
+    int shown_length = bogus_length ? IP_HEADER_LENGTH : header_length;
 
     // The total length bounds the datagram inside a padded frame, but never cuts into the header;
     // 0 (segmentation offload) leaves the captured bytes as the bound.
-    if (h.total_length != 0)
-        decode_state_narrow(offset + std::max<int>(h.total_length, bogus_length ? IP_HEADER_LENGTH : header_length));
-
+    if (total_length != 0)
+        decode_state_narrow(offset + std::max<int>(total_length, shown_length));
     if (tree)
-        add_header_items(tree, pd, offset, h, header_length, bogus_length);
+        add_header_items(tree, r, header_length, shown_length);
 
-    dstate.ip_protocol = h.protocol;
-    dstate.ip_total_length = h.total_length;
-    dstate.ip_header_words = h.version_and_length & 0x0F;
+    frame_reader addresses(pd, offset + 12, 8);
+    const uint8_t *src = addresses.bytes(4);
+    const uint8_t *dst = addresses.bytes(4);
+    dstate.ip_protocol = protocol;
+    dstate.ip_total_length = total_length;
+    dstate.ip_header_words = version_and_length & 0x0F;
     net_address_set(&dstate.net_src, ADDR_IPV4, 4, src);
     net_address_set(&dstate.src, ADDR_IPV4, 4, src);
     net_address_set(&dstate.net_dst, ADDR_IPV4, 4, dst);
@@ -568,7 +561,7 @@ void dissect_ip(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 
     if (bogus_length) {
         // Taking the nibble as it stands would put the payload inside the header, and IP in IP
-        // would then decode the same bytes for ever.
+        // would then decode the same bytes again.
         packet_column_set_text(fd, COLFMT_PROTOCOL, "IP");
         packet_column_set_format(
             fd, COLFMT_INFO, "Bogus IP header length (%d, must be at least %d)", header_length, IP_HEADER_LENGTH);
@@ -577,23 +570,26 @@ void dissect_ip(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
     }
     offset += header_length;
 
-    unsigned fragment_offset = h.flags_and_offset & IP_OFFSET_MASK;
+    unsigned fragment_offset = flags_and_offset & IP_OFFSET_MASK;
     if (fragment_offset != 0) {
         packet_column_set_text(fd, COLFMT_PROTOCOL, "IP");
         packet_column_set_format(fd,
                                  COLFMT_INFO,
                                  "Fragmented IP protocol (proto=%s 0x%02x, off=%u)",
-                                 ipproto_name(h.protocol),
-                                 h.protocol,
+                                 ipproto_name(protocol),
+                                 protocol,
                                  fragment_offset);
         dissect_data(pd, offset, fd, tree);
         return;
     }
 
-    uint8_t protocol = h.protocol;
     while (protocol == IP_PROTO_AH && dissect_ah) {
+        // The AH header's first byte names what follows it; the AH decoder shows a header it cannot read.
+        std::optional<uint8_t> next = frame_reader(pd, offset).peek_u8();
         int ah_length = dissect_ah(pd, offset, fd, tree);
-        protocol = frame_u8(pd, offset);
+        if (!next)
+            return;
+        protocol = *next;
         offset += std::max(ah_length, 1);
     }
     if (dispatch_table_try(ip_proto_table, protocol, pd, offset, fd, tree))
@@ -609,7 +605,7 @@ void ip_count_packet(const uint8_t *pd, int offset, capture_tally *tally)
         tally->other++;
         return;
     }
-    switch (frame_u8(pd, offset + 9)) {
+    switch (*frame_reader(pd, offset, IP_HEADER_LENGTH).peek_u8(9)) {
     case 1:
         tally->icmp++;
         break;

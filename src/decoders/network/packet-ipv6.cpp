@@ -1,13 +1,10 @@
 // IPv6: the fixed header, the chain of extension headers and the hand-off of the payload by next header.
-#include "decoder-entries.h"
-
 #include "column.h"
+#include "decode-limits.h"
+#include "decoder-entries.h"
 #include "dispatch.h"
-#include "frame-bytes.h"
+#include "field-add.h"
 #include "ipproto.h"
-#include "proto.h"
-
-// The IPsec AH decoder returns the AH header's length; while it is not built AH is an unknown payload.
 
 namespace {
 
@@ -24,7 +21,7 @@ int ett_ipv6 = 0;  // the header and every extension header
 
 dispatch_table *ip_proto_table;
 
-constexpr int fixed_header_length = 40;
+constexpr int IPV6_HEADER_LENGTH = 40;
 
 enum {
     NEXT_HOP_BY_HOP = 0,
@@ -61,138 +58,167 @@ int extension_fixed_length(int next)
     }
 }
 
-// Next-header and length lines shared by the options and routing headers.
-void add_next_and_length(const uint8_t *pd, int offset, int length, proto_node *subtree)
+// The length of the options or routing header at r, which holds at least its first two bytes.
+int extension_length(const frame_reader &r)
 {
-    uint8_t next = frame_u8(pd, offset);
-    proto_tree_add_text(subtree, offset, 1, "Next header: %s (0x%02x)", ipproto_name(next), next);
-    proto_tree_add_text(subtree, offset + 1, 1, "Length: %u (%d bytes)", frame_u8(pd, offset + 1), length);
+    return (*r.peek_u8(1) + 1) * 8;
 }
 
-// Options from byte 2 to the header's end; an option type without a decoder ends the walk.
-void add_options(const uint8_t *pd, int offset, int end, proto_node *subtree)
+// The item of an options or routing header and its next-header and length lines; r moves past them.
+proto_node *add_extension_item(proto_node *tree, frame_reader &r, const char *format, ...) ORV_PRINTF(3, 4);
+proto_node *add_extension_item(proto_node *tree, frame_reader &r, const char *format, ...)
 {
-    int p = offset + 2;
-    while (p < end && frame_has_bytes(p, 1)) {
-        uint8_t type = frame_u8(pd, p);
-        if (type == 0) {
-            proto_tree_add_text(subtree, p, 1, "Pad1");
-            p++;
+    char title[ITEM_LABEL_LENGTH];
+    va_list ap;
+    va_start(ap, format);
+    g_vsnprintf(title, sizeof title, format, ap);
+    va_end(ap);
+    int length = extension_length(r);
+    proto_node *subtree = proto_item_make_subtree(proto_tree_add_text(tree, r.offset(), length, "%s", title), ett_ipv6);
+    uint8_t next = *r.u8();
+    proto_tree_add_text(subtree, r.last(), 1, "Next header: %s (0x%02x)", ipproto_name(next), next);
+    uint8_t units = *r.u8();
+    proto_tree_add_text(subtree, r.last(), 1, "Length: %u (%d bytes)", units, length);
+    return subtree;
+}
+
+const char *option_name(uint8_t type)
+{
+    switch (type) {
+    case 1:
+        return "PadN";
+    case 5:
+        return "Router alert";
+    case 194:
+        return "Jumbo payload";
+    default:
+        return nullptr;
+    }
+}
+
+// One option of a length-and-data type at the start of options (the rest of its header); FALSE
+// ends the walk. An option the header's length cuts short says so; one the capture cuts short is
+// raw data.
+bool add_sized_option(proto_node *tree, frame_reader &options, const char *name)
+{
+    frame_reader option = options;
+    uint8_t type = *options.u8();
+    if (options.element_left() == 0) {
+        proto_tree_add_text(tree, option.offset(), option.element_left(), "%s (length byte past end of header)", name);
+        return false;
+    }
+    std::optional<uint8_t> data_length = options.u8();
+    if (!data_length) {
+        packet_rest_as_data(option, tree);
+        return false;
+    }
+    unsigned total = *data_length + 2u;
+    if (*data_length > options.element_left()) {
+        proto_tree_add_text(tree,
+                            option.offset(),
+                            option.element_left(),
+                            "%s (option length = %u bytes says option goes past end of header)",
+                            name,
+                            total);
+        return false;
+    }
+    frame_reader data = options.sub(*data_length);
+    if (!data.has(*data_length)) {
+        packet_rest_as_data(option, tree);
+        return false;
+    }
+    int start = option.offset();
+    if (type == 1) {
+        proto_tree_add_text(tree, start, total, "PadN: %u bytes", total);
+    } else if (type == 5) {
+        const char *text = *data_length == 2 ? packet_value_name_or(*data.be16(), router_alert_names, "Unknown")
+                                             : "Invalid length";
+        proto_tree_add_text(tree, start, total, "Router alert: %s (%u bytes)", text, total);
+    } else if (*data_length == 4) {
+        proto_tree_add_text(tree, start, total, "Jumbo payload: %u (%u bytes)", *data.be32(), total);
+    } else {
+        proto_tree_add_text(tree, start, total, "Jumbo payload: Invalid length (%u bytes)", total);
+    }
+    return true;
+}
+
+// Hop-by-hop and destination options, shown with a tree: the options from byte 2 to the header's
+// end; an option type without a decoder ends the walk.
+void add_options_header(proto_node *tree, frame_reader header, const char *name)
+{
+    proto_node *subtree = add_extension_item(tree, header, "%s Header", name);
+    while (std::optional<uint8_t> type = header.peek_u8()) {
+        if (*type == 0) {
+            header.skip(1);
+            proto_tree_add_text(subtree, header.last(), 1, "Pad1");
             continue;
         }
-        const char *name = type == 1 ? "PadN" : type == 5 ? "Router alert" : type == 194 ? "Jumbo payload" : nullptr;
-        if (!name)
-            break;
-        if (p + 2 > end) {
-            proto_tree_add_text(subtree, p, end - p, "%s (length byte past end of header)", name);
-            break;
-        }
-        if (!frame_has_bytes(p + 1, 1))
-            break;
-        uint8_t data_length = frame_u8(pd, p + 1);
-        int total = data_length + 2;
-        if (p + total > end) {
-            proto_tree_add_text(subtree,
-                                p,
-                                end - p,
-                                "%s (option length = %u bytes says option goes past end of header)",
-                                name,
-                                static_cast<unsigned>(total));
-            break;
-        }
-        if (!frame_has_bytes(p, total))
-            break;
-        if (type == 1) {
-            proto_tree_add_text(subtree, p, total, "PadN: %u bytes", static_cast<unsigned>(total));
-        } else if (type == 5) {
-            const char *text = data_length == 2
-                                   ? packet_value_name_or(frame_be16(pd, p + 2), router_alert_names, "Unknown")
-                                   : "Invalid length";
-            proto_tree_add_text(subtree, p, total, "Router alert: %s (%u bytes)", text, static_cast<unsigned>(total));
-        } else if (data_length == 4) {
-            proto_tree_add_text(
-                subtree, p, total, "Jumbo payload: %u (%u bytes)", frame_be32(pd, p + 2), static_cast<unsigned>(total));
-        } else {
-            proto_tree_add_text(
-                subtree, p, total, "Jumbo payload: Invalid length (%u bytes)", static_cast<unsigned>(total));
-        }
-        p += total;
+        const char *option = option_name(*type);
+        if (!option || !add_sized_option(subtree, header, option))
+            return;
     }
 }
 
-// Hop-by-hop and destination options; returns the header's length.
-int options_header(const uint8_t *pd, int offset, proto_node *tree, const char *name)
+// The routing header, shown with a tree; a type 0 header lists its addresses.
+void add_routing_header(proto_node *tree, frame_reader header)
 {
-    int length = (frame_u8(pd, offset + 1) + 1) * 8;
-    if (tree) {
-        proto_node *item = proto_tree_add_text(tree, offset, length, "%s Header", name);
-        proto_node *subtree = proto_item_make_subtree(item, ett_ipv6);
-        add_next_and_length(pd, offset, length, subtree);
-        add_options(pd, offset, offset + length, subtree);
+    uint8_t type = *header.peek_u8(2);
+    int length = extension_length(header);
+    proto_node *subtree = add_extension_item(tree, header, "Routing Header, Type %u", type);
+    header.skip(1);
+    proto_tree_add_text(subtree, header.last(), 1, "Type: %u", type);
+    field_add_text(subtree, header, 1, "Segments left: %u");
+    if (type != 0 || length > 392)
+        return;
+    if (!header.skip(4)) {
+        packet_rest_as_data(header, subtree);
+        return;
     }
-    return length;
-}
-
-// Routing header; returns its length.
-int routing_header(const uint8_t *pd, int offset, proto_node *tree)
-{
-    int length = (frame_u8(pd, offset + 1) + 1) * 8;
-    if (tree) {
-        uint8_t type = frame_u8(pd, offset + 2);
-        proto_node *item = proto_tree_add_text(tree, offset, length, "Routing Header, Type %u", type);
-        proto_node *subtree = proto_item_make_subtree(item, ett_ipv6);
-        add_next_and_length(pd, offset, length, subtree);
-        proto_tree_add_text(subtree, offset + 2, 1, "Type: %u", type);
-        proto_tree_add_text(subtree, offset + 3, 1, "Segments left: %u", frame_u8(pd, offset + 3));
-        if (type == 0 && length <= 392) {
-            int index = 0;
-            for (int a = offset + 8; a + 16 <= offset + length; a += 16) {
-                const uint8_t *address = frame_ptr(pd, a, 16);
-                if (!address)
-                    break;
-                proto_tree_add_text(subtree, a, 16, "address %d: %s", index++, packet_ipv6_text(address));
-            }
+    for (int index = 0; !header.done(); index++) {
+        const uint8_t *address = header.bytes(16);
+        if (!address) {
+            packet_rest_as_data(header, subtree);
+            return;
         }
+        proto_tree_add_text(subtree, header.last(), 16, "address %d: %s", index, packet_ipv6_text(address));
     }
-    return length;
 }
 
-// Fragment header: its offset word and the Info line; 8 bytes.
-int fragment_header(const uint8_t *pd, int offset, frame_data *fd, int *fragment_offset)
+// The fragment header: its byte offset, and the Info line.
+int fragment_offset(const frame_reader &header, frame_data *fd)
 {
-    uint8_t next = frame_u8(pd, offset);
-    *fragment_offset = frame_be16(pd, offset + 2) & 0xfff8;
+    uint8_t next = *header.peek_u8();
+    int offset = *header.peek_be16(2) & 0xfff8;
     if (packet_column_wanted(fd, COLFMT_INFO))
         packet_column_set_format(fd,
                                  COLFMT_INFO,
                                  "IPv6 fragment (nxt=%s (0x%02x) off=0x%04x id=0x%x)",
                                  ipproto_name(next),
                                  next,
-                                 static_cast<unsigned>(*fragment_offset),
-                                 frame_be32(pd, offset + 4));
-    return 8;
+                                 static_cast<unsigned>(offset),
+                                 *header.peek_be32(4));
+    return offset;
 }
 
-void add_header_items(const uint8_t *pd, int offset, proto_node *tree)
+void add_header_items(proto_node *tree, frame_reader r)
 {
-    proto_node *item = proto_tree_add_item(tree, proto_ipv6, offset, fixed_header_length);
-    proto_node *subtree = proto_item_make_subtree(item, ett_ipv6);
-    uint32_t first_word = frame_be32(pd, offset);
-    uint8_t next = frame_u8(pd, offset + 6);
-    proto_tree_add_item(subtree, hf_ipv6_version, offset, 1, first_word >> 28);
-    proto_tree_add_item(subtree, hf_ipv6_class, offset, 4, (first_word >> 20) & 0xff);
+    proto_node *subtree = proto_item_make_subtree(proto_tree_add_item(tree, proto_ipv6, r.offset(), IPV6_HEADER_LENGTH),
+                                                  ett_ipv6);
+    uint32_t first_word = *r.be32();
+    proto_tree_add_item(subtree, hf_ipv6_version, r.last(), 1, first_word >> 28);
+    proto_tree_add_item(subtree, hf_ipv6_class, r.last(), 4, (first_word >> 20) & 0xff);
     proto_tree_add_uint_labelled(
-        subtree, hf_ipv6_flow, offset, 4, first_word & 0xfffff, "Flowlabel: 0x%05x", first_word & 0xfffff);
-    proto_tree_add_item(subtree, hf_ipv6_plen, offset + 4, 2, frame_be16(pd, offset + 4));
+        subtree, hf_ipv6_flow, r.last(), 4, first_word & 0xfffff, "Flowlabel: 0x%05x", first_word & 0xfffff);
+    field_add(subtree, hf_ipv6_plen, r);
+    uint8_t next = *r.u8();
     proto_tree_add_uint_labelled(
-        subtree, hf_ipv6_nxt, offset + 6, 1, next, "Next header: %s (0x%02x)", ipproto_name(next), next);
-    proto_tree_add_item(subtree, hf_ipv6_hlim, offset + 7, 1, frame_u8(pd, offset + 7));
-    const uint8_t *src = frame_ptr(pd, offset + 8, 16);
-    const uint8_t *dst = frame_ptr(pd, offset + 24, 16);
+        subtree, hf_ipv6_nxt, r.last(), 1, next, "Next header: %s (0x%02x)", ipproto_name(next), next);
+    field_add(subtree, hf_ipv6_hlim, r);
+    const uint8_t *src = r.bytes(16);
+    proto_tree_add_ipv6_labelled(subtree, hf_ipv6_src, r.last(), 16, src, "Source address: %s", packet_ipv6_text(src));
+    const uint8_t *dst = r.bytes(16);
     proto_tree_add_ipv6_labelled(
-        subtree, hf_ipv6_src, offset + 8, 16, src, "Source address: %s", packet_ipv6_text(src));
-    proto_tree_add_ipv6_labelled(
-        subtree, hf_ipv6_dst, offset + 24, 16, dst, "Destination address: %s", packet_ipv6_text(dst));
+        subtree, hf_ipv6_dst, r.last(), 16, dst, "Destination address: %s", packet_ipv6_text(dst));
 }
 
 void show_rest_as_data(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
@@ -205,22 +231,28 @@ void show_rest_as_data(const uint8_t *pd, int offset, frame_data *fd, proto_node
 
 void dissect_ipv6(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
-    if (!frame_has_bytes(offset, fixed_header_length)) {
+    nesting_guard nesting;  // IPv6 and IPv4 inside each other
+    if (nesting.too_deep()) {
         dissect_data(pd, offset, fd, tree);
         return;
     }
-    const uint8_t *src = frame_ptr(pd, offset + 8, 16);
-    const uint8_t *dst = frame_ptr(pd, offset + 24, 16);
+    if (!packet_need_bytes(pd, offset, IPV6_HEADER_LENGTH, fd, tree))
+        return;
+    // The fixed header was captured: its reads cannot fail.
+    frame_reader r(pd, offset, IPV6_HEADER_LENGTH);
+    frame_reader addresses(pd, offset + 8, 32);
+    const uint8_t *src = addresses.bytes(16);
+    const uint8_t *dst = addresses.bytes(16);
     net_address_set(&dstate.net_src, ADDR_IPV6, 16, src);
     net_address_set(&dstate.src, ADDR_IPV6, 16, src);
     net_address_set(&dstate.net_dst, ADDR_IPV6, 16, dst);
     net_address_set(&dstate.dst, ADDR_IPV6, 16, dst);
     if (tree)
-        add_header_items(pd, offset, tree);
+        add_header_items(tree, r);
 
-    int next = frame_u8(pd, offset + 6);
-    int fragment_offset = 0;
-    offset += fixed_header_length;
+    int next = *r.peek_u8(6);
+    int fragment = 0;
+    offset += IPV6_HEADER_LENGTH;
     while (is_extension_header(next)) {
         if (next == NEXT_AH && !dissect_ah)
             break;
@@ -229,34 +261,37 @@ void dissect_ipv6(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
             show_rest_as_data(pd, offset, fd, tree);
             return;
         }
+        frame_reader header(pd, offset);
         int length;
         switch (next) {
-        case NEXT_HOP_BY_HOP:
-            length = options_header(pd, offset, tree, "Hop-by-hop Option");
-            break;
-        case NEXT_DESTINATION:
-            length = options_header(pd, offset, tree, "Destination Option");
-            break;
-        case NEXT_ROUTING:
-            length = routing_header(pd, offset, tree);
-            break;
         case NEXT_FRAGMENT:
-            length = fragment_header(pd, offset, fd, &fragment_offset);
+            length = 8;
+            fragment = fragment_offset(header, fd);
+            break;
+        case NEXT_AH:
+            length = dissect_ah(pd, offset, fd, tree);
             break;
         default:
-            length = dissect_ah(pd, offset, fd, tree);
+            length = extension_length(header);
+            header = frame_reader(pd, offset, length);
+            if (!tree)
+                break;
+            if (next == NEXT_ROUTING)
+                add_routing_header(tree, header);
+            else
+                add_options_header(tree, header, next == NEXT_HOP_BY_HOP ? "Hop-by-hop Option" : "Destination Option");
             break;
         }
         if (length <= 0) {
             show_rest_as_data(pd, offset, fd, tree);
             return;
         }
-        next = frame_u8(pd, offset);
+        next = *header.peek_u8();
         offset += length;
     }
 
     // Later fragments hold no upper-layer header.
-    if (fragment_offset != 0) {
+    if (fragment != 0) {
         show_rest_as_data(pd, offset, fd, tree);
         return;
     }
@@ -276,12 +311,12 @@ void ipv6_no_next_header(const uint8_t *, int, frame_data *fd, proto_node *)
 void register_ipv6()
 {
     static field_reg fields[] = {
-        {&hf_ipv6_version, {"Version", "ipv6.version", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_ipv6_class, {"Traffic class", "ipv6.class", FT_UINT8, DISPLAY_HEX, nullptr, 0, ""}},
-        {&hf_ipv6_flow, {"Flowlabel", "ipv6.flow", FT_UINT32, DISPLAY_HEX, nullptr, 0, ""}},
-        {&hf_ipv6_plen, {"Payload length", "ipv6.plen", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_ipv6_nxt, {"Next header", "ipv6.nxt", FT_UINT8, DISPLAY_HEX, nullptr, 0, ""}},
-        {&hf_ipv6_hlim, {"Hop limit", "ipv6.hlim", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
+        {&hf_ipv6_version, {"Version", "ipv6.version", FT_UINT8, DISPLAY_DECIMAL}},
+        {&hf_ipv6_class, {"Traffic class", "ipv6.class", FT_UINT8, DISPLAY_HEX}},
+        {&hf_ipv6_flow, {"Flowlabel", "ipv6.flow", FT_UINT32, DISPLAY_HEX}},
+        {&hf_ipv6_plen, {"Payload length", "ipv6.plen", FT_UINT16, DISPLAY_DECIMAL}},
+        {&hf_ipv6_nxt, {"Next header", "ipv6.nxt", FT_UINT8, DISPLAY_HEX}},
+        {&hf_ipv6_hlim, {"Hop limit", "ipv6.hlim", FT_UINT8, DISPLAY_DECIMAL}},
         {&hf_ipv6_src, {"Source", "ipv6.src", FT_IPv6, DISPLAY_NONE, nullptr, 0, "Source IPv6 Address"}},
         {&hf_ipv6_dst, {"Destination", "ipv6.dst", FT_IPv6, DISPLAY_NONE, nullptr, 0, "Destination IPv6 Address"}},
     };

@@ -1,15 +1,12 @@
 // TCP: the header with its flags and options, the segment's Info line, the hand-off of the payload
 // and the feed of the stream follower.
-#include "decoder-entries.h"
-
-#include <cstdio>
 #include <cstring>
 
-#include "attributes.h"
 #include "column.h"
+#include "decode-limits.h"
+#include "decoder-entries.h"
 #include "dispatch.h"
-#include "frame-bytes.h"
-#include "proto.h"
+#include "field-add.h"
 #include "resolv.h"
 #include "transport-handoff.h"
 
@@ -54,7 +51,7 @@ enum {
     TH_URG = 0x20
 };
 
-constexpr int fixed_header_length = 20;
+constexpr int TCP_HEADER_LENGTH = 20;
 
 // The Info line of the segment being decoded; the option handlers append to it.
 char tcp_info_text[256];
@@ -96,19 +93,25 @@ const char *plural(unsigned count)
     return count == 1 ? "" : "s";
 }
 
-// ---- Option handlers: offset is the option's type byte, length counts the type and length bytes ----
+// ---- Option handlers: offset is the option's type byte, and all its length bytes were captured ----
 
-void tcp_option_mss(const ip_option_row *row, const uint8_t *pd, int offset, int, proto_node *tree)
+// The option's value, after its type and length bytes.
+frame_reader option_value(const uint8_t *pd, int offset, int length)
 {
-    uint16_t mss = frame_be16(pd, offset + 2);
-    proto_tree_add_text(tree, offset, 4, "%s: %u byte%s", row->name, mss, plural(mss));
+    return frame_reader(pd, offset + 2, length - 2);
+}
+
+void tcp_option_mss(const ip_option_row *row, const uint8_t *pd, int offset, int length, proto_node *tree)
+{
+    uint16_t mss = *option_value(pd, offset, length).be16();
+    proto_tree_add_text(tree, offset, length, "%s: %u byte%s", row->name, mss, plural(mss));
     tcp_info_append("MSS", mss);
 }
 
-void tcp_option_window_scale(const ip_option_row *row, const uint8_t *pd, int offset, int, proto_node *tree)
+void tcp_option_window_scale(const ip_option_row *row, const uint8_t *pd, int offset, int length, proto_node *tree)
 {
-    uint8_t shift = frame_u8(pd, offset + 2);
-    proto_tree_add_text(tree, offset, 3, "%s: %u byte%s", row->name, shift, plural(shift));
+    uint8_t shift = *option_value(pd, offset, length).u8();
+    proto_tree_add_text(tree, offset, length, "%s: %u byte%s", row->name, shift, plural(shift));
     tcp_info_append("WS", shift);
 }
 
@@ -116,48 +119,45 @@ void tcp_option_sack(const ip_option_row *row, const uint8_t *pd, int offset, in
 {
     proto_node *item = proto_tree_add_text(tree, offset, length, "%s:", row->name);
     proto_node *subtree = nullptr;
-    int p = offset + 2;
-    int end = offset + length;
-    while (p < end) {
+    frame_reader value = option_value(pd, offset, length);
+    while (!value.done()) {
         if (!subtree)
             subtree = proto_item_make_subtree(item, *row->subtree);
-        if (end - p < 4) {
-            proto_tree_add_text(subtree, p, end - p, "(suboption would go past end of option)");
+        // A block the option's length cuts short: what is left after its start, or after its left edge.
+        int block = value.offset();
+        std::optional<uint32_t> left = value.be32();
+        std::optional<uint32_t> right = left ? value.be32() : std::nullopt;
+        if (!right) {
+            proto_tree_add_text(subtree, block, value.left(), "(suboption would go past end of option)");
             return;
         }
-        uint32_t left = frame_be32(pd, p);
-        if (end - p < 8) {
-            proto_tree_add_text(subtree, p, end - p - 4, "(suboption would go past end of option)");
-            return;
-        }
-        uint32_t right = frame_be32(pd, p + 4);
-        proto_tree_add_text(subtree, p, 8, "left edge = %u, right edge = %u", left, right);
-        tcp_info_append("SLE", left);
-        tcp_info_append("SRE", right);
-        p += 8;
+        proto_tree_add_text(subtree, block, 8, "left edge = %u, right edge = %u", *left, *right);
+        tcp_info_append("SLE", *left);
+        tcp_info_append("SRE", *right);
     }
 }
 
-void tcp_option_echo(const ip_option_row *row, const uint8_t *pd, int offset, int, proto_node *tree)
+void tcp_option_echo(const ip_option_row *row, const uint8_t *pd, int offset, int length, proto_node *tree)
 {
-    uint32_t value = frame_be32(pd, offset + 2);
-    proto_tree_add_text(tree, offset, 6, "%s: %u", row->name, value);
+    uint32_t value = *option_value(pd, offset, length).be32();
+    proto_tree_add_text(tree, offset, length, "%s: %u", row->name, value);
     tcp_info_append("ECHO", value);
 }
 
-void tcp_option_timestamp(const ip_option_row *row, const uint8_t *pd, int offset, int, proto_node *tree)
+void tcp_option_timestamp(const ip_option_row *row, const uint8_t *pd, int offset, int length, proto_node *tree)
 {
-    uint32_t tsval = frame_be32(pd, offset + 2);
-    uint32_t tsecr = frame_be32(pd, offset + 6);
-    proto_tree_add_text(tree, offset, 10, "%s: tsval %u, tsecr %u", row->name, tsval, tsecr);
+    frame_reader value = option_value(pd, offset, length);
+    uint32_t tsval = *value.be32();
+    uint32_t tsecr = *value.be32();
+    proto_tree_add_text(tree, offset, length, "%s: tsval %u, tsecr %u", row->name, tsval, tsecr);
     tcp_info_append("TSV", tsval);
     tcp_info_append("TSER", tsecr);
 }
 
-void tcp_option_cc(const ip_option_row *row, const uint8_t *pd, int offset, int, proto_node *tree)
+void tcp_option_cc(const ip_option_row *row, const uint8_t *pd, int offset, int length, proto_node *tree)
 {
-    uint32_t value = frame_be32(pd, offset + 2);
-    proto_tree_add_text(tree, offset, 6, "%s: %u", row->name, value);
+    uint32_t value = *option_value(pd, offset, length).be32();
+    proto_tree_add_text(tree, offset, length, "%s: %u", row->name, value);
     tcp_info_append("CC", value);
 }
 
@@ -176,67 +176,74 @@ const ip_option_row tcp_options[] = {
     {13, "CC.ECHO", nullptr, OPTLEN_FIXED, 6, tcp_option_cc},
 };
 
-// The header's items; the options come after them, with or without a tree.
-proto_node *add_header_items(const uint8_t *pd, int offset, int header_length, uint8_t flags, const char *flags_text,
-                             proto_node *tree)
+// The names of a segment's two ports, resolved once for its Info line and its items.
+struct port_names {
+    const char *src;
+    const char *dst;
+};
+
+// The header's items from r, which stands at the captured fixed header; the options come after
+// them, with or without a tree.
+proto_node *add_header_items(proto_node *tree, frame_reader r, int header_length, const port_names &names,
+                             const char *flags_text)
 {
-    uint16_t src_port = frame_be16(pd, offset);
-    uint16_t dst_port = frame_be16(pd, offset + 2);
-    uint32_t seq = frame_be32(pd, offset + 4);
-    uint32_t ack = frame_be32(pd, offset + 8);
+    uint16_t src_port = *r.peek_be16(0);
+    uint16_t dst_port = *r.peek_be16(2);
+    uint8_t flags = *r.peek_u8(13);
     proto_node *item = proto_tree_add_protocol_labelled(
         tree,
         proto_tcp,
-        offset,
+        r.offset(),
         header_length,
         "Transmission Control Protocol, Src Port: %s (%u), Dst Port: %s (%u), Seq: %u, Ack: %u",
-        resolv_tcp_port_name(src_port),
+        names.src,
         src_port,
-        resolv_tcp_port_name(dst_port),
+        names.dst,
         dst_port,
-        seq,
-        ack);
+        *r.peek_be32(4),
+        *r.peek_be32(8));
     proto_node *subtree = proto_item_make_subtree(item, ett_tcp);
+    frame_reader ports = r;
+    r.skip(2);
     proto_tree_add_uint_labelled(
-        subtree, hf_tcp_srcport, offset, 2, src_port, "Source port: %s (%u)", resolv_tcp_port_name(src_port), src_port);
-    proto_tree_add_uint_labelled(subtree,
-                                 hf_tcp_dstport,
-                                 offset + 2,
-                                 2,
-                                 dst_port,
-                                 "Destination port: %s (%u)",
-                                 resolv_tcp_port_name(dst_port),
-                                 dst_port);
-    proto_tree_add_hidden_item(subtree, hf_tcp_port, offset, 2, src_port);
-    proto_tree_add_hidden_item(subtree, hf_tcp_port, offset + 2, 2, dst_port);
-    proto_tree_add_item(subtree, hf_tcp_seq, offset + 4, 4, seq);
+        subtree, hf_tcp_srcport, r.last(), 2, src_port, "Source port: %s (%u)", names.src, src_port);
+    r.skip(2);
+    proto_tree_add_uint_labelled(
+        subtree, hf_tcp_dstport, r.last(), 2, dst_port, "Destination port: %s (%u)", names.dst, dst_port);
+    field_add_hidden(subtree, hf_tcp_port, ports);
+    field_add_hidden(subtree, hf_tcp_port, ports);
+    field_add(subtree, hf_tcp_seq, r);
     if (flags & TH_ACK)
-        proto_tree_add_item(subtree, hf_tcp_ack, offset + 8, 4, ack);
+        field_add(subtree, hf_tcp_ack, r);
+    else
+        r.skip(4);
+    r.skip(1);
     proto_tree_add_uint_labelled(
-        subtree, hf_tcp_hdr_len, offset + 12, 1, header_length, "Header length: %u bytes", header_length);
+        subtree, hf_tcp_hdr_len, r.last(), 1, header_length, "Header length: %u bytes", header_length);
     proto_node *flags_item = proto_tree_add_uint_labelled(
-        subtree, hf_tcp_flags, offset + 13, 1, flags, "Flags: 0x%04x (%s)", flags, flags_text);
-    proto_node *flags_tree = proto_item_make_subtree(flags_item, ett_tcp_flags);
-    for (int id : {hf_tcp_flags_urg,
-                   hf_tcp_flags_ack,
-                   hf_tcp_flags_push,
-                   hf_tcp_flags_reset,
-                   hf_tcp_flags_syn,
-                   hf_tcp_flags_fin})
-        proto_tree_add_item(flags_tree, id, offset + 13, 1, flags);
-    proto_tree_add_item(subtree, hf_tcp_window_size, offset + 14, 2, frame_be16(pd, offset + 14));
-    proto_tree_add_item(subtree, hf_tcp_checksum, offset + 16, 2, frame_be16(pd, offset + 16));
+        subtree, hf_tcp_flags, r.offset(), 1, flags, "Flags: 0x%04x (%s)", flags, flags_text);
+    field_add_bits(proto_item_make_subtree(flags_item, ett_tcp_flags),
+                   r,
+                   {hf_tcp_flags_urg,
+                    hf_tcp_flags_ack,
+                    hf_tcp_flags_push,
+                    hf_tcp_flags_reset,
+                    hf_tcp_flags_syn,
+                    hf_tcp_flags_fin});
+    field_add(subtree, hf_tcp_window_size, r);
+    field_add(subtree, hf_tcp_checksum, r);
     if (flags & TH_URG)
-        proto_tree_add_item(subtree, hf_tcp_urgent_pointer, offset + 18, 2, frame_be16(pd, offset + 18));
+        field_add(subtree, hf_tcp_urgent_pointer, r);
     return subtree;
 }
 
-// The options run from byte 20 to the header's end (the walker stops at the captured bytes). They are
-// walked with or without a tree, so their pieces of the Info line do not depend on whether a tree is built.
+// The options run from byte 20 to the header's end (what the capture cuts short is raw data). They
+// are walked with or without a tree, so their pieces of the Info line do not depend on whether a
+// tree is built.
 void walk_options(const uint8_t *pd, int offset, int header_length, proto_node *subtree)
 {
-    int start = offset + fixed_header_length;
-    int length = header_length - fixed_header_length;
+    int start = offset + TCP_HEADER_LENGTH;
+    int length = header_length - TCP_HEADER_LENGTH;
     if (length <= 0)
         return;
     proto_node *item = proto_tree_add_text(subtree, start, length, "Options: (%d bytes)", length);
@@ -249,8 +256,8 @@ void walk_options(const uint8_t *pd, int offset, int header_length, proto_node *
 void tcp_dispatch_payload(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree, uint32_t src_port,
                           uint32_t dst_port)
 {
-    transport_handoff_scope scope;
-    if (transport_too_deep()) {
+    transport_handoff_guard guard;
+    if (guard.too_deep()) {
         dissect_data(pd, offset, fd, tree);
         return;
     }
@@ -268,10 +275,8 @@ namespace {
 
 void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
-    if (!frame_has_bytes(offset, fixed_header_length)) {
-        dissect_data(pd, offset, fd, tree);
+    if (!packet_need_bytes(pd, offset, TCP_HEADER_LENGTH, fd, tree))
         return;
-    }
     // The lengths as the IP layer left them (the datagram's end, never the frame's padding), and the
     // segment's own addresses and ports for the follower: a payload decoder may change dstate's.
     int wire_end = dstate.wire_length;
@@ -279,27 +284,35 @@ void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     net_address net_src = dstate.net_src;
     net_address net_dst = dstate.net_dst;
 
-    uint16_t src_port = frame_be16(pd, offset);
-    uint16_t dst_port = frame_be16(pd, offset + 2);
-    uint32_t seq = frame_be32(pd, offset + 4);
-    uint32_t ack = frame_be32(pd, offset + 8);
-    int header_length = (frame_u8(pd, offset + 12) >> 4) * 4;
-    uint8_t flags = frame_u8(pd, offset + 13);
-    uint16_t window = frame_be16(pd, offset + 14);
-    tcp_urgent_pointer = frame_be16(pd, offset + 18);
+    // The fixed header was captured: its reads cannot fail.
+    frame_reader r(pd, offset, TCP_HEADER_LENGTH);
+    uint16_t src_port = *r.peek_be16(0);
+    uint16_t dst_port = *r.peek_be16(2);
+    uint32_t seq = *r.peek_be32(4);
+    int header_length = (*r.peek_u8(12) >> 4) * 4;
+    uint8_t flags = *r.peek_u8(13);
+    tcp_urgent_pointer = *r.peek_be16(18);
     tcp_info_length = 0;
     char flags_text[32];
     tcp_flags_text(flags, flags_text);
 
+    // Used before anything else resolves a port: the texts of unresolved ports rotate.
+    bool info_wanted = packet_column_wanted(fd, COLFMT_INFO);
+    port_names names = {nullptr, nullptr};
+    if (info_wanted || tree)
+        names = {resolv_tcp_port_name(src_port), resolv_tcp_port_name(dst_port)};
+
     packet_column_set_text(fd, COLFMT_PROTOCOL, "TCP");
-    if (packet_column_wanted(fd, COLFMT_INFO)) {
+    if (info_wanted) {
+        uint32_t ack = *r.peek_be32(8);
+        uint16_t window = *r.peek_be16(14);
         int payload_length = wire_end - offset - header_length;
         if (flags & TH_URG)
             g_snprintf(tcp_info_text,
                        sizeof tcp_info_text,
                        "%s > %s [%s] Seq=%u Ack=%u Win=%u Urg=%u Len=%d",
-                       resolv_tcp_port_name(src_port),
-                       resolv_tcp_port_name(dst_port),
+                       names.src,
+                       names.dst,
                        flags_text,
                        seq,
                        ack,
@@ -310,8 +323,8 @@ void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
             g_snprintf(tcp_info_text,
                        sizeof tcp_info_text,
                        "%s > %s [%s] Seq=%u Ack=%u Win=%u Len=%d",
-                       resolv_tcp_port_name(src_port),
-                       resolv_tcp_port_name(dst_port),
+                       names.src,
+                       names.dst,
                        flags_text,
                        seq,
                        ack,
@@ -320,7 +333,7 @@ void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         tcp_info_length = static_cast<int>(strlen(tcp_info_text));
     }
 
-    proto_node *subtree = tree ? add_header_items(pd, offset, header_length, flags, flags_text, tree) : nullptr;
+    proto_node *subtree = tree ? add_header_items(tree, r, header_length, names, flags_text) : nullptr;
     walk_options(pd, offset, header_length, subtree);
     if (tcp_info_length > 0)
         packet_column_set_text(fd, COLFMT_INFO, tcp_info_text);
@@ -335,7 +348,7 @@ void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     int data_length = captured_end > offset ? captured_end - offset : 0;
     if (data_length > segment_length)
         data_length = segment_length;
-    const uint8_t *data = frame_ptr(pd, offset < captured_end ? offset : captured_end, data_length);
+    const uint8_t *data = data_length > 0 ? frame_reader(pd, offset, data_length).bytes(data_length) : nullptr;
 
     if (offset < wire_end)
         tcp_dispatch_payload(pd, offset, fd, tree, src_port, dst_port);
@@ -357,22 +370,22 @@ void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
 void register_tcp()
 {
     static field_reg fields[] = {
-        {&hf_tcp_srcport, {"Source Port", "tcp.srcport", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_tcp_dstport, {"Destination Port", "tcp.dstport", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_tcp_port, {"Source or Destination Port", "tcp.port", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_tcp_seq, {"Sequence number", "tcp.seq", FT_UINT32, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_tcp_ack, {"Acknowledgement number", "tcp.ack", FT_UINT32, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_tcp_hdr_len, {"Header Length", "tcp.hdr_len", FT_UINT8, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_tcp_flags, {"Flags", "tcp.flags", FT_UINT8, DISPLAY_HEX, nullptr, 0, ""}},
-        {&hf_tcp_flags_urg, {"Urgent", "tcp.flags.urg", FT_BOOLEAN, 8, &flag_set_texts, TH_URG, ""}},
-        {&hf_tcp_flags_ack, {"Acknowledgment", "tcp.flags.ack", FT_BOOLEAN, 8, &flag_set_texts, TH_ACK, ""}},
-        {&hf_tcp_flags_push, {"Push", "tcp.flags.push", FT_BOOLEAN, 8, &flag_set_texts, TH_PUSH, ""}},
-        {&hf_tcp_flags_reset, {"Reset", "tcp.flags.reset", FT_BOOLEAN, 8, &flag_set_texts, TH_RST, ""}},
-        {&hf_tcp_flags_syn, {"Syn", "tcp.flags.syn", FT_BOOLEAN, 8, &flag_set_texts, TH_SYN, ""}},
-        {&hf_tcp_flags_fin, {"Fin", "tcp.flags.fin", FT_BOOLEAN, 8, &flag_set_texts, TH_FIN, ""}},
-        {&hf_tcp_window_size, {"Window size", "tcp.window_size", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, ""}},
-        {&hf_tcp_checksum, {"Checksum", "tcp.checksum", FT_UINT16, DISPLAY_HEX, nullptr, 0, ""}},
-        {&hf_tcp_urgent_pointer, {"Urgent pointer", "tcp.urgent_pointer", FT_UINT16, DISPLAY_DECIMAL, nullptr, 0, ""}},
+        {&hf_tcp_srcport, {"Source Port", "tcp.srcport", FT_UINT16, DISPLAY_DECIMAL}},
+        {&hf_tcp_dstport, {"Destination Port", "tcp.dstport", FT_UINT16, DISPLAY_DECIMAL}},
+        {&hf_tcp_port, {"Source or Destination Port", "tcp.port", FT_UINT16, DISPLAY_DECIMAL}},
+        {&hf_tcp_seq, {"Sequence number", "tcp.seq", FT_UINT32, DISPLAY_DECIMAL}},
+        {&hf_tcp_ack, {"Acknowledgement number", "tcp.ack", FT_UINT32, DISPLAY_DECIMAL}},
+        {&hf_tcp_hdr_len, {"Header Length", "tcp.hdr_len", FT_UINT8, DISPLAY_DECIMAL}},
+        {&hf_tcp_flags, {"Flags", "tcp.flags", FT_UINT8, DISPLAY_HEX}},
+        {&hf_tcp_flags_urg, {"Urgent", "tcp.flags.urg", FT_BOOLEAN, 8, &flag_set_texts, TH_URG}},
+        {&hf_tcp_flags_ack, {"Acknowledgment", "tcp.flags.ack", FT_BOOLEAN, 8, &flag_set_texts, TH_ACK}},
+        {&hf_tcp_flags_push, {"Push", "tcp.flags.push", FT_BOOLEAN, 8, &flag_set_texts, TH_PUSH}},
+        {&hf_tcp_flags_reset, {"Reset", "tcp.flags.reset", FT_BOOLEAN, 8, &flag_set_texts, TH_RST}},
+        {&hf_tcp_flags_syn, {"Syn", "tcp.flags.syn", FT_BOOLEAN, 8, &flag_set_texts, TH_SYN}},
+        {&hf_tcp_flags_fin, {"Fin", "tcp.flags.fin", FT_BOOLEAN, 8, &flag_set_texts, TH_FIN}},
+        {&hf_tcp_window_size, {"Window size", "tcp.window_size", FT_UINT16, DISPLAY_DECIMAL}},
+        {&hf_tcp_checksum, {"Checksum", "tcp.checksum", FT_UINT16, DISPLAY_HEX}},
+        {&hf_tcp_urgent_pointer, {"Urgent pointer", "tcp.urgent_pointer", FT_UINT16, DISPLAY_DECIMAL}},
     };
     static int *subtrees[] = {&ett_tcp, &ett_tcp_flags, &ett_tcp_options, &ett_tcp_option_sack};
     proto_tcp = proto_declare_protocol("Transmission Control Protocol", "tcp");

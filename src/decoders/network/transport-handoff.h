@@ -1,4 +1,4 @@
-// Steps the TCP and UDP payload hand-offs share, and their guard against decoders that re-enter them.
+// Steps the TCP and UDP payload hand-offs share, and their guards against decoders that re-enter them.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +9,9 @@
 #include "packet.h"
 #include "plugins.h"
 
-// The ONC RPC recogniser, tried right after a conversation's decoder; absent until it is built.
-
-// Decoders that a hand-off has called and that have not returned yet, outermost first, and how many
-// hand-offs are running. A decoder that hands its payload on again with the same ports would otherwise
-// be found again and again.
+// The decoders a hand-off has called that have not returned yet, outermost first, and how many
+// hand-offs are running. A decoder that hands its payload on again with the same ports would
+// otherwise be found again and again.
 struct transport_running_state {
     static constexpr int max_depth = 16;
     decoder_fn decoders[max_depth];
@@ -22,19 +20,16 @@ struct transport_running_state {
 };
 inline transport_running_state transport_running;
 
-// Counts one running hand-off for as long as it lives.
-struct transport_handoff_scope {
-    transport_handoff_scope() { transport_running.handoffs++; }
-    ~transport_handoff_scope() { transport_running.handoffs--; }
-    transport_handoff_scope(const transport_handoff_scope &) = delete;
-    transport_handoff_scope &operator=(const transport_handoff_scope &) = delete;
+// Made by each hand-off on entry: too_deep() when hand-offs nest past the limit, and the payload
+// then goes to the raw-data decoder.
+class transport_handoff_guard {
+public:
+    transport_handoff_guard() { transport_running.handoffs++; }
+    ~transport_handoff_guard() { transport_running.handoffs--; }
+    transport_handoff_guard(const transport_handoff_guard &) = delete;
+    transport_handoff_guard &operator=(const transport_handoff_guard &) = delete;
+    int too_deep() const { return transport_running.handoffs > transport_running_state::max_depth; }
 };
-
-// TRUE when hand-offs are nested too deep to go on: the payload then goes to the raw-data decoder.
-inline int transport_too_deep()
-{
-    return transport_running.handoffs > transport_running_state::max_depth;
-}
 
 inline int transport_decoder_running(decoder_fn decoder)
 {
@@ -44,7 +39,7 @@ inline int transport_decoder_running(decoder_fn decoder)
     return FALSE;
 }
 
-// Calls a hand-off's decoder unless it is running already: TRUE when it was called.
+// Calls a hand-off's decoder unless it is absent or running already: TRUE when it was called.
 inline int transport_call(decoder_fn decoder, const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
     if (!decoder || transport_decoder_running(decoder) || transport_running.depth >= transport_running_state::max_depth)
@@ -53,6 +48,13 @@ inline int transport_call(decoder_fn decoder, const uint8_t *pd, int offset, fra
     decoder(pd, offset, fd, tree);
     transport_running.depth--;
     return TRUE;
+}
+
+// The same for a taker the hand-off has chosen: raw data when it cannot be called.
+inline void transport_call_or_data(decoder_fn decoder, const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
+{
+    if (!transport_call(decoder, pd, offset, fd, tree))
+        dissect_data(pd, offset, fd, tree);
 }
 
 // A port table's decoder for key, called as dispatch_table_try calls it (matched_key set first).
@@ -74,7 +76,7 @@ inline int transport_try_first_takers(const char *transport, int port_kind, cons
     decoder_fn attached = conversation_find_decoder(&dstate.src, &dstate.dst, port_kind, src_port, dst_port);
     if (transport_call(attached, pd, offset, fd, tree))
         return TRUE;
-    if (dissect_rpc && dissect_rpc(pd, offset, fd, tree))
+    if (dissect_rpc(pd, offset, fd, tree))
         return TRUE;
     return transport_call(plugins_payload_decoder(transport, tree, pd), pd, offset, fd, tree);
 }
