@@ -171,6 +171,8 @@ int64_t read_record(kvn_reader *reader, int *err)
 {
     reader->frame_buffer.start = 0;
     reader->frame_buffer.first_free = 0;
+    reader->record_in_place = nullptr;
+    reader->record_in_place_length = 0;
     std::memset(&reader->current_header, 0, sizeof reader->current_header);
     *err = 0;
     int64_t offset = reader->read(reader, err);
@@ -180,11 +182,9 @@ int64_t read_record(kvn_reader *reader, int *err)
         return offset < 0 ? -1 : 0;
     }
     uint32_t captured = reader->current_header.captured_length;
-    if (captured > KVN_MAX_PACKET_SIZE || captured > buffer_length(&reader->frame_buffer)) {
-        g_message("kelvane: record of %u bytes, %u read, maximum %u",
-                  captured,
-                  buffer_length(&reader->frame_buffer),
-                  KVN_MAX_PACKET_SIZE);
+    uint32_t read = reader->record_in_place ? reader->record_in_place_length : buffer_length(&reader->frame_buffer);
+    if (captured > KVN_MAX_PACKET_SIZE || captured > read) {
+        g_message("kelvane: record of %u bytes, %u read, maximum %u", captured, read, KVN_MAX_PACKET_SIZE);
         *err = KVN_ERR_INVALID_RECORD;
         return -1;
     }
@@ -302,6 +302,46 @@ int kvn_read_record_data(kvn_reader *reader, uint32_t length, int *err)
     return 1;
 }
 
+namespace {
+
+// The next size bytes of the stream where they lie whole in its buffer, taken as getc takes its
+// bytes; null when they do not (then nothing is taken).
+const uint8_t *take_buffered(FILE *stream, size_t size)
+{
+#ifdef __GLIBC__
+    if (stream->_IO_read_ptr && stream->_IO_read_end - stream->_IO_read_ptr >= static_cast<ptrdiff_t>(size)) {
+        const auto *bytes = reinterpret_cast<const uint8_t *>(stream->_IO_read_ptr);
+        stream->_IO_read_ptr += size;
+        return bytes;
+    }
+#else
+    (void)stream;
+    (void)size;
+#endif
+    return nullptr;
+}
+
+}  // namespace
+
+const uint8_t *kvn_read_in_place(FILE *stream, uint8_t *scratch, size_t size, int *err, bool at_record_start)
+{
+    if (const uint8_t *bytes = take_buffered(stream, size))
+        return bytes;
+    return kvn_read_exact(stream, scratch, size, err, at_record_start) ? scratch : nullptr;
+}
+
+int kvn_read_record_data_in_place(kvn_reader *reader, uint32_t length, int *err)
+{
+    if (length > 0 && buffer_length(&reader->frame_buffer) == 0) {
+        if (const uint8_t *bytes = take_buffered(reader->stream, length)) {
+            reader->record_in_place = bytes;
+            reader->record_in_place_length = length;
+            return 1;
+        }
+    }
+    return kvn_read_record_data(reader, length, err);
+}
+
 int kvn_write_exact(FILE *stream, const void *src, size_t size, int *err)
 {
     if (size == 0)
@@ -409,7 +449,7 @@ const kvn_packet_header *kvn_reader_header(const kvn_reader *reader)
 }
 const uint8_t *kvn_reader_data(const kvn_reader *reader)
 {
-    return buffer_start_ptr(&reader->frame_buffer);
+    return reader->record_in_place ? reader->record_in_place : buffer_start_ptr(&reader->frame_buffer);
 }
 
 int kvn_reader_for_each(kvn_reader *reader, int count, kvn_for_each_fn callback, void *user_data, int *err)
@@ -422,7 +462,7 @@ int kvn_reader_for_each(kvn_reader *reader, int count, kvn_for_each_fn callback,
             return FALSE;
         if (offset == 0)
             break;
-        callback(user_data, &reader->current_header, offset, buffer_start_ptr(&reader->frame_buffer));
+        callback(user_data, &reader->current_header, offset, kvn_reader_data(reader));
         delivered++;
     }
     return TRUE;
