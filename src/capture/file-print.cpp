@@ -63,7 +63,11 @@ struct frame_printer {
     void print(const frame_data *fd, const uint8_t *bytes, proto_node *tree, const column_table *ct)
     {
         if (options->print_summary) {
-            print_line(out, options->format, summary_line(ct, widths, ct->texts).c_str());
+            const std::string &line = summary_line(ct, widths, ct->texts);
+            if (options->format == PRINT_FORMAT_TEXT)
+                fwrite(line.data(), 1, line.size(), out);
+            else
+                print_line(out, options->format, line.c_str());
         } else {
             if (!first)
                 print_line(out, options->format, "\n");

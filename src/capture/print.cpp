@@ -18,6 +18,9 @@
 
 namespace {
 
+// A whole print is many small writes: a large buffer makes them a few hundred.
+constexpr size_t print_buffer_size = 1 << 18;
+
 constexpr int indent_per_level = 4;
 constexpr int max_indent = 40;
 constexpr int label_size = 256;
@@ -158,8 +161,12 @@ FILE *print_open(int to_file, const char *destination)
 {
     if (!destination || !*destination)
         return nullptr;
-    if (to_file)
-        return fopen(destination, "w");
+    if (to_file) {
+        FILE *stream = fopen(destination, "w");
+        if (stream)
+            setvbuf(stream, nullptr, _IOFBF, print_buffer_size);
+        return stream;
+    }
     if (pipes_open == 0) {
         struct sigaction ignore = {};
         ignore.sa_handler = SIG_IGN;
@@ -167,8 +174,10 @@ FILE *print_open(int to_file, const char *destination)
         sigaction(SIGPIPE, &ignore, &saved_sigpipe);
     }
     FILE *stream = popen(destination, "w");
-    if (stream)
+    if (stream) {
+        setvbuf(stream, nullptr, _IOFBF, print_buffer_size);
         pipes_open++;
+    }
     else if (pipes_open == 0)
         sigaction(SIGPIPE, &saved_sigpipe, nullptr);
     return stream;

@@ -104,6 +104,23 @@ void copy_text(char *buf, size_t room, const char *text)
     buf[n] = '\0';
 }
 
+// copy_text in the one pass that also tells whether a control byte came with the text (most texts
+// have none, and need no second look).
+bool copy_finding_controls(char *buf, size_t room, const char *text)
+{
+    if (room == 0)
+        return false;
+    unsigned char controls = 0;
+    size_t i = 0;
+    for (; i + 1 < room && text[i]; i++) {
+        auto c = static_cast<unsigned char>(text[i]);
+        controls |= static_cast<unsigned char>(c < 0x20 || c == 0x7F);
+        buf[i] = static_cast<char>(c);
+    }
+    buf[i] = '\0';
+    return controls != 0;
+}
+
 bool column_takes(const column_table *ct, int column, int code)
 {
     return ct->implied[column][code] != 0;
@@ -120,8 +137,8 @@ void column_write(frame_data *fd, int code, const char *text, bool append)
         size_t room = column_room(ct, i, code);
         char *buf = ct->texts[i];
         size_t used = append ? strnlen(buf, room - 1) : 0;
-        copy_text(buf + used, room - used, text);
-        packet_escape_controls(buf + used, room - used);
+        if (copy_finding_controls(buf + used, room - used, text))
+            packet_escape_controls(buf + used, room - used);
     }
 }
 

@@ -301,7 +301,7 @@ const char *packet_duration_text(uint32_t seconds)
     for (const auto &part : parts) {
         if (part.count == 0)
             continue;
-        used += static_cast<size_t>(g_snprintf(buf + used,
+        used += static_cast<size_t>(text_format(buf + used,
                                                ring.size - used,
                                                "%s%u %s%s",
                                                used ? ", " : "",
@@ -331,7 +331,7 @@ const char *packet_value_name_or(uint32_t value, const value_name *table, const 
         return text;
     static text_ring<3, 64> ring;
     char *buf = ring.next();
-    g_snprintf(buf, ring.size, fmt, value);
+    text_format(buf, ring.size, fmt, value);
     return buf;
 }
 
@@ -364,7 +364,7 @@ const char *bits_text(uint32_t value, uint32_t mask, int width, const char *fmt,
     char *p = packet_bit_picture(bits_buf, value, mask, width);
     va_list ap;
     va_start(ap, fmt);
-    g_vsnprintf(p, sizeof bits_buf - static_cast<size_t>(p - bits_buf), fmt, ap);
+    text_vformat(p, sizeof bits_buf - static_cast<size_t>(p - bits_buf), fmt, ap);
     va_end(ap);
     return bits_buf;
 }
@@ -391,14 +391,14 @@ const char *packet_bits_enum_text(uint32_t value, uint32_t mask, int width, cons
 {
     static char rest[1025];
     const char *name = packet_value_name(value & mask, table);
-    g_snprintf(rest, sizeof rest, fmt, name ? name : "Unknown");
+    text_format(rest, sizeof rest, fmt, name ? name : "Unknown");
     return bits_text(value, mask, width, "%s", rest);
 }
 
 const char *packet_bits_number_text(uint32_t value, uint32_t mask, int width, const char *fmt)
 {
     static char rest[1025];
-    g_snprintf(rest, sizeof rest, fmt, (value & mask) >> lowest_bit(mask));
+    text_format(rest, sizeof rest, fmt, (value & mask) >> lowest_bit(mask));
     return bits_text(value, mask, width, "%s", rest);
 }
 

@@ -5,6 +5,7 @@
 #include "decoder-entries.h"
 #include "dispatch.h"
 #include "field-add.h"
+#include "text-format.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ const char *code_text(uint8_t type, uint8_t code, char *buf, size_t size)
     }
     if (code >= count)
         return "(Unknown - error?)";
-    g_snprintf(buf, size, "(%s)", names[code]);
+    text_format(buf, size, "(%s)", names[code]);
     return buf;
 }
 

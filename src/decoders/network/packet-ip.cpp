@@ -10,6 +10,7 @@
 #include "field-add.h"
 #include "ipproto.h"
 #include "resolv.h"
+#include "text-format.h"
 
 namespace {
 
@@ -258,7 +259,7 @@ const char *option_name(const ip_option_row *row, uint8_t type, char (&buf)[24])
 {
     if (row && row->name)
         return row->name;
-    g_snprintf(buf, sizeof buf, row ? "Option (0x%02x)" : "Unknown (0x%02x)", type);
+    text_format(buf, sizeof buf, row ? "Option (0x%02x)" : "Unknown (0x%02x)", type);
     return buf;
 }
 

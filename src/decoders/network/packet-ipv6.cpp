@@ -5,6 +5,7 @@
 #include "dispatch.h"
 #include "field-add.h"
 #include "ipproto.h"
+#include "text-format.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ proto_node *add_extension_item(proto_node *tree, frame_reader &r, const char *fo
     char title[ITEM_LABEL_LENGTH];
     va_list ap;
     va_start(ap, format);
-    g_vsnprintf(title, sizeof title, format, ap);
+    text_vformat(title, sizeof title, format, ap);
     va_end(ap);
     int length = extension_length(r);
     proto_node *subtree = proto_item_make_subtree(proto_tree_add_text(tree, r.offset(), length, "%s", title), ett_ipv6);

@@ -8,6 +8,7 @@
 #include "dispatch.h"
 #include "field-add.h"
 #include "resolv.h"
+#include "text-format.h"
 #include "transport-handoff.h"
 
 uint16_t tcp_urgent_pointer;
@@ -65,7 +66,7 @@ void tcp_info_append(const char *name, unsigned value)
     if (tcp_info_length <= 0)
         return;
     char piece[sizeof tcp_info_text];
-    int length = g_snprintf(piece, sizeof piece, " %s=%u", name, value);
+    int length = text_format(piece, sizeof piece, " %s=%u", name, value);
     if (length < 0 || tcp_info_length + length + 1 > static_cast<int>(sizeof tcp_info_text))
         return;
     std::memcpy(tcp_info_text + tcp_info_length, piece, static_cast<size_t>(length) + 1);
@@ -308,7 +309,7 @@ void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         uint16_t window = *r.peek_be16(14);
         int payload_length = wire_end - offset - header_length;
         if (flags & TH_URG)
-            g_snprintf(tcp_info_text,
+            text_format(tcp_info_text,
                        sizeof tcp_info_text,
                        "%s > %s [%s] Seq=%u Ack=%u Win=%u Urg=%u Len=%d",
                        names.src,
@@ -320,7 +321,7 @@ void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
                        tcp_urgent_pointer,
                        payload_length);
         else
-            g_snprintf(tcp_info_text,
+            text_format(tcp_info_text,
                        sizeof tcp_info_text,
                        "%s > %s [%s] Seq=%u Ack=%u Win=%u Len=%d",
                        names.src,
