@@ -263,40 +263,52 @@ void print_hex_dump(FILE *stream, int format, const uint8_t *bytes, uint32_t len
         print_ps_hex_dump_start(stream);
     // The whole dump is built in one buffer and written at once.
     static std::string dump;
-    dump.clear();
     if (!bytes)
         length = 0;
-    char line[hex_line_length + 1];
-    line[hex_line_length] = '\0';
-    for (uint32_t offset = 0; offset < length; offset += 16) {
+    // "%4x  " and the line: the offset in lower-case hex, at least four wide, two blanks, the bytes in
+    // hex and as characters. Returns the end of what it wrote (at most 8 + 2 + hex_line_length bytes).
+    auto put_line = [&](char *out, uint32_t offset) {
+        int shown = 1;
+        while (shown < 8 && (offset >> (4 * shown)) != 0)
+            shown++;
+        for (int pad = shown; pad < 4; pad++)
+            *out++ = ' ';
+        for (int d = shown - 1; d >= 0; d--)
+            *out++ = digits[(offset >> (4 * d)) & 0xf];
+        *out++ = ' ';
+        *out++ = ' ';
+        memset(out, ' ', hex_line_length);
         uint32_t n = length - offset < 16 ? length - offset : 16;
-        memset(line, ' ', hex_line_length);
         const uint8_t *at = bytes + offset;
         for (uint32_t k = 0; k < n; k++) {
-            uint32_t pos = k * 2 + k / 2;
-            memcpy(line + pos, tables.pairs[at[k]], 2);
-            line[hex_char_column + k] = tables.plain[encoding == 1 ? util_ebcdic_to_ascii_char(at[k]) : at[k]];
+            memcpy(out + k * 2 + k / 2, tables.pairs[at[k]], 2);
+            out[hex_char_column + k] = tables.plain[encoding == 1 ? util_ebcdic_to_ascii_char(at[k]) : at[k]];
         }
-        // "%4x  ": the offset in lower-case hex, at least four wide, and two blanks.
-        char start[16];
-        char *p = start + sizeof start;
-        *--p = ' ';
-        *--p = ' ';
-        int shown = 0;
-        for (uint32_t rest = offset; shown == 0 || rest; rest >>= 4, shown++)
-            *--p = digits[rest & 0xf];
-        for (; shown < 4; shown++)
-            *--p = ' ';
-        dump += postscript ? '(' : '\n';
-        dump.append(p, static_cast<size_t>(start + sizeof start - p));
-        if (postscript)
-            dump += escaped(line) + ") hexdump\n";
-        else
-            dump.append(line, hex_line_length);
+        return out + hex_line_length;
+    };
+    constexpr size_t line_room = 8 + 2 + hex_line_length;
+    if (postscript) {
+        dump.clear();
+        for (uint32_t offset = 0; offset < length; offset += 16) {
+            char line[line_room + 1];
+            *put_line(line, offset) = '\0';
+            // The offset's digits need no escape: the whole line is escaped alike.
+            dump += '(';
+            dump += escaped(line);
+            dump += ") hexdump\n";
+        }
+        fwrite(dump.data(), 1, dump.size(), stream);
+        return;
     }
-    if (!postscript)
-        dump += '\n';
-    fwrite(dump.data(), 1, dump.size(), stream);
+    // Each line after a line feed, and one to end the dump.
+    dump.resize(static_cast<size_t>(length / 16 + 1) * (1 + line_room) + 1);
+    char *out = dump.data();
+    for (uint32_t offset = 0; offset < length; offset += 16) {
+        *out++ = '\n';
+        out = put_line(out, offset);
+    }
+    *out++ = '\n';
+    fwrite(dump.data(), 1, static_cast<size_t>(out - dump.data()), stream);
 }
 
 void print_postscript_escape(char *output, const char *input, size_t output_size)
