@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <sys/wait.h>
 #include <vector>
 
@@ -18,8 +20,17 @@
 
 namespace {
 
-// A whole print is many small writes: a large buffer makes them a few hundred.
+// A whole print is many small writes: a buffer of our own makes them a few thousand (setvbuf without
+// one keeps the default size). Each open print stream's buffer, freed once the stream is closed.
 constexpr size_t print_buffer_size = 1 << 18;
+std::unordered_map<FILE *, std::unique_ptr<char[]>> print_buffers;
+
+void give_print_buffer(FILE *stream)
+{
+    auto buffer = std::make_unique_for_overwrite<char[]>(print_buffer_size);
+    if (setvbuf(stream, buffer.get(), _IOFBF, print_buffer_size) == 0)
+        print_buffers[stream] = std::move(buffer);
+}
 
 constexpr int indent_per_level = 4;
 constexpr int max_indent = 40;
@@ -164,7 +175,7 @@ FILE *print_open(int to_file, const char *destination)
     if (to_file) {
         FILE *stream = fopen(destination, "w");
         if (stream)
-            setvbuf(stream, nullptr, _IOFBF, print_buffer_size);
+            give_print_buffer(stream);
         return stream;
     }
     if (pipes_open == 0) {
@@ -175,10 +186,9 @@ FILE *print_open(int to_file, const char *destination)
     }
     FILE *stream = popen(destination, "w");
     if (stream) {
-        setvbuf(stream, nullptr, _IOFBF, print_buffer_size);
+        give_print_buffer(stream);
         pipes_open++;
-    }
-    else if (pipes_open == 0)
+    } else if (pipes_open == 0)
         sigaction(SIGPIPE, &saved_sigpipe, nullptr);
     return stream;
 }
@@ -190,12 +200,15 @@ int print_close(int to_file, FILE *stream)
     bool written = fflush(stream) == 0 && !ferror(stream);
     int saved_errno = errno;
     if (to_file) {
-        if (fclose(stream) != 0)
+        int closed = fclose(stream);
+        print_buffers.erase(stream);
+        if (closed != 0)
             return FALSE;
         errno = saved_errno;
         return written;
     }
     int status = pclose(stream);
+    print_buffers.erase(stream);
     if (--pipes_open == 0)
         sigaction(SIGPIPE, &saved_sigpipe, nullptr);
     return written && status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;

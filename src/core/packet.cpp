@@ -169,7 +169,7 @@ void packet_decode_frame(const uint8_t *pd, frame_data *fd, proto_node *tree)
 {
     int captured = clamp_length(fd->captured_length);
     frame_bytes_set_current(pd, captured);
-    if (tree)
+    if (proto_tree_keeps_protocol(tree, proto_frame))
         add_frame_item(fd, tree);
     decode_state_clear();
     dstate.wire_length = clamp_length(fd->wire_length);

@@ -181,6 +181,10 @@ struct proto_field_set {
 void proto_tree_keep_only(const proto_field_set *fields, int drop_protocols = FALSE);
 // TRUE when a field of the set was added with no tree to go to since keep_only began.
 int proto_tree_missed_fields();
+// Whether an item of the protocol added to tree would be kept: FALSE without a tree, and for a
+// protocol that a tree dropping protocols leaves out at its top level. A decoder that adds nothing
+// but its own protocol's fields under its item may then skip adding them, as it does without a tree.
+int proto_tree_keeps_protocol(proto_node *tree, int protocol);
 
 // The value handed to proto_tree_add_item, whatever C++ type the decoder passes: integers for the
 // integer types, FT_BOOLEAN and FT_IPXNET (and FT_IPv4 as a network-order uint32_t); a double for

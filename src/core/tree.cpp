@@ -445,6 +445,17 @@ int proto_tree_missed_fields()
     return missed_kept_field;
 }
 
+int proto_tree_keeps_protocol(proto_node *tree, int protocol)
+{
+    if (!tree)
+        return FALSE;
+    if (!dropping_protocols || kept_fields->has(protocol))
+        return TRUE;
+    // Below the top level an item that is not kept still stands in, and what goes under it is kept.
+    tree_record *r = record_of(tree);
+    return (r->host ? r->host : tree)->data != nullptr;
+}
+
 proto_node *proto_tree_add_text(proto_node *tree, int start, int length, const char *format, ...)
 {
     if (!tree) {

@@ -150,9 +150,23 @@ bool valid_file_type(int file_type)
     return file_type >= 0 && file_type < KVN_NUM_FILE_TYPES;
 }
 
-// Records are small and read one after another: a large buffer makes a file cost a few hundred
-// reads instead of one per page.
-constexpr size_t stream_buffer_size = 1 << 20;
+// Records are small and read one after another: a large buffer makes a file cost a few thousand
+// reads instead of one per page (setvbuf without a buffer of our own keeps the default size).
+constexpr size_t stream_buffer_size = 1 << 18;
+
+// Gives the stream a large buffer of its own, taken over by the caller, who frees it once the stream
+// is closed; null (the stream keeps its default buffer) when none can be had.
+char *give_stream_buffer(FILE *stream)
+{
+    char *buffer = static_cast<char *>(g_try_malloc(stream_buffer_size));
+    if (buffer && setvbuf(stream, buffer, _IOFBF, stream_buffer_size) != 0) {
+        g_free(buffer);
+        buffer = nullptr;
+    }
+    // One thread uses a stream: its calls need not take its lock.
+    __fsetlocking(stream, FSETLOCKING_BYCALLER);
+    return buffer;
+}
 
 // Undoes what a declining probe may have left, so the next one starts clean.
 void reset_reader(kvn_reader *reader)
@@ -204,6 +218,7 @@ void free_reader(kvn_reader *reader)
         std::fclose(reader->stream);
     else if (reader->descriptor >= 0)
         close(reader->descriptor);
+    g_free(reader->stream_buffer);
     if (reader->frame_buffer.data != nullptr)
         buffer_free(&reader->frame_buffer);
     g_free(reader);
@@ -222,7 +237,8 @@ int check_writable(int file_type, int encapsulation)
 
 kvn_writer *open_writer(FILE *stream, int file_type, int encapsulation, int snapshot_length, int *err)
 {
-    setvbuf(stream, nullptr, _IOFBF, stream_buffer_size);
+    // Writes keep the stream's own buffer, so that a record that overflows it fails as it is written
+    // (a full disk reported by the write, not only at the close).
     __fsetlocking(stream, FSETLOCKING_BYCALLER);
     kvn_writer *writer = g_new0(kvn_writer, 1);
     writer->stream = stream;
@@ -394,9 +410,7 @@ kvn_reader *kvn_reader_open(const char *file_name, int *err)
         free_reader(reader);
         return nullptr;
     }
-    setvbuf(reader->stream, nullptr, _IOFBF, stream_buffer_size);
-    // One thread reads a stream: its calls need not take its lock.
-    __fsetlocking(reader->stream, FSETLOCKING_BYCALLER);
+    reader->stream_buffer = give_stream_buffer(reader->stream);
 
     reset_reader(reader);
     for (const kvn_probe_fn *probe = kvn_probe_order; *probe != nullptr; probe++) {

@@ -20,6 +20,7 @@ typedef int (*kvn_reread_fn)(FILE *stream, int64_t data_offset, uint8_t *dest, i
 
 struct kvn_reader {
     FILE *stream;
+    char *stream_buffer;  // the stream's buffer, freed once the stream is closed
     int descriptor;
     int file_type;
     int snapshot_length;

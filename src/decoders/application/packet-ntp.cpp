@@ -182,7 +182,7 @@ void dissect_ntp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         return;
     packet_column_set_text(fd, COLFMT_PROTOCOL, "NTP");
     packet_column_set_text(fd, COLFMT_INFO, "NTP");
-    if (!tree)
+    if (!proto_tree_keeps_protocol(tree, proto_ntp))
         return;
     frame_reader r(pd, offset);
     proto_node *item = proto_tree_add_item(tree, proto_ntp, offset, frame_bytes_left(offset));

@@ -546,7 +546,7 @@ void dissect_ip(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
     // 0 (segmentation offload) leaves the captured bytes as the bound.
     if (total_length != 0)
         decode_state_narrow(offset + std::max<int>(total_length, shown_length));
-    if (tree)
+    if (proto_tree_keeps_protocol(tree, proto_ip))
         add_header_items(tree, r, header_length, shown_length);
 
     frame_reader addresses(pd, offset + 12, 8);

@@ -248,7 +248,7 @@ void dissect_ipv6(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
     net_address_set(&dstate.src, ADDR_IPV6, 16, src);
     net_address_set(&dstate.net_dst, ADDR_IPV6, 16, dst);
     net_address_set(&dstate.dst, ADDR_IPV6, 16, dst);
-    if (tree)
+    if (proto_tree_keeps_protocol(tree, proto_ipv6))
         add_header_items(tree, r);
 
     int next = *r.peek_u8(6);

@@ -294,14 +294,15 @@ void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     uint8_t flags = *r.peek_u8(13);
     tcp_urgent_pointer = *r.peek_be16(18);
     tcp_info_length = 0;
-    char flags_text[32];
-    tcp_flags_text(flags, flags_text);
-
     // Used before anything else resolves a port: the texts of unresolved ports rotate.
     bool info_wanted = packet_column_wanted(fd, COLFMT_INFO);
+    bool items = proto_tree_keeps_protocol(tree, proto_tcp);
     port_names names = {nullptr, nullptr};
-    if (info_wanted || tree)
+    char flags_text[32] = "";
+    if (info_wanted || items) {
         names = {resolv_tcp_port_name(src_port), resolv_tcp_port_name(dst_port)};
+        tcp_flags_text(flags, flags_text);
+    }
 
     packet_column_set_text(fd, COLFMT_PROTOCOL, "TCP");
     if (info_wanted) {
@@ -334,7 +335,7 @@ void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         tcp_info_length = static_cast<int>(strlen(tcp_info_text));
     }
 
-    proto_node *subtree = tree ? add_header_items(tree, r, header_length, names, flags_text) : nullptr;
+    proto_node *subtree = items ? add_header_items(tree, r, header_length, names, flags_text) : nullptr;
     walk_options(pd, offset, header_length, subtree);
     if (tcp_info_length > 0)
         packet_column_set_text(fd, COLFMT_INFO, tcp_info_text);
