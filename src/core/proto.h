@@ -54,10 +54,41 @@ inline bool proto_type_holds_integer(int type)
     return type == FT_BOOLEAN || proto_type_is_integer(type);
 }
 // The bit width of an integer type's container; 0 for any other type.
-int proto_type_bits(int type);
+inline int proto_type_bits(int type)
+{
+    switch (type) {
+    case FT_UINT8:
+    case FT_INT8:
+        return 8;
+    case FT_UINT16:
+    case FT_INT16:
+        return 16;
+    case FT_UINT24:
+    case FT_INT24:
+        return 24;
+    case FT_UINT32:
+    case FT_INT32:
+        return 32;
+    }
+    return 0;
+}
 // The bytes a value of the type takes in a packet: those of its container for integers, of the
 // address for the address types; 0 for the others (their length is the item's), -1 for FT_TEXT_ONLY.
-int proto_type_width(int type);
+inline int proto_type_width(int type)
+{
+    switch (type) {
+    case FT_IPv4:
+    case FT_IPXNET:
+        return 4;
+    case FT_ETHER:
+        return 6;
+    case FT_IPv6:
+        return 16;
+    case FT_TEXT_ONLY:
+        return -1;
+    }
+    return proto_type_bits(type) / 8;
+}
 
 // Display codes of integer fields; 3 and 4 print as decimal. An FT_BOOLEAN field holds the bit
 // width of its mask's container here instead.
@@ -116,7 +147,15 @@ int proto_field_type(int id);
 int proto_field_parent(int id);
 int proto_field_is_protocol(int id);
 int proto_field_width(int id);
-hfinfo *proto_field_record(int id);  // fatal for an id that is not registered
+// The record of a registered field; fatal for an id that is not registered. Looked up for nearly every
+// item added, so the look-up is inline.
+hfinfo *proto_field_record_unregistered(int id);
+inline hfinfo *proto_field_record(int id)
+{
+    if (gpa_hfinfo && id >= 0 && static_cast<guint>(id) < gpa_hfinfo->len) [[likely]]
+        return static_cast<hfinfo *>(g_ptr_array_index(gpa_hfinfo, id));
+    return proto_field_record_unregistered(id);
+}
 int proto_field_bit_width(const hfinfo *hf);
 const char *proto_type_name(int type);  // "FT_UINT32" ..., "UNKNOWN" outside 0..19
 

@@ -409,7 +409,8 @@ void add_header_items(proto_node *tree, frame_reader r, int header_length, int s
                                      checksum,
                                      "Header checksum: 0x%04x (%s)",
                                      checksum,
-                                     ip_checksum_text(r.frame(), offset, shown_length));
+                                     // Only a label shows the verdict.
+                                     proto_labels_wanted ? ip_checksum_text(r.frame(), offset, shown_length) : "");
     else
         proto_tree_add_uint_labelled(ip_tree,
                                      hf_ip_checksum,
