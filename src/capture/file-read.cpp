@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include <glib.h>
 
@@ -288,9 +289,30 @@ int file_read_all(capture_file_state *cf)
 
 namespace {
 
-// The fields the filters of one decode test, gathered anew for every frame: a filter may be replaced
-// between two frames of a pass.
+// The fields the filters of one decode test, and the programs they were gathered from: a filter may
+// be replaced between two frames of a pass, and then they are gathered anew.
 proto_field_set filter_fields;
+std::vector<uint64_t> filter_fields_from, filters_now;
+
+const proto_field_set &fields_tested(const frame_decode_for &what)
+{
+    filters_now.clear();
+    for (const dfilter_program *program : what.filters)
+        filters_now.push_back(dfilter_serial(program));
+    if (what.colours)
+        for (GSList *l = color_filter_list; l; l = l->next)
+            filters_now.push_back(dfilter_serial(static_cast<const color_filter *>(l->data)->program));
+    if (filters_now == filter_fields_from)
+        return filter_fields;
+    filter_fields.clear();
+    for (const dfilter_program *program : what.filters)
+        dfilter_add_fields(program, &filter_fields);
+    if (what.colours)
+        for (GSList *l = color_filter_list; l; l = l->next)
+            dfilter_add_fields(static_cast<const color_filter *>(l->data)->program, &filter_fields);
+    filter_fields_from = filters_now;
+    return filter_fields;
+}
 
 // Name resolution as the rows were added: rows whose texts are made later show them as then.
 int rows_name_resolution = FALSE;
@@ -423,15 +445,10 @@ proto_node *file_decode_frame(const uint8_t *data, frame_data *fd, const frame_d
         packet_decode_frame(data, fd, tree);
         return tree;
     }
-    filter_fields.clear();
-    for (const dfilter_program *program : what.filters)
-        dfilter_add_fields(program, &filter_fields);
-    if (what.colours)
-        for (GSList *l = color_filter_list; l; l = l->next)
-            dfilter_add_fields(static_cast<const color_filter *>(l->data)->program, &filter_fields);
+    const proto_field_set &tested = fields_tested(what);
     // Protocols none of whose fields are tested are left out, unless one of those fields turns out to
     // lie under one of them (an ICMP error's inner header): then once more, with every protocol.
-    proto_tree_keep_only(&filter_fields, TRUE);
+    proto_tree_keep_only(&tested, TRUE);
     packet_decode_frame(data, fd, tree);
     bool missed = proto_tree_missed_fields();
     proto_tree_keep_only(nullptr);
@@ -440,7 +457,7 @@ proto_node *file_decode_frame(const uint8_t *data, frame_data *fd, const frame_d
         tree = proto_tree_new();
         if (fd->columns)
             column_table_clear_texts(fd->columns);
-        proto_tree_keep_only(&filter_fields);
+        proto_tree_keep_only(&tested);
         packet_decode_frame(data, fd, tree);
         proto_tree_keep_only(nullptr);
     }

@@ -198,6 +198,11 @@ gboolean dfilter_matches(const dfilter_program *program, proto_node *tree, const
     return dfilter_eval_node(program->root, tree, bytes, captured_length);
 }
 
+uint64_t dfilter_serial(const dfilter_program *program)
+{
+    return program ? program->serial : 0;
+}
+
 void dfilter_add_fields(const dfilter_program *program, proto_field_set *fields)
 {
     if (!program)

@@ -66,6 +66,8 @@ const char *const filters[] = {
     "frame.cap_len < frame.pkt_len",
     "tcp.flags.syn and not tcp.flags.ack",
     "ip.flags.df and not tcp",
+    "ntp",
+    "udp.srcport == 123 or tcp.srcport == 80",
 };
 
 // What whole trees say: the frames the filter keeps (their position in the file, counted from 1),

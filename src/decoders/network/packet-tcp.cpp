@@ -297,9 +297,10 @@ void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     // Used before anything else resolves a port: the texts of unresolved ports rotate.
     bool info_wanted = packet_column_wanted(fd, COLFMT_INFO);
     bool items = proto_tree_keeps_protocol(tree, proto_tcp);
-    port_names names = {nullptr, nullptr};
+    // The names and flags show only in the Info text and in labels.
+    port_names names = {"", ""};
     char flags_text[32] = "";
-    if (info_wanted || items) {
+    if (info_wanted || (items && proto_labels_wanted)) {
         names = {resolv_tcp_port_name(src_port), resolv_tcp_port_name(dst_port)};
         tcp_flags_text(flags, flags_text);
     }

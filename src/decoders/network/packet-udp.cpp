@@ -90,8 +90,10 @@ void dissect_udp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     // nothing else resolves a port before they are used.
     bool info_wanted = packet_column_wanted(fd, COLFMT_INFO);
     bool items = proto_tree_keeps_protocol(tree, proto_udp);
-    const char *src_name = info_wanted || items ? resolv_udp_port_name(src_port) : nullptr;
-    const char *dst_name = info_wanted || items ? resolv_udp_port_name(dst_port) : nullptr;
+    // The names show only in the Info text and in labels.
+    bool named = info_wanted || (items && proto_labels_wanted);
+    const char *src_name = named ? resolv_udp_port_name(src_port) : "";
+    const char *dst_name = named ? resolv_udp_port_name(dst_port) : "";
 
     packet_column_set_text(fd, COLFMT_PROTOCOL, "UDP");
     if (info_wanted)
