@@ -10,8 +10,8 @@
 capture_file_state cf;
 
 // Records come from blocks of 2 MiB, in huge pages where the system has them: a large file then
-// costs a few faults per thousand frames instead of one per forty. Records are zeroed one by one as
-// they are handed out.
+// costs a few faults per thousand frames instead of one per forty. New memory comes zeroed; a record
+// given back is zeroed when it is handed out again.
 struct frame_data_chunk {
     static constexpr size_t block_bytes = 2 << 20;
     static constexpr size_t block_records = block_bytes / sizeof(frame_data);
@@ -86,19 +86,18 @@ frame_data_chunk *frame_data_chunk_new()
 
 frame_data *frame_data_chunk_alloc(frame_data_chunk *chunk)
 {
-    frame_data *fd;
     if (!chunk->given_back.empty()) {
-        fd = chunk->given_back.back();
+        frame_data *fd = chunk->given_back.back();
         chunk->given_back.pop_back();
-    } else {
-        if (chunk->used_in_last == frame_data_chunk::block_records) {
-            chunk->blocks.emplace_back(new_block());
-            chunk->used_in_last = 0;
-        }
-        fd = chunk->blocks.back().get() + chunk->used_in_last++;
+        memset(static_cast<void *>(fd), 0, sizeof *fd);
+        return fd;
     }
-    memset(static_cast<void *>(fd), 0, sizeof *fd);
-    return fd;
+    if (chunk->used_in_last == frame_data_chunk::block_records) {
+        chunk->blocks.emplace_back(new_block());
+        chunk->used_in_last = 0;
+    }
+    // A record never handed out is still as the system gave it: zeros.
+    return chunk->blocks.back().get() + chunk->used_in_last++;
 }
 
 void frame_data_chunk_give_back(frame_data_chunk *chunk, frame_data *fd)

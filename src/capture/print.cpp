@@ -13,6 +13,10 @@
 
 #include <glib.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "packet.h"
 #include "proto.h"
 #include "text-format.h"
@@ -117,10 +121,10 @@ void print_children(proto_node *node, print_data *pd)
 // One item's line: "%*s%s\n" with the indentation, or "%d (%s) putline\n".
 void write_item_line(print_data *pd, const char *label)
 {
-    char line[2 * label_size + 32];
-    char *p = line;
     size_t length = strnlen(label, label_size - 1);
     if (pd->format == PRINT_FORMAT_POSTSCRIPT) {
+        char line[2 * label_size + 32];
+        char *p = line;
         if (pd->level < 0)
             *p++ = '-';
         p = text_put_uint(p, static_cast<uint32_t>(pd->level < 0 ? -pd->level : pd->level));
@@ -133,17 +137,12 @@ void write_item_line(print_data *pd, const char *label)
         }
         memcpy(p, ") putline\n", 10);
         p += 10;
-    } else {
-        int indent = std::min(pd->level * indent_per_level, max_indent);
-        if (indent > 0) {
-            memset(p, ' ', static_cast<size_t>(indent));
-            p += indent;
-        }
-        memcpy(p, label, length);
-        p += length;
-        *p++ = '\n';
+        pd->lines->append(line, static_cast<size_t>(p - line));
+        return;
     }
-    pd->lines->append(line, static_cast<size_t>(p - line));
+    // Straight into the lines to write: the indentation, the label and its line feed.
+    size_t indent = static_cast<size_t>(std::max(0, std::min(pd->level * indent_per_level, max_indent)));
+    pd->lines->append(indent, ' ').append(label, length).push_back('\n');
 }
 
 void print_item(proto_node *node, print_data *pd)
@@ -255,6 +254,47 @@ void print_tree(const print_options *options, proto_node *tree, const uint8_t *p
     write_lines(&pd);
 }
 
+namespace {
+
+// The bytes of a whole line of a hex dump of plain bytes, into a line of blanks: eight groups of two
+// bytes in lower-case hex, each group followed by a blank, then the sixteen as characters ('.' for
+// those not printable). Nearly every line of a dump is one of these.
+void put_whole_ascii_line(char *line, const uint8_t *at)
+{
+#ifdef __SSE2__
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    const __m128i nibble = _mm_set1_epi8(0x0f);
+    auto hex = [](__m128i x) {
+        // '0' + x, and 'a' - '0' - 10 more above 9.
+        __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(9)), _mm_set1_epi8('a' - '0' - 10));
+        return _mm_add_epi8(_mm_add_epi8(x, _mm_set1_epi8('0')), letters);
+    };
+    __m128i high = hex(_mm_and_si128(_mm_srli_epi16(v, 4), nibble));
+    __m128i low = hex(_mm_and_si128(v, nibble));
+    alignas(16) char pairs[32];
+    _mm_store_si128(reinterpret_cast<__m128i *>(pairs), _mm_unpacklo_epi8(high, low));
+    _mm_store_si128(reinterpret_cast<__m128i *>(pairs + 16), _mm_unpackhi_epi8(high, low));
+    for (int group = 0; group < 8; group++)
+        memcpy(line + group * 5, pairs + group * 4, 4);
+    // Printable is 0x20 to 0x7e: as signed comparisons of both sides with their top bits flipped.
+    const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+    __m128i flipped = _mm_xor_si128(v, bias);
+    __m128i unprintable = _mm_or_si128(_mm_cmplt_epi8(flipped, _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80))),
+                                       _mm_cmpgt_epi8(flipped, _mm_set1_epi8(static_cast<char>(0x7e ^ 0x80))));
+    __m128i shown = _mm_or_si128(_mm_andnot_si128(unprintable, v), _mm_and_si128(unprintable, _mm_set1_epi8('.')));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(line + hex_char_column), shown);
+#else
+    static const char digits[] = "0123456789abcdef";
+    for (int k = 0; k < 16; k++) {
+        line[k * 2 + k / 2] = digits[at[k] >> 4];
+        line[k * 2 + k / 2 + 1] = digits[at[k] & 0x0f];
+        line[hex_char_column + k] = at[k] >= 0x20 && at[k] <= 0x7e ? static_cast<char>(at[k]) : '.';
+    }
+#endif
+}
+
+}  // namespace
+
 void print_hex_dump(FILE *stream, int format, const uint8_t *bytes, uint32_t length, int encoding)
 {
     static const char digits[] = "0123456789abcdef";
@@ -263,14 +303,18 @@ void print_hex_dump(FILE *stream, int format, const uint8_t *bytes, uint32_t len
         struct {
             char pairs[256][2];
             char plain[256];
+            char plain_ebcdic[256];
         } t;
+        auto shown = [](int c) { return c >= 0x20 && c <= 0x7e ? static_cast<char>(c) : '.'; };
         for (int b = 0; b < 256; b++) {
             t.pairs[b][0] = digits[b >> 4];
             t.pairs[b][1] = digits[b & 0x0f];
-            t.plain[b] = b >= 0x20 && b <= 0x7e ? static_cast<char>(b) : '.';
+            t.plain[b] = shown(b);
+            t.plain_ebcdic[b] = shown(util_ebcdic_to_ascii_char(static_cast<uint8_t>(b)));
         }
         return t;
     }();
+    const char *plain = encoding == 1 ? tables.plain_ebcdic : tables.plain;
     bool postscript = format == PRINT_FORMAT_POSTSCRIPT;
     if (postscript)
         print_ps_hex_dump_start(stream);
@@ -293,10 +337,16 @@ void print_hex_dump(FILE *stream, int format, const uint8_t *bytes, uint32_t len
         memset(out, ' ', hex_line_length);
         uint32_t n = length - offset < 16 ? length - offset : 16;
         const uint8_t *at = bytes + offset;
-        for (uint32_t k = 0; k < n; k++) {
-            memcpy(out + k * 2 + k / 2, tables.pairs[at[k]], 2);
-            out[hex_char_column + k] = tables.plain[encoding == 1 ? util_ebcdic_to_ascii_char(at[k]) : at[k]];
-        }
+        auto put_bytes = [&](uint32_t count) {
+            for (uint32_t k = 0; k < count; k++) {
+                memcpy(out + k * 2 + k / 2, tables.pairs[at[k]], 2);
+                out[hex_char_column + k] = plain[at[k]];
+            }
+        };
+        if (n == 16 && encoding != 1)
+            put_whole_ascii_line(out, at);
+        else
+            put_bytes(n);
         return out + hex_line_length;
     };
     constexpr size_t line_room = 8 + 2 + hex_line_length;

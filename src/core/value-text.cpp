@@ -3,6 +3,10 @@
 
 #include <glib.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -180,18 +184,42 @@ int escape_byte(uint8_t c, char out[4])
 
 }  // namespace
 
+namespace {
+
+// Where the first control byte of the n bytes at s is, n when there is none. Every label and column
+// text of every frame is looked at: sixteen bytes at a time where the processor has SSE2.
+size_t first_control(const char *s, size_t n)
+{
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i below_space = _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80));
+    const __m128i del = _mm_set1_epi8(0x7F);
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        // Unsigned c < 0x20 as a signed comparison of both sides with their top bits flipped.
+        __m128i control = _mm_or_si128(_mm_cmplt_epi8(_mm_xor_si128(v, bias), below_space), _mm_cmpeq_epi8(v, del));
+        if (int mask = _mm_movemask_epi8(control))
+            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    for (; i < n; i++)
+        if (is_control(static_cast<unsigned char>(s[i])))
+            return i;
+    return n;
+}
+
+}  // namespace
+
 void packet_escape_controls(char *buf, size_t size)
 {
     if (size == 0)
         return;
-    // One pass to the terminator or the first control byte: most texts have none.
-    size_t first = 0;
-    unsigned char c;
-    while (first < size - 1 && (c = static_cast<unsigned char>(buf[first])) != 0 && !is_control(c))
-        first++;
-    if (first == size - 1 || buf[first] == '\0')
+    // Most texts have no control byte: the terminator is found, then the bytes before it looked at.
+    size_t length = strnlen(buf, size - 1);
+    size_t first = first_control(buf, length);
+    if (first == length)
         return;
-    size_t length = first + strnlen(buf + first, size - 1 - first);
     // Escapes only grow the text, so it is rebuilt from a copy of the rest.
     char *rest = g_strndup(buf + first, length - first);
     size_t out = first;
