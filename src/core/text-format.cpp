@@ -258,13 +258,14 @@ int text_vformat(char *buf, size_t size, const char *format, va_list ap)
     text_sink out{buf, size};
     const char *p = format;
     while (*p) {
-        const char *percent = strchr(p, '%');
-        if (!percent) {
-            out.put(p, strlen(p));
+        // The text up to the next conversion, a few characters as a rule: found without a call.
+        const char *start = p;
+        while (*p && *p != '%')
+            p++;
+        out.put(start, static_cast<size_t>(p - start));
+        if (!*p)
             break;
-        }
-        out.put(p, static_cast<size_t>(percent - p));
-        p = percent + 1;
+        p++;
         if (*p == '%') {
             out.put('%');
             p++;
