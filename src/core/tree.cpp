@@ -192,6 +192,21 @@ proto_node *new_item(proto_node *tree, struct hfinfo *hf, int start, int length,
     return node;
 }
 
+// Whether a field of the type is given its value through a pointer (an integer 0 being a null one).
+bool holds_pointer(int type)
+{
+    switch (type) {
+    case FT_ETHER:
+    case FT_IPv6:
+    case FT_BYTES:
+    case FT_STRING:
+    case FT_ABSOLUTE_TIME:
+    case FT_RELATIVE_TIME:
+        return true;
+    }
+    return false;
+}
+
 // An integer argument of 0 stands for a null pointer (NULL is an integer in C++).
 const void *pointer_of(const proto_value &v)
 {
@@ -400,11 +415,13 @@ proto_node *proto_tree_add_value(proto_node *tree, int id, int start, int length
         note_add_without_tree(id);
         return nullptr;
     }
-    // A zero may be a null pointer that is no value at all: that add goes the whole way.
-    if ((value.kind == proto_value::INTEGER && value.integer != 0) || value.kind == proto_value::NONE)
+    struct hfinfo *hf = proto_field_record(id);
+    // A zero may be a null pointer that is no value at all: for a field that holds a pointer that add
+    // goes the whole way.
+    if (value.kind == proto_value::NONE ||
+        (value.kind == proto_value::INTEGER && (value.integer != 0 || !holds_pointer(hf->type))))
         if (proto_node *stand_in = quick_stand_in(tree, id, start, length))
             return stand_in;
-    struct hfinfo *hf = proto_field_record(id);
     if (value_not_captured(hf, length, value))
         return nullptr;
     field_info *fi;
