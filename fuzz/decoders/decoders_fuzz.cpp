@@ -1,6 +1,6 @@
 // Fuzz target: arbitrary bytes decoded as a frame of each encapsulation (after the bytes that stand
-// for the pseudo-header, for those that read one: the Ascend record, the side of LAPB, LAPD and
-// V.120), every label made and the columns filled, then counted as a captured frame
+// for the pseudo-header, for those that read one: the Ascend and ATM records, the side of LAPB, LAPD
+// and V.120), every label made and the columns filled, then counted as a captured frame
 // of each link layer that has a counter.
 #include <cstdint>
 #include <cstdlib>

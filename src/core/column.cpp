@@ -222,7 +222,7 @@ bool packet_fill_address_column(const net_address *a, bool resolved, char *buf, 
         text = resolved ? resolv_ipv6_host_name(b) : packet_ipv6_text(b);
         break;
     case ADDR_IPX:
-        if (a->length != 10 || !ipx_address_text)
+        if (a->length != 10)
             return false;
         text = ipx_address_text(read_be32(b), b + 4);
         break;

@@ -431,13 +431,8 @@ const char *resolv_manuf_name(const uint8_t *addr)
 
 const char *resolv_ipxnet_name(uint32_t net)
 {
-    if (!name_resolution) {
-        if (ipx_network_hex)
-            return ipx_network_hex(net, 0);
-        static char text[12];
-        snprintf(text, sizeof text, "%08X", net);
-        return text;
-    }
+    if (!name_resolution)
+        return ipx_network_hex(net, 0);
     caches &c = cache();
     auto it = c.ipxnets.find(net);
     if (it != c.ipxnets.end())

@@ -147,6 +147,11 @@ enum {
 // The end given to the end-of-contents tests of an element of indefinite length.
 constexpr int BER_NO_END = -1;
 
+// The text of a NetBIOS name's 15 name bytes: four characters at most for each, and the NUL.
+constexpr int NETBIOS_NAME_TEXT_LENGTH = 61;
+// The text nbns_decode_name makes: a name, its type, and a scope of a DNS name's length.
+constexpr int NBNS_NAME_TEXT_LENGTH = NETBIOS_NAME_TEXT_LENGTH + 4 + 1025;
+
 // An IS-IS CLV body: the value bytes [offset, offset + length) of one CLV under its item's subtree
 // (null without a tree).
 typedef void (*isis_clv_body)(const uint8_t *pd, int offset, int length, frame_data *fd, proto_node *tree);
@@ -163,6 +168,128 @@ struct isis_clv_row {
 enum {
     ISIS_AREA_ADDRESSES = 0,   // area addresses, shown as NSAPs
     ISIS_PREFIX_NEIGHBORS = 1  // the prefixes of a prefix neighbours CLV, shown as areas
+};
+
+// The first line of an FTP, IMAP or POP packet cut into its first word and the rest of the line.
+struct first_line_split {
+    int word_length;   // the word's bytes in the packet
+    std::string word;  // its text, at most FIRST_LINE_WORD_MAX characters
+    int rest_offset;   // where the rest begins (its items run from there to the captured end)
+    std::string rest;  // the rest of the line, at most FIRST_LINE_REST_MAX characters
+};
+constexpr size_t FIRST_LINE_WORD_MAX = 49;
+constexpr size_t FIRST_LINE_REST_MAX = 1499;
+// How split_first_line treats a blank as the first byte and a line without a CR.
+enum {
+    FIRST_LINE_FTP = 0,  // a leading blank ends an empty word; the rest runs to the first CR or the end
+    FIRST_LINE_MAIL = 1  // IMAP and POP: a leading blank makes the whole payload the word; LF ends
+                         // the rest when there is no CR
+};
+
+// ---- AFS: its services describe the arguments and results of their operations as layouts, lists
+// of parts that the AFS decoder reads one after the other.
+
+enum {
+    AFS_PART_END = 0,  // ends a layout
+    AFS_PART_WORD,     // a 4-byte item of the field: an integer, a boolean, an IPv4 address or seconds
+    AFS_PART_COUNTED,  // a counted string or data of the field: a length word, then that many bytes
+    AFS_PART_CHARS,    // count characters of the field, one in the last byte of each word
+    AFS_PART_SKIP,     // count bytes not shown
+    AFS_PART_REST,     // the field over the rest of the captured bytes
+    AFS_PART_TIME,     // the field over 8 bytes: seconds, then microseconds
+    AFS_PART_CONST,    // the field with the value count and no bytes
+    AFS_PART_GROUP,    // a text item of count bytes labelled text, its subtree holding the inner parts
+    AFS_PART_VERSION,  // a Ubik version of the role text over 8 bytes, its subtree holding the inner parts
+    AFS_PART_LIST,     // a count word (shown as the field, unless it is null), then that many inner layouts
+    AFS_PART_CUSTOM    // the part's own decoder
+};
+
+struct afs_part;
+
+// A part that no layout kind describes: it decodes from *offset on, moves *offset past what it
+// read, and returns FALSE when it ended the layout (having shown "Truncated" where it had to).
+typedef int (*afs_part_decoder)(const uint8_t *pd, int64_t *offset, proto_node *tree, const afs_part *part);
+
+// One part of a layout.
+struct afs_part {
+    int kind;  // AFS_PART_*
+    int *field = nullptr;
+    int count = 0;
+    const char *text = nullptr;
+    int *subtree = nullptr;           // GROUP, VERSION: the item's subtree id
+    const afs_part *inner = nullptr;  // GROUP: its parts; LIST: the parts of one element
+    afs_part_decoder decode = nullptr;
+};
+
+constexpr afs_part afs_end()
+{
+    return {AFS_PART_END};
+}
+constexpr afs_part afs_word(int *field)
+{
+    return {AFS_PART_WORD, field};
+}
+constexpr afs_part afs_counted(int *field)
+{
+    return {AFS_PART_COUNTED, field};
+}
+constexpr afs_part afs_chars(int *field, int characters)
+{
+    return {AFS_PART_CHARS, field, characters};
+}
+constexpr afs_part afs_skip(int bytes)
+{
+    return {AFS_PART_SKIP, nullptr, bytes};
+}
+constexpr afs_part afs_rest(int *field)
+{
+    return {AFS_PART_REST, field};
+}
+constexpr afs_part afs_time(int *field)
+{
+    return {AFS_PART_TIME, field};
+}
+constexpr afs_part afs_const(int *field, int value)
+{
+    return {AFS_PART_CONST, field, value};
+}
+constexpr afs_part afs_group(const char *label, int bytes, int *subtree, const afs_part *inner)
+{
+    return {AFS_PART_GROUP, nullptr, bytes, label, subtree, inner};
+}
+constexpr afs_part afs_version(const char *role, int *subtree, const afs_part *inner)
+{
+    return {AFS_PART_VERSION, nullptr, 8, role, subtree, inner};
+}
+constexpr afs_part afs_list(int *count_field, const afs_part *element)
+{
+    return {AFS_PART_LIST, count_field, 0, nullptr, nullptr, element};
+}
+constexpr afs_part afs_custom(afs_part_decoder decode, int *field = nullptr, int count = 0)
+{
+    return {AFS_PART_CUSTOM, field, count, nullptr, nullptr, nullptr, decode};
+}
+
+// What one operation of a service carries: the layouts of its request's arguments (from byte 32
+// of the Rx header), of its reply's results and of its abort (from byte 28); a null layout shows
+// nothing, and a null abort layout shows the service's error code.
+struct afs_operation {
+    uint32_t opcode;
+    const afs_part *request;
+    const afs_part *reply;
+    const afs_part *abort = nullptr;
+};
+
+// What a service's file gives the AFS decoder: the fields and subtree ids it registers under "afs",
+// the field of an abort's error code, and its operations.
+struct afs_service_parts {
+    field_reg *fields;
+    int field_count;
+    int *const *subtrees;
+    int subtree_count;
+    int *error_code;
+    const afs_operation *operations;
+    int operation_count;
 };
 
 // ---- The entry points

@@ -33,16 +33,17 @@ bytes packet_on(uint16_t vc, uint8_t type, const bytes &rest)
     return b;
 }
 
-// A UDP datagram in IPv4 with a plain 20-byte header: its first byte alone makes a circuit IPv4.
+// A UDP datagram in IPv4 with a plain 20-byte header: its first byte alone makes a circuit IPv4. Its
+// port is one no decoder takes, so the tree ends in UDP.
 bytes plain_ip()
 {
-    return ipv4_packet(host_a, host_b, 17, udp_datagram(host_a, host_b, 1024, 2048, text("abcd")));
+    return ipv4_packet(host_a, host_b, 17, udp_datagram(host_a, host_b, 1024, 40000, text("abcd")));
 }
 
 // The same with four bytes of options: only the circuit's history makes it IPv4.
 bytes ip_with_options()
 {
-    bytes udp = udp_datagram(host_a, host_b, 1024, 2048, text("abcd"));
+    bytes udp = udp_datagram(host_a, host_b, 1024, 40000, text("abcd"));
     bytes b = {0x46, 0, 0, static_cast<uint8_t>(24 + udp.size()), 0, 1, 0, 0, 64, 17, 0, 0};
     append(b, host_a);
     append(b, host_b);

@@ -404,7 +404,11 @@ std::vector<tree_case> link_cases(int encapsulation, std::vector<tree_case> case
 
 TEST_P(DecodedFrames, PrintsTreeAndColumns)
 {
-    const tree_case &c = GetParam();
+    expect_tree_case(GetParam());
+}
+
+void expect_tree_case(const tree_case &c)
+{
     decoders_startup();
     conversation_table_reset();
     packet_run_init_routines();
@@ -473,6 +477,44 @@ std::vector<uint8_t> tcp_header(const tcp_segment_fields &fields)
 std::vector<uint8_t> udp_header(uint16_t src_port, uint16_t dst_port, size_t payload_length)
 {
     return fb::udp_header(src_port, dst_port, payload_length);
+}
+
+namespace {
+
+std::vector<uint8_t> push_segment(uint16_t src_port, uint16_t dst_port, const std::vector<uint8_t> &payload,
+                                  uint16_t urgent_pointer)
+{
+    tcp_segment_fields fields;
+    fields.src_port = src_port;
+    fields.dst_port = dst_port;
+    fields.flags = 0x18;
+    fields.urgent_pointer = urgent_pointer;
+    return tcp_header(fields) + payload;
+}
+
+}  // namespace
+
+std::vector<uint8_t> tcp_segment_frame(uint16_t src_port, uint16_t dst_port, const std::vector<uint8_t> &payload,
+                                       uint16_t urgent_pointer)
+{
+    return ipv4_frame(6, push_segment(src_port, dst_port, payload, urgent_pointer));
+}
+
+std::vector<uint8_t> tcp_answer_frame(uint16_t src_port, uint16_t dst_port, const std::vector<uint8_t> &payload,
+                                      uint16_t urgent_pointer)
+{
+    std::vector<uint8_t> segment = push_segment(src_port, dst_port, payload, urgent_pointer);
+    return ether2_header(0x0800) + fb::ipv4_header(host_2, host_1, 6, segment.size(), 0x1234, 64, 0, {}) + segment;
+}
+
+std::vector<uint8_t> udp_datagram_frame(uint16_t src_port, uint16_t dst_port, const std::vector<uint8_t> &payload)
+{
+    return ipv4_frame(17, udp_header(src_port, dst_port, payload.size()) + payload);
+}
+
+std::vector<uint8_t> text_bytes(std::string_view text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 std::string first_line(const std::string &tree)

@@ -139,6 +139,8 @@ void PrintTo(const tree_case &c, std::ostream *out);
 // Each case is a capture of its own: conversations and what the decoders remember start empty, and
 // its earlier frames are decoded first.
 class DecodedFrames : public testing::TestWithParam<tree_case> {};
+// What DecodedFrames checks of one case, for a suite that sets something up around its cases.
+void expect_tree_case(const tree_case &c);
 
 // For a frame of one layer nested in itself without end: the layer's top-level line (layer_line)
 // stands at least once and at most as deep as nesting may go, and the tree ends in raw data.
@@ -175,6 +177,17 @@ struct tcp_segment_fields {
 std::vector<uint8_t> tcp_header(const tcp_segment_fields &fields);
 // A UDP header whose length field covers the payload. The checksum is left 0.
 std::vector<uint8_t> udp_header(uint16_t src_port, uint16_t dst_port, size_t payload_length);
+// An Ethernet frame of one IPv4 TCP segment (PSH, ACK) between the ports, carrying the payload.
+std::vector<uint8_t> tcp_segment_frame(uint16_t src_port, uint16_t dst_port, const std::vector<uint8_t> &payload,
+                                       uint16_t urgent_pointer = 0);
+// The same from 10.0.0.2 to 10.0.0.1: the other way along the connection of a tcp_segment_frame
+// with the ports swapped.
+std::vector<uint8_t> tcp_answer_frame(uint16_t src_port, uint16_t dst_port, const std::vector<uint8_t> &payload,
+                                      uint16_t urgent_pointer = 0);
+// The same for one UDP datagram.
+std::vector<uint8_t> udp_datagram_frame(uint16_t src_port, uint16_t dst_port, const std::vector<uint8_t> &payload);
+// The characters of a text as bytes, with no NUL added (text protocols' payloads).
+std::vector<uint8_t> text_bytes(std::string_view text);
 // The first line of a printed tree, without its newline.
 std::string first_line(const std::string &tree);
 

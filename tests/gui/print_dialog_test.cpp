@@ -263,7 +263,8 @@ TEST(PrintDialog, BrowseFillsTheFileEntryAndDiesWithTheDialog)
 
 TEST(PrintPacket, PrintsTheSelectedTreeFullyExpanded)
 {
-    ASSERT_EQ(file_goto_frame(&cf, 8), FILE_GOTO_SELECTED);
+    // The HTTP response, whose body is raw data.
+    ASSERT_EQ(file_goto_frame(&cf, 10), FILE_GOTO_SELECTED);
     gui_process_events();
     ASSERT_TRUE(gtk_widget_get_sensitive(menus_bar_item("/File/Print Packet")));
     // Whatever the dialog used last, Print Packet follows the preferences.
@@ -276,11 +277,11 @@ TEST(PrintPacket, PrintsTheSelectedTreeFullyExpanded)
     EXPECT_EQ(gui_take_warning(), "");
 
     std::string printed = contents(path);
-    EXPECT_EQ(printed.rfind("Frame 8", 0), 0u) << printed.substr(0, 80);
+    EXPECT_EQ(printed.rfind("Frame 10", 0), 0u) << printed.substr(0, 80);
     EXPECT_EQ(count_of(printed, "\nFrame "), 0u) << "one frame only";
     // Every level; the payload gets a dump of its own bytes, and no whole-frame dump follows.
     EXPECT_NE(printed.find("\n        0000 00.. = Differentiated Services Codepoint"), std::string::npos);
-    EXPECT_NE(printed.find("\nData (93 bytes)\n\n   0  4745 5420 "), std::string::npos);
+    EXPECT_NE(printed.find("\n    Data (38 bytes)\n\n   0  3c68 746d "), std::string::npos);
     EXPECT_EQ(count_of(printed, "\n   0  "), 1u);
 
     // PostScript through a command.
@@ -292,7 +293,7 @@ TEST(PrintPacket, PrintsTheSelectedTreeFullyExpanded)
     EXPECT_EQ(gui_take_warning(), "");
     std::string ps = contents(ps_path);
     EXPECT_EQ(ps.rfind("%!\n%!PS-Adobe-2.0\n", 0), 0u);
-    EXPECT_NE(ps.find("\n0 (Frame 8"), std::string::npos);
+    EXPECT_NE(ps.find("\n0 (Frame 10"), std::string::npos);
     EXPECT_NE(ps.find("\n2 (0000 00.. = Differentiated Services Codepoint"), std::string::npos);
     EXPECT_EQ(ps.substr(ps.size() - 10), "\nshowpage\n");
 }

@@ -84,6 +84,16 @@ std::string read_text(const std::string &path)
     return text;
 }
 
+// Checks the output against the reviewed text of the file (rewritten first under
+// ORVANDEL_UPDATE_EXPECTED).
+void expect_as_reviewed(const std::string &path, const std::string &out)
+{
+    if (getenv("ORVANDEL_UPDATE_EXPECTED") != nullptr) {
+        ASSERT_TRUE(g_file_set_contents(path.c_str(), out.data(), static_cast<gssize>(out.size()), nullptr));
+    }
+    EXPECT_EQ(out, read_text(path)) << path;
+}
+
 struct expected_case {
     const char *name;  // the expected text's file, without ".txt"
     std::vector<std::string> args;
@@ -143,24 +153,213 @@ TEST_F(PrintDriver, TunnelCapturesDecodeWithoutRawData)
     }
 }
 
-// Captures of real servers and clients (tests/fixtures/udp-services/make-captures.sh makes them):
-// no frame holds raw data, and the trees read as reviewed in the expected texts beside them.
-TEST_F(PrintDriver, GenuineUdpServiceCapturesDecodeWhole)
+// Captures of real servers and clients, made by the scripts beside them: no frame holds raw data,
+// and the trees read as reviewed in the expected texts beside them.
+TEST_F(PrintDriver, GenuineServiceCapturesDecodeWhole)
 {
-    const bool update = getenv("ORVANDEL_UPDATE_EXPECTED") != nullptr;
-    for (const char *name : {"dns", "dhcp", "ntp", "tftp"}) {
-        std::string capture = fixtures + "/udp-services/" + name + ".pcap";
+    struct genuine_capture {
+        const char *folder;
+        const char *name;
+    };
+    const genuine_capture captures[] = {
+        {"udp-services", "dns"},
+        {"udp-services", "dhcp"},
+        {"udp-services", "ntp"},
+        {"udp-services", "tftp"},
+        {"icp", "icp"},
+        {"streaming", "sap"},
+        {"streaming", "giop"},
+    };
+    for (const genuine_capture &c : captures) {
+        const std::string name = std::string(c.folder) + "/" + c.name;
+        std::string capture = fixtures + "/" + name + ".pcap";
         run_result r = run({"-n", "-q", "-d", "data", capture});
         EXPECT_EQ(r.status, 0) << name << ": " << r.err;
         EXPECT_NE(r.out.find(" frames, 0 displayed\n"), std::string::npos) << name << ": " << r.out;
         r = run({"-n", capture});
         EXPECT_EQ(r.status, 0) << name << ": " << r.err;
-        std::string path = fixtures + "/udp-services/" + name + "-tree.txt";
-        if (update) {
-            ASSERT_TRUE(g_file_set_contents(path.c_str(), r.out.data(), static_cast<gssize>(r.out.size()), nullptr));
-        }
-        EXPECT_EQ(r.out, read_text(path)) << name;
+        expect_as_reviewed(fixtures + "/" + name + "-tree.txt", r.out);
     }
+}
+
+// The numbers of the frames whose printed tree has a raw-data line ("Data (n bytes)").
+std::vector<int> frames_with_raw_data(const std::string &tree)
+{
+    std::vector<int> frames;
+    int frame = 0;
+    size_t start = 0;
+    while (start < tree.size()) {
+        size_t end = tree.find('\n', start);
+        if (end == std::string::npos)
+            end = tree.size();
+        const std::string line = tree.substr(start, end - start);
+        start = end + 1;
+        if (line.rfind("Frame ", 0) == 0) {
+            frame = std::atoi(line.c_str() + 6);
+            continue;
+        }
+        const size_t text = line.find_first_not_of(' ');
+        if (text != std::string::npos && line.compare(text, 6, "Data (") == 0 &&
+            (frames.empty() || frames.back() != frame))
+            frames.push_back(frame);
+    }
+    return frames;
+}
+
+// Genuine streaming captures (tests/fixtures/streaming/make-captures.sh) that keep some raw data:
+// the RTP payloads, the SDP body that ffmpeg sends in a segment after its header, the GIOP 1.2
+// messages. Only those frames hold raw data, each filter displays the frames said, and the trees
+// read as reviewed.
+TEST_F(PrintDriver, GenuineStreamingCapturesKeepOnlyTheirMediaRaw)
+{
+    struct displayed_case {
+        const char *filter;
+        const char *line;
+    };
+    struct streaming_capture {
+        const char *name;
+        std::vector<int> raw_frames;
+        std::vector<displayed_case> displayed;
+    };
+    const streaming_capture captures[] = {
+        // ANNOUNCE (its description in frame 10), SETUP and RECORD from ffmpeg to ffmpeg: five RTP
+        // packets, a sender report, and a sender report with the BYE.
+        {"rtsp-record",
+         {10, 18, 20, 21, 22, 23},
+         {{"rtsp", "29 frames, 10 displayed\n"},
+          {"rtsp.method", "29 frames, 5 displayed\n"},
+          {"rtsp.status == 200", "29 frames, 4 displayed\n"},
+          {"rtp", "29 frames, 5 displayed\n"},
+          {"rtcp", "29 frames, 2 displayed\n"},
+          {"sdp", "29 frames, 0 displayed\n"}}},
+        // DESCRIBE, SETUP and PLAY from ffmpeg to a GStreamer server: the description decodes; the
+        // client's empty RTP and RTCP packets open its ports, then come four RTP packets, the
+        // server's reports with their source descriptions and the client's report with its own.
+        {"rtsp-play",
+         {16, 18, 19, 20},
+         {{"rtsp", "28 frames, 10 displayed\n"},
+          {"rtsp.method", "28 frames, 5 displayed\n"},
+          {"rtsp.status == 200", "28 frames, 5 displayed\n"},
+          {"sdp", "28 frames, 1 displayed\n"},
+          {"rtp", "28 frames, 5 displayed\n"},
+          {"rtcp", "28 frames, 5 displayed\n"}}},
+        // The naming context asked with GIOP 1.0 decodes; its iterator, asked with 1.2, is raw data.
+        {"giop-1.0-1.2",
+         {13, 15, 17, 18, 19, 20, 21, 22, 24},
+         {{"giop", "29 frames, 4 displayed\n"}, {"giop and data", "29 frames, 0 displayed\n"}}},
+    };
+    for (const streaming_capture &c : captures) {
+        const std::string capture = fixtures + "/streaming/" + c.name + ".pcap";
+        for (const displayed_case &d : c.displayed) {
+            run_result r = run({"-n", "-q", "-d", d.filter, capture});
+            EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+            EXPECT_EQ(r.out, d.line) << c.name << " " << d.filter;
+        }
+        run_result r = run({"-n", capture});
+        EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(frames_with_raw_data(r.out), c.raw_frames) << c.name;
+        expect_as_reviewed(fixtures + "/streaming/" + c.name + "-tree.txt", r.out);
+    }
+}
+
+// RADIUS between radclient and freeradius (tests/fixtures/proxies/make-captures.sh makes it): no
+// frame holds raw data, and the trees read as reviewed in the expected text beside it.
+TEST_F(PrintDriver, GenuineRadiusCaptureDecodesWhole)
+{
+    std::string capture = fixtures + "/proxies/radius.pcap";
+    run_result r = run({"-n", "-q", "-d", "data", capture});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "4 frames, 0 displayed\n");
+    r = run({"-n", capture});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string path = fixtures + "/proxies/radius-tree.txt";
+    if (getenv("ORVANDEL_UPDATE_EXPECTED") != nullptr) {
+        ASSERT_TRUE(g_file_set_contents(path.c_str(), r.out.data(), static_cast<gssize>(r.out.size()), nullptr));
+    }
+    EXPECT_EQ(r.out, read_text(path));
+}
+
+// BGP between two bird2 daemons (tests/fixtures/bgp/make-capture.sh makes it): every message decodes
+// with nothing left as raw data, the filter "bgp" keeps exactly the frames that carry BGP messages
+// (not the bare TCP handshake and acknowledgements), and the trees read as in bgp-tree.txt.
+TEST_F(PrintDriver, BgpCaptureDecodesWholeAndFiltersByProtocol)
+{
+    const std::string capture = fixtures + "/bgp/bgp.pcap";
+    run_result r = run({"-n", "-q", "-d", "data", capture});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "26 frames, 0 displayed\n");
+
+    r = run({"-n", "-S", "-d", "bgp", capture});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<int> numbers;
+    gchar **rows = g_strsplit(r.out.c_str(), "\n", -1);
+    for (gchar **row = rows; *row; row++)
+        if (int number = atoi(*row))
+            numbers.push_back(number);
+    g_strfreev(rows);
+    EXPECT_EQ(numbers, (std::vector<int>{4, 6, 8, 9, 11, 12, 13, 14, 16, 18, 20, 22}));
+
+    r = run({"-n", capture});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string path = fixtures + "/bgp/bgp-tree.txt";
+    if (getenv("ORVANDEL_UPDATE_EXPECTED")) {
+        ASSERT_TRUE(g_file_set_contents(path.c_str(), r.out.data(), static_cast<gssize>(r.out.size()), nullptr));
+    }
+    EXPECT_EQ(r.out, read_text(path));
+}
+
+// curl through dante and microsocks (the same script): every handshake message of SOCKS 4, 4A, 5,
+// 5 with a host name and 5 with a password is followed, and each payload after a handshake goes
+// to the decoder of port 80, HTTP.
+TEST_F(PrintDriver, GenuineSocksCaptureFollowsEveryHandshake)
+{
+    std::string capture = fixtures + "/proxies/socks.pcap";
+    run_result r = run({"-n", "-S", "-d", "socks", capture});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> handshake;
+    size_t relayed = 0;
+    size_t start = r.out.find('\n') + 1;  // after the column titles
+    for (size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = r.out.substr(start, end - start);
+        // The fifth column on: the Protocol column, then the Info column.
+        size_t at = 0;
+        for (int column = 0; column < 4; column++) {
+            at = line.find_first_not_of(' ', at);
+            at = line.find(' ', at);
+        }
+        std::string rest = line.substr(line.find_first_not_of(' ', at));
+        std::string protocol = rest.substr(0, rest.find(' '));
+        std::string info = rest.substr(rest.find_first_not_of(' ', protocol.size()));
+        if (protocol == "HTTP")
+            relayed++;
+        else
+            handshake.push_back(info);
+    }
+    const std::vector<std::string> v5_handshake = {"Version: 5 Connect to server request",
+                                                   "Version: 5 Connect to server response",
+                                                   "Version: 5 Command Request - Connect",
+                                                   "Version: 5, Remote Port: 80 Command Response - Connect"};
+    std::vector<std::string> expected = {
+        "Version: 4 Connect to server request",
+        "Version: 4, Remote Port: 80 Connect Response",
+        // 4A, which dante refuses.
+        "Version: 4 Connect to server request",
+        "Version: 4, Remote Port: 80 Connect Response",
+    };
+    expected.insert(expected.end(), v5_handshake.begin(), v5_handshake.end());
+    expected.insert(expected.end(), v5_handshake.begin(), v5_handshake.end());
+    expected.insert(expected.end(), v5_handshake.begin(), v5_handshake.begin() + 2);
+    expected.push_back("Version: 5 User authentication response");
+    expected.push_back("Version: 5 User authentication reply");
+    expected.insert(expected.end(), v5_handshake.begin() + 2, v5_handshake.end());
+    EXPECT_EQ(handshake, expected);
+    EXPECT_EQ(relayed, 10u);
+    EXPECT_EQ(run({"-n", "-q", "-d", "socks && http", capture}).out, "119 frames, 10 displayed\n");
+    r = run({"-n", "-d", "socks", capture});
+    EXPECT_EQ(r.out.find("FRAME TOO SHORT"), std::string::npos);
+    EXPECT_NE(r.out.find("\n    User name: orvandel\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\n    Remote name: localhost\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\n    Result Code: 91 (Rejected or Failed)\n"), std::string::npos);
 }
 
 TEST_F(PrintDriver, QuietModeCountsFramesAndDisplayedRows)
@@ -233,7 +432,22 @@ TEST_F(PrintDriver, UsageErrorsExitWithTwo)
 TEST_F(PrintDriver, EveryFixtureCapturePrintsInEveryMode)
 {
     std::vector<std::string> captures = {sample};
-    for (const char *dir : {"/kelvane", "/print", "/rpc", "/tunnels", "/snmp-ldap", "/udp-services", "/nfs"}) {
+    for (const char *dir : {"/kelvane",
+                            "/print",
+                            "/rpc",
+                            "/tunnels",
+                            "/snmp-ldap",
+                            "/udp-services",
+                            "/nfs",
+                            "/icp",
+                            "/isakmp",
+                            "/netbios",
+                            "/text-protocols",
+                            "/proxies",
+                            "/smb",
+                            "/bgp",
+                            "/afs",
+                            "/streaming"}) {
         GDir *d = g_dir_open((fixtures + dir).c_str(), 0, nullptr);
         ASSERT_NE(d, nullptr);
         while (const char *name = g_dir_read_name(d)) {

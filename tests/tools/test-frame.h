@@ -28,8 +28,8 @@ inline frame_data test_frame(size_t captured_length, int encapsulation, uint32_t
 }
 
 // Fuzz inputs of the encapsulations whose link layers read the record's pseudo-header begin with
-// it: Lucent/Ascend with the record as it is kept, LAPB, LAPD and V.120 with one byte giving the side
-// the frame came from (bit 7: the DCE, or the network).
+// it: Lucent/Ascend and Sniffer ATM with the record as it is kept, LAPB, LAPD and V.120 with one
+// byte giving the side the frame came from (bit 7: the DCE, or the network).
 inline bool frame_takes_side_byte(int encapsulation)
 {
     return encapsulation == KVN_ENCAP_LAPB || encapsulation == KVN_ENCAP_LAPD || encapsulation == KVN_ENCAP_V120;
@@ -40,6 +40,8 @@ inline size_t pseudo_header_length(int encapsulation)
 {
     if (encapsulation == KVN_ENCAP_ASCEND)
         return sizeof(kvn_ascend_pseudo);
+    if (encapsulation == KVN_ENCAP_ATM_SNIFFER)
+        return sizeof(kvn_atm_pseudo);
     return frame_takes_side_byte(encapsulation) ? 1 : 0;
 }
 

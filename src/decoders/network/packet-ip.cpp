@@ -585,7 +585,7 @@ void dissect_ip(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
         return;
     }
 
-    while (protocol == IP_PROTO_AH && dissect_ah) {
+    while (protocol == IP_PROTO_AH) {
         // The AH header's first byte names what follows it; the AH decoder shows a header it cannot read.
         std::optional<uint8_t> next = frame_reader(pd, offset).peek_u8();
         int ah_length = dissect_ah(pd, offset, fd, tree);

@@ -255,8 +255,6 @@ void dissect_ipv6(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
     int fragment = 0;
     offset += IPV6_HEADER_LENGTH;
     while (is_extension_header(next)) {
-        if (next == NEXT_AH && !dissect_ah)
-            break;
         // The chain ends where the next header is not captured far enough to be read.
         if (!frame_has_bytes(offset, extension_fixed_length(next))) {
             show_rest_as_data(pd, offset, fd, tree);

@@ -3,10 +3,7 @@
 
 #include <utility>
 
-namespace {
-
-// The IPv4 frame with other host bytes for its addresses, its header checksum made again.
-std::vector<uint8_t> between(std::vector<uint8_t> frame, uint8_t source, uint8_t destination)
+std::vector<uint8_t> between_hosts(std::vector<uint8_t> frame, uint8_t source, uint8_t destination)
 {
     constexpr size_t ip = 14;
     frame[ip + 15] = source;
@@ -21,6 +18,8 @@ std::vector<uint8_t> between(std::vector<uint8_t> frame, uint8_t source, uint8_t
     frame[ip + 11] = static_cast<uint8_t>(~sum);
     return frame;
 }
+
+namespace {
 
 std::vector<uint8_t> udp(const std::vector<uint8_t> &message, uint16_t src_port, uint16_t dst_port)
 {
@@ -77,7 +76,7 @@ std::vector<uint8_t> udp_call(const std::vector<uint8_t> &message, uint16_t clie
 
 std::vector<uint8_t> udp_reply(const std::vector<uint8_t> &message, uint8_t server, uint16_t client_port)
 {
-    return between(udp(message, rpc_server_port, client_port), server, rpc_client);
+    return between_hosts(udp(message, rpc_server_port, client_port), server, rpc_client);
 }
 
 std::vector<uint8_t> tcp_call(const std::vector<uint8_t> &message)
@@ -87,7 +86,7 @@ std::vector<uint8_t> tcp_call(const std::vector<uint8_t> &message)
 
 std::vector<uint8_t> tcp_reply(const std::vector<uint8_t> &message)
 {
-    return between(tcp(message, rpc_server_port, rpc_client_port), rpc_server, rpc_client);
+    return between_hosts(tcp(message, rpc_server_port, rpc_client_port), rpc_server, rpc_client);
 }
 
 std::vector<uint8_t> tcp_call_unmarked(const std::vector<uint8_t> &message)

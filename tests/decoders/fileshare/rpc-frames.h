@@ -27,6 +27,10 @@ constexpr uint8_t rpc_server = 2;
 constexpr uint16_t rpc_client_port = 40001;
 constexpr uint16_t rpc_server_port = 111;
 
+// An Ethernet frame of ipv4_frame with other host bytes for its addresses (10.0.0.x), its IPv4
+// header checksum made again.
+std::vector<uint8_t> between_hosts(std::vector<uint8_t> frame, uint8_t source, uint8_t destination);
+
 // A UDP datagram from the client to the server (a call), or back (a reply; from another server
 // when one is named).
 std::vector<uint8_t> udp_call(const std::vector<uint8_t> &message, uint16_t client_port = rpc_client_port);

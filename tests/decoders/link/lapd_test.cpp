@@ -26,7 +26,7 @@ std::string address_lines(const char *address, const char *sapi, int cr)
 
 const char *const call_control = "        0000 00.. .... .... = SAPI: Q.931 Call control procedure (0)";
 
-// What Q.931 shows of a message of n bytes while it is not built.
+// What Q.931 shows of a message of n bytes cut inside its header: raw data.
 std::string q931_lines(int n)
 {
     return raw_data_line(n) + "\n";

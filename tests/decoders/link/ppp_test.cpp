@@ -396,15 +396,13 @@ std::vector<count_case> ppp_count_cases()
 {
     std::vector<uint8_t> tcp = ipv4_header(6, 20) + filler(20);
     std::vector<uint8_t> udp = ipv4_header(17, 8) + filler(8);
-    // IPX counts in its own family once its counter is built.
-    uint32_t capture_tally::*ipx = ipx_count_packet ? &capture_tally::ipx : &capture_tally::other;
     return {
         {"AddressAndControlTcp", hex("ff03 0021") + tcp, &capture_tally::tcp, KVN_ENCAP_PPP},
         {"NoAddressAndControlUdp", hex("0021") + udp, &capture_tally::udp, KVN_ENCAP_PPP},
         {"CompressedProtocolTcp", hex("21") + tcp, &capture_tally::tcp, KVN_ENCAP_PPP},
         {"IpHeaderCutShort", hex("ff03 0021") + filler(19, 0x45), &capture_tally::other, KVN_ENCAP_PPP},
         {"Vines", hex("ff03 0035") + filler(20), &capture_tally::vines, KVN_ENCAP_PPP},
-        {"Ipx", hex("ff03 002b") + filler(30), ipx, KVN_ENCAP_PPP},
+        {"Ipx", hex("ff03 002b") + filler(30), &capture_tally::ipx, KVN_ENCAP_PPP},
         {"Lcp", lcp("0101", hex("0104 05dc")), &capture_tally::other, KVN_ENCAP_PPP},
         {"ProtocolCutShort", hex("ff03 00"), &capture_tally::other, KVN_ENCAP_PPP},
         {"AddressAlone", hex("ff"), &capture_tally::other, KVN_ENCAP_PPP},

@@ -37,7 +37,7 @@ std::vector<tree_case> vlan_cases()
          "LLC",
          "DSAP XNS Individual, SSAP XNS Command",
          outer_lines() + tag_lines() + xns_llc_lines() + lines({"Data (2 bytes)"})},
-        // While IPX is not built a raw NetWare payload is data.
+        // A raw NetWare payload too short for an IPX header is data.
         {"TagThenRawNetWare",
          ether2_header(0x8100) + tag_5_0_123 + hex("002e ffff 0102"),
          "VLAN",
@@ -93,7 +93,7 @@ std::vector<count_case> vlan_count_cases()
          ether2_header(0x8100) + hex("a07b 8100 0001 0800") + ipv4_datagram(17, 8),
          &capture_tally::udp},
         {"Llc", ether2_header(0x8100) + hex("a07b 0020 060603") + ipv4_datagram(1, 8), &capture_tally::icmp},
-        {"RawNetWareWithoutCounter", ether2_header(0x8100) + hex("a07b 0020 ffff"), &capture_tally::other},
+        {"RawNetWare", ether2_header(0x8100) + hex("a07b 0020 ffff"), &capture_tally::ipx},
         {"TagCutShort", ether2_header(0x8100) + hex("a07b08"), &capture_tally::other},
     };
 }

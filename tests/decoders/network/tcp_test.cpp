@@ -52,6 +52,7 @@ std::vector<tree_case> tcp_cases()
     all_flags.ack = 5;
     all_flags.urgent_pointer = 3;
     all_flags.window = 512;
+    all_flags.dst_port = 9;  // no decoder takes the payload
     return {
         {"SynWithOptions",
          tcp_frame(segment(0x02, hex("020405b4 01030300 04020000"))),
@@ -106,10 +107,10 @@ std::vector<tree_case> tcp_cases()
         {"EveryFlagWithPayload",
          tcp_frame(all_flags, hex("61626364")),
          "TCP",
-         "1025 > 80 [FIN, SYN, RST, PSH, ACK, URG] Seq=1000 Ack=5 Win=512 Urg=3 Len=4",
-         lines({"Transmission Control Protocol, Src Port: 1025 (1025), Dst Port: 80 (80), Seq: 1000, Ack: 5",
+         "1025 > 9 [FIN, SYN, RST, PSH, ACK, URG] Seq=1000 Ack=5 Win=512 Urg=3 Len=4",
+         lines({"Transmission Control Protocol, Src Port: 1025 (1025), Dst Port: 9 (9), Seq: 1000, Ack: 5",
                 "    Source port: 1025 (1025)",
-                "    Destination port: 80 (80)",
+                "    Destination port: 9 (9)",
                 "    Sequence number: 1000",
                 "    Acknowledgement number: 5",
                 "    Header length: 20 bytes",
@@ -183,9 +184,9 @@ std::vector<tree_case> tcp_cases()
          lines({"    Options: (8 bytes)", "        Maximum segment size (with option length = 3 bytes; should be 4)"})},
         // A data offset below 5 is shown as it is; the payload starts inside the fixed header.
         {"DataOffsetBelowFive",
-         ipv4_frame(6, hex("04010050 000003e8 00000000 4002 2000 0000 0000 61626364")),
+         ipv4_frame(6, hex("04010009 000003e8 00000000 4002 2000 0000 0000 61626364")),
          "TCP",
-         "1025 > 80 [SYN] Seq=1000 Ack=0 Win=8192 Len=8",
+         "1025 > 9 [SYN] Seq=1000 Ack=0 Win=8192 Len=8",
          lines({"    Header length: 16 bytes",
                 "    Flags: 0x0002 (SYN)",
                 "        ..0. .... = Urgent: Not set",
