@@ -214,9 +214,10 @@ struct proto_field_set {
 // top-level item above it that it has in the whole tree, and the display filters find what they
 // would find there. Items that are not kept are still given to the decoders, which may make
 // subtrees of them and set their labels and lengths. With drop_protocols, a protocol item added at
-// the top level that is not in the set is not added at all (its decoder gets no item, so its fields
-// cost nothing); should a field of the set then be added where there is no tree,
-// proto_tree_missed_fields says so, and the frame must be decoded again without dropping.
+// the top level that is not in the set is left out: its decoder gets a stand-in, so it decodes as it
+// does with a tree, but nothing under it is kept; should a field of the set then be added under it
+// or where there is no tree, proto_tree_missed_fields says so, and the frame must be decoded again
+// without dropping.
 void proto_tree_keep_only(const proto_field_set *fields, int drop_protocols = FALSE);
 // TRUE when a field of the set was added with no tree to go to since keep_only began.
 int proto_tree_missed_fields();

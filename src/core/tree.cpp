@@ -130,7 +130,7 @@ inline proto_node *quick_stand_in(proto_node *tree, int id, int start, int lengt
     tree_record *parent = record_of(tree);
     if (parent->host)
         parent = record_of(parent->host);
-    if (!parent->node.data)
+    else if (!parent->node.data)
         return nullptr;
     static struct hfinfo *text = proto_field_record(proto_text_field_id);
     return stand_in_under(parent, text, start, length);
@@ -157,18 +157,27 @@ proto_node *stand_in_under(tree_record *host, struct hfinfo *hf, int start, int 
 proto_node *new_item(proto_node *tree, struct hfinfo *hf, int start, int length, int hidden, field_info **out)
 {
     tree_record *parent = record_of(tree);
+    // Under the stand-in of a protocol left out (one at the top level): nothing is kept there, and a
+    // field of the set found there is missed.
+    bool left_out = false;
     if (parent->host) {
         tree = parent->host;
         parent = record_of(tree);
+        left_out = !tree->data;
     }
-    if (kept_fields && !kept_fields->has(hf->id)) {
-        if (tree->data) {
+    if (kept_fields) {
+        bool kept = kept_fields->has(hf->id);
+        if (left_out) {
+            missed_kept_field = missed_kept_field || kept;
             *out = nullptr;
             return stand_in_under(parent, hf, start, length);
         }
-        if (dropping_protocols && hf->parent == -1) {
+        // A protocol left out still gets an item to build under, so that its decoder goes the way it
+        // goes with a tree: one that decides by its own subtree what else it decodes (and adds at
+        // the top level) decodes that as well.
+        if (!kept && (tree->data || (dropping_protocols && hf->parent == -1))) {
             *out = nullptr;
-            return nullptr;
+            return stand_in_under(parent, hf, start, length);
         }
     }
     tree_record *r = pool().take();

@@ -3,8 +3,10 @@
 // prints, and frames whose pseudo-header is kept apart must decode and save as before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -23,8 +25,9 @@ namespace {
 const std::string sample = ORVANDEL_SOURCE_DIR "/samples/sample.pcap";
 const std::string fixtures = ORVANDEL_SOURCE_DIR "/tests/fixtures";
 
-// The captures the filters run over: the sample, the print driver's mixed traffic, other link layers,
-// and a capture with conversations, IPv6 and 802.1Q made by the benchmark's own generator.
+// The captures the filters run over: the sample, the print driver's mixed traffic, other link layers
+// (ATM among them), protocols carried in others' messages (SMB's mailslots and browser over NetBIOS,
+// HTTP, GIOP), and a capture with conversations, IPv6 and 802.1Q made by the benchmark's own generator.
 std::vector<std::string> sample_captures(const temp_dir &tmp)
 {
     std::string traffic = tmp.path("traffic.pcap");
@@ -35,6 +38,13 @@ std::vector<std::string> sample_captures(const temp_dir &tmp)
             fixtures + "/kelvane/ngwsniffer-1.1-ring.cap",
             fixtures + "/kelvane/netmon1-ether.cap",
             fixtures + "/kelvane/snoop-dpkt-ether.snoop",
+            fixtures + "/kelvane/ngsniffer-atm.cap",
+            fixtures + "/kelvane/snoop-atm.snoop",
+            fixtures + "/netbios/names.pcap",
+            fixtures + "/netbios/session.pcap",
+            fixtures + "/smb/smb.pcap",
+            fixtures + "/text-protocols/http.pcap",
+            fixtures + "/streaming/giop.pcap",
             traffic};
 }
 
@@ -68,6 +78,16 @@ const char *const filters[] = {
     "ip.flags.df and not tcp",
     "ntp",
     "udp.srcport == 123 or tcp.srcport == 80",
+    "atm.vci == 32",
+    "lane",
+    "sscop",
+    "netbios",
+    "nbss.type == 0",
+    "smb",
+    "mailslot",
+    "browser",
+    "http",
+    "giop",
 };
 
 // What whole trees say: the frames the filter keeps (their position in the file, counted from 1),
@@ -214,6 +234,41 @@ TEST_F(OnePassTest, ColoursAreThoseOfWholeTrees)
             coloured[position - 1] = true;
     for (size_t i = 0; i < coloured.size(); i++)
         EXPECT_EQ(ui_record_rows()[i].background.red == 0, coloured[i]) << "row " << i;
+}
+
+// Rows the packet list makes only when it shows them are made long after the read, in any order:
+// every capture of the fixtures, its rows made last to first, reads what the reading decode gave
+// (decoders that match replies to requests, follow conversations or keep what a first decode found).
+TEST_F(OnePassTest, RowsMadeAfterTheReadReadWhatTheReadGave)
+{
+    std::vector<std::string> paths;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(fixtures))
+        if (entry.is_regular_file() && entry.path().extension() != ".sh" && entry.path().extension() != ".py")
+            paths.push_back(entry.path().string());
+    std::sort(paths.begin(), paths.end());
+    int captures = 0;
+    for (const std::string &path : paths) {
+        int err = 0;
+        kvn_reader *probe = kvn_reader_open(path.c_str(), &err);
+        if (!probe)
+            continue;
+        kvn_reader_close(probe);
+        if (open_and_read(path) != 0 || ui_record_rows().empty())
+            continue;
+        captures++;
+        std::vector<std::vector<std::string>> read_texts;
+        for (const auto &row : ui_record_rows())
+            read_texts.push_back(row.texts);
+        column_table ct{};
+        column_table_build_like(&ct, &cf.columns);
+        for (size_t row = read_texts.size(); row-- > 0;) {
+            ASSERT_TRUE(file_make_row_texts(&cf, ui_record_rows()[row].frame, &ct)) << path << " row " << row;
+            std::vector<std::string> made(ct.texts, ct.texts + ct.count);
+            EXPECT_EQ(made, read_texts[row]) << path << " row " << row;
+        }
+        column_table_free(&ct);
+    }
+    EXPECT_GT(captures, 40);
 }
 
 // The print output of a file read and printed in one pass, and read then printed.

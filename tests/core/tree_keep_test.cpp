@@ -140,6 +140,22 @@ TEST_F(KeptTree, AFieldOfTheSetUnderAProtocolLeftOutIsMissed)
     EXPECT_FALSE(proto_tree_missed_fields());
 }
 
+// A decoder that decides by its own subtree what else it decodes, adding that at the top level (as a
+// message carried in another's is shown beside it): left out, it still decodes as with a tree.
+TEST_F(KeptTree, AProtocolLeftOutDecodesWhatItsOwnSubtreeDecides)
+{
+    fields.add(hf_unrelated_value);
+    proto_tree_keep_only(&fields, TRUE);
+    proto_node *outer = proto_item_make_subtree(proto_tree_add_item(tree, proto_outer, 0, 8), ett_outer);
+    proto_tree_add_uint_labelled(outer, hf_outer_flags, 0, 1, 1, "Flags: %d", 1);
+    if (outer) {
+        proto_node *other = proto_tree_add_item(tree, proto_unrelated, 7, 1);
+        proto_tree_add_item(proto_item_make_subtree(other, ett_outer), hf_unrelated_value, 7, 1, 9);
+    }
+    EXPECT_EQ(shape(tree), "unrelated(unrelated.value ) ");
+    EXPECT_FALSE(proto_tree_missed_fields());
+}
+
 TEST_F(KeptTree, AFieldsProtocolIsInTheSetWithIt)
 {
     fields.add(hf_outer_name);
