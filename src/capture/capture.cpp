@@ -23,9 +23,6 @@
 #include "ui-calls.h"
 #include "util.h"
 
-// The link layers' counting routines; one whose decoder is not built yet is absent (null) and
-// its packets count as "other".
-
 namespace {
 
 constexpr int READ_TIMEOUT_MS = 250;

@@ -1,6 +1,7 @@
 // Dispatch tables and heuristic lists, created and found by name.
 #include "dispatch.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -162,6 +163,17 @@ int dispatch_table_try(const dispatch_table *table, uint32_t key, const uint8_t 
     return TRUE;
 }
 
+std::vector<uint32_t> dispatch_table_keys(const dispatch_table *table)
+{
+    std::vector<uint32_t> keys;
+    if (!table)
+        return keys;
+    for (const auto &entry : table->decoders)
+        keys.push_back(entry.first);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 void heuristic_list_new(const char *name, heuristic_list *head)
 {
     if (!heur_dissector_lists)
@@ -196,6 +208,13 @@ int heuristic_list_try(heuristic_list list, const uint8_t *pd, int offset, frame
         if (list->functions[i](pd, offset, fd, tree))
             return TRUE;
     return FALSE;
+}
+
+heuristic_fn heuristic_list_at(heuristic_list list, int index)
+{
+    if (!list || index < 0 || static_cast<size_t>(index) >= list->functions.size())
+        return nullptr;
+    return list->functions[static_cast<size_t>(index)];
 }
 
 void dispatch_reset()

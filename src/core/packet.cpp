@@ -15,8 +15,6 @@ void dfilter_setup();
 void dfilter_teardown();
 void plugins_init();
 
-// The link-layer decoders; one that is not built yet leaves its encapsulation undecoded.
-
 decode_state dstate;
 int proto_frame = -1;
 
@@ -79,57 +77,47 @@ void add_frame_item(frame_data *fd, proto_node *tree)
                                  plurality(fd->captured_length));
 }
 
-// Calls a link layer's routine when its decoder is built (one not built yet has a null address).
-template <class Fn, class... Args>
-int call_if_built(Fn *fn, Args... args)
-{
-    if (!fn)
-        return FALSE;
-    fn(args...);
-    return TRUE;
-}
-
 void decode_link_layer(const uint8_t *pd, frame_data *fd, proto_node *tree)
 {
     switch (fd->encapsulation) {
     case KVN_ENCAP_ETHER:
-        call_if_built(dissect_eth, pd, 0, fd, tree);
+        dissect_eth(pd, 0, fd, tree);
         break;
     case KVN_ENCAP_TR:
-        call_if_built(dissect_tr, pd, 0, fd, tree);
+        dissect_tr(pd, 0, fd, tree);
         break;
     case KVN_ENCAP_PPP:
-        call_if_built(dissect_ppp, pd, 0, fd, tree);
+        dissect_ppp(pd, 0, fd, tree);
         break;
     case KVN_ENCAP_FDDI:
-        call_if_built(dissect_fddi, pd, fd, tree, FALSE);
+        dissect_fddi(pd, fd, tree, FALSE);
         break;
     case KVN_ENCAP_FDDI_SWAPPED:
-        call_if_built(dissect_fddi, pd, fd, tree, TRUE);
+        dissect_fddi(pd, fd, tree, TRUE);
         break;
     case KVN_ENCAP_RAWIP:
-        call_if_built(dissect_raw, pd, fd, tree);
+        dissect_raw(pd, fd, tree);
         break;
     case KVN_ENCAP_LINUX_ATM_CLIP:
-        call_if_built(dissect_clip, pd, fd, tree);
+        dissect_clip(pd, fd, tree);
         break;
     case KVN_ENCAP_LAPB:
-        call_if_built(dissect_lapb, pd, fd, tree);
+        dissect_lapb(pd, fd, tree);
         break;
     case KVN_ENCAP_ATM_SNIFFER:
-        call_if_built(dissect_atm, pd, fd, tree);
+        dissect_atm(pd, fd, tree);
         break;
     case KVN_ENCAP_NULL:
-        call_if_built(dissect_null, pd, fd, tree);
+        dissect_null(pd, fd, tree);
         break;
     case KVN_ENCAP_ASCEND:
-        call_if_built(dissect_ascend, pd, fd, tree);
+        dissect_ascend(pd, fd, tree);
         break;
     case KVN_ENCAP_LAPD:
-        call_if_built(dissect_lapd, pd, fd, tree);
+        dissect_lapd(pd, fd, tree);
         break;
     case KVN_ENCAP_V120:
-        call_if_built(dissect_v120, pd, fd, tree);
+        dissect_v120(pd, fd, tree);
         break;
     default:
         // SLIP, ARCNET, RFC 1483 ATM and unknown encapsulations show only the frame item.
@@ -269,6 +257,18 @@ void packet_init_routines_reset()
     init_routines.clear();
 }
 
+int packet_init_routine_count()
+{
+    return static_cast<int>(init_routines.size());
+}
+
+init_routine packet_init_routine_at(int index)
+{
+    if (index < 0 || index >= packet_init_routine_count())
+        return nullptr;
+    return init_routines[static_cast<size_t>(index)];
+}
+
 void register_frame()
 {
     static field_reg fields[] = {
@@ -303,22 +303,27 @@ int packet_count_frame(int encapsulation, const uint8_t *pd, capture_tally *tall
 {
     switch (encapsulation) {
     case KVN_ENCAP_ETHER:
-        return call_if_built(eth_count_packet, pd, 0, tally);
+        eth_count_packet(pd, 0, tally);
+        return TRUE;
     case KVN_ENCAP_TR:
-        return call_if_built(tr_count_packet, pd, 0, tally);
+        tr_count_packet(pd, 0, tally);
+        return TRUE;
     case KVN_ENCAP_PPP:
-        // PPP has its counter; until it is built a PPP packet counts as other.
-        capture_count_or_other(ppp_count_packet, pd, tally);
+        ppp_count_packet(pd, tally);
         return TRUE;
     case KVN_ENCAP_FDDI:
     case KVN_ENCAP_FDDI_SWAPPED:
-        return call_if_built(fddi_count_packet, pd, tally);
+        fddi_count_packet(pd, tally);
+        return TRUE;
     case KVN_ENCAP_RAWIP:
-        return call_if_built(raw_count_packet, pd, tally);
+        raw_count_packet(pd, tally);
+        return TRUE;
     case KVN_ENCAP_NULL:
-        return call_if_built(null_count_packet, pd, tally);
+        null_count_packet(pd, tally);
+        return TRUE;
     case KVN_ENCAP_LINUX_ATM_CLIP:
-        return call_if_built(clip_count_packet, pd, tally);
+        clip_count_packet(pd, tally);
+        return TRUE;
     default:
         return FALSE;
     }

@@ -153,16 +153,22 @@ typedef void (*init_routine)();
 void packet_add_init_routine(init_routine routine);
 void packet_run_init_routines();
 void packet_init_routines_reset();  // proto_setup empties the list before registration
+// The list as it stands, in running order; null for an index outside it.
+int packet_init_routine_count();
+init_routine packet_init_routine_at(int index);
 
 void packet_startup();  // registry, every registration and hand-off, display-filter index, plug-ins
 void packet_shutdown();
 
-// The two registration lists (see register.cpp); decoders not built yet are skipped.
+// The two registration lists (see register.cpp).
 void register_every_protocol();
 void handoff_every_protocol();
 
 void register_frame();
 extern int proto_frame;
+
+// A decoder reached with an offset: through a table, a list, a conversation or a plug-in.
+typedef void (*decoder_fn)(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree);
 
 // ---- The raw-data decoder ----
 
@@ -173,30 +179,12 @@ void dissect_data(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
 // The "data" item over [offset, offset + length); null without a tree or for no bytes.
 proto_node *packet_add_data_item(proto_node *tree, int offset, int length);
 
-// Calls a decoder that may not be built yet (a pending entry of decoder-entries.h); when it is
-// absent, the rest of the frame is shown as data.
-template <class Fn>
-inline void packet_call_or_data(Fn *fn, const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
+// Calls the decoder chosen for a payload, or shows the rest of the frame as data when nothing was
+// chosen (a null decoder).
+inline void packet_call_or_data(decoder_fn decoder, const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
-    if (fn)
-        fn(pd, offset, fd, tree);
+    if (decoder)
+        decoder(pd, offset, fd, tree);
     else
         dissect_data(pd, offset, fd, tree);
-}
-
-// Calls a counter that may not be built yet; without it the packet still counts, as other.
-inline void capture_count_or_other(count_packet_fn counter, const uint8_t *pd, int offset, capture_tally *tally)
-{
-    if (counter)
-        counter(pd, offset, tally);
-    else
-        tally->other++;
-}
-// The same for a counter of whole frames (PPP, FDDI, raw IP, null/loopback, CLIP).
-inline void capture_count_or_other(link_count_packet_fn counter, const uint8_t *pd, capture_tally *tally)
-{
-    if (counter)
-        counter(pd, tally);
-    else
-        tally->other++;
 }

@@ -1,9 +1,7 @@
 // The two registration lists in their designed order: the order fixes field ids, the order of
-// init routines and the order of heuristic decoders within a list. A decoder not built yet is an
-// optional (weak) reference whose address is null, and the lists skip it.
+// init routines and the order of heuristic decoders within a list.
 #include "registration.h"
 
-#include "attributes.h"
 #include "packet.h"
 #include "registration-functions.h"
 
@@ -75,8 +73,7 @@ const int handoff_list_length = static_cast<int>(sizeof handoff_list / sizeof ha
 static void run_list(const registration_entry *list, int length)
 {
     for (int i = 0; i < length; i++)
-        if (list[i].fn)
-            list[i].fn();
+        list[i].fn();
 }
 
 void register_every_protocol()

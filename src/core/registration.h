@@ -3,7 +3,7 @@
 
 typedef void (*registration_fn)();
 
-// One call of a list: the function's name and its address, null while that decoder is not built.
+// One call of a list: the function's name and its address.
 struct registration_entry {
     const char *name;
     registration_fn fn;

@@ -24,5 +24,3 @@ inline uint32_t capture_tally_total(const capture_tally &t)
 
 // Most counters: (frame bytes, offset, tally). While they run, dstate's two lengths are the packet's.
 typedef void (*count_packet_fn)(const uint8_t *pd, int offset, capture_tally *tally);
-// The link-type counters of PPP, FDDI, raw IP, null/loopback and CLIP: (frame bytes, tally).
-typedef void (*link_count_packet_fn)(const uint8_t *pd, capture_tally *tally);

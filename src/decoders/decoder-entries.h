@@ -294,11 +294,9 @@ struct afs_service_parts {
 
 // ---- The entry points
 
-#define DECODER_BUILT
-#define DECODER_PENDING ORV_WEAK
-#define DECODER_ENTRY(provider, state, type, name, parameters) type name parameters DECODER_##state;
-#define DECODER_TABLE(provider, state, type, name) extern type name[] DECODER_##state;
-#define DECODER_VARIABLE(provider, state, type, name) extern type name DECODER_##state;
+#define DECODER_ENTRY(provider, type, name, parameters) type name parameters;
+#define DECODER_TABLE(provider, type, name) extern type name[];
+#define DECODER_VARIABLE(provider, type, name) extern type name;
 #include "decoder-entries.def"
 #undef DECODER_ENTRY
 #undef DECODER_TABLE

@@ -15,6 +15,9 @@ TEST(EveryField, MakesALabelWithItsName)
     proto_labels_wanted = 1;
     static const uint8_t zeros[16] = {};
     static const time_pair when = {0, 0};
+    // The whole built-in registry, 132 protocol lines and 1,004 fields, ends with the "text" field.
+    EXPECT_EQ(proto_text_field_id, 1135);
+    ASSERT_GT(proto_field_count(), proto_text_field_id);
     proto_node *tree = proto_tree_new();
     for (int id = 0; id < proto_field_count(); id++) {
         const hfinfo *hf = proto_field_record(id);

@@ -52,7 +52,7 @@ TEST_F(Packet, UndecodedEncapsulationShowsOnlyTheFrame)
     proto_tree_release(tree);
 }
 
-TEST_F(Packet, EveryUnbuiltOrUnknownEncapsulationDecodesNothingMore)
+TEST_F(Packet, EveryUndecodedOrUnknownEncapsulationDecodesNothingMore)
 {
     std::vector<uint8_t> bytes(20, 0);
     for (int encapsulation : std::initializer_list<int>{
@@ -251,19 +251,12 @@ TEST_F(Packet, RawDataCoversTheRestOfTheCapture)
     dissect_data(bytes.data(), 0, nullptr, nullptr);
 }
 
-}  // namespace
-
-// A decoder that is not linked in: its address is null.
-void absent_decoder(const uint8_t *, int, frame_data *, proto_node *) ORV_WEAK;
-
-namespace {
-
-TEST_F(Packet, CallingADecoderNotBuiltShowsData)
+TEST_F(Packet, NoDecoderChosenShowsData)
 {
     std::vector<uint8_t> bytes(10);
     decode_state_set_lengths(10, 10);
     proto_node *tree = proto_tree_new();
-    packet_call_or_data(absent_decoder, bytes.data(), 4, nullptr, tree);
+    packet_call_or_data(nullptr, bytes.data(), 4, nullptr, tree);
     EXPECT_EQ(tree_text(tree), "Data (6 bytes)\n");
     proto_tree_release(tree);
 }

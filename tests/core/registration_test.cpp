@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "decoder-entries.h"
+#include "dispatch.h"
 #include "packet.h"
 #include "registration.h"
 
@@ -73,8 +74,7 @@ TEST(RegistrationLists, EveryDecoderIsBuilt)
     for (int i = 0; i < handoff_list_length; i++)
         if (!handoff_list[i].fn)
             missing.push_back(handoff_list[i].name);
-    if (!missing.empty())
-        GTEST_SKIP() << missing.size() << " of 205 registration calls not built yet, first " << missing.front();
+    EXPECT_TRUE(missing.empty()) << missing.size() << " of 205 registration calls missing, first " << missing.front();
 }
 
 // One entry point of the decoders' list, and the decoder that provides it.
@@ -85,34 +85,21 @@ struct entry_point {
 };
 
 const entry_point entry_points[] = {
-#define DECODER_ENTRY(provider, state, type, name, parameters)                                                         \
-    {#provider, #name, reinterpret_cast<const void *>(&name)},
-#define DECODER_TABLE(provider, state, type, name) {#provider, #name, static_cast<const void *>(name)},
-#define DECODER_VARIABLE(provider, state, type, name) {#provider, #name, static_cast<const void *>(&name)},
+#define DECODER_ENTRY(provider, type, name, parameters) {#provider, #name, reinterpret_cast<const void *>(&name)},
+#define DECODER_TABLE(provider, type, name) {#provider, #name, static_cast<const void *>(name)},
+#define DECODER_VARIABLE(provider, type, name) {#provider, #name, static_cast<const void *>(&name)},
 #include "decoder-entries.def"
 #undef DECODER_ENTRY
 #undef DECODER_TABLE
 #undef DECODER_VARIABLE
 };
 
-// A decoder that is built defines every entry point the list says it provides: a name that drifted
-// from its definition would otherwise stay null, and its callers would quietly show raw data.
-TEST(RegistrationLists, BuiltDecodersDefineTheirEntryPoints)
+// Every entry point of the decoders' list has its definition.
+TEST(RegistrationLists, EveryEntryPointIsDefined)
 {
-    int checked = 0;
-    for (const entry_point &entry : entry_points) {
-        std::string registration = std::string("register_") + entry.provider;
-        const registration_entry *provider = nullptr;
-        for (int i = 0; i < registration_list_length; i++)
-            if (registration == registration_list[i].name)
-                provider = &registration_list[i];
-        // A helper file without a registration of its own is always built.
-        if (provider && !provider->fn)
-            continue;
+    for (const entry_point &entry : entry_points)
         EXPECT_NE(entry.address, nullptr) << entry.name << " of " << entry.provider;
-        checked++;
-    }
-    EXPECT_GT(checked, 0);
+    EXPECT_GT(std::size(entry_points), 0u);
 }
 
 TEST(RegistrationLists, StartUpFollowsTheListOrder)
@@ -121,8 +108,7 @@ TEST(RegistrationLists, StartUpFollowsTheListOrder)
     // Protocols appear in the registry in list order; "text" comes last of the built-in records.
     std::vector<std::string> expected;
     for (int i = 0; i < registration_list_length; i++)
-        if (registration_list[i].fn)
-            expected.push_back(std::string(registration_list[i].name).substr(9));
+        expected.push_back(std::string(registration_list[i].name).substr(9));
     int last_index = -1;
     for (int id = 0; id < proto_field_count(); id++) {
         if (!proto_field_is_protocol(id) || id == proto_text_field_id)
@@ -138,6 +124,105 @@ TEST(RegistrationLists, StartUpFollowsTheListOrder)
     EXPECT_EQ(proto_text_field_id, proto_field_count() - 1);
     EXPECT_STREQ(proto_field_abbrev(proto_data), "data");
     EXPECT_STREQ(proto_field_abbrev(proto_frame), "frame");
+    packet_shutdown();
+}
+
+TEST(RegistrationLists, InitRoutinesRunInRegistrationOrder)
+{
+    packet_startup();
+    // By their decoders' places in the registration list; the frame's comes with register_frame.
+    const init_routine expected[] = {
+        afs_init,
+        msproxy_init,
+        ncp_init,
+        rlogin_init,
+        rpc_init,
+        smb_init,
+        socks_init,
+        forget_tftp_ports,
+        x25_reset_vcs,
+        frame_reset_proto_data,
+    };
+    ASSERT_EQ(packet_init_routine_count(), static_cast<int>(std::size(expected)));
+    for (int i = 0; i < packet_init_routine_count(); i++)
+        EXPECT_EQ(packet_init_routine_at(i), expected[i]) << "routine " << i;
+    EXPECT_EQ(packet_init_routine_at(packet_init_routine_count()), nullptr);
+    packet_shutdown();
+}
+
+TEST(RegistrationLists, HeuristicListsHoldTheirDecodersInHandOffOrder)
+{
+    packet_startup();
+    heuristic_list *tcp = heuristic_list_find("tcp");
+    ASSERT_NE(tcp, nullptr);
+    EXPECT_EQ(heuristic_list_at(*tcp, 0), dissect_giop);
+    EXPECT_EQ(heuristic_list_at(*tcp, 1), dissect_yhoo);
+    EXPECT_EQ(heuristic_list_at(*tcp, 2), nullptr);
+    heuristic_list *cotp_is = heuristic_list_find("cotp_is");
+    ASSERT_NE(cotp_is, nullptr);
+    EXPECT_EQ(heuristic_list_at(*cotp_is, 0), dissect_h1);
+    EXPECT_EQ(heuristic_list_at(*cotp_is, 1), nullptr);
+    packet_shutdown();
+}
+
+// The keys every table holds at start-up, before any decoding adds TFTP ports.
+struct table_keys {
+    const char *name;
+    std::vector<uint32_t> keys;
+};
+
+std::vector<uint32_t> key_range(uint32_t first, uint32_t last)
+{
+    std::vector<uint32_t> keys;
+    for (uint32_t key = first; key <= last; key++)
+        keys.push_back(key);
+    return keys;
+}
+
+std::vector<uint32_t> joined(std::vector<uint32_t> keys, const std::vector<uint32_t> &more)
+{
+    keys.insert(keys.end(), more.begin(), more.end());
+    return keys;
+}
+
+TEST(RegistrationLists, DispatchTablesHoldTheirKeysAtStartUp)
+{
+    const table_keys tables[] = {
+        {"ethertype",
+         {0x0800,
+          0x0805,
+          0x0806,
+          0x0BAD,
+          0x8035,
+          0x809B,
+          0x80F3,
+          0x8100,
+          0x8137,
+          0x814C,
+          0x86DD,
+          0x8847,
+          0x8863,
+          0x8864}},
+        {"llc.dsap", {0x04, 0x06, 0x42, 0xE0, 0xF0, 0xFE}},
+        {"ppp.protocol", {0x21, 0x29, 0x2B, 0x35, 0x57}},
+        {"ip.proto", {1, 2, 4, 6, 17, 41, 46, 47, 50, 58, 59, 83, 88, 89, 103, 108, 112}},
+        {"osinl", {0x00, 0x81, 0x82, 0x83}},
+        {"tcp.port", {20,  21,  23,  49,  80,  110,  119,  123,  139,  143,  179,  389,  427, 445,
+                      513, 515, 524, 554, 631, 1065, 1080, 1521, 1723, 3128, 3132, 6667, 8080}},
+        {"udp.port",
+         joined({37,  49,  53,  67,   123,  137,  138,  161,  162,  213,  427,  496,  500, 513,
+                 520, 521, 524, 1645, 1646, 1701, 1745, 1812, 1813, 1985, 2048, 3130, 4000},
+                joined(key_range(7000, 7009), {7021, 9875, 58800, 58801}))},
+    };
+    const size_t designed_counts[] = {14, 6, 5, 17, 4, 27, 41};
+    packet_startup();
+    for (size_t i = 0; i < std::size(tables); i++) {
+        const table_keys &t = tables[i];
+        EXPECT_EQ(t.keys.size(), designed_counts[i]) << t.name;
+        dispatch_table *table = dispatch_table_find(t.name);
+        ASSERT_NE(table, nullptr) << t.name;
+        EXPECT_EQ(dispatch_table_keys(table), t.keys) << t.name;
+    }
     packet_shutdown();
 }
 

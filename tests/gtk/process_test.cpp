@@ -145,6 +145,41 @@ TEST_F(Process, RegistryDumpOnlyAsTheFirstArgument)
     EXPECT_EQ(r.err, usage() + "orvandel: cannot open display\n");
 }
 
+// The whole system's registry: 131 protocols and the "text" field as protocol lines, 1,004 fields;
+// it needs no display and writes nothing into the home directory.
+TEST_F(Process, RegistryDumpOfTheWholeSystem)
+{
+    run_result r = run({"-G"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    int protocols = 0, fields = 0, others = 0;
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; at < r.out.size(); at = end + 1) {
+        end = r.out.find('\n', at);
+        if (end == std::string::npos)
+            end = r.out.size();
+        lines.push_back(r.out.substr(at, end - at));
+        if (lines.back().rfind("P\t", 0) == 0)
+            protocols++;
+        else if (lines.back().rfind("F\t", 0) == 0)
+            fields++;
+        else
+            others++;
+    }
+    EXPECT_EQ(protocols, 132);
+    EXPECT_EQ(fields, 1004);
+    EXPECT_EQ(others, 0);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "P\tAppletalk Address Resolution Protocol\taarp");
+    EXPECT_EQ(lines.back(), "P\tText\ttext");
+    EXPECT_NE(r.out.find("\nF\tXID\trpc.xid\tFT_UINT32\trpc\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\nF\tProperties\tnfs.fsinfo.propeties\tFT_UINT32\tnfs\n"), std::string::npos);
+    GDir *dir = g_dir_open(home.c_str(), 0, nullptr);
+    ASSERT_NE(dir, nullptr);
+    EXPECT_EQ(g_dir_read_name(dir), nullptr);
+    g_dir_close(dir);
+}
+
 TEST_F(Process, UnknownLetterPrintsUsageAndGoesOn)
 {
     for (const std::vector<std::string> &args : {std::vector<std::string>{"-x"}, {"-y", "-z"}, {"-n", "-r"}}) {

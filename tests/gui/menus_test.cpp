@@ -283,6 +283,33 @@ TEST(Menus, EditItemsStayOff)
     no_file_state();
 }
 
+// Every command item of the three tables has its callback; only Cut, Copy and Paste have none.
+TEST(Menus, EveryCommandHasItsCallback)
+{
+    const std::set<std::string> without_command = {"/Edit/Cut", "/Edit/Copy", "/Edit/Paste"};
+    struct table {
+        const menu_entry *entries;
+        size_t count;
+    };
+    int commands = 0;
+    for (const table &t : {table{menu_bar_entries, std::size(menu_bar_entries)},
+                           table{packet_list_popup_entries, std::size(packet_list_popup_entries)},
+                           table{tree_view_popup_entries, std::size(tree_view_popup_entries)}}) {
+        for (size_t i = 0; i < t.count; i++) {
+            const menu_entry &e = t.entries[i];
+            if (e.item_type)  // a branch or a separator
+                continue;
+            if (without_command.count(e.path)) {
+                EXPECT_EQ(e.command, nullptr) << e.path;
+                continue;
+            }
+            EXPECT_NE(e.command, nullptr) << e.path;
+            commands++;
+        }
+    }
+    EXPECT_EQ(commands, 23 + 7 + 6);
+}
+
 TEST(Menus, SecondCreateGivesTheSameBar)
 {
     GtkWidget *bar = nullptr;

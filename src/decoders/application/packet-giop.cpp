@@ -313,6 +313,8 @@ void add_header(proto_node *tree, const frame_reader &r, int minor, uint8_t flag
     proto_tree_add_item(tree, hf_giop_len, offset + 8, 4, size);
 }
 
+}  // namespace
+
 int dissect_giop(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
     frame_reader r(pd, offset);
@@ -357,8 +359,6 @@ int dissect_giop(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         dissect_data(pd, static_cast<int>(message_end), fd, tree);
     return TRUE;
 }
-
-}  // namespace
 
 void register_giop()
 {

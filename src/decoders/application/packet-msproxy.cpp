@@ -132,12 +132,16 @@ conversation_records<msproxy_redirect> redirect_records;
 // Whether a frame's first decode found it in a proxied connection (null when it did not).
 frame_keep<const msproxy_redirect *> kept_redirects;
 
+}  // namespace
+
 void msproxy_init()
 {
     control_records.clear();
     redirect_records.clear();
     kept_redirects.clear();
 }
+
+namespace {
 
 void msproxy_dissect_redirect(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree);
 

@@ -61,11 +61,15 @@ const value_name control_byte_names[] = {
     {0, nullptr},
 };
 
+}  // namespace
+
 void rlogin_init()
 {
     rlogin_vals.clear();
     frame_results.clear();
 }
+
+namespace {
 
 rlogin_val *connection_state()
 {

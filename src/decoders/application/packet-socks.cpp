@@ -162,11 +162,15 @@ struct socks_frame {
 conversation_records<socks_val> records;
 frame_keep<socks_frame> kept_frames;
 
+}  // namespace
+
 void socks_init()
 {
     records.clear();
     kept_frames.clear();
 }
+
+namespace {
 
 // ---- Reading the messages
 

@@ -70,6 +70,8 @@ const value_name yhoo_msgtype_names[] = {
     {0, nullptr},
 };
 
+}  // namespace
+
 int dissect_yhoo(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
     if (dstate.src_port != YAHOO_PORT && dstate.dst_port != YAHOO_PORT)
@@ -101,8 +103,6 @@ int dissect_yhoo(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     field_add_length(yhoo_tree, hf_yhoo_content, r, r.left());
     return TRUE;
 }
-
-}  // namespace
 
 void register_yhoo()
 {

@@ -261,10 +261,14 @@ struct afs_request_key_hash {
 // replaced, so decoding a frame again finds what its first decode stored.
 std::unordered_map<afs_request_key, uint32_t, afs_request_key_hash> afs_requests;
 
+}  // namespace
+
 void afs_init()
 {
     afs_requests.clear();
 }
+
+namespace {
 
 int64_t captured_end()
 {

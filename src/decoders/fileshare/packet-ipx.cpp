@@ -581,7 +581,6 @@ void handoff_ipx()
 {
     dispatch_table_add("udp.port", 213, dissect_ipx);
     dispatch_table_add("ethertype", 0x8137, dissect_ipx);
-    if (dispatch_table_find("ppp.protocol"))
-        dispatch_table_add("ppp.protocol", 0x2B, dissect_ipx);
+    dispatch_table_add("ppp.protocol", 0x2B, dissect_ipx);
     dispatch_table_add("llc.dsap", 0xE0, dissect_ipx);
 }

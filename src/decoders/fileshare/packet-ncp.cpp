@@ -323,11 +323,15 @@ struct ncp_reply_result {
 };
 std::deque<ncp_reply_result> reply_results;
 
+}  // namespace
+
 void ncp_init()
 {
     ncp_requests.clear();
     reply_results.clear();
 }
+
+namespace {
 
 conversation *find_conversation(uint16_t connection)
 {

@@ -169,11 +169,15 @@ const char *short_name_of(const rpc_program_entry *program)
     return program->short_name.empty() ? "Unknown" : program->short_name.c_str();
 }
 
+}  // namespace
+
 void rpc_init()
 {
     call_ring = {};
     frame_results.clear();
 }
+
+namespace {
 
 // Text of a counted item: what it holds, or what is missing of it.
 std::string counted_text(const uint8_t *contents, uint32_t length, int copied, int cut, int is_string)

@@ -38,7 +38,7 @@ typedef void (*smb_command_handler)(const uint8_t *pd, int offset, frame_data *f
                                     proto_node *smb_tree, smb_command_context ctx, int length, int smb_offset,
                                     int error_code, int request);
 
-// The decoders by command byte; a slot whose decoder is not built yet is null (see smb_dispatch).
+// The decoders by command byte; a command without a decoder of its own is null (see smb_dispatch).
 extern const std::array<smb_command_handler, 256> smb_command_handlers;
 // Calls the decoder of command, or smb_dissect_unhandled when it has none.
 void smb_dispatch(uint8_t command, const uint8_t *pd, int offset, frame_data *fd, proto_node *tree,
@@ -151,8 +151,6 @@ smb_request_val *smb_request_find_or_add(const smb_request_key &key);
 // showed at first and the table does not change.
 smb_request_val *smb_request_for_message(frame_data *fd, const smb_request_key &key, int smb_offset,
                                          smb_request_val *scratch);
-// Empties the table; an init routine, run at every file open and re-filter.
-void smb_init();
 
 // ---- Subtree ids, in their registered order
 

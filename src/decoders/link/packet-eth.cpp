@@ -128,7 +128,7 @@ void dissect_eth(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
 
     bool raw_netware = is_raw_netware(pd, offset);
     if (is_isl_destination(pd, offset)) {
-        packet_call_or_data(dissect_isl, pd, offset, fd, tree);
+        dissect_isl(pd, offset, fd, tree);
         return;
     }
     const char *raw_text = raw_netware ? "Raw " : "";
@@ -143,7 +143,7 @@ void dissect_eth(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     // The length field hides the padding of short frames from every later decoder.
     decode_state_narrow(payload + type_or_length);
     if (raw_netware)
-        packet_call_or_data(dissect_ipx, pd, payload, fd, tree);
+        dissect_ipx(pd, payload, fd, tree);
     else
         dissect_llc(pd, payload, fd, tree);
 }
@@ -183,12 +183,12 @@ void eth_count_packet(const uint8_t *pd, int offset, capture_tally *tally)
     }
     bool raw_netware = is_raw_netware(pd, offset);
     if (is_isl_destination(pd, offset)) {
-        capture_count_or_other(isl_count_packet, pd, offset, tally);
+        isl_count_packet(pd, offset, tally);
         return;
     }
     decode_state_narrow(payload + *type_or_length);
     if (raw_netware)
-        capture_count_or_other(ipx_count_packet, pd, payload, tally);
+        ipx_count_packet(pd, payload, tally);
     else
         llc_count_packet(pd, payload, tally);
 }
@@ -200,13 +200,13 @@ void ethertype_count_packet(uint16_t type, int offset, const uint8_t *pd, captur
         ip_count_packet(pd, offset, tally);
         break;
     case 0x0BAD:
-        capture_count_or_other(vines_count_packet, pd, offset, tally);
+        vines_count_packet(pd, offset, tally);
         break;
     case 0x8100:
-        capture_count_or_other(vlan_count_packet, pd, offset, tally);
+        vlan_count_packet(pd, offset, tally);
         break;
     case 0x8137:
-        capture_count_or_other(ipx_count_packet, pd, offset, tally);
+        ipx_count_packet(pd, offset, tally);
         break;
     default:
         tally->other++;

@@ -77,7 +77,7 @@ void dissect_lapd(const uint8_t *pd, frame_data *fd, proto_node *tree)
     int control = xdlc_decode_control(
         pd, LAPD_ADDRESS_LENGTH, fd, lapd_tree, hf_lapd_control, ett_lapd_control, is_response, TRUE);
     if (sapi == LAPD_SAPI_CALL_CONTROL && xdlc_is_i_or_ui(control))
-        packet_call_or_data(dissect_q931, pd, information, fd, tree);
+        dissect_q931(pd, information, fd, tree);
     else
         dissect_data(pd, information, fd, tree);
 }

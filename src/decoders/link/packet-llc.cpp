@@ -127,13 +127,13 @@ void dissect_snap(const uint8_t *pd, const llc_layout &layout, int payload, fram
     }
     field_add(llc_tree, hf_llc_pid, snap);
     if (oui == OUI_CISCO && carries_payload && pid == 0x2000)
-        packet_call_or_data(dissect_cdp, pd, payload, fd, tree);
+        dissect_cdp(pd, payload, fd, tree);
     else if (oui == OUI_CISCO && carries_payload && pid == 0x2001)
-        packet_call_or_data(dissect_cgmp, pd, payload, fd, tree);
+        dissect_cgmp(pd, payload, fd, tree);
     else if (oui == OUI_CISCO && carries_payload && pid == 0x2003)
-        packet_call_or_data(dissect_vtp, pd, payload, fd, tree);
+        dissect_vtp(pd, payload, fd, tree);
     else if (oui == OUI_CABLE_BPDU)
-        packet_call_or_data(dissect_stp, pd, payload, fd, tree);  // whatever the frame type
+        dissect_stp(pd, payload, fd, tree);  // whatever the frame type
     else
         dissect_data(pd, payload, fd, tree);
 }
@@ -251,5 +251,8 @@ void llc_count_packet(const uint8_t *pd, int offset, capture_tally *tally)
             tally->other++;
         return;
     }
-    capture_count_or_other(llc_find_sap_counter(*dsap), pd, payload, tally);
+    if (count_packet_fn counter = llc_find_sap_counter(*dsap))
+        counter(pd, payload, tally);
+    else
+        tally->other++;
 }

@@ -64,7 +64,7 @@ void register_null()
 void dissect_null(const uint8_t *pd, frame_data *fd, proto_node *tree)
 {
     if (is_ppp_frame(pd)) {
-        packet_call_or_data(dissect_ppp, pd, 0, fd, tree);
+        dissect_ppp(pd, 0, fd, tree);
         return;
     }
     packet_column_set_text(fd, COLFMT_RES_DL_SRC, "N/A");
@@ -93,13 +93,13 @@ void dissect_null(const uint8_t *pd, frame_data *fd, proto_node *tree)
         dissect_ip(pd, NULL_HEADER_LENGTH, fd, tree);
         break;
     case BSD_AF_ISO:
-        packet_call_or_data(dissect_osi, pd, NULL_HEADER_LENGTH, fd, tree);
+        dissect_osi(pd, NULL_HEADER_LENGTH, fd, tree);
         break;
     case BSD_AF_APPLETALK:
-        packet_call_or_data(dissect_ddp, pd, NULL_HEADER_LENGTH, fd, tree);
+        dissect_ddp(pd, NULL_HEADER_LENGTH, fd, tree);
         break;
     case BSD_AF_IPX:
-        packet_call_or_data(dissect_ipx, pd, NULL_HEADER_LENGTH, fd, tree);
+        dissect_ipx(pd, NULL_HEADER_LENGTH, fd, tree);
         break;
     case BSD_AF_INET6_BSD:
     case BSD_AF_INET6_FREEBSD:

@@ -694,10 +694,10 @@ void ppp_count_packet(const uint8_t *pd, capture_tally *tally)
         ip_count_packet(pd, r.offset(), tally);
         break;
     case PPP_IPX:
-        capture_count_or_other(ipx_count_packet, pd, r.offset(), tally);
+        ipx_count_packet(pd, r.offset(), tally);
         break;
     case PPP_VINES:
-        capture_count_or_other(vines_count_packet, pd, r.offset(), tally);
+        vines_count_packet(pd, r.offset(), tally);
         break;
     default:
         tally->other++;

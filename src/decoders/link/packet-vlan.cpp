@@ -69,7 +69,7 @@ void dissect_vlan(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
     if (inner > VLAN_MAX_LENGTH)
         dissect_ethertype(inner, payload, pd, fd, tree, vlan_tree, hf_vlan_etype);
     else if (is_raw_netware(pd, payload))
-        packet_call_or_data(dissect_ipx, pd, payload, fd, tree);
+        dissect_ipx(pd, payload, fd, tree);
     else
         dissect_llc(pd, payload, fd, tree);
 }
@@ -86,7 +86,7 @@ void vlan_count_packet(const uint8_t *pd, int offset, capture_tally *tally)
     if (inner > VLAN_MAX_LENGTH)
         ethertype_count_packet(inner, payload, pd, tally);
     else if (is_raw_netware(pd, payload))
-        capture_count_or_other(ipx_count_packet, pd, payload, tally);
+        ipx_count_packet(pd, payload, tally);
     else
         llc_count_packet(pd, payload, tally);
 }

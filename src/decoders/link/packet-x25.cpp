@@ -351,6 +351,8 @@ void keep_choice(frame_data *fd, int offset, decoder_fn decoder)
     }
 }
 
+}  // namespace
+
 // The init routine: every circuit and every kept choice is forgotten.
 void x25_reset_vcs()
 {
@@ -358,6 +360,8 @@ void x25_reset_vcs()
         bucket.clear();
     frame_choices.clear();
 }
+
+namespace {
 
 // ---- Decoding one packet
 

@@ -359,7 +359,5 @@ void register_ddp()
 void handoff_ddp()
 {
     dispatch_table_add("ethertype", ETHERTYPE_ATALK, dissect_ddp);
-    // PPP makes its table only once it is built.
-    if (dispatch_table_find("ppp.protocol"))
-        dispatch_table_add("ppp.protocol", PPP_ATALK, dissect_ddp);
+    dispatch_table_add("ppp.protocol", PPP_ATALK, dissect_ddp);
 }

@@ -172,6 +172,8 @@ int walk_blocks(const uint8_t *pd, int offset, int header_length, frame_data *fd
     return TRUE;
 }
 
+}  // namespace
+
 int dissect_h1(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
     frame_reader start(pd, offset);
@@ -195,8 +197,6 @@ int dissect_h1(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
     dissect_data(pd, data, fd, tree);
     return TRUE;
 }
-
-}  // namespace
 
 void register_h1()
 {

@@ -517,9 +517,7 @@ void register_ip()
 void handoff_ip()
 {
     dispatch_table_add("ethertype", 0x0800, dissect_ip);
-    // PPP makes its table only once it is built.
-    if (dispatch_table_find("ppp.protocol"))
-        dispatch_table_add("ppp.protocol", 0x21, dissect_ip);
+    dispatch_table_add("ppp.protocol", 0x21, dissect_ip);
     dispatch_table_add("llc.dsap", 0x06, dissect_ip);
     dispatch_table_add("ip.proto", 4, dissect_ip);
 }

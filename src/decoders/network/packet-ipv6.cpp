@@ -329,9 +329,7 @@ void handoff_ipv6()
 {
     ip_proto_table = dispatch_table_find("ip.proto");
     dispatch_table_add("ethertype", 0x86dd, dissect_ipv6);
-    // PPP may not be built.
-    if (dispatch_table_find("ppp.protocol"))
-        dispatch_table_add("ppp.protocol", 0x57, dissect_ipv6);
+    dispatch_table_add("ppp.protocol", 0x57, dissect_ipv6);
     dispatch_table_add("ip.proto", 41, dissect_ipv6);
     dispatch_table_add("ip.proto", 59, ipv6_no_next_header);
 }

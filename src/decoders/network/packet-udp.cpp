@@ -22,7 +22,7 @@ int ett_udp = 0;
 dispatch_table *udp_port_table;
 
 constexpr int UDP_HEADER_LENGTH = 8;
-// The two built-in port rules; while a rule's decoder is not built its payloads show as raw data.
+// The two built-in port rules, tried after the port table.
 constexpr uint32_t vines_port = 573;
 constexpr uint32_t tftp_port = 69;
 
@@ -31,10 +31,14 @@ constexpr uint32_t tftp_port = 69;
 // was opened before it.
 std::unordered_set<uint32_t> tftp_learned_ports;
 
+}  // namespace
+
 void forget_tftp_ports()
 {
     tftp_learned_ports.clear();
 }
+
+namespace {
 
 // A learned TFTP port comes before the table's entry under the same key.
 int try_port(uint32_t port, const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)

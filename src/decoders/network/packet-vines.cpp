@@ -176,8 +176,6 @@ void register_vines()
 void handoff_vines()
 {
     dispatch_table_add("ethertype", ETHERTYPE_VINES, vines_dissect_ip);
-    // PPP makes its table only once it is built.
-    if (dispatch_table_find("ppp.protocol"))
-        dispatch_table_add("ppp.protocol", PPP_VINES, vines_dissect_ip);
+    dispatch_table_add("ppp.protocol", PPP_VINES, vines_dissect_ip);
     dispatch_table_add("ip.proto", IP_PROTO_VINES, vines_dissect_frp);
 }

@@ -667,12 +667,10 @@ void expect_in(const decoded_frame *frame, const char *info, const std::string &
     EXPECT_NE(frame->tree.find(text), std::string::npos) << info << ":\n" << frame->tree;
 }
 
-// The SMB message after the NetBIOS header reached the SMB decoder: it shows as data until that
-// decoder is built, as its own protocol item after.
+// The SMB message after the NetBIOS header reached the SMB decoder: its protocol item follows.
 bool hands_on_smb(const decoded_frame &f)
 {
-    return f.tree.find("\nData (") != std::string::npos ||
-           f.tree.find("\nServer Message Block Protocol\n") != std::string::npos;
+    return f.tree.find("\nServer Message Block Protocol\n") != std::string::npos;
 }
 
 // Genuine traffic between two nmbd, nmblookup and smbd (tests/fixtures/netbios/make-captures.sh).

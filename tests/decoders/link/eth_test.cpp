@@ -43,7 +43,7 @@ std::vector<tree_case> eth_cases()
          "Ethernet II",
          lines({"Ethernet II", ether_dst_line, ether_src_line, "    Type: IP (0x0800)"})},
         {"ThirteenBytesAreOnlyData", hex("00a0c914c829 080020010203 08"), "", "", lines({raw_data_line(13)})},
-        // ISL frames show no 802.3 header of their own; while IPX is not built its payload is data.
+        // ISL frames show no 802.3 header of their own; an unknown ISL type leaves its payload as data.
         {"IslDestinationGoesToIsl",
          hex("01000c0000ff 080020010203 0010") + filler(16, 0xAA),
          "ISL",

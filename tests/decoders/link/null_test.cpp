@@ -41,7 +41,7 @@ std::vector<tree_case> null_cases()
          "ISO",
          "Unknown ISO protocol (01)",
          lines({"Null/Loopback", "    Family: OSI (0x00000007)", "Data (2 bytes)"})},
-        // Families whose decoders are not built yet: their payload is data until they are.
+        // AppleTalk and IPX headers cut short: their decoders show the two bytes as data.
         {"AppletalkFamily",
          hex("10000000 0102"),
          "N/A",
