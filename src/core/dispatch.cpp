@@ -168,8 +168,9 @@ std::vector<uint32_t> dispatch_table_keys(const dispatch_table *table)
     std::vector<uint32_t> keys;
     if (!table)
         return keys;
-    for (const auto &entry : table->decoders)
-        keys.push_back(entry.first);
+    for (const dispatch_table::slot &s : table->slots)
+        if (s.decoder)
+            keys.push_back(s.key);
     std::sort(keys.begin(), keys.end());
     return keys;
 }

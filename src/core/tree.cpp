@@ -132,8 +132,8 @@ inline proto_node *quick_stand_in(proto_node *tree, int id, int start, int lengt
         parent = record_of(parent->host);
     else if (!parent->node.data)
         return nullptr;
-    static struct hfinfo *text = proto_field_record(proto_text_field_id);
-    return stand_in_under(parent, text, start, length);
+    // Looked up each time: the registry may be built again (a record kept would then be stale).
+    return stand_in_under(parent, proto_field_record(proto_text_field_id), start, length);
 }
 
 // The item given back for one that is not kept: one per host, whatever is added through it.
