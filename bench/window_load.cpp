@@ -1,5 +1,9 @@
-// orvandel-window-load: starts the program with -r FILE as the user would, loads the file into the
-// main window, and prints the seconds that took and the resident memory afterwards.
+// orvandel-window-load: starts the program with its window as the user would, then opens a file into it as
+// File/Open does and, with -d, applies a display filter as the filter bar does; prints what each took.
+//
+// One line: "load SECONDS refilter SECONDS frames N displayed M rss-before KIB rss-after KIB peak KIB"
+// (refilter 0 without -d). The times are the operations' own, each until the window has drawn what
+// it left; the program's start-up is not counted.
 #include <gtk/gtk.h>
 
 #include <chrono>
@@ -28,25 +32,66 @@ long status_kib(const char *key)
     return value;
 }
 
+double since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Until the window has drawn what the last operation left it.
+void settle()
+{
+    for (int i = 0; i < 3; i++)
+        ui_run_pending_events();
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        fprintf(stderr, "usage: orvandel-window-load FILE\n");
+    const char *filter = nullptr;
+    int opt;
+    while ((opt = getopt(argc, argv, "d:")) != -1) {
+        if (opt != 'd') {
+            fprintf(stderr, "usage: orvandel-window-load [-d FILTER] FILE\n");
+            return 2;
+        }
+        filter = optarg;
+    }
+    if (optind != argc - 1) {
+        fprintf(stderr, "usage: orvandel-window-load [-d FILTER] FILE\n");
         return 2;
     }
-    char program[] = "orvandel", no_names[] = "-n", read[] = "-r";
-    char *args[] = {program, no_names, read, argv[1], nullptr};
+    const char *file_name = argv[optind];
+    char program[] = "orvandel", no_names[] = "-n";
+    char *args[] = {program, no_names, nullptr};
+    orvandel_start(2, args);
+    settle();
+    long before = status_kib("VmRSS:");
+
     auto start = std::chrono::steady_clock::now();
-    orvandel_start(4, args);
-    // Until the window has drawn what the load left it.
-    ui_run_pending_events();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    printf("%.3f seconds %u frames %ld KiB resident %ld KiB peak\n",
-           seconds,
+    if (int err = file_open(file_name, FALSE, &cf); err != 0) {
+        fprintf(stderr, "orvandel-window-load: %s cannot be opened (%d)\n", file_name, err);
+        return 1;
+    }
+    file_read_all(&cf);
+    settle();
+    double load = since(start);
+    long after = status_kib("VmRSS:");
+
+    double refilter = 0;
+    if (filter) {
+        start = std::chrono::steady_clock::now();
+        file_set_display_filter(&cf, g_strdup(filter));
+        settle();
+        refilter = since(start);
+    }
+    printf("load %.3f refilter %.3f frames %u displayed %d rss-before %ld rss-after %ld peak %ld\n",
+           load,
+           refilter,
            cf.count,
-           status_kib("VmRSS:"),
+           packet_list_row_count(),
+           before,
+           after,
            status_kib("VmHWM:"));
     fflush(stdout);
     _exit(0);

@@ -25,7 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         size_t taken = take_pseudo_header(encapsulation, data, size, &pseudo_header);
         std::unique_ptr<uint8_t[]> rest = taken ? exact_copy(data + taken, size - taken) : nullptr;
         frame_data fd = test_frame(size - taken, encapsulation, 0, columns);
-        fd.pseudo_header = pseudo_header;
+        // One kept copy at a time: the inputs are many.
+        frame_pseudo_headers_reset();
+        if (taken)
+            frame_set_pseudo_header(&fd, &pseudo_header);
         column_table_clear_texts(columns);
         proto_labels_wanted = TRUE;
         proto_node *tree = proto_tree_new();

@@ -26,6 +26,11 @@
 namespace {
 
 constexpr int READ_TIMEOUT_MS = 250;
+// The kernel's buffer for packets not yet taken: at a million packets a second libpcap's default
+// of 2 MiB holds a few milliseconds of traffic, less than one pass of the window's events.
+constexpr int CAPTURE_BUFFER_BYTES = 64 << 20;
+// Packets taken per dispatch at most, between two passes of the window's events.
+constexpr int DISPATCH_BATCH = 4096;
 constexpr size_t MESSAGE_SIZE = 1025;
 constexpr size_t TEMP_NAME_SIZE = 129;
 
@@ -188,6 +193,41 @@ int open_writer(capture_loop_state *state, pcap_t *handle)
 
 // Libpcap set-up: open the interface, install the capture filter, check the link type.
 // Null after the error path.
+// pcap_open_live (promiscuous, the read time-out) with a larger kernel buffer, and the same error
+// texts as it gives.
+pcap_t *open_live(const char *device, int snapshot_length, char *errbuf)
+{
+    pcap_t *p = pcap_create(device, errbuf);
+    if (!p)
+        return nullptr;
+    int status = pcap_set_snaplen(p, snapshot_length);
+    if (status >= 0)
+        status = pcap_set_promisc(p, 1);
+    if (status >= 0)
+        status = pcap_set_timeout(p, READ_TIMEOUT_MS);
+    if (status >= 0)
+        status = pcap_set_buffer_size(p, CAPTURE_BUFFER_BYTES);
+    if (status >= 0)
+        status = pcap_activate(p);
+    if (status >= 0)
+        return p;
+    if (status == PCAP_ERROR)
+        g_snprintf(errbuf, PCAP_ERRBUF_SIZE, "%s: %.*s", device, PCAP_ERRBUF_SIZE - 3, pcap_geterr(p));
+    else if (status == PCAP_ERROR_NO_SUCH_DEVICE || status == PCAP_ERROR_PERM_DENIED ||
+             status == PCAP_ERROR_PROMISC_PERM_DENIED)
+        g_snprintf(errbuf,
+                   PCAP_ERRBUF_SIZE,
+                   "%s: %s (%.*s)",
+                   device,
+                   pcap_statustostr(status),
+                   PCAP_ERRBUF_SIZE - 6,
+                   pcap_geterr(p));
+    else
+        g_snprintf(errbuf, PCAP_ERRBUF_SIZE, "%s: %s", device, pcap_statustostr(status));
+    pcap_close(p);
+    return nullptr;
+}
+
 pcap_t *open_interface(capture_loop_state *state)
 {
     if (cf.interface == nullptr || cf.interface[0] == '\0') {
@@ -196,7 +236,7 @@ pcap_t *open_interface(capture_loop_state *state)
     }
     char errbuf[PCAP_ERRBUF_SIZE] = "";
     int snapshot_length = static_cast<int>(capture_clamp_snapshot_length(cf.snapshot_length));
-    pcap_t *handle = pcap_open_live(cf.interface, snapshot_length, 1, READ_TIMEOUT_MS, errbuf);
+    pcap_t *handle = open_live(cf.interface, snapshot_length, errbuf);
     if (handle == nullptr) {
         // Let the dialog that started the capture go away before the message shows.
         if (!capture_child_mode)
@@ -337,6 +377,14 @@ bool wait_for_packets(pcap_t *handle)
     return p.fd < 0 || poll(&p, 1, READ_TIMEOUT_MS) != 0;
 }
 
+// The capture ends with this packet: no further one of the same dispatch is taken.
+void stop_dispatch(capture_loop_state *state)
+{
+    state->run = FALSE;
+    if (state->handle)
+        pcap_breakloop(state->handle);
+}
+
 void capture_loop(capture_loop_state *state, pcap_t *handle)
 {
     time_t last_second = time(nullptr);
@@ -345,12 +393,13 @@ void capture_loop(capture_loop_state *state, pcap_t *handle)
             ui_run_pending_events();
         if (!state->run)
             break;
+        // What has come meanwhile is taken in one dispatch; the packet that ends the capture ends it.
         int got = 0;
+        int before = state->count;
         if (wait_for_packets(handle))
-            got = pcap_dispatch(handle, 1, capture_packet_cb, reinterpret_cast<u_char *>(state));
-        if (got > 0) {
-            state->since_last_report += got;
-        } else if (got == PCAP_ERROR) {
+            got = pcap_dispatch(handle, DISPATCH_BATCH, capture_packet_cb, reinterpret_cast<u_char *>(state));
+        state->since_last_report += state->count - before;
+        if (got == PCAP_ERROR) {
             char text[MESSAGE_SIZE];
             g_snprintf(text,
                        sizeof text,
@@ -369,9 +418,12 @@ void capture_loop(capture_loop_state *state, pcap_t *handle)
                 child_report_progress(state);
         }
     }
-    // The last packets are reported too, so the parent's count is complete.
+    // The last packets are reported too, so the parent's count is complete, and the window's counts
+    // are those of the whole capture.
     if (capture_child_mode)
         child_report_progress(state);
+    else
+        update_window(state);
 }
 
 }  // namespace
@@ -445,7 +497,7 @@ void capture_packet_cb(u_char *user, const struct pcap_pkthdr *header, const u_c
     auto *state = reinterpret_cast<capture_loop_state *>(user);
     state->count++;
     if (state->limit > 0 && state->count >= state->limit)
-        state->run = FALSE;
+        stop_dispatch(state);
 
     if (state->writer && state->write_error == 0) {
         kvn_packet_header record{};
@@ -457,7 +509,7 @@ void capture_packet_cb(u_char *user, const struct pcap_pkthdr *header, const u_c
         int err = 0;
         if (!kvn_write_record(state->writer, &record, bytes, &err)) {
             state->write_error = err != 0 ? err : KVN_ERR_WRITE_INCOMPLETE;
-            state->run = FALSE;
+            stop_dispatch(state);
         }
     }
 
@@ -492,7 +544,9 @@ int capture_run()
 
     // The loop runs the window's events: a close or re-filter asked for meanwhile waits for its end.
     file_busy_begin(&cf);
+    state.handle = handle;
     capture_loop(&state, handle);
+    state.handle = nullptr;
     file_busy_end(&cf);
 
     int close_err = 0;

@@ -22,6 +22,7 @@ struct capture_loop_state {
     int count;           // packets captured so far
     kvn_writer *writer;  // of the save file
     int write_error;     // the first failed write of a packet (errno value or KVN_ERR_*), else 0
+    pcap_t *handle;      // while capturing: a dispatch stops at the packet that ends the capture
 };
 
 // Captures into the save file (a temporary file when the name is null; the name is taken over),

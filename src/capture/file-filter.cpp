@@ -94,6 +94,7 @@ void file_refilter(capture_file_state *cf)
     if (file_defer_while_busy(FALSE))
         return;
     file_busy_begin(cf);
+    file_reread_forget();
     conversation_table_reset();
     // Every frame is decoded for the first time again, so what decoders keep from a first decode is
     // rebuilt in frame order after their init routines have emptied it.
@@ -164,6 +165,7 @@ int file_find_next(capture_file_state *cf, const dfilter_program *program)
     if (!start)
         return FALSE;
     file_busy_begin(cf);
+    file_reread_forget();
     progress_bar_set_fraction(0);
     proto_labels_wanted = FALSE;
     frame_progress progress(cf->count);
@@ -181,10 +183,12 @@ int file_find_next(capture_file_state *cf, const dfilter_program *program)
         if (frame_passed_display_filter(fd)) {
             int err;
             if (file_reread_frame(cf, fd, &err)) {
-                proto_node *tree = proto_tree_new();
-                packet_decode_frame(cf->packet_bytes, fd, tree);
+                // A tree of what the program tests.
+                proto_node *tree = file_decode_frame(
+                    cf->packet_bytes, fd, frame_decode_for{{program, nullptr, nullptr}, false, false});
                 bool match = dfilter_matches(program, tree, cf->packet_bytes, fd->captured_length);
-                proto_tree_release(tree);
+                if (tree)
+                    proto_tree_release(tree);
                 if (match) {
                     found = fd;
                     break;
@@ -236,9 +240,12 @@ void file_retime(capture_file_state *cf)
         return;
     column_table *ct = &cf->columns;
     packet_list_freeze(cf);
-    // Rows hold the displayed frames in list order.
+    // Rows hold the displayed frames in list order; a list that makes the texts of the rows it shows
+    // makes them anew.
+    if (!packet_list_keeps_texts())
+        packet_list_remake_texts();
     int row = 0;
-    for (frame_data *fd = cf->first_frame; fd; fd = fd->next) {
+    for (frame_data *fd = packet_list_keeps_texts() ? cf->first_frame : nullptr; fd; fd = fd->next) {
         if (!frame_passed_display_filter(fd))
             continue;
         fd->columns = ct;

@@ -16,6 +16,34 @@ struct color_filter;
 void file_read_packet_cb(void *cf, const kvn_packet_header *header, int64_t data_offset, const uint8_t *data);
 // Decodes one kept frame for the packet list: display filter, colour, times, columns and its row.
 void file_add_to_packet_list(frame_data *frame, capture_file_state *cf, const uint8_t *data);
+
+// What one decode of a frame is for: the filters that test its tree (null entries for none), whether
+// the colour filters do too, and whether the tree must be whole (labels, for printing).
+struct frame_decode_for {
+    const dfilter_program *filters[3];
+    bool colours;
+    bool whole_tree;
+};
+// Decodes a frame for that: into a tree only when a filter, colour filter, plug-in or a whole tree
+// wants one (null otherwise; release it with proto_tree_release). A tree only for filters keeps only
+// the fields they test (proto_tree_keep_only); while plug-ins are enabled it is whole, since their
+// filters test it as it is built. The caller sets proto_labels_wanted and the frame's columns.
+proto_node *file_decode_frame(const uint8_t *data, frame_data *fd, const frame_decode_for &what);
+
+// While set, every frame added to the packet list is also printed as it is added, from that same
+// decode: with its columns filled (summary lines) or its whole tree (trees).
+struct file_row_printer {
+    bool columns;
+    bool whole_tree;
+    void (*print)(void *data, frame_data *frame, const uint8_t *bytes, proto_node *tree, column_table *columns);
+    void *data;
+};
+extern const file_row_printer *file_row_printing;
+
+// The column texts of a row that the packet list shows without having kept them: the frame read again
+// and decoded into ct (whose formats are cf's) with the settings the list was filled with. FALSE, with
+// every text empty, when its bytes cannot be read now.
+int file_make_row_texts(capture_file_state *cf, frame_data *frame, column_table *ct);
 // " File: %s  Drops: %u" on the status bar and "%s - Orvandel" as the title.
 void file_set_title_and_status(capture_file_state *cf);
 // Time bases of the relative and delta times: the first frame added since the last open or
@@ -63,6 +91,12 @@ int file_goto_frame(capture_file_state *cf, uint32_t number);
 // Reads a frame's bytes again into cf's packet_bytes: FALSE, with *err set, when they cannot be
 // had whole (then the buffer must not be decoded as the frame's).
 int file_reread_frame(capture_file_state *cf, const frame_data *frame, int *err);
+// The same into dest (PACKET_BYTES_SIZE bytes).
+int file_reread_frame_into(capture_file_state *cf, const frame_data *frame, uint8_t *dest, int *err);
+// Forgets the bytes kept for re-reads: the file they came from is closed or opened again, or an
+// operation begins that must find what the file holds now (a file cut short meanwhile is then
+// reported, not decoded from the bytes it had).
+void file_reread_forget();
 // What a selection of a row in the packet list does: nothing while a file is being read (its
 // reader owns the stream), else file_select_row.
 void file_row_selected(capture_file_state *cf, int row);

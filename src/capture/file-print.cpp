@@ -4,34 +4,20 @@
 #include <string>
 #include <vector>
 
-#include "file.h"
+#include "file-ops.h"
 #include "plugins.h"
 #include "print.h"
 #include "ui-calls.h"
 
 namespace {
 
-// Re-reads a frame's bytes into cf's buffer; false when they cannot be had.
-bool reread_frame(capture_file_state *cf, const frame_data *fd, int *err)
-{
-    *err = 0;
-    if (fd->captured_length > sizeof cf->packet_bytes || !cf->file_stream) {
-        *err = KVN_ERR_READ_FAILED;
-        return false;
-    }
-    return kvn_reread_record(cf->file_type,
-                             cf->file_stream,
-                             fd->data_offset,
-                             cf->packet_bytes,
-                             static_cast<int>(fd->captured_length),
-                             err) != 0;
-}
-
 // One summary line: each cell at least its column's width, the Number column right-aligned, the
 // last column unpadded.
-std::string summary_line(const column_table *ct, const std::vector<int> &widths, char *const *cells)
+const std::string &summary_line(const column_table *ct, const std::vector<int> &widths, char *const *cells)
 {
-    std::string line;
+    // One for every frame: its room is kept from line to line.
+    static std::string line;
+    line.clear();
     for (int i = 0; i < ct->count; i++) {
         const char *text = cells[i] ? cells[i] : "";
         size_t length = strlen(text);
@@ -56,6 +42,48 @@ std::vector<int> summary_widths(const column_table *ct)
     return widths;
 }
 
+// Prints frames one after another: the header line of a summary, then each frame's line, or its tree
+// (after an empty line from the second on) and its hex dump.
+struct frame_printer {
+    const print_options *options;
+    FILE *out;
+    std::vector<int> widths;
+    bool first = true;
+
+    void begin(column_table *ct)
+    {
+        print_begin(out, options->format);
+        if (options->print_summary) {
+            widths = summary_widths(ct);
+            print_line(out, options->format, summary_line(ct, widths, ct->titles).c_str());
+        }
+    }
+
+    // The frame decoded with its columns filled (summary) or into a tree (trees).
+    void print(const frame_data *fd, const uint8_t *bytes, proto_node *tree, const column_table *ct)
+    {
+        if (options->print_summary) {
+            const std::string &line = summary_line(ct, widths, ct->texts);
+            if (options->format == PRINT_FORMAT_TEXT)
+                fwrite(line.data(), 1, line.size(), out);
+            else
+                print_line(out, options->format, line.c_str());
+        } else {
+            if (!first)
+                print_line(out, options->format, "\n");
+            print_tree(options, tree, bytes, fd, out);
+            if (options->print_hex)
+                print_hex_dump(out, options->format, bytes, fd->captured_length, frame_encoding(fd));
+        }
+        first = false;
+    }
+};
+
+void print_added_row_cb(void *data, frame_data *fd, const uint8_t *bytes, proto_node *tree, column_table *columns)
+{
+    static_cast<frame_printer *>(data)->print(fd, bytes, tree, columns);
+}
+
 }  // namespace
 
 int file_print(capture_file_state *cf, const print_options *options)
@@ -66,22 +94,16 @@ int file_print(capture_file_state *cf, const print_options *options)
     if (!cf->print_stream)
         return FALSE;
     file_busy_begin(cf);
+    file_reread_forget();
     FILE *out = cf->print_stream;
-    int format = options->format;
-    print_begin(out, format);
-
     column_table *ct = &cf->columns;
-    std::vector<int> widths;
-    if (options->print_summary) {
-        widths = summary_widths(ct);
-        print_line(out, format, summary_line(ct, widths, ct->titles).c_str());
-    }
+    frame_printer printer{options, out, {}};
+    printer.begin(ct);
 
     proto_labels_wanted = TRUE;
     uint32_t quantum = cf->count / 100;
     uint32_t next_step = 0;
     uint32_t i = 0;
-    bool first = true;
     uint32_t unreadable = 0;
     int reread_error = 0;
     for (frame_data *fd = cf->first_frame; fd; fd = fd->next, i++) {
@@ -97,7 +119,7 @@ int file_print(capture_file_state *cf, const print_options *options)
             continue;
         int err;
         // Never print a frame from the bytes of another.
-        if (!reread_frame(cf, fd, &err)) {
+        if (!file_reread_frame(cf, fd, &err)) {
             if (unreadable++ == 0)
                 reread_error = err;
             continue;
@@ -106,27 +128,20 @@ int file_print(capture_file_state *cf, const print_options *options)
             fd->columns = ct;
             column_table_clear_texts(ct);
             // A tree only for the plug-ins' filters, as when the packet list is filled.
-            proto_node *tree = plugins_enabled_count > 0 ? proto_tree_new() : nullptr;
-            packet_decode_frame(cf->packet_bytes, fd, tree);
+            proto_node *tree = file_decode_frame(cf->packet_bytes, fd, frame_decode_for{{}, false, false});
             packet_fill_columns(fd);
             if (tree)
                 proto_tree_release(tree);
-            print_line(out, format, summary_line(ct, widths, ct->texts).c_str());
+            printer.print(fd, cf->packet_bytes, nullptr, ct);
             fd->columns = nullptr;
         } else {
-            if (!first)
-                print_line(out, format, "\n");
-            proto_node *tree = proto_tree_new();
-            packet_decode_frame(cf->packet_bytes, fd, tree);
-            print_tree(options, tree, cf->packet_bytes, fd, out);
+            proto_node *tree = file_decode_frame(cf->packet_bytes, fd, frame_decode_for{{}, false, true});
+            printer.print(fd, cf->packet_bytes, tree, nullptr);
             proto_tree_release(tree);
-            if (options->print_hex)
-                print_hex_dump(out, format, cf->packet_bytes, fd->captured_length, frame_encoding(fd));
         }
-        first = false;
     }
 
-    print_end(out, format);
+    print_end(out, options->format);
     int complete = print_close(options->to_file, out);
     progress_bar_set_fraction(0);
     cf->print_stream = nullptr;
@@ -140,4 +155,23 @@ int file_print(capture_file_state *cf, const print_options *options)
                     unreadable == 1 ? "was" : "were",
                     kvn_error_text(reread_error));
     return complete;
+}
+
+int file_read_and_print(capture_file_state *cf, const print_options *options, int *printed)
+{
+    *printed = FALSE;
+    if (!cf->reader || file_is_busy())
+        return KVN_ERR_READ_FAILED;
+    FILE *out = print_open(options->to_file, options->destination);
+    if (!out)
+        return 0;
+    frame_printer printer{options, out, {}};
+    printer.begin(&cf->columns);
+    file_row_printer rows{options->print_summary != 0, options->print_summary == 0, print_added_row_cb, &printer};
+    file_row_printing = &rows;
+    int err = file_read_all(cf);
+    file_row_printing = nullptr;
+    print_end(out, options->format);
+    *printed = print_close(options->to_file, out);
+    return err;
 }

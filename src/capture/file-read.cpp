@@ -5,14 +5,17 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include <glib.h>
 
 #include "color-filters.h"
 #include "conversation.h"
+#include "decoder-entries.h"
 #include "dfilter.h"
 #include "file-ops.h"
 #include "plugins.h"
+#include "resolv.h"
 #include "ui-calls.h"
 #include "util.h"
 
@@ -72,6 +75,7 @@ void update_progress(capture_file_state *cf)
 // Random access for re-reads, by name: the reader's stream is gone.
 void reopen_for_random_access(capture_file_state *cf)
 {
+    file_reread_forget();
     cf->file_descriptor = open(cf->file_name, O_RDONLY);
     cf->file_stream = cf->file_descriptor >= 0 ? fdopen(cf->file_descriptor, "rb") : nullptr;
     if (cf->file_stream)
@@ -101,6 +105,20 @@ void file_time_bases_clear()
 
 void file_time_difference(file_time a, file_time b, uint32_t *secs, uint32_t *usecs)
 {
+    // Three of these for every frame: the usual case, a later time, without the divisions.
+    if (a.usecs < 1000000 && b.usecs < 1000000 && a.secs >= b.secs && a.secs - b.secs <= INT32_MAX) {
+        uint32_t s = a.secs - b.secs;
+        if (a.usecs >= b.usecs) {
+            *secs = s;
+            *usecs = a.usecs - b.usecs;
+            return;
+        }
+        if (s > 0) {
+            *secs = s - 1;
+            *usecs = a.usecs + 1000000 - b.usecs;
+            return;
+        }
+    }
     int64_t d = (static_cast<int64_t>(a.secs) * 1000000 + a.usecs) - (static_cast<int64_t>(b.secs) * 1000000 + b.usecs);
     int64_t s = d / 1000000;
     int64_t us = d % 1000000;
@@ -197,6 +215,7 @@ void file_close(capture_file_state *cf)
     }
     cf->file_stream = nullptr;
     cf->file_descriptor = -1;
+    file_reread_forget();
     if (cf->file_name) {
         if (cf->is_temporary)
             unlink(cf->file_name);
@@ -268,30 +287,99 @@ int file_read_all(capture_file_state *cf)
     return err;
 }
 
-void file_read_packet_cb(void *user_data, const kvn_packet_header *header, int64_t data_offset, const uint8_t *data)
+namespace {
+
+// The fields the filters of one decode test, and the programs they were gathered from: a filter may
+// be replaced between two frames of a pass, and then they are gathered anew.
+proto_field_set filter_fields;
+std::vector<uint64_t> filter_fields_from, filters_now;
+
+const proto_field_set &fields_tested(const frame_decode_for &what)
 {
-    auto *cf = static_cast<capture_file_state *>(user_data);
-    if (cf->progress_on && data_offset >= cf->progress_next) {
-        update_progress(cf);
-        cf->progress_next += cf->progress_quantum;
-    }
-    frame_data *fd = frame_data_from_record(cf->frame_chunk, header, data_offset);
-    bool kept = true;
-    if (cf->read_filter) {
-        proto_node *tree = proto_tree_new();
-        packet_decode_frame(data, fd, tree);
-        kept = dfilter_matches(cf->read_filter, tree, data, fd->captured_length);
-        proto_tree_release(tree);
-    }
-    if (!kept) {
-        frame_data_chunk_give_back(cf->frame_chunk, fd);
-        return;
-    }
-    capture_file_append_frame(cf, fd);
-    file_add_to_packet_list(fd, cf, data);
+    filters_now.clear();
+    for (const dfilter_program *program : what.filters)
+        filters_now.push_back(dfilter_serial(program));
+    if (what.colours)
+        for (GSList *l = color_filter_list; l; l = l->next)
+            filters_now.push_back(dfilter_serial(static_cast<const color_filter *>(l->data)->program));
+    if (filters_now == filter_fields_from)
+        return filter_fields;
+    filter_fields.clear();
+    for (const dfilter_program *program : what.filters)
+        dfilter_add_fields(program, &filter_fields);
+    if (what.colours)
+        for (GSList *l = color_filter_list; l; l = l->next)
+            dfilter_add_fields(static_cast<const color_filter *>(l->data)->program, &filter_fields);
+    filter_fields_from = filters_now;
+    return filter_fields;
 }
 
-void file_add_to_packet_list(frame_data *fd, capture_file_state *cf, const uint8_t *data)
+// Name resolution as the rows were added: rows whose texts are made later show them as then.
+int rows_name_resolution = FALSE;
+
+// One decode of a frame for the packet list. Its tree is what the filters and colour filters test
+// (null when nothing does). What is taken from a shown frame (its columns for the list or a summary
+// line, its whole labelled tree for a printed one) is made by the same decode when there is nothing
+// to filter, else only once the frame has passed, by a decode of its own.
+struct list_decode {
+    proto_node *tree;
+    column_table *columns;  // the columns to fill for a shown frame, or null
+    bool whole_tree;        // a whole labelled tree is printed
+    bool made;              // the columns and the printed tree came with the first decode
+};
+
+// The times the frame has once it is kept and shown, set before it is decoded so that its filters test
+// the frame's own numbers (frame.time_delta): the time since the first frame and since the last one
+// shown, as if it were shown.
+void set_shown_times(frame_data *fd)
+{
+    file_time now = {fd->abs_secs, fd->abs_usecs};
+    file_time_difference(now, first_frame_time_set ? first_frame_time : now, &fd->rel_secs, &fd->rel_usecs);
+    file_time_difference(now, prev_displayed_time_set ? prev_displayed_time : now, &fd->delta_secs, &fd->delta_usecs);
+}
+
+// A decode of what is taken from a shown frame: its columns filled, and its whole tree with labels
+// when one is printed (else a tree only if plug-ins want one).
+proto_node *decode_shown(frame_data *fd, const uint8_t *data, const list_decode &d)
+{
+    // Set for every frame, since what runs between two frames (a selection) may have changed it.
+    proto_labels_wanted = d.whole_tree;
+    fd->columns = d.columns;
+    if (d.columns)
+        column_table_clear_texts(d.columns);
+    return file_decode_frame(data, fd, frame_decode_for{{nullptr, nullptr, nullptr}, false, d.whole_tree});
+}
+
+list_decode decode_for_list(frame_data *fd, capture_file_state *cf, const uint8_t *data,
+                            const dfilter_program *read_filter)
+{
+    set_shown_times(fd);
+    const file_row_printer *printer = file_row_printing;
+    list_decode d{nullptr, nullptr, printer && printer->whole_tree, false};
+    if (packet_list_keeps_texts() || (printer && printer->columns))
+        d.columns = &cf->columns;
+    if (!read_filter && !cf->display_filter && !color_filter_list) {
+        d.tree = decode_shown(fd, data, d);
+        d.made = true;
+        return d;
+    }
+    proto_labels_wanted = FALSE;
+    fd->columns = nullptr;
+    d.tree = file_decode_frame(data, fd, frame_decode_for{{read_filter, cf->display_filter, nullptr}, true, false});
+    return d;
+}
+
+void release_decode(frame_data *fd, list_decode &d)
+{
+    if (d.tree)
+        proto_tree_release(d.tree);
+    d.tree = nullptr;
+    fd->columns = nullptr;
+}
+
+// The rest of file_add_to_packet_list once the frame is decoded: the display filter, its colour,
+// times, columns and row; the decode's tree is released.
+void add_decoded_to_packet_list(frame_data *fd, capture_file_state *cf, const uint8_t *data, list_decode &d)
 {
     file_time now = {fd->abs_secs, fd->abs_usecs};
     if (!first_frame_time_set) {
@@ -300,53 +388,142 @@ void file_add_to_packet_list(frame_data *fd, capture_file_state *cf, const uint8
     }
     file_time_difference(now, first_frame_time, &cf->elapsed_secs, &cf->elapsed_usecs);
 
-    column_table *ct = &cf->columns;
-    fd->columns = ct;
-    column_table_clear_texts(ct);
-    color_filter_match colour = {nullptr, nullptr, data, fd};
-    bool passed = true;
-    if (cf->display_filter || color_filter_list) {
-        proto_node *tree = proto_tree_new();
-        packet_decode_frame(data, fd, tree);
-        if (cf->display_filter)
-            passed = dfilter_matches(cf->display_filter, tree, data, fd->captured_length);
-        // Only a shown row needs its colour.
-        if (passed && color_filter_list) {
-            colour.tree = tree;
-            g_slist_foreach(color_filter_list, color_filter_match_cb, &colour);
-        }
-        proto_tree_release(tree);
-    } else {
-        // Plug-ins look at payloads only when a tree is built.
-        proto_node *tree = plugins_enabled_count > 0 ? proto_tree_new() : nullptr;
-        packet_decode_frame(data, fd, tree);
-        if (tree)
-            proto_tree_release(tree);
+    bool passed = !cf->display_filter || dfilter_matches(cf->display_filter, d.tree, data, fd->captured_length);
+    color_filter_match colour = {nullptr, d.tree, data, fd};
+    // Only a shown row needs its colour.
+    if (passed && color_filter_list && d.tree)
+        g_slist_foreach(color_filter_list, color_filter_match_cb, &colour);
+    if (!passed) {
+        fd->flags &= ~static_cast<uint32_t>(FRAME_PASSED_DISPLAY_FILTER);
+        release_decode(fd, d);
+        return;
     }
 
-    if (passed) {
-        fd->flags |= FRAME_PASSED_DISPLAY_FILTER;
-        if (!prev_displayed_time_set) {
-            prev_displayed_time = now;
-            prev_displayed_time_set = true;
-        }
-        fd->rel_secs = cf->elapsed_secs;
-        fd->rel_usecs = cf->elapsed_usecs;
-        file_time_difference(now, prev_displayed_time, &fd->delta_secs, &fd->delta_usecs);
-        prev_displayed_time = now;
-        packet_fill_columns(fd);
-        if (!cf->first_displayed)
-            cf->first_displayed = fd;
-        cf->last_displayed = fd;
-        const ui_color *bg = colour.match ? &colour.match->bg_color : &color_white;
-        const ui_color *fg = colour.match ? &colour.match->fg_color : &color_black;
-        int row = packet_list_append(ct->texts, bg, fg, fd);
-        if (fd == cf->current_frame)
-            cf->current_row = row;
-    } else {
-        fd->flags &= ~static_cast<uint32_t>(FRAME_PASSED_DISPLAY_FILTER);
+    fd->flags |= FRAME_PASSED_DISPLAY_FILTER;
+    // Its relative and delta times were set before the decode.
+    prev_displayed_time = now;
+    prev_displayed_time_set = true;
+    if (!d.made && (d.columns || d.whole_tree)) {
+        release_decode(fd, d);
+        d.tree = decode_shown(fd, data, d);
     }
-    fd->columns = nullptr;
+    if (d.columns)
+        packet_fill_columns(fd);
+    if (!cf->first_displayed)
+        cf->first_displayed = fd;
+    cf->last_displayed = fd;
+    const ui_color *bg = colour.match ? &colour.match->bg_color : &color_white;
+    const ui_color *fg = colour.match ? &colour.match->fg_color : &color_black;
+    int row = packet_list_append(d.columns ? d.columns->texts : nullptr, bg, fg, fd);
+    rows_name_resolution = name_resolution;
+    if (fd == cf->current_frame)
+        cf->current_row = row;
+    if (const file_row_printer *printer = file_row_printing)
+        printer->print(printer->data, fd, data, d.tree, d.columns);
+    release_decode(fd, d);
+}
+
+}  // namespace
+
+const file_row_printer *file_row_printing = nullptr;
+
+proto_node *file_decode_frame(const uint8_t *data, frame_data *fd, const frame_decode_for &what)
+{
+    bool filtered = what.colours && color_filter_list;
+    for (const dfilter_program *program : what.filters)
+        filtered = filtered || program;
+    // Plug-ins look at payloads only when a tree is built.
+    bool plugins = plugins_enabled_count > 0;
+    if (!filtered && !what.whole_tree && !plugins) {
+        packet_decode_frame(data, fd, nullptr);
+        return nullptr;
+    }
+    proto_node *tree = proto_tree_new();
+    // The plug-ins' filters test the tree as it is built, and labels are for a whole tree.
+    bool for_filters_only = !what.whole_tree && !plugins && !proto_labels_wanted;
+    if (!for_filters_only) {
+        packet_decode_frame(data, fd, tree);
+        return tree;
+    }
+    const proto_field_set &tested = fields_tested(what);
+    // Protocols none of whose fields are tested are left out, unless one of those fields turns out to
+    // lie under one of them (an ICMP error's inner header): then once more, with every protocol.
+    proto_tree_keep_only(&tested, TRUE);
+    packet_decode_frame(data, fd, tree);
+    bool missed = proto_tree_missed_fields();
+    proto_tree_keep_only(nullptr);
+    if (missed) {
+        proto_tree_release(tree);
+        tree = proto_tree_new();
+        if (fd->columns)
+            column_table_clear_texts(fd->columns);
+        proto_tree_keep_only(&tested);
+        packet_decode_frame(data, fd, tree);
+        proto_tree_keep_only(nullptr);
+    }
+    return tree;
+}
+
+void file_read_packet_cb(void *user_data, const kvn_packet_header *header, int64_t data_offset, const uint8_t *data)
+{
+    auto *cf = static_cast<capture_file_state *>(user_data);
+    if (cf->progress_on && data_offset >= cf->progress_next) {
+        update_progress(cf);
+        cf->progress_next += cf->progress_quantum;
+    }
+    frame_data *fd = frame_data_from_record(cf->frame_chunk, header, data_offset);
+    if (!cf->read_filter) {
+        capture_file_append_frame(cf, fd);
+        file_add_to_packet_list(fd, cf, data);
+        return;
+    }
+    // The read filter tests the frame as it will be numbered, and when it is kept its tree serves the
+    // display filter and the colours too.
+    fd->number = cf->count + 1;
+    list_decode d = decode_for_list(fd, cf, data, cf->read_filter);
+    if (!dfilter_matches(cf->read_filter, d.tree, data, fd->captured_length)) {
+        release_decode(fd, d);
+        frame_data_chunk_give_back(cf->frame_chunk, fd);
+        return;
+    }
+    capture_file_append_frame(cf, fd);
+    add_decoded_to_packet_list(fd, cf, data, d);
+}
+
+void file_add_to_packet_list(frame_data *fd, capture_file_state *cf, const uint8_t *data)
+{
+    list_decode d = decode_for_list(fd, cf, data, nullptr);
+    add_decoded_to_packet_list(fd, cf, data, d);
+}
+
+int file_make_row_texts(capture_file_state *cf, frame_data *fd, column_table *ct)
+{
+    column_table_clear_texts(ct);
+    // While a file is read its reader owns the stream (and the list is not shown).
+    static uint8_t bytes[PACKET_BYTES_SIZE];
+    int err;
+    if (cf->reader || !file_reread_frame_into(cf, fd, bytes, &err))
+        return FALSE;
+    // This may run between two frames of a long operation: what that operation set stays as it was.
+    decode_state state = dstate;
+    int labels = proto_labels_wanted;
+    int names = name_resolution;
+    tcp_segment_hook follower = tcp_follow_hook;
+    column_table *columns = fd->columns;
+    proto_labels_wanted = FALSE;
+    name_resolution = rows_name_resolution;
+    tcp_follow_hook = nullptr;
+    fd->columns = ct;
+    proto_node *tree = file_decode_frame(bytes, fd, frame_decode_for{{nullptr, nullptr, nullptr}, false, false});
+    packet_fill_columns(fd);
+    if (tree)
+        proto_tree_release(tree);
+    fd->columns = columns;
+    tcp_follow_hook = follower;
+    name_resolution = names;
+    proto_labels_wanted = labels;
+    dstate = state;
+    return TRUE;
 }
 
 void file_set_title_and_status(capture_file_state *cf)

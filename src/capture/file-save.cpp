@@ -107,6 +107,7 @@ int write_frames(capture_file_state *cf, const char *file_name, const char *show
         file_error_message_box(file_open_error_text(err, TRUE), shown_name);
         return err;
     }
+    file_reread_forget();
     for (frame_data *fd = cf->first_frame; fd; fd = fd->next) {
         if (displayed_only && !frame_passed_display_filter(fd))
             continue;
@@ -116,7 +117,7 @@ int write_frames(capture_file_state *cf, const char *file_name, const char *show
         header.captured_length = fd->captured_length;
         header.wire_length = fd->wire_length;
         header.encapsulation = fd->encapsulation;
-        header.pseudo_header = fd->pseudo_header;
+        header.pseudo_header = *frame_pseudo_header(fd);
         // A frame that cannot be read again whole is not written as whatever the buffer holds.
         if (!file_reread_frame(cf, fd, &err)) {
             if (err == 0)

@@ -20,15 +20,42 @@ void release_selected_tree(capture_file_state *cf)
 
 }  // namespace
 
-int file_reread_frame(capture_file_state *cf, const frame_data *fd, int *err)
+namespace {
+
+// Frames are mostly read again in file order (re-filtering, finding, printing, saving): through a
+// window of the file, each costs a copy rather than a seek and a read.
+kvn_reread_window *reread_window()
+{
+    static kvn_reread_window *window = kvn_reread_window_new();
+    return window;
+}
+
+}  // namespace
+
+int file_reread_frame_into(capture_file_state *cf, const frame_data *fd, uint8_t *dest, int *err)
 {
     *err = 0;
-    if (!cf->file_stream || fd->captured_length > sizeof cf->packet_bytes) {
+    if (!cf->file_stream || fd->captured_length > PACKET_BYTES_SIZE) {
         *err = KVN_ERR_READ_FAILED;
         return FALSE;
     }
-    return kvn_reread_record(
-        cf->file_type, cf->file_stream, fd->data_offset, cf->packet_bytes, static_cast<int>(fd->captured_length), err);
+    return kvn_reread_through(reread_window(),
+                              cf->file_type,
+                              cf->file_stream,
+                              fd->data_offset,
+                              dest,
+                              static_cast<int>(fd->captured_length),
+                              err);
+}
+
+int file_reread_frame(capture_file_state *cf, const frame_data *fd, int *err)
+{
+    return file_reread_frame_into(cf, fd, cf->packet_bytes, err);
+}
+
+void file_reread_forget()
+{
+    kvn_reread_window_clear(reread_window());
 }
 
 void file_select_row(capture_file_state *cf, int row)
@@ -45,6 +72,7 @@ void file_select_row(capture_file_state *cf, int row)
     }
     cf->current_frame = fd;
     release_selected_tree(cf);
+    file_reread_forget();
     int err;
     if (!file_reread_frame(cf, fd, &err)) {
         cf->frame_selected = FALSE;

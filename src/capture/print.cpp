@@ -5,17 +5,36 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <sys/wait.h>
 #include <vector>
 
 #include <glib.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "packet.h"
 #include "proto.h"
+#include "text-format.h"
 #include "util.h"
 
 namespace {
+
+// A whole print is many small writes: a buffer of our own makes them a few thousand (setvbuf without
+// one keeps the default size). Each open print stream's buffer, freed once the stream is closed.
+constexpr size_t print_buffer_size = 1 << 18;
+std::unordered_map<FILE *, std::unique_ptr<char[]>> print_buffers;
+
+void give_print_buffer(FILE *stream)
+{
+    auto buffer = std::make_unique_for_overwrite<char[]>(print_buffer_size);
+    if (setvbuf(stream, buffer.get(), _IOFBF, print_buffer_size) == 0)
+        print_buffers[stream] = std::move(buffer);
+}
 
 constexpr int indent_per_level = 4;
 constexpr int max_indent = 40;
@@ -36,20 +55,26 @@ struct print_data {
     int expand_all;
     int print_hex_for_data;  // no whole-frame dump follows: raw data gets its own
     int encoding;
-    int format;  // PRINT_FORMAT_*
+    int format;          // PRINT_FORMAT_*
+    std::string *lines;  // the items' lines not yet written: a tree is written in one piece
 };
 
-// The item's label, or one made from its field and value.
-void item_label(const field_info *fi, char *out)
+void write_lines(print_data *pd)
 {
-    if (fi->label) {
-        g_strlcpy(out, fi->label, label_size);
-    } else {
-        char made[ITEM_LABEL_LENGTH];
-        made[0] = '\0';
-        proto_item_label_text(fi, made);
-        g_strlcpy(out, made, label_size);
-    }
+    fwrite(pd->lines->data(), 1, pd->lines->size(), pd->stream);
+    pd->lines->clear();
+}
+
+// The item's label, or one made from its field and value into made (ITEM_LABEL_LENGTH bytes, so
+// within the label size either way).
+const char *item_label(const field_info *fi, char *made)
+{
+    static_assert(ITEM_LABEL_LENGTH <= label_size, "a made label fits the printed one");
+    if (fi->label)
+        return fi->label;
+    made[0] = '\0';
+    proto_item_label_text(fi, made);
+    return made;
 }
 
 bool subtree_is_expanded(int subtree)
@@ -93,19 +118,45 @@ void print_children(proto_node *node, print_data *pd)
         print_item(child, pd);
 }
 
+// One item's line: "%*s%s\n" with the indentation, or "%d (%s) putline\n".
+void write_item_line(print_data *pd, const char *label)
+{
+    size_t length = strnlen(label, label_size - 1);
+    if (pd->format == PRINT_FORMAT_POSTSCRIPT) {
+        char line[2 * label_size + 32];
+        char *p = line;
+        if (pd->level < 0)
+            *p++ = '-';
+        p = text_put_uint(p, static_cast<uint32_t>(pd->level < 0 ? -pd->level : pd->level));
+        *p++ = ' ';
+        *p++ = '(';
+        for (size_t i = 0; i < length; i++) {
+            if (label[i] == '(' || label[i] == ')' || label[i] == '\\')
+                *p++ = '\\';
+            *p++ = label[i];
+        }
+        memcpy(p, ") putline\n", 10);
+        p += 10;
+        pd->lines->append(line, static_cast<size_t>(p - line));
+        return;
+    }
+    // Straight into the lines to write: the indentation, the label and its line feed.
+    size_t indent = static_cast<size_t>(std::max(0, std::min(pd->level * indent_per_level, max_indent)));
+    pd->lines->append(indent, ' ').append(label, length).push_back('\n');
+}
+
 void print_item(proto_node *node, print_data *pd)
 {
     const field_info *fi = proto_item_info(node);
     if (!fi || !fi->visible)
         return;
-    char label[label_size];
-    item_label(fi, label);
+    char made[ITEM_LABEL_LENGTH];
+    write_item_line(pd, item_label(fi, made));
     bool postscript = pd->format == PRINT_FORMAT_POSTSCRIPT;
-    if (postscript)
-        fprintf(pd->stream, "%d (%s) putline\n", pd->level, escaped(label).c_str());
-    else
-        fprintf(pd->stream, "%*s%s\n", std::min(pd->level * indent_per_level, max_indent), "", label);
-    print_raw_data(pd, fi);
+    if (is_raw_data(fi) && pd->print_hex_for_data) {
+        write_lines(pd);
+        print_raw_data(pd, fi);
+    }
     // PostScript output always shows every level.
     if (postscript || pd->expand_all || subtree_is_expanded(fi->subtree)) {
         pd->level++;
@@ -120,8 +171,12 @@ FILE *print_open(int to_file, const char *destination)
 {
     if (!destination || !*destination)
         return nullptr;
-    if (to_file)
-        return fopen(destination, "w");
+    if (to_file) {
+        FILE *stream = fopen(destination, "w");
+        if (stream)
+            give_print_buffer(stream);
+        return stream;
+    }
     if (pipes_open == 0) {
         struct sigaction ignore = {};
         ignore.sa_handler = SIG_IGN;
@@ -129,9 +184,10 @@ FILE *print_open(int to_file, const char *destination)
         sigaction(SIGPIPE, &ignore, &saved_sigpipe);
     }
     FILE *stream = popen(destination, "w");
-    if (stream)
+    if (stream) {
+        give_print_buffer(stream);
         pipes_open++;
-    else if (pipes_open == 0)
+    } else if (pipes_open == 0)
         sigaction(SIGPIPE, &saved_sigpipe, nullptr);
     return stream;
 }
@@ -143,12 +199,15 @@ int print_close(int to_file, FILE *stream)
     bool written = fflush(stream) == 0 && !ferror(stream);
     int saved_errno = errno;
     if (to_file) {
-        if (fclose(stream) != 0)
+        int closed = fclose(stream);
+        print_buffers.erase(stream);
+        if (closed != 0)
             return FALSE;
         errno = saved_errno;
         return written;
     }
     int status = pclose(stream);
+    print_buffers.erase(stream);
     if (--pipes_open == 0)
         sigaction(SIGPIPE, &saved_sigpipe, nullptr);
     return written && status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -188,44 +247,131 @@ void print_tree(const print_options *options, proto_node *tree, const uint8_t *p
     pd.print_hex_for_data = !options->print_hex;
     pd.encoding = frame_encoding(frame);
     pd.format = options->format;
+    static std::string lines;
+    lines.clear();
+    pd.lines = &lines;
     print_children(tree, &pd);
+    write_lines(&pd);
 }
+
+namespace {
+
+// The bytes of a whole line of a hex dump of plain bytes, into a line of blanks: eight groups of two
+// bytes in lower-case hex, each group followed by a blank, then the sixteen as characters ('.' for
+// those not printable). Nearly every line of a dump is one of these.
+void put_whole_ascii_line(char *line, const uint8_t *at)
+{
+#ifdef __SSE2__
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    const __m128i nibble = _mm_set1_epi8(0x0f);
+    auto hex = [](__m128i x) {
+        // '0' + x, and 'a' - '0' - 10 more above 9.
+        __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(9)), _mm_set1_epi8('a' - '0' - 10));
+        return _mm_add_epi8(_mm_add_epi8(x, _mm_set1_epi8('0')), letters);
+    };
+    __m128i high = hex(_mm_and_si128(_mm_srli_epi16(v, 4), nibble));
+    __m128i low = hex(_mm_and_si128(v, nibble));
+    alignas(16) char pairs[32];
+    _mm_store_si128(reinterpret_cast<__m128i *>(pairs), _mm_unpacklo_epi8(high, low));
+    _mm_store_si128(reinterpret_cast<__m128i *>(pairs + 16), _mm_unpackhi_epi8(high, low));
+    for (int group = 0; group < 8; group++)
+        memcpy(line + group * 5, pairs + group * 4, 4);
+    // Printable is 0x20 to 0x7e: as signed comparisons of both sides with their top bits flipped.
+    const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+    __m128i flipped = _mm_xor_si128(v, bias);
+    __m128i unprintable = _mm_or_si128(_mm_cmplt_epi8(flipped, _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80))),
+                                       _mm_cmpgt_epi8(flipped, _mm_set1_epi8(static_cast<char>(0x7e ^ 0x80))));
+    __m128i shown = _mm_or_si128(_mm_andnot_si128(unprintable, v), _mm_and_si128(unprintable, _mm_set1_epi8('.')));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(line + hex_char_column), shown);
+#else
+    static const char digits[] = "0123456789abcdef";
+    for (int k = 0; k < 16; k++) {
+        line[k * 2 + k / 2] = digits[at[k] >> 4];
+        line[k * 2 + k / 2 + 1] = digits[at[k] & 0x0f];
+        line[hex_char_column + k] = at[k] >= 0x20 && at[k] <= 0x7e ? static_cast<char>(at[k]) : '.';
+    }
+#endif
+}
+
+}  // namespace
 
 void print_hex_dump(FILE *stream, int format, const uint8_t *bytes, uint32_t length, int encoding)
 {
     static const char digits[] = "0123456789abcdef";
+    // What each byte shows as, in both columns.
+    static const auto tables = [] {
+        struct {
+            char pairs[256][2];
+            char plain[256];
+            char plain_ebcdic[256];
+        } t;
+        auto shown = [](int c) { return c >= 0x20 && c <= 0x7e ? static_cast<char>(c) : '.'; };
+        for (int b = 0; b < 256; b++) {
+            t.pairs[b][0] = digits[b >> 4];
+            t.pairs[b][1] = digits[b & 0x0f];
+            t.plain[b] = shown(b);
+            t.plain_ebcdic[b] = shown(util_ebcdic_to_ascii_char(static_cast<uint8_t>(b)));
+        }
+        return t;
+    }();
+    const char *plain = encoding == 1 ? tables.plain_ebcdic : tables.plain;
     bool postscript = format == PRINT_FORMAT_POSTSCRIPT;
     if (postscript)
         print_ps_hex_dump_start(stream);
-    char line[hex_line_length + 1];
-    auto write_line = [&](uint32_t offset) {
-        if (postscript)
-            fprintf(stream, "(%4x  %s) hexdump\n", offset, escaped(line).c_str());
+    // The whole dump is built in one buffer and written at once.
+    static std::string dump;
+    if (!bytes)
+        length = 0;
+    // "%4x  " and the line: the offset in lower-case hex, at least four wide, two blanks, the bytes in
+    // hex and as characters. Returns the end of what it wrote (at most 8 + 2 + hex_line_length bytes).
+    auto put_line = [&](char *out, uint32_t offset) {
+        int shown = 1;
+        while (shown < 8 && (offset >> (4 * shown)) != 0)
+            shown++;
+        for (int pad = shown; pad < 4; pad++)
+            *out++ = ' ';
+        for (int d = shown - 1; d >= 0; d--)
+            *out++ = digits[(offset >> (4 * d)) & 0xf];
+        *out++ = ' ';
+        *out++ = ' ';
+        memset(out, ' ', hex_line_length);
+        uint32_t n = length - offset < 16 ? length - offset : 16;
+        const uint8_t *at = bytes + offset;
+        auto put_bytes = [&](uint32_t count) {
+            for (uint32_t k = 0; k < count; k++) {
+                memcpy(out + k * 2 + k / 2, tables.pairs[at[k]], 2);
+                out[hex_char_column + k] = plain[at[k]];
+            }
+        };
+        if (n == 16 && encoding != 1)
+            put_whole_ascii_line(out, at);
         else
-            fprintf(stream, "\n%4x  %s", offset, line);
+            put_bytes(n);
+        return out + hex_line_length;
     };
-    memset(line, ' ', hex_line_length);
-    line[hex_line_length] = '\0';
-    uint32_t line_start = 0;
-    int k = 0;
-    for (uint32_t i = 0; bytes && i < length; i++) {
-        uint8_t byte = bytes[i];
-        int pos = k * 2 + k / 2;
-        line[pos] = digits[byte >> 4];
-        line[pos + 1] = digits[byte & 0x0f];
-        uint8_t shown = encoding == 1 ? util_ebcdic_to_ascii_char(byte) : byte;
-        line[hex_char_column + k] = shown >= 0x20 && shown <= 0x7e ? static_cast<char>(shown) : '.';
-        if (++k == 16) {
-            write_line(line_start);
-            memset(line, ' ', hex_line_length);
-            line_start += 16;
-            k = 0;
+    constexpr size_t line_room = 8 + 2 + hex_line_length;
+    if (postscript) {
+        dump.clear();
+        for (uint32_t offset = 0; offset < length; offset += 16) {
+            char line[line_room + 1];
+            *put_line(line, offset) = '\0';
+            // The offset's digits need no escape: the whole line is escaped alike.
+            dump += '(';
+            dump += escaped(line);
+            dump += ") hexdump\n";
         }
+        fwrite(dump.data(), 1, dump.size(), stream);
+        return;
     }
-    if (k > 0)
-        write_line(line_start);
-    if (!postscript)
-        fputc('\n', stream);
+    // Each line after a line feed, and one to end the dump.
+    dump.resize(static_cast<size_t>(length / 16 + 1) * (1 + line_room) + 1);
+    char *out = dump.data();
+    for (uint32_t offset = 0; offset < length; offset += 16) {
+        *out++ = '\n';
+        out = put_line(out, offset);
+    }
+    *out++ = '\n';
+    fwrite(dump.data(), 1, static_cast<size_t>(out - dump.data()), stream);
 }
 
 void print_postscript_escape(char *output, const char *input, size_t output_size)

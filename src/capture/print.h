@@ -44,6 +44,11 @@ void print_postscript_escape(char *output, const char *input, size_t output_size
 // Prints every displayed frame of the open file. FALSE when the output could
 // not be opened or did not take everything (the caller reports it).
 int file_print(capture_file_state *cf, const print_options *options);
+// Reads the file file_open opened, as file_read_all does, and prints each frame the packet list shows
+// as it is added, from the one decode that adds it: what file_print would print after the read, in
+// one pass. Returns the read's error code; *printed is TRUE when the output took everything (FALSE,
+// and nothing read, when it could not be opened).
+int file_read_and_print(capture_file_state *cf, const print_options *options, int *printed);
 
 // The PostScript pieces (print-ps.cpp).
 void print_ps_preamble(FILE *stream);

@@ -78,9 +78,16 @@ void packet_list_set_column_resizeable(int column, int on);
 void packet_list_set_column_width(int column, int width);
 // Width in pixels of a text in the packet list's font.
 int packet_list_text_width(const char *text);
-// Appends a row (the texts are copied) and returns its number, counted from 0.
+// Appends a row (the texts are copied) and returns its number, counted from 0. Without texts (null)
+// the row's texts are made when the list shows them (file_make_row_texts).
 int packet_list_append(char *const *texts, const ui_color *background, const ui_color *foreground, frame_data *frame);
+// Whether the list keeps the texts of the rows appended to it: else rows are appended without texts,
+// since the list makes the texts of the rows it shows itself, or shows none.
+int packet_list_keeps_texts(void);
 void packet_list_set_text(int row, int column, const char *text);
+// The rows appended without texts make them anew when shown (their times as they show now), and
+// forget what was set into them.
+void packet_list_remake_texts(void);
 int packet_list_row_count(void);
 frame_data *packet_list_row_frame(int row);         // null for a row without one or out of range
 int packet_list_find_row(const frame_data *frame);  // -1 when no row shows the frame

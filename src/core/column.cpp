@@ -10,6 +10,7 @@
 #include "byte-order.h"
 #include "decoder-entries.h"
 #include "resolv.h"
+#include "text-format.h"
 #include "value-text.h"
 
 int time_display = TIME_RELATIVE;
@@ -92,6 +93,34 @@ size_t column_room(const column_table *ct, int column, int code)
     return size < limit ? size : limit;
 }
 
+// As much of the text as fits the room, terminated; a byte loop like strlcpy's costs on every column of
+// every frame.
+void copy_text(char *buf, size_t room, const char *text)
+{
+    if (room == 0)
+        return;
+    size_t n = strnlen(text, room - 1);
+    memcpy(buf, text, n);
+    buf[n] = '\0';
+}
+
+// copy_text in the one pass that also tells whether a control byte came with the text (most texts
+// have none, and need no second look).
+bool copy_finding_controls(char *buf, size_t room, const char *text)
+{
+    if (room == 0)
+        return false;
+    unsigned char controls = 0;
+    size_t i = 0;
+    for (; i + 1 < room && text[i]; i++) {
+        auto c = static_cast<unsigned char>(text[i]);
+        controls |= static_cast<unsigned char>(c < 0x20 || c == 0x7F);
+        buf[i] = static_cast<char>(c);
+    }
+    buf[i] = '\0';
+    return controls != 0;
+}
+
 bool column_takes(const column_table *ct, int column, int code)
 {
     return ct->implied[column][code] != 0;
@@ -108,8 +137,8 @@ void column_write(frame_data *fd, int code, const char *text, bool append)
         size_t room = column_room(ct, i, code);
         char *buf = ct->texts[i];
         size_t used = append ? strnlen(buf, room - 1) : 0;
-        g_strlcpy(buf + used, text, room - used);
-        packet_escape_controls(buf + used, room - used);
+        if (copy_finding_controls(buf + used, room - used, text))
+            packet_escape_controls(buf + used, room - used);
     }
 }
 
@@ -118,9 +147,9 @@ void relative_text(char *buf, size_t size, uint32_t secs_bits, uint32_t usecs)
 {
     int32_t secs = static_cast<int32_t>(secs_bits);
     if (secs < 0 && usecs > 0 && usecs < 1000000)
-        snprintf(buf, size, "-%d.%06u", -(secs + 1), 1000000 - usecs);
+        text_format(buf, size, "-%d.%06u", -(secs + 1), 1000000 - usecs);
     else
-        snprintf(buf, size, "%d.%06u", secs, usecs);
+        text_format(buf, size, "%d.%06u", secs, usecs);
 }
 
 void absolute_text(char *buf, size_t size, uint32_t secs, uint32_t usecs)
@@ -131,7 +160,7 @@ void absolute_text(char *buf, size_t size, uint32_t secs, uint32_t usecs)
         buf[0] = '\0';
         return;
     }
-    snprintf(buf, size, "%02d:%02d:%02d.%04u", tm.tm_hour, tm.tm_min, tm.tm_sec, usecs / 100);
+    text_format(buf, size, "%02d:%02d:%02d.%04u", tm.tm_hour, tm.tm_min, tm.tm_sec, usecs / 100);
 }
 
 // The kind of time a column of this format shows, -1 for no time format.
@@ -199,11 +228,11 @@ bool packet_fill_address_column(const net_address *a, bool resolved, char *buf, 
         break;
     case ADDR_SNA:
         if (a->length == 1) {
-            snprintf(buf, size, "%04X", b[0]);
+            text_format(buf, size, "%04X", b[0]);
             return true;
         }
         if (a->length == 2) {
-            snprintf(buf, size, "%04X", read_be16(b));
+            text_format(buf, size, "%04X", read_be16(b));
             return true;
         }
         if (a->length != 6)
@@ -225,7 +254,7 @@ bool packet_fill_address_column(const net_address *a, bool resolved, char *buf, 
     }
     if (!text)
         return false;
-    g_strlcpy(buf, text, size);
+    copy_text(buf, size, text);
     return true;
 }
 
@@ -261,11 +290,11 @@ bool packet_fill_port_column(int format, char *buf, size_t size)
     uint32_t port = source ? dstate.src_port : dstate.dst_port;
     bool unresolved = format == COLFMT_UNRES_SRC_PORT || format == COLFMT_UNRES_DST_PORT;
     if (unresolved) {
-        snprintf(buf, size, "%u", port);
+        text_format(buf, size, "%u", port);
         return true;
     }
     const char *name = dstate.port_kind == PORT_TCP ? resolv_tcp_port_name(port) : resolv_udp_port_name(port);
-    g_strlcpy(buf, name, size);
+    copy_text(buf, size, name);
     return true;
 }
 
@@ -443,6 +472,23 @@ void column_table_build(column_table *ct)
     }
 }
 
+void column_table_build_like(column_table *ct, const column_table *from)
+{
+    int count = from->count;
+    ct->count = count;
+    ct->formats = g_new0(int, count ? count : 1);
+    ct->implied = g_new0(int *, count ? count : 1);
+    ct->widths = g_new0(int, count ? count : 1);
+    ct->titles = g_new0(char *, count ? count : 1);
+    ct->texts = g_new0(char *, count ? count : 1);
+    for (int i = 0; i < count; i++) {
+        ct->formats[i] = from->formats[i];
+        ct->implied[i] = static_cast<int *>(g_memdup2(from->implied[i], NUM_COL_FMTS * sizeof(int)));
+        ct->titles[i] = g_strdup(from->titles[i] ? from->titles[i] : "");
+        ct->texts[i] = static_cast<char *>(g_malloc0(code_limit(ct->formats[i])));
+    }
+}
+
 void column_table_free(column_table *ct)
 {
     for (int i = 0; i < ct->count; i++) {
@@ -500,7 +546,7 @@ void column_write_format(frame_data *fd, int code, bool append, const char *form
     if (!packet_column_wanted(fd, code))
         return;
     char text[COL_MAX_INFO_LEN];
-    vsnprintf(text, code_limit(code), format, ap);
+    text_vformat(text, code_limit(code), format, ap);
     column_write(fd, code, text, append);
 }
 
@@ -544,7 +590,7 @@ void packet_fill_columns(frame_data *fd)
         bool resolved;
         switch (format) {
         case COLFMT_NUMBER:
-            snprintf(buf, COL_MAX_LEN, "%u", fd->number);
+            *text_put_uint(buf, fd->number) = '\0';
             break;
         case COLFMT_TIME:
         case COLFMT_REL_TIME:
@@ -561,7 +607,7 @@ void packet_fill_columns(frame_data *fd)
             packet_fill_port_column(format, buf, COL_MAX_LEN);
             break;
         case COLFMT_LENGTH:
-            snprintf(buf, COL_MAX_LEN, "%u", fd->wire_length);
+            *text_put_uint(buf, fd->wire_length) = '\0';
             break;
         case COLFMT_PROTOCOL:
         case COLFMT_INFO:
@@ -570,7 +616,7 @@ void packet_fill_columns(frame_data *fd)
             if (const net_address *a = format_address(format, &resolved)) {
                 char text[COL_MAX_LEN];
                 if (packet_fill_address_column(a, resolved, text, sizeof text))
-                    g_strlcpy(buf, text, COL_MAX_LEN);
+                    copy_text(buf, COL_MAX_LEN, text);
             }
             break;
         }

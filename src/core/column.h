@@ -91,6 +91,8 @@ const char *column_list_pref_text();
 
 // Builds the record from the preferences' column list; frees it again.
 void column_table_build(column_table *ct);
+// Builds a record of the same columns as another, with text buffers of its own.
+void column_table_build_like(column_table *ct, const column_table *from);
 void column_table_free(column_table *ct);
 int column_text_size(const column_table *ct, int column);
 void column_table_clear_texts(column_table *ct);

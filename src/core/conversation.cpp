@@ -2,16 +2,22 @@
 #include "conversation.h"
 
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// An address whose bytes the key owns.
+// An address whose bytes the key owns: in the key itself up to the size of an IPv6 address.
 struct owned_address {
+    static constexpr size_t inline_size = 16;
     int kind;
-    std::vector<uint8_t> bytes;
+    uint32_t length;
+    uint8_t inline_bytes[inline_size];
+    std::unique_ptr<uint8_t[]> heap_bytes;
+    const uint8_t *bytes() const { return length > inline_size ? heap_bytes.get() : inline_bytes; }
 };
 
 struct conversation_key {
@@ -35,13 +41,21 @@ size_t address_length(const net_address *a)
 owned_address net_address_copy(const net_address *a)
 {
     size_t n = address_length(a);
-    return {a->kind, n ? std::vector<uint8_t>(a->address_bytes, a->address_bytes + n) : std::vector<uint8_t>{}};
+    owned_address copy{a->kind, static_cast<uint32_t>(n), {}, nullptr};
+    uint8_t *to = copy.inline_bytes;
+    if (n > owned_address::inline_size) {
+        copy.heap_bytes = std::make_unique<uint8_t[]>(n);
+        to = copy.heap_bytes.get();
+    }
+    if (n)
+        memcpy(to, a->address_bytes, n);
+    return copy;
 }
 
 net_address address_of(const owned_address &a)
 {
     net_address view;
-    net_address_set(&view, a.kind, static_cast<int>(a.bytes.size()), a.bytes.data());
+    net_address_set(&view, a.kind, static_cast<int>(a.length), a.length ? a.bytes() : nullptr);
     return view;
 }
 
@@ -52,12 +66,32 @@ key_view view_of(const conversation_key &k, net_address &src, net_address &dst)
     return {&src, &dst, k.port_kind, k.src_port, k.dst_port};
 }
 
-uint32_t byte_sum(const net_address *a)
+// The 64-bit finaliser of MurmurHash3: every input bit reaches every output bit.
+uint64_t mix(uint64_t x)
 {
-    uint32_t sum = 0;
-    for (size_t i = 0; i < address_length(a); i++)
-        sum += a->address_bytes[i];
-    return sum;
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    x ^= x >> 33;
+    return x;
+}
+
+// One end of a conversation: its address (kind, length and bytes) and its port.
+uint64_t end_hash(const net_address *a, uint32_t port)
+{
+    size_t n = address_length(a);
+    uint64_t h = mix(0x9e3779b97f4a7c15ULL ^ (static_cast<uint64_t>(static_cast<uint32_t>(a->kind)) << 32 | port));
+    const uint8_t *p = a->address_bytes;
+    for (; n >= 8; n -= 8, p += 8) {
+        uint64_t word;
+        memcpy(&word, p, 8);
+        h = mix(h ^ word);
+    }
+    uint64_t rest = 0;
+    if (n)
+        memcpy(&rest, p, n);
+    return mix(h ^ rest ^ static_cast<uint64_t>(address_length(a)) << 56);
 }
 
 bool address_equal(const net_address *a, const net_address *b)
@@ -67,10 +101,14 @@ bool address_equal(const net_address *a, const net_address *b)
            (n == 0 || memcmp(a->address_bytes, b->address_bytes, n) == 0);
 }
 
-// The byte sums of both addresses and both ports: the same either way round.
-uint32_t conversation_key_hash(const key_view &k)
+// Both ends hashed on their own and taken in the order of their hashes, so the same either way
+// round; a sum of bytes and ports would put whole subnets and port ranges into one bucket.
+size_t conversation_key_hash(const key_view &k)
 {
-    return byte_sum(k.src) + byte_sum(k.dst) + k.src_port + k.dst_port;
+    uint64_t a = end_hash(k.src, k.src_port), b = end_hash(k.dst, k.dst_port);
+    if (a > b)
+        std::swap(a, b);
+    return static_cast<size_t>(mix(a * 0x9e3779b97f4a7c15ULL + b + static_cast<uint64_t>(k.port_kind)));
 }
 
 // Equal in the same direction or with both ends swapped.
@@ -113,7 +151,7 @@ struct key_equal {
 // The keys own their address copies, so no chain of keys is kept to free them at a reset.
 struct conversation_table {
     std::unordered_map<conversation_key, conversation *, key_hash, key_equal> by_key;
-    std::vector<std::unique_ptr<conversation>> all;  // every conversation made since the reset
+    std::deque<conversation> all;  // every conversation made since the reset, where it was made
     uint32_t conversation_next_index = 0;
 };
 
@@ -134,12 +172,7 @@ conversation *conversation_add(const net_address *src, const net_address *dst, i
                                uint32_t dst_port, void *data)
 {
     conversation_table &t = table();
-    auto conv = std::make_unique<conversation>();
-    conv->index = t.conversation_next_index++;
-    conv->data = data;
-    conv->decoder = nullptr;
-    conversation *result = conv.get();
-    t.all.push_back(std::move(conv));
+    conversation *result = &t.all.emplace_back(conversation{t.conversation_next_index++, data, nullptr});
     conversation_key key{net_address_copy(src), net_address_copy(dst), port_kind, src_port, dst_port};
     t.by_key.insert_or_assign(std::move(key), result);
     return result;
@@ -149,6 +182,9 @@ conversation *conversation_find(const net_address *src, const net_address *dst, 
                                 uint32_t dst_port)
 {
     conversation_table &t = table();
+    // Most segments are looked up while nothing has made a conversation.
+    if (t.by_key.empty())
+        return nullptr;
     auto it = t.by_key.find(key_view{src, dst, port_kind, src_port, dst_port});
     return it == t.by_key.end() ? nullptr : it->second;
 }

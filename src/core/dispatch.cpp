@@ -5,13 +5,87 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "orv-assert.h"
 
+// Looked up several times for every frame: open addressing over a power-of-two array, at most half
+// full, so that a look-up is a multiplication and a probe or two in one cache line.
 struct dispatch_table {
-    std::unordered_map<uint32_t, decoder_fn> decoders;
+    struct slot {
+        uint32_t key;
+        decoder_fn decoder;  // null: an empty slot
+    };
+    std::vector<slot> slots;
+    size_t used = 0;
+    int bits = 0;
+
+    size_t home(uint32_t key) const { return (key * 0x9E3779B1u) >> (32 - bits); }
+    size_t mask() const { return slots.size() - 1; }
+
+    const slot *find(uint32_t key) const
+    {
+        if (slots.empty())
+            return nullptr;
+        for (size_t i = home(key);; i = (i + 1) & mask()) {
+            const slot &s = slots[i];
+            if (!s.decoder)
+                return nullptr;
+            if (s.key == key)
+                return &s;
+        }
+    }
+
+    void put(uint32_t key, decoder_fn decoder)
+    {
+        if (!decoder) {
+            erase(key);
+            return;
+        }
+        if (slot *s = const_cast<slot *>(find(key))) {
+            s->decoder = decoder;
+            return;
+        }
+        if (2 * (used + 1) > slots.size())
+            grow();
+        size_t i = home(key);
+        while (slots[i].decoder)
+            i = (i + 1) & mask();
+        slots[i] = {key, decoder};
+        used++;
+    }
+
+    // Backward-shift deletion: the run after the freed slot moves up so that no probe stops short.
+    void erase(uint32_t key)
+    {
+        const slot *found = find(key);
+        if (!found)
+            return;
+        size_t hole = static_cast<size_t>(found - slots.data());
+        slots[hole].decoder = nullptr;
+        used--;
+        for (size_t i = (hole + 1) & mask(); slots[i].decoder; i = (i + 1) & mask()) {
+            size_t want = home(slots[i].key);
+            // Whether the entry's home lies cyclically outside (hole, i]: then it may fill the hole.
+            bool movable = hole <= i ? (want <= hole || want > i) : (want <= hole && want > i);
+            if (movable) {
+                slots[hole] = slots[i];
+                slots[i].decoder = nullptr;
+                hole = i;
+            }
+        }
+    }
+
+    void grow()
+    {
+        std::vector<slot> old = std::move(slots);
+        bits = bits ? bits + 1 : 4;
+        slots.assign(size_t{1} << bits, slot{0, nullptr});
+        used = 0;
+        for (const slot &s : old)
+            if (s.decoder)
+                put(s.key, s.decoder);
+    }
 };
 
 struct heuristic_functions {
@@ -59,22 +133,22 @@ void dispatch_table_add(const char *name, uint32_t key, decoder_fn decoder)
 {
     dispatch_table *sub_dissectors = dissector_tables ? table_by_name(name) : nullptr;
     ORV_ASSERT(sub_dissectors);
-    sub_dissectors->decoders[key] = decoder;
+    sub_dissectors->put(key, decoder);
 }
 
 void dispatch_table_remove(const char *name, uint32_t key)
 {
     dispatch_table *sub_dissectors = dissector_tables ? table_by_name(name) : nullptr;
     ORV_ASSERT(sub_dissectors);
-    sub_dissectors->decoders.erase(key);
+    sub_dissectors->erase(key);
 }
 
 decoder_fn dispatch_table_lookup(const dispatch_table *table, uint32_t key)
 {
     if (!table)
         return nullptr;
-    auto it = table->decoders.find(key);
-    return it == table->decoders.end() ? nullptr : it->second;
+    const dispatch_table::slot *s = table->find(key);
+    return s ? s->decoder : nullptr;
 }
 
 int dispatch_table_try(const dispatch_table *table, uint32_t key, const uint8_t *pd, int offset, frame_data *fd,
@@ -94,8 +168,9 @@ std::vector<uint32_t> dispatch_table_keys(const dispatch_table *table)
     std::vector<uint32_t> keys;
     if (!table)
         return keys;
-    for (const auto &entry : table->decoders)
-        keys.push_back(entry.first);
+    for (const dispatch_table::slot &s : table->slots)
+        if (s.decoder)
+            keys.push_back(s.key);
     std::sort(keys.begin(), keys.end());
     return keys;
 }

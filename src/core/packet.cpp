@@ -157,7 +157,7 @@ void packet_decode_frame(const uint8_t *pd, frame_data *fd, proto_node *tree)
 {
     int captured = clamp_length(fd->captured_length);
     frame_bytes_set_current(pd, captured);
-    if (tree)
+    if (proto_tree_keeps_protocol(tree, proto_frame))
         add_frame_item(fd, tree);
     decode_state_clear();
     dstate.wire_length = clamp_length(fd->wire_length);
@@ -170,6 +170,9 @@ void packet_decode_frame(const uint8_t *pd, frame_data *fd, proto_node *tree)
 }
 
 namespace {
+
+// Pseudo-headers of the frames that have one, in slots counted from 1; they stay where they are.
+std::deque<kvn_pseudo_header> pseudo_headers;
 
 frame_proto_data *&list_head(frame_data *fd)
 {
@@ -199,6 +202,37 @@ frame_proto_data *frame_get_proto_data(frame_data *fd, int proto)
         if (p->proto == proto)
             return p;
     return nullptr;
+}
+
+kvn_pseudo_header *frame_pseudo_header(frame_data *fd)
+{
+    uint32_t slot = fd ? fd->pseudo_header_slot : 0;
+    if (slot > 0 && slot <= pseudo_headers.size())
+        return &pseudo_headers[slot - 1];
+    static kvn_pseudo_header none;
+    none = kvn_pseudo_header{};
+    return &none;
+}
+
+const kvn_pseudo_header *frame_pseudo_header(const frame_data *fd)
+{
+    uint32_t slot = fd ? fd->pseudo_header_slot : 0;
+    if (slot > 0 && slot <= pseudo_headers.size())
+        return &pseudo_headers[slot - 1];
+    static const kvn_pseudo_header none{};
+    return &none;
+}
+
+void frame_set_pseudo_header(frame_data *fd, const kvn_pseudo_header *header)
+{
+    // Always a slot of its own: a copied record must not share its copy with the original.
+    pseudo_headers.push_back(*header);
+    fd->pseudo_header_slot = static_cast<uint32_t>(pseudo_headers.size());
+}
+
+void frame_pseudo_headers_reset()
+{
+    pseudo_headers.clear();
 }
 
 void frame_reset_proto_data()

@@ -94,7 +94,8 @@ enum {
     FRAME_ENCODING_EBCDIC = 1
 };
 
-// The per-frame record of the open file.
+// The per-frame record of the open file, one for every packet kept: its record's pseudo-header is
+// kept apart (frame_pseudo_header), since most records carry none.
 struct frame_data {
     frame_data *next, *prev;
     frame_proto_list per_frame_data;
@@ -104,12 +105,23 @@ struct frame_data {
     uint32_t rel_secs, rel_usecs;
     uint32_t abs_secs, abs_usecs;
     uint32_t delta_secs, delta_usecs;
-    int64_t data_offset;    // the capture-file library's re-read key
-    column_table *columns;  // the column record while columns are filled, else null
-    int encapsulation;      // KVN_ENCAP_*
+    uint32_t pseudo_header_slot;  // where frame_pseudo_header finds the copy, 0 for none
+    int64_t data_offset;          // the capture-file library's re-read key
+    column_table *columns;        // the column record while columns are filled, else null
+    int encapsulation;            // KVN_ENCAP_*
     uint32_t flags;
-    kvn_pseudo_header pseudo_header;
 };
+
+// The copy of the pseudo-header the frame's record came with (kvn_pseudo_header), which the decoders
+// of the link layers that have one read and may rewrite. A frame that has none reads as all zeros,
+// and what is written into that is forgotten.
+kvn_pseudo_header *frame_pseudo_header(frame_data *fd);
+const kvn_pseudo_header *frame_pseudo_header(const frame_data *fd);
+// Gives the frame a copy of the header: the file handling for each record whose header says
+// anything (or whose link layer reads one), and tests.
+void frame_set_pseudo_header(frame_data *fd, const kvn_pseudo_header *header);
+// Forgets every copy, when the frames they belong to are gone (a file is closed).
+void frame_pseudo_headers_reset();
 
 inline int frame_visited(const frame_data *fd)
 {

@@ -161,14 +161,11 @@ typedef struct frame_data {
     uint32_t rel_secs, rel_usecs;     /* since the first frame */
     uint32_t abs_secs, abs_usecs;     /* time stamp */
     uint32_t delta_secs, delta_usecs; /* since the previous displayed frame */
+    uint32_t pseudo_header_slot;      /* the core's; the link layer's pseudo-header is kept apart */
     int64_t data_offset;
     struct column_table *columns; /* set while the packet list's columns are filled */
     int encapsulation;
     uint32_t flags; /* 0x1 passed the display filter, 0x6 encoding (0 ASCII, 1 EBCDIC), 0x8 visited */
-    union {
-        uint32_t align;
-        unsigned char bytes[144];
-    } pseudo_header;
 } frame_data;
 
 typedef void (*decoder_fn)(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree);

@@ -55,8 +55,7 @@ SAME_MEMBER(frame_data, data_offset);
 SAME_MEMBER(frame_data, columns);
 SAME_MEMBER(frame_data, encapsulation);
 SAME_MEMBER(frame_data, flags);
-SAME_MEMBER(frame_data, pseudo_header);
-static_assert(sizeof(abi::frame_data::pseudo_header) == sizeof(kvn_pseudo_header), "pseudo-header size");
+SAME_MEMBER(frame_data, pseudo_header_slot);
 static_assert(alignof(abi::frame_data) == alignof(::frame_data), "frame_data alignment");
 constexpr bool same_code(int a, int b)
 {

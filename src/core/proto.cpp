@@ -51,25 +51,6 @@ void check_display(const struct hfinfo *hfinfo)
 
 }  // namespace
 
-int proto_type_bits(int type)
-{
-    switch (type) {
-    case FT_UINT8:
-    case FT_INT8:
-        return 8;
-    case FT_UINT16:
-    case FT_INT16:
-        return 16;
-    case FT_UINT24:
-    case FT_INT24:
-        return 24;
-    case FT_UINT32:
-    case FT_INT32:
-        return 32;
-    }
-    return 0;
-}
-
 int proto_register_field(struct hfinfo *hfinfo, int parent)
 {
     ORV_ASSERT((hfinfo->strings == NULL) ||
@@ -147,7 +128,7 @@ void proto_teardown()
     registry_clear();
 }
 
-hfinfo *proto_field_record(int hfindex)
+hfinfo *proto_field_record_unregistered(int hfindex)
 {
     ORV_ASSERT_TEXT(registered(hfindex), "hfindex >= 0 && hfindex < gpa_hfinfo->len");
     return static_cast<hfinfo *>(g_ptr_array_index(gpa_hfinfo, hfindex));
@@ -186,22 +167,6 @@ int proto_field_is_protocol(int id)
 int proto_field_width(int id)
 {
     return registered(id) ? proto_type_width(proto_field_record(id)->type) : -1;
-}
-
-int proto_type_width(int type)
-{
-    switch (type) {
-    case FT_IPv4:
-    case FT_IPXNET:
-        return 4;
-    case FT_ETHER:
-        return 6;
-    case FT_IPv6:
-        return 16;
-    case FT_TEXT_ONLY:
-        return -1;
-    }
-    return proto_type_bits(type) / 8;
 }
 
 int proto_field_bit_width(const struct hfinfo *hfinfo)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <type_traits>
+#include <vector>
 
 #include "attributes.h"
 #include "ipv4.h"
@@ -53,10 +54,41 @@ inline bool proto_type_holds_integer(int type)
     return type == FT_BOOLEAN || proto_type_is_integer(type);
 }
 // The bit width of an integer type's container; 0 for any other type.
-int proto_type_bits(int type);
+inline int proto_type_bits(int type)
+{
+    switch (type) {
+    case FT_UINT8:
+    case FT_INT8:
+        return 8;
+    case FT_UINT16:
+    case FT_INT16:
+        return 16;
+    case FT_UINT24:
+    case FT_INT24:
+        return 24;
+    case FT_UINT32:
+    case FT_INT32:
+        return 32;
+    }
+    return 0;
+}
 // The bytes a value of the type takes in a packet: those of its container for integers, of the
 // address for the address types; 0 for the others (their length is the item's), -1 for FT_TEXT_ONLY.
-int proto_type_width(int type);
+inline int proto_type_width(int type)
+{
+    switch (type) {
+    case FT_IPv4:
+    case FT_IPXNET:
+        return 4;
+    case FT_ETHER:
+        return 6;
+    case FT_IPv6:
+        return 16;
+    case FT_TEXT_ONLY:
+        return -1;
+    }
+    return proto_type_bits(type) / 8;
+}
 
 // Display codes of integer fields; 3 and 4 print as decimal. An FT_BOOLEAN field holds the bit
 // width of its mask's container here instead.
@@ -115,7 +147,15 @@ int proto_field_type(int id);
 int proto_field_parent(int id);
 int proto_field_is_protocol(int id);
 int proto_field_width(int id);
-hfinfo *proto_field_record(int id);  // fatal for an id that is not registered
+// The record of a registered field; fatal for an id that is not registered. Looked up for nearly every
+// item added, so the look-up is inline.
+hfinfo *proto_field_record_unregistered(int id);
+inline hfinfo *proto_field_record(int id)
+{
+    if (gpa_hfinfo && id >= 0 && static_cast<guint>(id) < gpa_hfinfo->len) [[likely]]
+        return static_cast<hfinfo *>(g_ptr_array_index(gpa_hfinfo, id));
+    return proto_field_record_unregistered(id);
+}
 int proto_field_bit_width(const hfinfo *hf);
 const char *proto_type_name(int type);  // "FT_UINT32" ..., "UNKNOWN" outside 0..19
 
@@ -160,6 +200,32 @@ inline field_info *proto_item_info(proto_node *node)
 proto_node *proto_tree_new();
 void proto_tree_release(proto_node *root);
 
+// A set of fields, by id; a field's protocol counts as in the set with it.
+struct proto_field_set {
+    std::vector<uint8_t> wanted;  // by field id
+    std::vector<int> ids;         // those set, so that clearing costs what they are
+    void add(int id);
+    void clear();
+    bool has(int id) const { return id >= 0 && static_cast<size_t>(id) < wanted.size() && wanted[id]; }
+};
+// While a tree is built only for what filters test: the fields they test (null, the default, keeps
+// every item). An item of another field is then not kept unless it is added at the top level, and
+// what is added under it goes under the nearest item that is kept; so every kept item has the
+// top-level item above it that it has in the whole tree, and the display filters find what they
+// would find there. Items that are not kept are still given to the decoders, which may make
+// subtrees of them and set their labels and lengths. With drop_protocols, a protocol item added at
+// the top level that is not in the set is left out: its decoder gets a stand-in, so it decodes as it
+// does with a tree, but nothing under it is kept; should a field of the set then be added under it
+// or where there is no tree, proto_tree_missed_fields says so, and the frame must be decoded again
+// without dropping.
+void proto_tree_keep_only(const proto_field_set *fields, int drop_protocols = FALSE);
+// TRUE when a field of the set was added with no tree to go to since keep_only began.
+int proto_tree_missed_fields();
+// Whether an item of the protocol added to tree would be kept: FALSE without a tree, and for a
+// protocol that a tree dropping protocols leaves out at its top level. A decoder that adds nothing
+// but its own protocol's fields under its item may then skip adding them, as it does without a tree.
+int proto_tree_keeps_protocol(proto_node *tree, int protocol);
+
 // The value handed to proto_tree_add_item, whatever C++ type the decoder passes: integers for the
 // integer types, FT_BOOLEAN and FT_IPXNET (and FT_IPv4 as a network-order uint32_t); a double for
 // FT_DOUBLE; a pointer for the time types (time_pair), FT_STRING, FT_ETHER, FT_BYTES, FT_IPv4 (4 bytes)
@@ -197,7 +263,7 @@ inline proto_value proto_value_of(const T *p)
     return {proto_value::POINTER, 0, 0.0, static_cast<const void *>(p)};
 }
 
-proto_node *proto_tree_add_value(proto_node *tree, int id, int start, int length, proto_value value, int hidden);
+proto_node *proto_tree_add_value(proto_node *tree, int id, int start, int length, const proto_value &value, int hidden);
 
 // An item without a label (made on demand from the field and value), visible while labels are wanted.
 template <class T>

@@ -18,6 +18,7 @@
 #include "byte-order.h"
 #include "decoder-entries.h"
 #include "platform.h"
+#include "text-format.h"
 #include "text-ring.h"
 #include "util.h"
 #include "value-text.h"
@@ -315,7 +316,7 @@ const char *port_name(unsigned port, const char *protocol, std::unordered_map<un
     if (name_resolution)
         return resolv_serv_name(port, protocol, services);
     char *buf = numbers.next();
-    snprintf(buf, numbers.size, "%u", port);
+    *text_put_uint(buf, port) = '\0';
     return buf;
 }
 

@@ -17,6 +17,7 @@
 #include "orv-assert.h"
 #include "proto.h"
 #include "resolv.h"
+#include "text-format.h"
 
 namespace {
 
@@ -34,20 +35,18 @@ void clip_to_frame(int start, int *length)
         *length = frame_length - start;
 }
 
-char *new_label(const char *format, va_list ap)
-{
-    char *label = static_cast<char *>(g_malloc(ITEM_LABEL_LENGTH));
-    g_vsnprintf(label, ITEM_LABEL_LENGTH, format, ap);
-    packet_escape_controls(label, ITEM_LABEL_LENGTH);
-    return label;
-}
-
 // A node and its item in one record. Reading a file builds and releases a tree for every frame,
-// so records are kept for reuse instead of going back to the allocator one by one.
+// so records are kept for reuse instead of going back to the allocator one by one; an item's label
+// is written into its record, not into a block of its own.
 struct tree_record {
     GNode node;
     field_info info;
+    char label_text[ITEM_LABEL_LENGTH];
     GNode *last_child;  // so that appending does not walk the children
+    // In a tree that keeps only some fields: the record that stands in for the items not kept under
+    // this one, and, in such a stand-in, the item it stands in under.
+    tree_record *stand_in;
+    GNode *host;
 };
 
 struct record_pool {
@@ -68,7 +67,15 @@ struct record_pool {
         tree_record *r = free_records.back();
         free_records.pop_back();
         TREE_RECORD_UNPOISON(r);
-        std::memset(static_cast<void *>(r), 0, sizeof *r);
+        // Field by field: a memset of the record is a slow string store on every item.
+        r->node = GNode{nullptr, nullptr, nullptr, nullptr, nullptr};
+        r->info.hfinfo = nullptr;
+        r->info.start = r->info.length = r->info.subtree = r->info.visible = 0;
+        r->info.label = nullptr;
+        std::memset(&r->info.value, 0, sizeof r->info.value);
+        r->last_child = nullptr;
+        r->stand_in = nullptr;
+        r->host = nullptr;
         return r;
     }
     // A record given back is poisoned under AddressSanitizer, so that a stale item pointer still faults.
@@ -90,11 +97,92 @@ tree_record *record_of(GNode *node)
     return reinterpret_cast<tree_record *>(reinterpret_cast<char *>(node) - offsetof(tree_record, node));
 }
 
-proto_node *new_item(proto_node *tree, int id, int start, int length, int hidden, field_info **out)
+// Formats the item's label into its record.
+void set_label(field_info *fi, const char *format, va_list ap) ORV_PRINTF(2, 0);
+void set_label(field_info *fi, const char *format, va_list ap)
 {
+    auto *r = reinterpret_cast<tree_record *>(reinterpret_cast<char *>(fi) - offsetof(tree_record, info));
+    text_vformat(r->label_text, ITEM_LABEL_LENGTH, format, ap);
+    packet_escape_controls(r->label_text, ITEM_LABEL_LENGTH);
+    fi->label = r->label_text;
+}
+
+const proto_field_set *kept_fields = nullptr;
+bool dropping_protocols = false;
+bool missed_kept_field = false;
+
+// An add without a tree: in a tree that drops protocols, one of the set's fields may be lost so.
+inline void note_add_without_tree(int id)
+{
+    if (kept_fields && kept_fields->has(id))
+        missed_kept_field = true;
+}
+
+proto_node *stand_in_under(tree_record *host, struct hfinfo *hf, int start, int length);
+
+// The most common add of a filter's tree: a field it does not test, under an item (not at the top
+// level), of a value that is always there (a number, or none). The stand-in is given back at once,
+// without looking the field up; null when the add must go the whole way.
+inline proto_node *quick_stand_in(proto_node *tree, int id, int start, int length)
+{
+    if (!kept_fields || kept_fields->has(id))
+        return nullptr;
+    tree_record *parent = record_of(tree);
+    if (parent->host)
+        parent = record_of(parent->host);
+    else if (!parent->node.data)
+        return nullptr;
+    // Looked up each time: the registry may be built again (a record kept would then be stale).
+    return stand_in_under(parent, proto_field_record(proto_text_field_id), start, length);
+}
+
+// The item given back for one that is not kept: one per host, whatever is added through it.
+proto_node *stand_in_under(tree_record *host, struct hfinfo *hf, int start, int length)
+{
+    tree_record *s = host->stand_in;
+    if (!s) {
+        s = pool().take();
+        s->host = &host->node;
+        s->node.data = &s->info;
+        host->stand_in = s;
+    }
+    s->info.hfinfo = hf;
+    s->info.start = start;
+    s->info.length = length < 0 ? 0 : length;
+    return &s->node;
+}
+
+// A new item under tree, *out its field_info; or, in a tree that does not keep the field, the
+// stand-in under the nearest kept item, *out null (then no value or label is stored).
+proto_node *new_item(proto_node *tree, struct hfinfo *hf, int start, int length, int hidden, field_info **out)
+{
+    tree_record *parent = record_of(tree);
+    // Under the stand-in of a protocol left out (one at the top level): nothing is kept there, and a
+    // field of the set found there is missed.
+    bool left_out = false;
+    if (parent->host) {
+        tree = parent->host;
+        parent = record_of(tree);
+        left_out = !tree->data;
+    }
+    if (kept_fields) {
+        bool kept = kept_fields->has(hf->id);
+        if (left_out) {
+            missed_kept_field = missed_kept_field || kept;
+            *out = nullptr;
+            return stand_in_under(parent, hf, start, length);
+        }
+        // A protocol left out still gets an item to build under, so that its decoder goes the way it
+        // goes with a tree: one that decides by its own subtree what else it decodes (and adds at
+        // the top level) decodes that as well.
+        if (!kept && (tree->data || (dropping_protocols && hf->parent == -1))) {
+            *out = nullptr;
+            return stand_in_under(parent, hf, start, length);
+        }
+    }
     tree_record *r = pool().take();
     field_info *fi = &r->info;
-    fi->hfinfo = proto_field_record(id);
+    fi->hfinfo = hf;
     fi->start = start;
     clip_to_frame(start, &length);
     fi->length = length;
@@ -104,7 +192,6 @@ proto_node *new_item(proto_node *tree, int id, int start, int length, int hidden
     GNode *node = &r->node;
     node->data = fi;
     node->parent = tree;
-    tree_record *parent = record_of(tree);
     node->prev = parent->last_child;
     if (parent->last_child)
         parent->last_child->next = node;
@@ -112,6 +199,21 @@ proto_node *new_item(proto_node *tree, int id, int start, int length, int hidden
         tree->children = node;
     parent->last_child = node;
     return node;
+}
+
+// Whether a field of the type is given its value through a pointer (an integer 0 being a null one).
+bool holds_pointer(int type)
+{
+    switch (type) {
+    case FT_ETHER:
+    case FT_IPv6:
+    case FT_BYTES:
+    case FT_STRING:
+    case FT_ABSOLUTE_TIME:
+    case FT_RELATIVE_TIME:
+        return true;
+    }
+    return false;
 }
 
 // An integer argument of 0 stands for a null pointer (NULL is an integer in C++).
@@ -229,14 +331,14 @@ void store_value(field_info *fi, const proto_value &v)
 // A pointer-taking field handed a null pointer, or an address whose bytes run past the captured
 // frame: its value was not captured, so no item is made rather than one holding zeros. (A null
 // string is the empty text; bytes and strings in the frame are cut at its end instead.)
-int value_not_captured(int id, int length, const proto_value &v)
+int value_not_captured(const struct hfinfo *hf, int length, const proto_value &v)
 {
     if (v.kind == proto_value::INTEGER && v.integer != 0)
         return FALSE;  // an integer, or a programming error store_value reports
     if (v.kind != proto_value::POINTER && v.kind != proto_value::INTEGER)
         return FALSE;
     const void *p = v.kind == proto_value::POINTER ? v.pointer : nullptr;
-    switch (proto_field_record(id)->type) {
+    switch (hf->type) {
     case FT_ETHER:
         return !frame_bytes_whole(p, 6);
     case FT_IPv6:
@@ -252,15 +354,17 @@ int value_not_captured(int id, int length, const proto_value &v)
     return FALSE;
 }
 
-proto_node *add_labelled(proto_node *tree, int id, int start, int length, const proto_value &v, const char *format,
-                         va_list ap)
+proto_node *add_labelled(proto_node *tree, struct hfinfo *hf, int start, int length, const proto_value &v,
+                         const char *format, va_list ap)
 {
-    if (value_not_captured(id, length, v))
+    if (value_not_captured(hf, length, v))
         return nullptr;
     field_info *fi;
-    proto_node *node = new_item(tree, id, start, length, FALSE, &fi);
+    proto_node *node = new_item(tree, hf, start, length, FALSE, &fi);
+    if (!fi)
+        return node;
     if (fi->visible)
-        fi->label = new_label(format, ap);
+        set_label(fi, format, ap);
     store_value(fi, v);
     return node;
 }
@@ -277,7 +381,6 @@ proto_value pointer_value(const void *p)
 
 void free_item(field_info *fi)
 {
-    g_free(fi->label);
     if (fi->hfinfo->type == FT_STRING)
         g_free(fi->value.string);
     else if (fi->hfinfo->type == FT_BYTES)
@@ -292,9 +395,14 @@ void release_node(GNode *node)
         release_node(child);
         child = next;
     }
+    tree_record *r = record_of(node);
+    if (r->stand_in) {
+        free_item(&r->stand_in->info);
+        pool().give_back(r->stand_in);
+    }
     if (node->data)
         free_item(static_cast<field_info *>(node->data));
-    pool().give_back(record_of(node));
+    pool().give_back(r);
 }
 
 }  // namespace
@@ -310,24 +418,80 @@ void proto_tree_release(proto_node *root)
         release_node(root);
 }
 
-proto_node *proto_tree_add_value(proto_node *tree, int id, int start, int length, proto_value value, int hidden)
+proto_node *proto_tree_add_value(proto_node *tree, int id, int start, int length, const proto_value &value, int hidden)
 {
-    if (!tree || value_not_captured(id, length, value))
+    if (!tree) {
+        note_add_without_tree(id);
+        return nullptr;
+    }
+    struct hfinfo *hf = proto_field_record(id);
+    // A zero may be a null pointer that is no value at all: for a field that holds a pointer that add
+    // goes the whole way.
+    if (value.kind == proto_value::NONE ||
+        (value.kind == proto_value::INTEGER && (value.integer != 0 || !holds_pointer(hf->type))))
+        if (proto_node *stand_in = quick_stand_in(tree, id, start, length))
+            return stand_in;
+    if (value_not_captured(hf, length, value))
         return nullptr;
     field_info *fi;
-    proto_node *node = new_item(tree, id, start, length, hidden, &fi);
-    store_value(fi, value);
+    proto_node *node = new_item(tree, hf, start, length, hidden, &fi);
+    if (fi)
+        store_value(fi, value);
     return node;
+}
+
+void proto_field_set::add(int id)
+{
+    for (int field = id; field >= 0; field = proto_field_parent(field)) {
+        if (static_cast<size_t>(field) >= wanted.size())
+            wanted.resize(static_cast<size_t>(field) + 1, 0);
+        if (wanted[static_cast<size_t>(field)])
+            return;
+        wanted[static_cast<size_t>(field)] = 1;
+        ids.push_back(field);
+    }
+}
+
+void proto_field_set::clear()
+{
+    for (int id : ids)
+        wanted[static_cast<size_t>(id)] = 0;
+    ids.clear();
+}
+
+void proto_tree_keep_only(const proto_field_set *fields, int drop_protocols)
+{
+    kept_fields = fields;
+    dropping_protocols = fields && drop_protocols;
+    missed_kept_field = false;
+}
+
+int proto_tree_missed_fields()
+{
+    return missed_kept_field;
+}
+
+int proto_tree_keeps_protocol(proto_node *tree, int protocol)
+{
+    if (!tree)
+        return FALSE;
+    if (!dropping_protocols || kept_fields->has(protocol))
+        return TRUE;
+    // Below the top level an item that is not kept still stands in, and what goes under it is kept.
+    tree_record *r = record_of(tree);
+    return (r->host ? r->host : tree)->data != nullptr;
 }
 
 proto_node *proto_tree_add_text(proto_node *tree, int start, int length, const char *format, ...)
 {
-    if (!tree)
+    if (!tree) {
+        note_add_without_tree(proto_text_field_id);
         return nullptr;
+    }
     va_list ap;
     va_start(ap, format);
     proto_node *node = add_labelled(
-        tree, proto_text_field_id, start, length, {proto_value::NONE, 0, 0.0, nullptr}, format, ap);
+        tree, proto_field_record(proto_text_field_id), start, length, {proto_value::NONE, 0, 0.0, nullptr}, format, ap);
     va_end(ap);
     return node;
 }
@@ -338,94 +502,101 @@ proto_node *proto_tree_add_empty_text(proto_node *tree, int start, int length)
 }
 
 // The labelled adds: a null tree does nothing; the field's type must match the value.
-#define LABELLED_ADD(check, value_expr)                                                                                \
-    if (!tree)                                                                                                         \
+#define LABELLED_ADD(value_always_there, check, value_expr)                                                            \
+    if (!tree) {                                                                                                       \
+        note_add_without_tree(id);                                                                                     \
         return nullptr;                                                                                                \
-    const struct hfinfo *hfinfo = proto_field_record(id);                                                              \
+    }                                                                                                                  \
+    if (value_always_there)                                                                                            \
+        if (proto_node *stand_in = quick_stand_in(tree, id, start, length))                                            \
+            return stand_in;                                                                                           \
+    struct hfinfo *hfinfo = proto_field_record(id);                                                                    \
     check;                                                                                                             \
     va_list ap;                                                                                                        \
     va_start(ap, format);                                                                                              \
-    proto_node *node = add_labelled(tree, id, start, length, value_expr, format, ap);                                  \
+    proto_node *node = add_labelled(tree, hfinfo, start, length, value_expr, format, ap);                              \
     va_end(ap);                                                                                                        \
     return node
 
 proto_node *proto_tree_add_protocol_labelled(proto_node *tree, int id, int start, int length, const char *format, ...)
 {
-    LABELLED_ADD(ORV_ASSERT(hfinfo->type == FT_NONE), (proto_value{proto_value::NONE, 0, 0.0, nullptr}));
+    LABELLED_ADD(true, ORV_ASSERT(hfinfo->type == FT_NONE), (proto_value{proto_value::NONE, 0, 0.0, nullptr}));
 }
 
 proto_node *proto_tree_add_bytes_labelled(proto_node *tree, int id, int start, int length, const void *bytes,
                                           const char *format, ...)
 {
-    LABELLED_ADD(ORV_ASSERT(hfinfo->type == FT_BYTES), pointer_value(bytes));
+    LABELLED_ADD(false, ORV_ASSERT(hfinfo->type == FT_BYTES), pointer_value(bytes));
 }
 
 proto_node *proto_tree_add_time_labelled(proto_node *tree, int id, int start, int length, const time_pair *t,
                                          const char *format, ...)
 {
-    LABELLED_ADD(ORV_ASSERT(hfinfo->type == FT_ABSOLUTE_TIME || hfinfo->type == FT_RELATIVE_TIME), pointer_value(t));
+    LABELLED_ADD(
+        false, ORV_ASSERT(hfinfo->type == FT_ABSOLUTE_TIME || hfinfo->type == FT_RELATIVE_TIME), pointer_value(t));
 }
 
 proto_node *proto_tree_add_ipxnet_labelled(proto_node *tree, int id, int start, int length, uint32_t net,
                                            const char *format, ...)
 {
-    LABELLED_ADD(ORV_ASSERT(hfinfo->type == FT_IPXNET), integer_value(net));
+    LABELLED_ADD(true, ORV_ASSERT(hfinfo->type == FT_IPXNET), integer_value(net));
 }
 
 proto_node *proto_tree_add_ipv4_labelled(proto_node *tree, int id, int start, int length, uint32_t addr_net,
                                          const char *format, ...)
 {
-    LABELLED_ADD(ORV_ASSERT(hfinfo->type == FT_IPv4), integer_value(addr_net));
+    LABELLED_ADD(true, ORV_ASSERT(hfinfo->type == FT_IPv4), integer_value(addr_net));
 }
 
 proto_node *proto_tree_add_ipv4_labelled(proto_node *tree, int id, int start, int length, const uint8_t *addr,
                                          const char *format, ...)
 {
-    LABELLED_ADD(ORV_ASSERT(hfinfo->type == FT_IPv4), pointer_value(addr));
+    LABELLED_ADD(false, ORV_ASSERT(hfinfo->type == FT_IPv4), pointer_value(addr));
 }
 
 proto_node *proto_tree_add_ipv6_labelled(proto_node *tree, int id, int start, int length, const uint8_t *addr,
                                          const char *format, ...)
 {
-    LABELLED_ADD(ORV_ASSERT(hfinfo->type == FT_IPv6), pointer_value(addr));
+    LABELLED_ADD(false, ORV_ASSERT(hfinfo->type == FT_IPv6), pointer_value(addr));
 }
 
 proto_node *proto_tree_add_string_labelled(proto_node *tree, int id, int start, int length, const char *s,
                                            const char *format, ...)
 {
-    LABELLED_ADD(ORV_ASSERT(hfinfo->type == FT_STRING), pointer_value(s));
+    LABELLED_ADD(false, ORV_ASSERT(hfinfo->type == FT_STRING), pointer_value(s));
 }
 
 proto_node *proto_tree_add_ether_labelled(proto_node *tree, int id, int start, int length, const uint8_t *ether,
                                           const char *format, ...)
 {
-    LABELLED_ADD(ORV_ASSERT(hfinfo->type == FT_ETHER), pointer_value(ether));
+    LABELLED_ADD(false, ORV_ASSERT(hfinfo->type == FT_ETHER), pointer_value(ether));
 }
 
 proto_node *proto_tree_add_boolean_labelled(proto_node *tree, int id, int start, int length, uint32_t value,
                                             const char *format, ...)
 {
-    LABELLED_ADD(ORV_ASSERT(hfinfo->type == FT_BOOLEAN), integer_value(value));
+    LABELLED_ADD(true, ORV_ASSERT(hfinfo->type == FT_BOOLEAN), integer_value(value));
 }
 
 proto_node *proto_tree_add_double_labelled(proto_node *tree, int id, int start, int length, double value,
                                            const char *format, ...)
 {
-    LABELLED_ADD(ORV_ASSERT(hfinfo->type == FT_DOUBLE), (proto_value{proto_value::REAL, 0, value, nullptr}));
+    LABELLED_ADD(true, ORV_ASSERT(hfinfo->type == FT_DOUBLE), (proto_value{proto_value::REAL, 0, value, nullptr}));
 }
 
 proto_node *proto_tree_add_uint_labelled(proto_node *tree, int id, int start, int length, uint32_t value,
                                          const char *format, ...)
 {
-    LABELLED_ADD(if (!proto_type_is_integer(hfinfo->type) || proto_type_is_signed(hfinfo->type)) ORV_NOT_REACHED(),
+    LABELLED_ADD(true,
+                 if (!proto_type_is_integer(hfinfo->type) || proto_type_is_signed(hfinfo->type)) ORV_NOT_REACHED(),
                  integer_value(value));
 }
 
 proto_node *proto_tree_add_int_labelled(proto_node *tree, int id, int start, int length, int32_t value,
                                         const char *format, ...)
 {
-    LABELLED_ADD(if (!proto_type_is_signed(hfinfo->type)) ORV_NOT_REACHED(),
-                 integer_value(static_cast<uint32_t>(value)));
+    LABELLED_ADD(
+        true, if (!proto_type_is_signed(hfinfo->type)) ORV_NOT_REACHED(), integer_value(static_cast<uint32_t>(value)));
 }
 
 void proto_item_set_label(proto_node *item, const char *format, ...)
@@ -433,10 +604,9 @@ void proto_item_set_label(proto_node *item, const char *format, ...)
     field_info *fi = proto_item_info(item);
     if (!fi)
         return;
-    g_free(fi->label);
     va_list ap;
     va_start(ap, format);
-    fi->label = new_label(format, ap);
+    set_label(fi, format, ap);
     va_end(ap);
 }
 
@@ -469,9 +639,56 @@ void label_printf(char *buf, size_t size, const char *format, ...)
 {
     va_list ap;
     va_start(ap, format);
-    g_vsnprintf(buf, size, format, ap);
+    text_vformat(buf, size, format, ap);
     va_end(ap);
 }
+
+// A generated label written piece by piece, cut where vsnprintf would cut it: generated labels are
+// made for most items a tree view or a printout shows.
+struct label_writer {
+    char *p;
+    char *last;  // where the terminator goes when the label is cut
+
+    void put(const char *s)
+    {
+        while (*s && p < last)
+            *p++ = *s++;
+    }
+    void put_uint(uint32_t v)
+    {
+        char digits[11];
+        *text_put_uint(digits, v) = '\0';
+        put(digits);
+    }
+    void put_int(int32_t v)
+    {
+        if (v < 0) {
+            put("-");
+            put_uint(0u - static_cast<uint32_t>(v));
+        } else {
+            put_uint(static_cast<uint32_t>(v));
+        }
+    }
+    // "0x%0*x": at least digits hex digits.
+    void put_hex(uint32_t v, int digits)
+    {
+        static const char hex[] = "0123456789abcdef";
+        char reversed[8];
+        int n = 0;
+        do {
+            reversed[n++] = hex[v & 0xf];
+            v >>= 4;
+        } while (v);
+        put("0x");
+        for (int i = n; i < digits; i++)
+            put("0");
+        while (n > 0) {
+            char c[2] = {reversed[--n], '\0'};
+            put(c);
+        }
+    }
+    void end() { *p = '\0'; }
+};
 
 void integer_label(const field_info *fi, char *buf)
 {
@@ -480,13 +697,16 @@ void integer_label(const field_info *fi, char *buf)
     uint32_t value = fi->value.uinteger;
     if (hfinfo->bitmask && !proto_type_is_signed(hfinfo->type))
         p = packet_bit_picture(buf, value << hfinfo->bitshift, hfinfo->bitmask, proto_field_bit_width(hfinfo));
-    size_t left = ITEM_LABEL_LENGTH - static_cast<size_t>(p - buf);
+    label_writer out{p, buf + ITEM_LABEL_LENGTH - 1};
+    out.put(hfinfo->name);
+    out.put(": ");
 
     if (hfinfo->type == FT_BOOLEAN) {
         const bool_text_pair *texts = static_cast<const bool_text_pair *>(hfinfo->strings);
         const char *set_text = texts && texts->true_text ? texts->true_text : "True";
         const char *clear_text = texts && texts->false_text ? texts->false_text : "False";
-        label_printf(p, left, "%s: %s", hfinfo->name, value ? set_text : clear_text);
+        out.put(value ? set_text : clear_text);
+        out.end();
         return;
     }
 
@@ -497,21 +717,18 @@ void integer_label(const field_info *fi, char *buf)
     uint32_t hex_value = bits < 32 ? value & ((1u << bits) - 1) : value;
     int digits = bits / 4;
     if (table) {
-        const char *name = packet_value_name_or(value, table, "Unknown");
-        if (hex)
-            label_printf(p, left, "%s: %s (0x%0*x)", hfinfo->name, name, digits, hex_value);
-        else if (proto_type_is_signed(hfinfo->type))
-            label_printf(p, left, "%s: %s (%d)", hfinfo->name, name, fi->value.sinteger);
-        else
-            label_printf(p, left, "%s: %s (%u)", hfinfo->name, name, value);
-    } else {
-        if (hex)
-            label_printf(p, left, "%s: 0x%0*x", hfinfo->name, digits, hex_value);
-        else if (proto_type_is_signed(hfinfo->type))
-            label_printf(p, left, "%s: %d", hfinfo->name, fi->value.sinteger);
-        else
-            label_printf(p, left, "%s: %u", hfinfo->name, value);
+        out.put(packet_value_name_or(value, table, "Unknown"));
+        out.put(" (");
     }
+    if (hex)
+        out.put_hex(hex_value, digits);
+    else if (proto_type_is_signed(hfinfo->type))
+        out.put_int(fi->value.sinteger);
+    else
+        out.put_uint(value);
+    if (table)
+        out.put(")");
+    out.end();
 }
 
 }  // namespace
@@ -525,9 +742,12 @@ void proto_item_label_text(const field_info *fi, char *buf)
         return;
     }
     switch (hfinfo->type) {
-    case FT_NONE:
-        label_printf(buf, size, "%s", hfinfo->name);
+    case FT_NONE: {
+        label_writer out{buf, buf + size - 1};
+        out.put(hfinfo->name);
+        out.end();
         break;
+    }
     case FT_TEXT_ONLY:
         // A free-text item that never got its label still shows something.
         label_printf(buf, size, "%s", fi->label ? fi->label : hfinfo->name);

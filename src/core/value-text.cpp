@@ -1,15 +1,21 @@
 // Value and address texts in one fixed style, built in static buffers.
 #include "value-text.h"
 
-#include <arpa/inet.h>
 #include <glib.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "frame-bytes.h"
+#include "text-format.h"
 #include "text-ring.h"
 
 // The formats handed to the helpers below are the decoders' constants, checked where they are
@@ -20,6 +26,67 @@ namespace {
 
 const char hex_lower[] = "0123456789abcdef";
 const char hex_upper[] = "0123456789ABCDEF";
+
+char *put_dotted_quad(char *p, const uint8_t *b)
+{
+    for (int i = 0; i < 4; i++) {
+        if (i > 0)
+            *p++ = '.';
+        unsigned v = b[i];
+        if (v >= 100)
+            *p++ = static_cast<char>('0' + v / 100);
+        if (v >= 10)
+            *p++ = static_cast<char>('0' + v / 10 % 10);
+        *p++ = static_cast<char>('0' + v % 10);
+    }
+    return p;
+}
+
+// As inet_ntop writes an IPv6 address: lower-case words without leading zeros, the first longest run
+// of two or more zero words as "::", and an IPv4-compatible or -mapped address with its last four
+// bytes as a dotted quad.
+char *put_ipv6(char *p, const uint8_t *b)
+{
+    unsigned words[8];
+    for (int i = 0; i < 8; i++)
+        words[i] = static_cast<unsigned>(b[2 * i] << 8 | b[2 * i + 1]);
+    int best = -1, best_length = 0, run = -1, run_length = 0;
+    for (int i = 0; i <= 8; i++) {
+        if (i < 8 && words[i] == 0) {
+            if (run < 0)
+                run = i, run_length = 0;
+            run_length++;
+        } else if (run >= 0) {
+            if (best < 0 || run_length > best_length)
+                best = run, best_length = run_length;
+            run = -1;
+        }
+    }
+    if (best_length < 2)
+        best = -1;
+    for (int i = 0; i < 8; i++) {
+        if (best >= 0 && i >= best && i < best + best_length) {
+            if (i == best)
+                *p++ = ':';
+            continue;
+        }
+        if (i != 0)
+            *p++ = ':';
+        if (i == 6 && best == 0 && (best_length == 6 || (best_length == 5 && words[5] == 0xffff)))
+            return put_dotted_quad(p, b + 12);
+        bool started = false;
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            unsigned digit = words[i] >> shift & 0xF;
+            if (digit || started || shift == 0) {
+                *p++ = hex_lower[digit];
+                started = true;
+            }
+        }
+    }
+    if (best >= 0 && best + best_length == 8)
+        *p++ = ':';
+    return p;
+}
 
 }  // namespace
 
@@ -55,18 +122,7 @@ const char *packet_ipv4_text(const uint8_t *ad)
     char *buf = ring.next();
     uint8_t b[4];
     frame_bytes_copy_clipped(b, ad, 4);
-    char *p = buf;
-    for (int i = 0; i < 4; i++) {
-        if (i > 0)
-            *p++ = '.';
-        unsigned v = b[i];
-        if (v >= 100)
-            *p++ = static_cast<char>('0' + v / 100);
-        if (v >= 10)
-            *p++ = static_cast<char>('0' + v / 10 % 10);
-        *p++ = static_cast<char>('0' + v % 10);
-    }
-    *p = '\0';
+    *put_dotted_quad(buf, b) = '\0';
     return buf;
 }
 
@@ -77,8 +133,7 @@ const char *packet_ipv6_text(const uint8_t *ad)
     static char buf[46];
     uint8_t b[16];
     frame_bytes_copy_clipped(b, ad, 16);
-    if (!inet_ntop(AF_INET6, b, buf, sizeof buf))
-        buf[0] = '\0';
+    *put_ipv6(buf, b) = '\0';
     return buf;
 }
 
@@ -129,14 +184,40 @@ int escape_byte(uint8_t c, char out[4])
 
 }  // namespace
 
+namespace {
+
+// Where the first control byte of the n bytes at s is, n when there is none. Every label and column
+// text of every frame is looked at: sixteen bytes at a time where the processor has SSE2.
+size_t first_control(const char *s, size_t n)
+{
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i below_space = _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80));
+    const __m128i del = _mm_set1_epi8(0x7F);
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        // Unsigned c < 0x20 as a signed comparison of both sides with their top bits flipped.
+        __m128i control = _mm_or_si128(_mm_cmplt_epi8(_mm_xor_si128(v, bias), below_space), _mm_cmpeq_epi8(v, del));
+        if (int mask = _mm_movemask_epi8(control))
+            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    for (; i < n; i++)
+        if (is_control(static_cast<unsigned char>(s[i])))
+            return i;
+    return n;
+}
+
+}  // namespace
+
 void packet_escape_controls(char *buf, size_t size)
 {
     if (size == 0)
         return;
+    // Most texts have no control byte: the terminator is found, then the bytes before it looked at.
     size_t length = strnlen(buf, size - 1);
-    size_t first = 0;
-    while (first < length && !is_control(static_cast<unsigned char>(buf[first])))
-        first++;
+    size_t first = first_control(buf, length);
     if (first == length)
         return;
     // Escapes only grow the text, so it is rebuilt from a copy of the rest.
@@ -183,21 +264,33 @@ const char *packet_abs_time_text(const time_pair *t)
     char *buf = ring.next();
     // Capture files store seconds as an unsigned 32-bit count.
     time_t secs = static_cast<time_t>(static_cast<uint32_t>(t->secs));
-    struct tm tm;
-    if (!localtime_r(&secs, &tm)) {
+    // Frames come many to the second: the local time of the last second asked for is kept, with the
+    // time zone it was taken in.
+    static time_t last_secs = -1;
+    static std::string last_zone;
+    static struct tm last_tm;
+    static bool last_ok = false;
+    const char *zone = getenv("TZ");
+    if (secs != last_secs || last_zone != (zone ? zone : "\x01")) {
+        last_secs = secs;
+        last_zone = zone ? zone : "\x01";
+        last_ok = localtime_r(&secs, &last_tm) != nullptr;
+    }
+    if (!last_ok) {
         g_strlcpy(buf, "Not representable", ring.size);
         return buf;
     }
-    g_snprintf(buf,
-               ring.size,
-               "%s %2d, %d %02d:%02d:%02d.%04ld",
-               months[tm.tm_mon],
-               tm.tm_mday,
-               tm.tm_year + 1900,
-               tm.tm_hour,
-               tm.tm_min,
-               tm.tm_sec,
-               static_cast<long>(t->usecs) / 100);
+    const struct tm &tm = last_tm;
+    text_format(buf,
+                ring.size,
+                "%s %2d, %d %02d:%02d:%02d.%04ld",
+                months[tm.tm_mon],
+                tm.tm_mday,
+                tm.tm_year + 1900,
+                tm.tm_hour,
+                tm.tm_min,
+                tm.tm_sec,
+                static_cast<long>(t->usecs) / 100);
     return buf;
 }
 
@@ -209,7 +302,7 @@ const char *packet_rel_time_text(const time_pair *t)
     const char *sign = total < 0 ? "-" : "";
     if (total < 0)
         total = -total;
-    g_snprintf(
+    text_format(
         buf, ring.size, "%s%ld.%06ld", sign, static_cast<long>(total / 1000000), static_cast<long>(total % 1000000));
     return buf;
 }
@@ -236,7 +329,7 @@ const char *packet_duration_text(uint32_t seconds)
     for (const auto &part : parts) {
         if (part.count == 0)
             continue;
-        used += static_cast<size_t>(g_snprintf(buf + used,
+        used += static_cast<size_t>(text_format(buf + used,
                                                ring.size - used,
                                                "%s%u %s%s",
                                                used ? ", " : "",
@@ -266,7 +359,7 @@ const char *packet_value_name_or(uint32_t value, const value_name *table, const 
         return text;
     static text_ring<3, 64> ring;
     char *buf = ring.next();
-    g_snprintf(buf, ring.size, fmt, value);
+    text_format(buf, ring.size, fmt, value);
     return buf;
 }
 
@@ -299,7 +392,7 @@ const char *bits_text(uint32_t value, uint32_t mask, int width, const char *fmt,
     char *p = packet_bit_picture(bits_buf, value, mask, width);
     va_list ap;
     va_start(ap, fmt);
-    g_vsnprintf(p, sizeof bits_buf - static_cast<size_t>(p - bits_buf), fmt, ap);
+    text_vformat(p, sizeof bits_buf - static_cast<size_t>(p - bits_buf), fmt, ap);
     va_end(ap);
     return bits_buf;
 }
@@ -326,14 +419,14 @@ const char *packet_bits_enum_text(uint32_t value, uint32_t mask, int width, cons
 {
     static char rest[1025];
     const char *name = packet_value_name(value & mask, table);
-    g_snprintf(rest, sizeof rest, fmt, name ? name : "Unknown");
+    text_format(rest, sizeof rest, fmt, name ? name : "Unknown");
     return bits_text(value, mask, width, "%s", rest);
 }
 
 const char *packet_bits_number_text(uint32_t value, uint32_t mask, int width, const char *fmt)
 {
     static char rest[1025];
-    g_snprintf(rest, sizeof rest, fmt, (value & mask) >> lowest_bit(mask));
+    text_format(rest, sizeof rest, fmt, (value & mask) >> lowest_bit(mask));
     return bits_text(value, mask, width, "%s", rest);
 }
 

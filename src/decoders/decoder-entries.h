@@ -67,7 +67,7 @@ inline int xdlc_control_length(int control, int is_extended)
 // it. LAPB, V.120 and X.25 read the side only here.
 inline int lapb_sent_by_dce(const frame_data *fd)
 {
-    return (kvn_pseudo_lapb_flags(&fd->pseudo_header) & 0x80) != 0;
+    return (kvn_pseudo_lapb_flags(frame_pseudo_header(fd)) & 0x80) != 0;
 }
 
 struct conversation;

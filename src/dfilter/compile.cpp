@@ -29,7 +29,9 @@ bool dfilter_error_recorded()
 int dfilter_build(const char *text, dfilter_program **program)
 {
     ORV_ASSERT(text != NULL);
+    static uint64_t programs_built = 0;
     auto *built = new dfilter_program;
+    built->serial = ++programs_built;
     dfilter_scanner scanner;
     dfilter_scanner_start(&scanner, text);
     dfilter_error_text = nullptr;

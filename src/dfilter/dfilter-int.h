@@ -142,6 +142,7 @@ struct dfilter_node {
 };
 
 struct dfilter_program {
+    uint64_t serial = 0;  // unique among every program built, never reused
     dfilter_node *root = nullptr;
     std::deque<dfilter_node> node_memchunk;         // every node, freed with the program
     std::deque<std::vector<uint8_t>> byte_strings;  // byte-string literals

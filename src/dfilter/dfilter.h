@@ -29,6 +29,13 @@ void dfilter_release(dfilter_program *program);
 gboolean dfilter_matches(const dfilter_program *program, proto_node *tree, const uint8_t *bytes,
                          uint32_t captured_length);
 
+// Adds every field the program tests to the set (for trees that keep only those: proto_tree_keep_only).
+// A null program tests none.
+void dfilter_add_fields(const dfilter_program *program, proto_field_set *fields);
+// A number that tells the program from every other one built (0 for none), so that what is worked
+// out from a program can be kept while it is in force.
+uint64_t dfilter_serial(const dfilter_program *program);
+
 // After a failed dfilter_build, the message to show; null after a success.
 // Valid until the next compile.
 extern const char *dfilter_error_text;

@@ -38,7 +38,10 @@ gboolean dfilter_eval_relation(int op, const dfilter_node *left, const dfilter_n
     if (left->relation_test_func == relation_test_bytes)
         compared_length = std::min(left->range_length, right->range_length);
 
-    dfilter_value_list left_values, right_values;
+    // Kept between calls so that a relation costs no allocation (nothing in here calls back into filters).
+    static dfilter_value_list left_values, right_values;
+    left_values.clear();
+    right_values.clear();
     dfilter_gather_state gather{nullptr, bytes, captured_length, compared_length, nullptr};
     const dfilter_node *operands[2] = {left, right};
     dfilter_value_list *lists[2] = {&left_values, &right_values};
@@ -193,6 +196,20 @@ gboolean dfilter_matches(const dfilter_program *program, proto_node *tree, const
     if (!program || !program->root)
         return FALSE;
     return dfilter_eval_node(program->root, tree, bytes, captured_length);
+}
+
+uint64_t dfilter_serial(const dfilter_program *program)
+{
+    return program ? program->serial : 0;
+}
+
+void dfilter_add_fields(const dfilter_program *program, proto_field_set *fields)
+{
+    if (!program)
+        return;
+    for (const dfilter_node &node : program->node_memchunk)
+        if (node.ntype == variable || node.ntype == existence)
+            fields->add(node.value.field_id);
 }
 
 void fill_array_numeric_variable(dfilter_gather_state *state, const field_info *item)

@@ -1,10 +1,15 @@
-// The packet list's model: one small record per row, the texts in blocks that never move, colours from a palette.
+// The packet list's model: one small record per row, the texts in blocks that never move or made when
+// shown, colours from a palette.
 #include "packet-list-model.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "gui-text.h"
@@ -13,9 +18,18 @@ namespace {
 
 struct row_record {
     frame_data *frame;
-    const char *texts;                // the row's texts, one after another, each ending in a NUL
+    const char *texts;                // the row's texts, one after another, each ending in a NUL; null: made when shown
     uint16_t foreground, background;  // palette entries
 };
+
+// The texts made for a row that has none of its own. The list asks for the cells of the rows it draws,
+// one cell at a time and again at every redraw: the rows in view are kept.
+struct made_row {
+    int row = -1;   // -1: nothing kept
+    int stamp = 0;  // the model's made_stamp when made
+    std::vector<std::string> texts;
+};
+constexpr size_t made_rows_kept = 256;
 
 // Texts are written one after another into blocks that never move, so that a large capture
 // neither copies its texts while it grows nor holds twice their size while it does.
@@ -46,25 +60,40 @@ struct text_blocks {
 
 struct model_data {
     int text_columns = 0;
-    // Per column, the row of its longest text and that text's length in bytes: what the column
-    // must be wide enough for, found without measuring every row.
-    std::vector<int> longest_row;
-    std::vector<size_t> longest_length;
+    // Per column, its longest text so far: what the column must be wide enough for, found without
+    // measuring every row.
+    std::vector<std::string> longest;
+    std::vector<bool> has_longest;
     std::deque<row_record> rows;
     text_blocks texts;
     std::vector<GdkRGBA> palette;
     size_t live_bytes = 0;  // of the texts rows point to; the rest was rewritten
     bool quiet = false;
     int stamp = 1;
+    int made_stamp = 1;     // moves on when the kept made texts no longer hold
+    size_t last_entry = 0;  // the palette entry found last
+    size_t rows_without_texts = 0;
+    std::array<made_row, made_rows_kept> made;
+    packet_list_text_maker maker = nullptr;
+    gpointer maker_data = nullptr;
+    packet_list_longer_text_fn on_longer = nullptr;
+    gpointer on_longer_data = nullptr;
+    // Texts set into rows without texts of their own, by row and then column.
+    std::unordered_map<int, std::vector<std::pair<int, std::string>>> set_texts;
 };
 
 uint16_t palette_entry(model_data *d, const GdkRGBA *color)
 {
     static const GdkRGBA none = {0, 0, 0, 0};
     const GdkRGBA &c = color ? *color : none;
+    // Rows mostly take the colours the row before took.
+    if (d->last_entry < d->palette.size() && gdk_rgba_equal(&d->palette[d->last_entry], &c))
+        return static_cast<uint16_t>(d->last_entry);
     for (size_t i = 0; i < d->palette.size(); i++)
-        if (gdk_rgba_equal(&d->palette[i], &c))
+        if (gdk_rgba_equal(&d->palette[i], &c)) {
+            d->last_entry = i;
             return static_cast<uint16_t>(i);
+        }
     // Colour filters are few; should there be more colours than entries, the last one is reused.
     if (d->palette.size() < 65535)
         d->palette.push_back(c);
@@ -109,31 +138,70 @@ size_t row_text_bytes(const char *texts, int columns)
     return static_cast<size_t>(p - texts);
 }
 
-const char *cell_text(const model_data *d, int row, int column)
-{
-    const char *p = d->rows[static_cast<size_t>(row)].texts;
-    for (int i = 0; i < column; i++)
-        p += strlen(p) + 1;
-    return p;
-}
-
 bool valid_row(const model_data *d, int row)
 {
     return row >= 0 && static_cast<size_t>(row) < d->rows.size();
 }
 
+// Keeps a column's text in mind when it is the longest so far, and says so.
+void note_text(model_data *d, size_t column, const char *text, size_t length)
+{
+    if (d->has_longest[column] && length <= d->longest[column].size())
+        return;
+    d->longest[column].assign(text, length);
+    d->has_longest[column] = true;
+    if (!d->quiet && d->on_longer)
+        d->on_longer(static_cast<int>(column), d->on_longer_data);
+}
+
+// The texts of a row without its own, made when first asked for and kept while it is in view.
+const made_row &made_texts(model_data *d, int row)
+{
+    made_row &m = d->made[static_cast<size_t>(row) % made_rows_kept];
+    if (m.row == row && m.stamp == d->made_stamp)
+        return m;
+    m.texts.assign(static_cast<size_t>(d->text_columns), std::string());
+    m.row = -1;
+    std::vector<const char *> cells(static_cast<size_t>(d->text_columns), nullptr);
+    if (!d->maker || !d->maker(d->rows[static_cast<size_t>(row)].frame, cells.data(), d->maker_data))
+        return m;
+    m.row = row;
+    m.stamp = d->made_stamp;
+    for (size_t i = 0; i < cells.size(); i++) {
+        const char *text = cells[i] ? cells[i] : "";
+        m.texts[i] = g_utf8_validate(text, -1, nullptr) ? std::string(text) : gui_text(text);
+    }
+    auto set = d->set_texts.find(row);
+    if (set != d->set_texts.end())
+        for (const auto &[column, text] : set->second)
+            m.texts[static_cast<size_t>(column)] = text;
+    // Told only once the row is kept: a column made wider may draw this row again.
+    for (size_t i = 0; i < cells.size(); i++)
+        note_text(d, i, m.texts[i].c_str(), m.texts[i].size());
+    return m;
+}
+
+const char *cell_text(model_data *d, int row, int column)
+{
+    const char *p = d->rows[static_cast<size_t>(row)].texts;
+    if (!p)
+        return made_texts(d, row).texts[static_cast<size_t>(column)].c_str();
+    for (int i = 0; i < column; i++)
+        p += strlen(p) + 1;
+    return p;
+}
+
 // Stores a row's texts and keeps the longest text of each column in mind.
-const char *store_row_texts(model_data *d, int row, const char *const *texts)
+const char *store_row_texts(model_data *d, const char *const *texts)
 {
     static std::vector<size_t> lengths;
     lengths.resize(static_cast<size_t>(d->text_columns));
     const char *stored = store_texts(d->texts, d->text_columns, texts, lengths.data());
+    const char *p = stored;
     for (size_t i = 0; i < lengths.size(); i++) {
         d->live_bytes += lengths[i] + 1;
-        if (d->longest_row[i] < 0 || lengths[i] > d->longest_length[i]) {
-            d->longest_row[i] = row;
-            d->longest_length[i] = lengths[i];
-        }
+        note_text(d, i, p, lengths[i]);
+        p += lengths[i] + 1;
     }
     return stored;
 }
@@ -316,8 +384,8 @@ PacketListModel *packet_list_model_new(int text_columns)
 {
     auto *model = PACKET_LIST_MODEL(g_object_new(PACKET_LIST_TYPE_MODEL, nullptr));
     model->d->text_columns = text_columns;
-    model->d->longest_row.assign(static_cast<size_t>(text_columns), -1);
-    model->d->longest_length.assign(static_cast<size_t>(text_columns), 0);
+    model->d->longest.assign(static_cast<size_t>(text_columns), std::string());
+    model->d->has_longest.assign(static_cast<size_t>(text_columns), false);
     return model;
 }
 
@@ -336,7 +404,10 @@ int packet_list_model_append(PacketListModel *model, char *const *texts, const G
 {
     model_data *d = model->d;
     int row = static_cast<int>(d->rows.size());
-    row_record r{frame, store_row_texts(d, row, texts), palette_entry(d, foreground), palette_entry(d, background)};
+    row_record r{
+        frame, texts ? store_row_texts(d, texts) : nullptr, palette_entry(d, foreground), palette_entry(d, background)};
+    if (!texts)
+        d->rows_without_texts++;
     d->rows.push_back(r);
     if (!d->quiet) {
         GtkTreeIter iter;
@@ -365,9 +436,18 @@ void packet_list_model_clear(PacketListModel *model)
     d->texts.clear();
     d->live_bytes = 0;
     d->palette.clear();
-    d->longest_row.assign(static_cast<size_t>(d->text_columns), -1);
-    d->longest_length.assign(static_cast<size_t>(d->text_columns), 0);
+    d->longest.assign(static_cast<size_t>(d->text_columns), std::string());
+    d->has_longest.assign(static_cast<size_t>(d->text_columns), false);
+    d->rows_without_texts = 0;
+    d->set_texts.clear();
     d->stamp++;
+    d->made_stamp++;
+}
+
+void packet_list_model_remake_texts(PacketListModel *model)
+{
+    model->d->set_texts.clear();
+    model->d->made_stamp++;
 }
 
 void packet_list_model_set_text(PacketListModel *model, int row, int column, const char *text)
@@ -375,6 +455,22 @@ void packet_list_model_set_text(PacketListModel *model, int row, int column, con
     model_data *d = model->d;
     if (!valid_row(d, row) || column < 0 || column >= d->text_columns)
         return;
+    // A row without texts of its own keeps what is set into it apart.
+    if (!d->rows[static_cast<size_t>(row)].texts) {
+        std::string valid = text && g_utf8_validate(text, -1, nullptr) ? std::string(text) : gui_text(text);
+        auto &set = d->set_texts[row];
+        auto same = std::find_if(set.begin(), set.end(), [column](const auto &s) { return s.first == column; });
+        if (same != set.end())
+            same->second = valid;
+        else
+            set.emplace_back(column, valid);
+        note_text(d, static_cast<size_t>(column), valid.c_str(), valid.size());
+        made_row &m = d->made[static_cast<size_t>(row) % made_rows_kept];
+        if (m.row == row)
+            m.row = -1;
+        row_changed(model, row);
+        return;
+    }
     // The row's texts are written anew at the end of the block; times are rewritten rarely.
     std::vector<std::string> cells;
     for (int i = 0; i < d->text_columns; i++)
@@ -383,7 +479,7 @@ void packet_list_model_set_text(PacketListModel *model, int row, int column, con
     for (const std::string &cell : cells)
         pointers.push_back(cell.c_str());
     d->live_bytes -= row_text_bytes(d->rows[static_cast<size_t>(row)].texts, d->text_columns);
-    d->rows[static_cast<size_t>(row)].texts = store_row_texts(d, row, pointers.data());
+    d->rows[static_cast<size_t>(row)].texts = store_row_texts(d, pointers.data());
     row_changed(model, row);
 }
 
@@ -427,9 +523,27 @@ size_t packet_list_model_memory(PacketListModel *model)
 const char *packet_list_model_longest_text(PacketListModel *model, int column)
 {
     model_data *d = model->d;
-    if (column < 0 || column >= d->text_columns || d->longest_row[static_cast<size_t>(column)] < 0)
+    if (column < 0 || column >= d->text_columns || !d->has_longest[static_cast<size_t>(column)])
         return nullptr;
-    return cell_text(d, d->longest_row[static_cast<size_t>(column)], column);
+    return d->longest[static_cast<size_t>(column)].c_str();
+}
+
+void packet_list_model_set_text_maker(PacketListModel *model, packet_list_text_maker maker, gpointer data)
+{
+    model->d->maker = maker;
+    model->d->maker_data = data;
+    model->d->made_stamp++;
+}
+
+void packet_list_model_on_longer_text(PacketListModel *model, packet_list_longer_text_fn fn, gpointer data)
+{
+    model->d->on_longer = fn;
+    model->d->on_longer_data = data;
+}
+
+gboolean packet_list_model_has_made_rows(PacketListModel *model)
+{
+    return model->d->rows_without_texts > 0;
 }
 
 void packet_list_model_compact(PacketListModel *model)
@@ -441,6 +555,8 @@ void packet_list_model_compact(PacketListModel *model)
     std::vector<const char *> cells(static_cast<size_t>(d->text_columns));
     std::vector<size_t> lengths(static_cast<size_t>(d->text_columns));
     for (row_record &r : d->rows) {
+        if (!r.texts)
+            continue;
         const char *p = r.texts;
         for (auto &cell : cells) {
             cell = p;

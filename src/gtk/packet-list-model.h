@@ -1,4 +1,5 @@
-// The packet list's model: rows of column texts, the frame and two colours, held compactly for large captures.
+// The packet list's model: rows of column texts, the frame and two colours, held compactly for large
+// captures; a row may come without texts, made when it is shown.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -21,9 +22,22 @@ int packet_list_model_text_columns(PacketListModel *model);
 // packet list detaches it while it is frozen).
 void packet_list_model_set_quiet(PacketListModel *model, gboolean quiet);
 
-// Appends a row (texts copied, made valid UTF-8) and returns its number.
+// Appends a row (texts copied, made valid UTF-8) and returns its number. A row appended without texts
+// (null) gets them from the model's text maker when they are asked for.
 int packet_list_model_append(PacketListModel *model, char *const *texts, const GdkRGBA *foreground,
                              const GdkRGBA *background, frame_data *frame);
+
+// Makes the texts of a row appended without them, one per text column into texts (valid until the
+// next call): FALSE when they cannot be made now (the row shows empty texts and is asked again).
+typedef gboolean (*packet_list_text_maker)(frame_data *frame, const char **texts, gpointer data);
+void packet_list_model_set_text_maker(PacketListModel *model, packet_list_text_maker maker, gpointer data);
+// Told when a column's longest text grows (texts made for a row, or appended), with the column.
+typedef void (*packet_list_longer_text_fn)(int column, gpointer data);
+void packet_list_model_on_longer_text(PacketListModel *model, packet_list_longer_text_fn fn, gpointer data);
+// Whether some row has no texts of its own (they are made when shown).
+gboolean packet_list_model_has_made_rows(PacketListModel *model);
+// Rows without texts of their own make them anew when next asked for, and forget what was set into them.
+void packet_list_model_remake_texts(PacketListModel *model);
 void packet_list_model_clear(PacketListModel *model);
 void packet_list_model_set_text(PacketListModel *model, int row, int column, const char *text);
 int packet_list_model_rows(PacketListModel *model);
@@ -32,8 +46,8 @@ frame_data *packet_list_model_frame(PacketListModel *model, int row);
 const char *packet_list_model_text(PacketListModel *model, int row, int column);
 // The row's colours; FALSE outside the list.
 gboolean packet_list_model_colors(PacketListModel *model, int row, GdkRGBA *foreground, GdkRGBA *background);
-// The longest text of a column (in bytes), null when there is no row; a text rewritten shorter
-// may leave the column's longest at what it was.
+// The longest text of a column (in bytes) of those appended or made so far, null when there is none;
+// a text rewritten shorter may leave the column's longest at what it was.
 const char *packet_list_model_longest_text(PacketListModel *model, int column);
 // Gives back the room of texts rewritten since, when they take more than the texts in use.
 void packet_list_model_compact(PacketListModel *model);

@@ -17,6 +17,9 @@ bool frozen = false;
 // row; the list measures the longest text of each such column instead and gives it a fixed
 // width, and all rows have one height, so that a list of a million rows draws at once.
 std::vector<bool> follows_texts;
+// For a column that does not follow its texts, the width it was given (in text pixels); it widens
+// only for a text that would not fit.
+std::vector<int> given_widths;
 // The row selected when the list was frozen, selected again when it thaws (-1: none).
 int row_to_restore = -1;
 // Detaching the model scrolls the list back to its top. The rows in view when it was frozen are put
@@ -67,6 +70,16 @@ int longest_text_width(int i)
     return longest && medium_font ? font_text_width(pkt_list_widget, medium_font, longest) : 0;
 }
 
+// What a column's texts need: its longest text so far, and while some rows have not made theirs yet
+// (they are made when shown), the widest sample of its format.
+int texts_width(int i)
+{
+    int width = longest_text_width(i);
+    if (list_model && packet_list_model_has_made_rows(list_model) && i < cf.columns.count)
+        width = std::max(width, packet_list_text_width(column_widest_sample(cf.columns.formats[i])));
+    return width;
+}
+
 // Drawn, the list shows its own rows in view again.
 gboolean list_drawn_cb(GtkWidget *, cairo_t *, gpointer)
 {
@@ -83,9 +96,128 @@ void fit_to_texts(int i)
     int width = 0;
     if (GtkWidget *button = gtk_tree_view_column_get_button(c))
         gtk_widget_get_preferred_width(button, nullptr, &width);
-    width = std::max(width, packet_list_column_width_for(pkt_list_widget, longest_text_width(i)));
+    width = std::max(width, packet_list_column_width_for(pkt_list_widget, texts_width(i)));
     gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_FIXED);
     gtk_tree_view_column_set_fixed_width(c, std::max(width, 1));
+}
+
+// A column of the width it was given, and never so narrow that a text of the column is cut (an IPv6
+// address is wider than the sample of an address column).
+void fit_given_width(int i)
+{
+    GtkTreeViewColumn *c = column(i);
+    if (!c)
+        return;
+    int width = static_cast<size_t>(i) < given_widths.size() ? given_widths[static_cast<size_t>(i)] : 0;
+    gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_FIXED);
+    int padded = packet_list_column_width_for(pkt_list_widget, std::max(width, longest_text_width(i)));
+    gtk_tree_view_column_set_fixed_width(c, padded > 0 ? padded : 1);
+}
+
+void fit_column(int i)
+{
+    if (frozen || i < 0 || static_cast<size_t>(i) >= follows_texts.size())
+        return;
+    if (follows_texts[static_cast<size_t>(i)])
+        fit_to_texts(i);
+    else
+        fit_given_width(i);
+}
+
+// While the list draws itself its columns keep their widths, and while it scrolls too: a width
+// changed then stops the scroll where it is. What grows meanwhile is fitted once the view has been
+// still for a moment.
+bool drawing = false;
+std::vector<bool> to_fit;
+guint fit_source = 0;
+double scrolled_to = -1;
+constexpr guint still_check_ms = 60;
+
+double scroll_position()
+{
+    GtkAdjustment *a = view() ? gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view())) : nullptr;
+    return a ? gtk_adjustment_get_value(a) : 0;
+}
+
+gboolean fit_grown_columns(gpointer)
+{
+    double now = scroll_position();
+    if (now != scrolled_to) {
+        scrolled_to = now;
+        return G_SOURCE_CONTINUE;
+    }
+    fit_source = 0;
+    for (size_t i = 0; i < to_fit.size(); i++)
+        if (to_fit[i]) {
+            to_fit[i] = false;
+            fit_column(static_cast<int>(i));
+        }
+    return G_SOURCE_REMOVE;
+}
+
+// A freeze fits every column at its thaw: nothing is left to fit.
+void forget_grown_columns()
+{
+    if (fit_source)
+        g_source_remove(fit_source);
+    fit_source = 0;
+    to_fit.assign(to_fit.size(), false);
+}
+
+gboolean draw_begins_cb(GtkWidget *, cairo_t *, gpointer)
+{
+    drawing = true;
+    return FALSE;
+}
+
+gboolean draw_ends_cb(GtkWidget *, cairo_t *, gpointer)
+{
+    drawing = false;
+    return FALSE;
+}
+
+// Once for the list widget.
+void watch_draws()
+{
+    static GtkWidget *watched = nullptr;
+    if (!pkt_list_widget || watched == pkt_list_widget)
+        return;
+    watched = pkt_list_widget;
+    g_signal_connect(pkt_list_widget, "draw", G_CALLBACK(draw_begins_cb), nullptr);
+    g_signal_connect_after(pkt_list_widget, "draw", G_CALLBACK(draw_ends_cb), nullptr);
+}
+
+// A text made for a row is longer than any before it: the column widens if it must, at once or right
+// after the draw that made it.
+void longer_text_cb(int i, gpointer)
+{
+    if (!drawing) {
+        fit_column(i);
+        return;
+    }
+    if (to_fit.size() < follows_texts.size())
+        to_fit.resize(follows_texts.size(), false);
+    if (i >= 0 && static_cast<size_t>(i) < to_fit.size())
+        to_fit[static_cast<size_t>(i)] = true;
+    if (!fit_source) {
+        scrolled_to = scroll_position();
+        fit_source = g_timeout_add(still_check_ms, fit_grown_columns, nullptr);
+    }
+}
+
+// The texts of a row the list shows, made from its frame as when it was added.
+gboolean make_row_texts_cb(frame_data *frame, const char **texts, gpointer)
+{
+    static column_table columns{};
+    if (columns.count != cf.columns.count) {
+        column_table_free(&columns);
+        column_table_build_like(&columns, &cf.columns);
+    }
+    if (!file_make_row_texts(&cf, frame, &columns))
+        return FALSE;
+    for (int i = 0; i < columns.count; i++)
+        texts[i] = columns.texts[i];
+    return TRUE;
 }
 
 }  // namespace
@@ -95,7 +227,10 @@ PacketListModel *packet_list_model_create(int text_columns)
     if (list_model)
         g_object_unref(list_model);
     list_model = packet_list_model_new(text_columns);
+    packet_list_model_set_text_maker(list_model, make_row_texts_cb, nullptr);
+    packet_list_model_on_longer_text(list_model, longer_text_cb, nullptr);
     follows_texts.assign(static_cast<size_t>(text_columns), false);
+    given_widths.assign(static_cast<size_t>(text_columns), 0);
     frozen = false;
     row_to_restore = -1;
     return list_model;
@@ -134,6 +269,7 @@ void packet_list_widget_freeze(void)
             gtk_tree_path_free(end);
         }
     }
+    forget_grown_columns();
     // A detached model costs nothing per row; the view is rebuilt once at the thaw.
     packet_list_suspend_selection(TRUE);
     gtk_tree_view_set_model(view(), nullptr);
@@ -147,6 +283,7 @@ void packet_list_widget_thaw(void)
     if (!frozen || !view())
         return;
     frozen = false;
+    watch_draws();
     packet_list_model_set_quiet(list_model, FALSE);
     packet_list_model_compact(list_model);
     for (size_t i = 0; i < follows_texts.size(); i++)
@@ -208,16 +345,13 @@ void packet_list_set_column_resizeable(int i, int on)
 
 void packet_list_set_column_width(int i, int width)
 {
-    GtkTreeViewColumn *c = column(i);
-    if (!c)
+    if (!column(i))
         return;
-    if (static_cast<size_t>(i) < follows_texts.size())
+    if (static_cast<size_t>(i) < follows_texts.size()) {
         follows_texts[static_cast<size_t>(i)] = false;
-    gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_FIXED);
-    // The width of the widest sample, and never so narrow that a text of the column is cut (an
-    // IPv6 address is wider than the sample of an address column).
-    int padded = packet_list_column_width_for(pkt_list_widget, std::max(width, longest_text_width(i)));
-    gtk_tree_view_column_set_fixed_width(c, padded > 0 ? padded : 1);
+        given_widths[static_cast<size_t>(i)] = width;
+    }
+    fit_given_width(i);
 }
 
 int packet_list_column_width_for(GtkWidget *list, int text_width)
@@ -233,6 +367,12 @@ int packet_list_text_width(const char *text)
     return pkt_list_widget && medium_font ? font_text_width(pkt_list_widget, medium_font, text) : 0;
 }
 
+// Rows keep no texts: those of the rows shown are made as they are drawn.
+int packet_list_keeps_texts(void)
+{
+    return FALSE;
+}
+
 int packet_list_append(char *const *texts, const ui_color *background, const ui_color *foreground, frame_data *frame)
 {
     if (!list_model)
@@ -245,6 +385,15 @@ void packet_list_set_text(int row, int i, const char *text)
 {
     if (list_model)
         packet_list_model_set_text(list_model, row, i, text);
+}
+
+void packet_list_remake_texts(void)
+{
+    if (!list_model)
+        return;
+    packet_list_model_remake_texts(list_model);
+    if (pkt_list_widget)
+        gtk_widget_queue_draw(pkt_list_widget);
 }
 
 int packet_list_row_count(void)

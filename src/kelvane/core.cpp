@@ -1,10 +1,13 @@
 // The reader/writer core: opening by probing, the read loop, re-reads, writers, names and error texts.
 #include "record-read.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <glib.h>
+#include <memory>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,6 +150,24 @@ bool valid_file_type(int file_type)
     return file_type >= 0 && file_type < KVN_NUM_FILE_TYPES;
 }
 
+// Records are small and read one after another: a large buffer makes a file cost a few thousand
+// reads instead of one per page (setvbuf without a buffer of our own keeps the default size).
+constexpr size_t stream_buffer_size = 1 << 18;
+
+// Gives the stream a large buffer of its own, taken over by the caller, who frees it once the stream
+// is closed; null (the stream keeps its default buffer) when none can be had.
+char *give_stream_buffer(FILE *stream)
+{
+    char *buffer = static_cast<char *>(g_try_malloc(stream_buffer_size));
+    if (buffer && setvbuf(stream, buffer, _IOFBF, stream_buffer_size) != 0) {
+        g_free(buffer);
+        buffer = nullptr;
+    }
+    // One thread uses a stream: its calls need not take its lock.
+    __fsetlocking(stream, FSETLOCKING_BYCALLER);
+    return buffer;
+}
+
 // Undoes what a declining probe may have left, so the next one starts clean.
 void reset_reader(kvn_reader *reader)
 {
@@ -164,6 +185,8 @@ int64_t read_record(kvn_reader *reader, int *err)
 {
     reader->frame_buffer.start = 0;
     reader->frame_buffer.first_free = 0;
+    reader->record_in_place = nullptr;
+    reader->record_in_place_length = 0;
     std::memset(&reader->current_header, 0, sizeof reader->current_header);
     *err = 0;
     int64_t offset = reader->read(reader, err);
@@ -173,11 +196,9 @@ int64_t read_record(kvn_reader *reader, int *err)
         return offset < 0 ? -1 : 0;
     }
     uint32_t captured = reader->current_header.captured_length;
-    if (captured > KVN_MAX_PACKET_SIZE || captured > buffer_length(&reader->frame_buffer)) {
-        g_message("kelvane: record of %u bytes, %u read, maximum %u",
-                  captured,
-                  buffer_length(&reader->frame_buffer),
-                  KVN_MAX_PACKET_SIZE);
+    uint32_t read = reader->record_in_place ? reader->record_in_place_length : buffer_length(&reader->frame_buffer);
+    if (captured > KVN_MAX_PACKET_SIZE || captured > read) {
+        g_message("kelvane: record of %u bytes, %u read, maximum %u", captured, read, KVN_MAX_PACKET_SIZE);
         *err = KVN_ERR_INVALID_RECORD;
         return -1;
     }
@@ -197,6 +218,7 @@ void free_reader(kvn_reader *reader)
         std::fclose(reader->stream);
     else if (reader->descriptor >= 0)
         close(reader->descriptor);
+    g_free(reader->stream_buffer);
     if (reader->frame_buffer.data != nullptr)
         buffer_free(&reader->frame_buffer);
     g_free(reader);
@@ -215,6 +237,9 @@ int check_writable(int file_type, int encapsulation)
 
 kvn_writer *open_writer(FILE *stream, int file_type, int encapsulation, int snapshot_length, int *err)
 {
+    // Writes keep the stream's own buffer, so that a record that overflows it fails as it is written
+    // (a full disk reported by the write, not only at the close).
+    __fsetlocking(stream, FSETLOCKING_BYCALLER);
     kvn_writer *writer = g_new0(kvn_writer, 1);
     writer->stream = stream;
     writer->file_type = file_type;
@@ -293,6 +318,46 @@ int kvn_read_record_data(kvn_reader *reader, uint32_t length, int *err)
     return 1;
 }
 
+namespace {
+
+// The next size bytes of the stream where they lie whole in its buffer, taken as getc takes its
+// bytes; null when they do not (then nothing is taken).
+const uint8_t *take_buffered(FILE *stream, size_t size)
+{
+#ifdef __GLIBC__
+    if (stream->_IO_read_ptr && stream->_IO_read_end - stream->_IO_read_ptr >= static_cast<ptrdiff_t>(size)) {
+        const auto *bytes = reinterpret_cast<const uint8_t *>(stream->_IO_read_ptr);
+        stream->_IO_read_ptr += size;
+        return bytes;
+    }
+#else
+    (void)stream;
+    (void)size;
+#endif
+    return nullptr;
+}
+
+}  // namespace
+
+const uint8_t *kvn_read_in_place(FILE *stream, uint8_t *scratch, size_t size, int *err, bool at_record_start)
+{
+    if (const uint8_t *bytes = take_buffered(stream, size))
+        return bytes;
+    return kvn_read_exact(stream, scratch, size, err, at_record_start) ? scratch : nullptr;
+}
+
+int kvn_read_record_data_in_place(kvn_reader *reader, uint32_t length, int *err)
+{
+    if (length > 0 && buffer_length(&reader->frame_buffer) == 0) {
+        if (const uint8_t *bytes = take_buffered(reader->stream, length)) {
+            reader->record_in_place = bytes;
+            reader->record_in_place_length = length;
+            return 1;
+        }
+    }
+    return kvn_read_record_data(reader, length, err);
+}
+
 int kvn_write_exact(FILE *stream, const void *src, size_t size, int *err)
 {
     if (size == 0)
@@ -345,6 +410,7 @@ kvn_reader *kvn_reader_open(const char *file_name, int *err)
         free_reader(reader);
         return nullptr;
     }
+    reader->stream_buffer = give_stream_buffer(reader->stream);
 
     reset_reader(reader);
     for (const kvn_probe_fn *probe = kvn_probe_order; *probe != nullptr; probe++) {
@@ -397,7 +463,7 @@ const kvn_packet_header *kvn_reader_header(const kvn_reader *reader)
 }
 const uint8_t *kvn_reader_data(const kvn_reader *reader)
 {
-    return buffer_start_ptr(&reader->frame_buffer);
+    return reader->record_in_place ? reader->record_in_place : buffer_start_ptr(&reader->frame_buffer);
 }
 
 int kvn_reader_for_each(kvn_reader *reader, int count, kvn_for_each_fn callback, void *user_data, int *err)
@@ -410,7 +476,7 @@ int kvn_reader_for_each(kvn_reader *reader, int count, kvn_for_each_fn callback,
             return FALSE;
         if (offset == 0)
             break;
-        callback(user_data, &reader->current_header, offset, buffer_start_ptr(&reader->frame_buffer));
+        callback(user_data, &reader->current_header, offset, kvn_reader_data(reader));
         delivered++;
     }
     return TRUE;
@@ -448,6 +514,80 @@ int kvn_reread_record(int file_type, FILE *stream, int64_t data_offset, uint8_t 
     if (!ok && *err == 0)
         *err = KVN_ERR_READ_FAILED;
     return ok ? TRUE : FALSE;
+}
+
+struct kvn_reread_window {
+    static constexpr size_t size = 1 << 20;
+    std::unique_ptr<uint8_t[]> bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
+    int descriptor = -1;  // the descriptor the bytes were read from, -1 when there are none
+    int64_t start = 0;
+    size_t length = 0;
+};
+
+kvn_reread_window *kvn_reread_window_new(void)
+{
+    return new kvn_reread_window;
+}
+
+void kvn_reread_window_free(kvn_reread_window *window)
+{
+    delete window;
+}
+
+void kvn_reread_window_clear(kvn_reread_window *window)
+{
+    if (window)
+        window->descriptor = -1;
+}
+
+int kvn_reread_through(kvn_reread_window *window, int file_type, FILE *stream, int64_t data_offset, uint8_t *dest,
+                       int length, int *err)
+{
+    *err = 0;
+    if (!window || (valid_file_type(file_type) && kvn_file_types[file_type].reread != nullptr))
+        return kvn_reread_record(file_type, stream, data_offset, dest, length, err);
+    if (length < 0 || length > KVN_MAX_PACKET_SIZE || data_offset < 0) {
+        *err = KVN_ERR_INVALID_RECORD;
+        return FALSE;
+    }
+    int descriptor = fileno(stream);
+    auto end = static_cast<uint64_t>(data_offset) + static_cast<uint64_t>(length);
+    bool inside = window->descriptor == descriptor && descriptor >= 0 && data_offset >= window->start &&
+                  end <= static_cast<uint64_t>(window->start) + window->length;
+    if (!inside) {
+        // Going backwards (a search towards the start), the window ends at the record instead.
+        int64_t from = data_offset;
+        if (window->descriptor == descriptor && data_offset < window->start)
+            from = std::max<int64_t>(0, static_cast<int64_t>(end) - static_cast<int64_t>(kvn_reread_window::size));
+        window->descriptor = -1;
+        size_t got = 0;
+        while (got < kvn_reread_window::size) {
+            errno = 0;
+            ssize_t n = pread(descriptor,
+                              window->bytes.get() + got,
+                              kvn_reread_window::size - got,
+                              static_cast<off_t>(from + static_cast<int64_t>(got)));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                *err = kvn_errno_or(KVN_ERR_READ_FAILED);
+                return FALSE;
+            }
+            if (n == 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        window->descriptor = descriptor;
+        window->start = from;
+        window->length = got;
+        if (static_cast<uint64_t>(from) + got < end) {
+            *err = KVN_ERR_TRUNCATED;
+            return FALSE;
+        }
+    }
+    if (length > 0)
+        std::memcpy(dest, window->bytes.get() + (data_offset - window->start), static_cast<size_t>(length));
+    return TRUE;
 }
 
 const char *kvn_error_text(int code)

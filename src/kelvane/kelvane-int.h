@@ -20,10 +20,15 @@ typedef int (*kvn_reread_fn)(FILE *stream, int64_t data_offset, uint8_t *dest, i
 
 struct kvn_reader {
     FILE *stream;
+    char *stream_buffer;  // the stream's buffer, freed once the stream is closed
     int descriptor;
     int file_type;
     int snapshot_length;
     buffer frame_buffer;
+    // The current record's bytes where they lie in the stream's buffer, read in place (null when
+    // they were copied into frame_buffer); valid until the stream is next used.
+    const uint8_t *record_in_place;
+    uint32_t record_in_place_length;
     kvn_packet_header current_header;
     int64_t data_offset;
     void *priv;
@@ -54,6 +59,17 @@ struct kvn_writer {
 // 1 when all were read; 0 with *err set otherwise (a short read is
 // KVN_ERR_TRUNCATED, an input error the stream's errno).
 int kvn_read_record_data(kvn_reader *reader, uint32_t length, int *err);
+
+// As kvn_read_record_data, but bytes that lie whole in the stream's buffer are left there and
+// read in place (the common case, which saves a copy of every record). Only for a format whose
+// hook does nothing more with the data and whose records are re-read as plain bytes, since
+// nothing may use the stream until the record has been consumed.
+int kvn_read_record_data_in_place(kvn_reader *reader, uint32_t length, int *err);
+
+// The next size bytes of the stream: where they lie whole in its buffer, taken there (as a read
+// takes them), else read into scratch (size bytes or more). Null with *err set as kvn_read_exact
+// sets it when they cannot all be had.
+const uint8_t *kvn_read_in_place(FILE *stream, uint8_t *scratch, size_t size, int *err, bool at_record_start);
 
 // Writes size bytes. TRUE when all were written; FALSE with *err = the
 // stream's errno, or KVN_ERR_WRITE_INCOMPLETE for a short write without one.

@@ -152,6 +152,18 @@ void kvn_reader_close(kvn_reader *reader);
 int kvn_reread_record(int file_type, FILE *stream, int64_t data_offset, uint8_t *dest, int length, int *err);
 int kvn_reread_plain(FILE *stream, int64_t data_offset, uint8_t *dest, int length, int *err);
 
+// Re-reads through a window of the file: records re-read in file order cost a copy each instead of
+// a seek and a read. The window reads with pread on the stream's descriptor, so it never moves the
+// stream; a format whose records are not plain bytes at their data offset is re-read by
+// kvn_reread_record. Same result and error codes as kvn_reread_record.
+struct kvn_reread_window;
+kvn_reread_window *kvn_reread_window_new(void);
+void kvn_reread_window_free(kvn_reread_window *window);
+// Forgets what the window holds: its file was closed, or another may have its descriptor now.
+void kvn_reread_window_clear(kvn_reread_window *window);
+int kvn_reread_through(kvn_reread_window *window, int file_type, FILE *stream, int64_t data_offset, uint8_t *dest,
+                       int length, int *err);
+
 // Names and texts.
 const char *kvn_error_text(int code);
 const char *kvn_file_type_name(int file_type);

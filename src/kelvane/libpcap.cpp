@@ -122,10 +122,11 @@ int64_t kvn_libpcap_read(kvn_reader *reader, int *err)
 {
     const pcap_state *state = static_cast<const pcap_state *>(reader->priv);
     size_t header_size = state->long_records ? LONG_RECORD_HEADER_SIZE : RECORD_HEADER_SIZE;
-    uint8_t bytes[LONG_RECORD_HEADER_SIZE];
-    int got = kvn_hook_read(reader->stream, bytes, header_size, err, true);
-    if (got <= 0)
-        return got;
+    uint8_t scratch[LONG_RECORD_HEADER_SIZE];
+    *err = 0;
+    const uint8_t *bytes = kvn_read_in_place(reader->stream, scratch, header_size, err, true);
+    if (!bytes)
+        return *err == 0 ? 0 : -1;
     reader->data_offset += static_cast<int64_t>(header_size);
     pcap_record_header header = parse_record_header(bytes);
     kvn_libpcap_adjust_header(reader, &header);
@@ -137,7 +138,8 @@ int64_t kvn_libpcap_read(kvn_reader *reader, int *err)
         return -1;
     }
     int64_t record_offset = reader->data_offset;
-    if (!kvn_read_record_data(reader, header.captured_length, err))
+    // Nothing else reads the stream before the record is used, and records are re-read as they lie.
+    if (!kvn_read_record_data_in_place(reader, header.captured_length, err))
         return -1;
     reader->data_offset += header.captured_length;
 

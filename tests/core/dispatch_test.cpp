@@ -1,6 +1,8 @@
 // Dispatch tables and heuristic lists: look-up, matched_key, order, and the fatal misuses.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,35 @@ TEST_F(Dispatch, LastAddWinsAndRemoveForgets)
     dispatch_table_remove("test.port", 80);
     EXPECT_EQ(dispatch_table_lookup(port_table, 80), nullptr);
     EXPECT_EQ(dispatch_table_lookup(port_table, 21), decoder_b);
+}
+
+// Keys that crowd together, added and removed in a random order: every look-up gives what a plain map of
+// the same adds and removes holds, whatever the keys' places in the table.
+TEST_F(Dispatch, ManyAddsAndRemovesKeepEveryOtherKey)
+{
+    std::map<uint32_t, decoder_fn> expected = {{80, decoder_a}, {21, decoder_b}};
+    std::mt19937 random(7);
+    std::uniform_int_distribution<uint32_t> pick(0, 300);
+    for (int step = 0; step < 5000; step++) {
+        // Port-like keys, and keys that differ only in their high bits.
+        uint32_t key = step % 3 ? pick(random) : pick(random) << 20;
+        if (random() % 3 == 0) {
+            dispatch_table_remove("test.port", key);
+            expected.erase(key);
+        } else {
+            decoder_fn decoder = random() % 2 ? decoder_a : decoder_b;
+            dispatch_table_add("test.port", key, decoder);
+            expected[key] = decoder;
+        }
+        if (step % 250 == 0 || step == 4999)
+            for (uint32_t k = 0; k <= 300; k++) {
+                for (uint32_t candidate : {k, k << 20}) {
+                    auto it = expected.find(candidate);
+                    ASSERT_EQ(dispatch_table_lookup(port_table, candidate), it == expected.end() ? nullptr : it->second)
+                        << "key " << candidate << " after step " << step;
+                }
+            }
+    }
 }
 
 TEST_F(Dispatch, FindByName)

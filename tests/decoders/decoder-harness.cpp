@@ -161,7 +161,7 @@ decoded_frame decode_frame(const std::vector<uint8_t> &bytes, int encapsulation,
     auto frame = [&] {
         frame_data fd = make_frame(bytes, encapsulation, wire_length);
         if (pseudo_header)
-            fd.pseudo_header = *pseudo_header;
+            frame_set_pseudo_header(&fd, pseudo_header);
         return fd;
     };
     decoded_frame without_tree;

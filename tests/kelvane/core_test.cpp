@@ -255,6 +255,45 @@ TEST(KelvaneCore, RecordsAreCheckedAgainstTheBytesRead)
     kvn_reader_close(reader);
 }
 
+// Records of every size up to the largest, over several megabytes: many lie across the edge of what the
+// reader's stream holds at a time, and each still reads as written, whether its bytes are read in place
+// or copied; a file cut inside its last record ends in an error after the whole ones.
+TEST(KelvaneCore, RecordsAcrossTheStreamsBufferReadAsWritten)
+{
+    TempDir dir;
+    std::string path = dir.file("many.pcap");
+    int err = 0;
+    kvn_writer *writer = kvn_writer_open(path.c_str(), KVN_FILE_LIBPCAP, KVN_ENCAP_ETHER, 65535, &err);
+    ASSERT_NE(writer, nullptr);
+    std::vector<std::vector<uint8_t>> written;
+    for (size_t length = 1; length <= 65535; length = length * 3 / 2 + 1)
+        for (unsigned seed = 0; seed < 40; seed++)
+            written.push_back(pattern(length + seed, seed));
+    for (const auto &data : written) {
+        kvn_packet_header h{};
+        h.captured_length = h.wire_length = static_cast<uint32_t>(std::min<size_t>(data.size(), 65535));
+        ASSERT_TRUE(kvn_write_record(writer, &h, data.data(), &err));
+    }
+    ASSERT_TRUE(kvn_writer_close(writer, &err));
+    std::vector<uint8_t> file = read_file(path);
+    ASSERT_GT(file.size(), size_t{4} << 20);
+
+    ReadResult all = read_all(path);
+    ASSERT_TRUE(all.for_each_ok) << kvn_error_text(all.read_err);
+    ASSERT_EQ(all.records.size(), written.size());
+    for (size_t i = 0; i < written.size(); i++) {
+        size_t length = std::min<size_t>(written[i].size(), 65535);
+        ASSERT_EQ(all.records[i].data, std::vector<uint8_t>(written[i].begin(), written[i].begin() + length)) << i;
+    }
+
+    std::string cut = dir.file("cut.pcap");
+    write_file(cut, std::vector<uint8_t>(file.begin(), file.end() - 10));
+    ReadResult shorter = read_all(cut);
+    EXPECT_FALSE(shorter.for_each_ok);
+    EXPECT_EQ(shorter.read_err, KVN_ERR_TRUNCATED);
+    EXPECT_EQ(shorter.records.size(), written.size() - 1);
+}
+
 TEST(KelvaneCore, RereadsMatchTheSequentialRead)
 {
     TempDir dir;

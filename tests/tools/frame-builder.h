@@ -75,6 +75,16 @@ inline bytes ethernet(const mac &dst, const mac &src, uint16_t type, const bytes
     return b;
 }
 
+// Ethernet with an 802.1Q tag (priority 0, the VLAN's id) before the type.
+inline bytes ethernet_vlan(const mac &dst, const mac &src, uint16_t vlan_id, uint16_t type, const bytes &payload)
+{
+    bytes tagged;
+    put16(tagged, vlan_id & 0x0fff);
+    put16(tagged, type);
+    append(tagged, payload);
+    return ethernet(dst, src, 0x8100, tagged);
+}
+
 // 802.3 with an LLC header: length, DSAP, SSAP, control.
 inline bytes ethernet_llc(const mac &dst, const mac &src, uint8_t dsap, uint8_t ssap, uint8_t control,
                           const bytes &payload)

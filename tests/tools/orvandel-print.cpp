@@ -127,18 +127,23 @@ int main(int argc, char **argv)
         return 1;
     }
     cf.read_filter = read_filter;
-    int err = file_read_all(&cf);
-
-    int status = err == 0 ? 0 : 1;
+    int status = 0;
+    int err;
     if (quiet) {
+        err = file_read_all(&cf);
         printf("%u frames, %d displayed\n", cf.count, packet_list_row_count());
     } else {
+        // Printed as it is read, in the one pass.
         fflush(stdout);
-        if (!file_print(&cf, &options)) {
+        int printed;
+        err = file_read_and_print(&cf, &options, &printed);
+        if (!printed) {
             fprintf(stderr, "orvandel-print: the output could not be written\n");
             status = 1;
         }
     }
+    if (err != 0)
+        status = 1;
     fflush(stdout);
     file_close(&cf);
     return status;

@@ -27,7 +27,7 @@ struct recorder {
     void *capture_window_data = nullptr;
     bool capture_window_open = false;
     int exit_status = -1;
-    std::vector<ui_record_row> rows;
+    std::deque<ui_record_row> rows;  // no copying as a large file's rows grow
     int selected_row = -1;
     int focus_row = -1;
     int top_row = 0;
@@ -296,7 +296,7 @@ void ui_exit_program(int status)
     record("ui_exit_program " + std::to_string(status));
 }
 
-const std::vector<ui_record_row> &ui_record_rows()
+const std::deque<ui_record_row> &ui_record_rows()
 {
     return rec().rows;
 }
@@ -381,10 +381,15 @@ int packet_list_text_width(const char *text)
     return text ? static_cast<int>(strlen(text)) * 8 : 0;
 }
 
+int packet_list_keeps_texts()
+{
+    return rec().keep_texts;
+}
+
 int packet_list_append(char *const *texts, const ui_color *background, const ui_color *foreground, frame_data *frame)
 {
     ui_record_row row{frame, *background, *foreground, {}};
-    if (rec().keep_texts)
+    if (rec().keep_texts && texts)
         for (int i = 0; i < cf.columns.count; i++)
             row.texts.emplace_back(texts[i] ? texts[i] : "");
     rec().rows.push_back(std::move(row));
@@ -400,6 +405,9 @@ void packet_list_set_text(int row, int column, const char *text)
     if (static_cast<size_t>(column) < texts.size())
         texts[static_cast<size_t>(column)] = text ? text : "";
 }
+
+// Rows keep their texts, or have none: nothing to make anew.
+void packet_list_remake_texts() {}
 
 int packet_list_row_count()
 {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,7 +43,7 @@ struct ui_record_row {
     ui_color background, foreground;
     std::vector<std::string> texts;  // empty when texts are not kept
 };
-const std::vector<ui_record_row> &ui_record_rows();
+const std::deque<ui_record_row> &ui_record_rows();
 int ui_record_selected_row();  // -1 when none
 int ui_record_focus_row();     // -1 when none
 int ui_record_top_row();       // the first row in view

@@ -14,6 +14,7 @@
 #include "field-add.h"
 #include "ipproto.h"
 #include "resolv.h"
+#include "text-format.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ const char *dns_type_description(uint16_t type)
     // The gap between NAPTR and A6, and the type before OPT, were never named.
     if (type == 36 || type == 37 || type == 39 || type == 40)
         return "unknown";
-    g_snprintf(unknown, sizeof unknown, "Unknown RR type (%d)", type);
+    text_format(unknown, sizeof unknown, "Unknown RR type (%d)", type);
     return unknown;
 }
 
@@ -249,7 +250,7 @@ const char *dns_loc_angle_text(uint32_t value, const char *hemispheres)
         ms = 0x80000000u - value;
         hemisphere = hemispheres[1];
     }
-    g_snprintf(text,
+    text_format(text,
                sizeof text,
                "%u deg %u min %u.%03u sec %c",
                ms / 3600000,
@@ -560,7 +561,7 @@ int dns_dissect_rr(const uint8_t *pd, int offset, int message_start, std::string
     proto_node *item = shows_label(record_item) ? record_item : nullptr;
     char head[DNS_MAX_NAME + 64] = "";
     if (item)
-        g_snprintf(head, sizeof head, "%s: type %s, class %s", rr.name, short_name, dns_class_text(rr.rr_class));
+        text_format(head, sizeof head, "%s: type %s, class %s", rr.name, short_name, dns_class_text(rr.rr_class));
     rr_data d(pd, cur, *data_length, record_length, rr_tree);
     char name[DNS_MAX_NAME];
     int result = -1;

@@ -9,6 +9,7 @@
 #include "dispatch.h"
 #include "field-add.h"
 #include "resolv.h"
+#include "text-format.h"
 
 namespace {
 
@@ -105,13 +106,13 @@ const char *stratum_text(uint8_t stratum)
 {
     static char text[64];
     if (stratum == 0)
-        g_snprintf(text, sizeof text, "Peer Clock Stratum: unspecified or unavailable (%d)", stratum);
+        text_format(text, sizeof text, "Peer Clock Stratum: unspecified or unavailable (%d)", stratum);
     else if (stratum == 1)
-        g_snprintf(text, sizeof text, "Peer Clock Stratum: primary reference (%d)", stratum);
+        text_format(text, sizeof text, "Peer Clock Stratum: primary reference (%d)", stratum);
     else if (stratum <= 15)
-        g_snprintf(text, sizeof text, "Peer Clock Stratum: secondary reference (%d)", stratum);
+        text_format(text, sizeof text, "Peer Clock Stratum: secondary reference (%d)", stratum);
     else
-        g_snprintf(text, sizeof text, "Peer Clock Stratum: reserved: %d", stratum);
+        text_format(text, sizeof text, "Peer Clock Stratum: reserved: %d", stratum);
     return text;
 }
 
@@ -138,7 +139,7 @@ const char *ntp_timestamp_text(const uint8_t *bytes, char *text, size_t size)
         g_strlcpy(text, "Not representable", size);
         return text;
     }
-    g_snprintf(text,
+    text_format(text,
                size,
                "%04d-%02d-%02d %02d:%02d:%07.4f UTC",
                tm.tm_year + 1900,
@@ -181,7 +182,7 @@ void dissect_ntp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         return;
     packet_column_set_text(fd, COLFMT_PROTOCOL, "NTP");
     packet_column_set_text(fd, COLFMT_INFO, "NTP");
-    if (!tree)
+    if (!proto_tree_keeps_protocol(tree, proto_ntp))
         return;
     frame_reader r(pd, offset);
     proto_node *item = proto_tree_add_item(tree, proto_ntp, offset, frame_bytes_left(offset));

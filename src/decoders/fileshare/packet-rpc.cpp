@@ -500,7 +500,8 @@ int dissect_rpc(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
     }
     auto xid = xdr_word(pd, msg);
     auto msg_type = xdr_word(pd, msg + 4);
-    if (!xid || !msg_type)
+    // Nearly every payload tried is no RPC message at all: most are told by their message type.
+    if (!xid || !msg_type || (*msg_type != RPC_CALL && *msg_type != RPC_REPLY))
         return FALSE;
     rpc_frame_result result;
     if (const rpc_frame_result *known = frame_result_at(fd, msg)) {

@@ -50,7 +50,7 @@ std::string pseudo_header_text(const char (&text)[N])
 // The only place that reads the pseudo-header.
 ascend_record read_ascend_record(const frame_data *fd)
 {
-    const kvn_ascend_pseudo &ph = fd->pseudo_header.ascend;
+    const kvn_ascend_pseudo &ph = frame_pseudo_header(fd)->ascend;
     return {ph.type, pseudo_header_text(ph.user), ph.session, pseudo_header_text(ph.called_number), ph.chunk, ph.task};
 }
 

@@ -363,11 +363,10 @@ void atm_dissect_le_client(const uint8_t *pd, int offset, frame_data *, proto_no
     field_add_text(lane_tree, r, 2, "LE Client: 0x%04X");
 }
 
-void atm_dissect_lane(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
+void atm_dissect_lane(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree, uint8_t subtype)
 {
     packet_column_set_text(fd, COLFMT_PROTOCOL, "ATM LANE");
     packet_column_set_text(fd, COLFMT_INFO, "ATM LANE");
-    uint8_t subtype = fd->pseudo_header.atm.subtype;
     switch (subtype) {
     case LANE_LE_CONTROL:
         atm_dissect_le_control(pd, offset, fd, tree);
@@ -410,9 +409,8 @@ int atm_traffic_unclassified(uint8_t traffic_type, uint8_t subtype)
     }
 }
 
-void atm_guess_traffic_type(const uint8_t *pd, frame_data *fd)
+void atm_guess_traffic_type(const uint8_t *pd, kvn_atm_pseudo &atm)
 {
-    kvn_atm_pseudo &atm = fd->pseudo_header.atm;
     if (atm.vpi == 0 && atm.vci == VCI_SIGNALLING) {
         atm.traffic = AAL_SIGNALLING;
         return;
@@ -437,8 +435,7 @@ void atm_guess_traffic_type(const uint8_t *pd, frame_data *fd)
 // what the file said and not what was guessed.
 class recorded_traffic_scope {
 public:
-    explicit recorded_traffic_scope(frame_data *fd)
-        : atm_(fd->pseudo_header.atm), traffic_(atm_.traffic), subtype_(atm_.subtype)
+    explicit recorded_traffic_scope(kvn_atm_pseudo &atm) : atm_(atm), traffic_(atm.traffic), subtype_(atm.subtype)
     {
     }
     ~recorded_traffic_scope()
@@ -516,12 +513,14 @@ void add_atm_lines(proto_node *tree, const kvn_atm_pseudo &atm, uint8_t aal, uin
 
 void dissect_atm(const uint8_t *pd, frame_data *fd, proto_node *tree)
 {
-    recorded_traffic_scope recorded(fd);
-    const kvn_atm_pseudo &atm = fd->pseudo_header.atm;
+    // Taken once: a frame without a pseudo-header of its own gets a fresh blank one at every look-up,
+    // and the guess must hold for the whole decode.
+    kvn_atm_pseudo &atm = frame_pseudo_header(fd)->atm;
+    recorded_traffic_scope recorded(atm);
     uint8_t aal = atm.traffic & AAL_CODE_MASK;
     uint8_t traffic_type = atm.traffic & TRAFFIC_TYPE_MASK;
     if (aal == AAL_5 && atm_traffic_unclassified(traffic_type, atm.subtype)) {
-        atm_guess_traffic_type(pd, fd);
+        atm_guess_traffic_type(pd, atm);
         aal = atm.traffic & AAL_CODE_MASK;
         traffic_type = atm.traffic & TRAFFIC_TYPE_MASK;
     }
@@ -555,7 +554,7 @@ void dissect_atm(const uint8_t *pd, frame_data *fd, proto_node *tree)
             dissect_llc(pd, 0, fd, tree);
             return;
         case TRAFFIC_LANE:
-            atm_dissect_lane(pd, 0, fd, tree);
+            atm_dissect_lane(pd, 0, fd, tree, atm.subtype);
             return;
         case TRAFFIC_ILMI:
             snmp_dissect_message(pd, 0, fd, tree, "ILMI", proto_ilmi, ett_ilmi);

@@ -116,7 +116,7 @@ void dissect_eth(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     if (type_or_length > ETH_MAX_LENGTH) {
         packet_column_set_text(fd, COLFMT_INFO, "Ethernet II");
         proto_node *eth_tree = nullptr;
-        if (tree) {
+        if (proto_tree_keeps_protocol(tree, proto_eth)) {
             proto_node *item = proto_tree_add_protocol_labelled(
                 tree, proto_eth, offset, ETH_HEADER_LENGTH, "Ethernet II");
             eth_tree = proto_item_make_subtree(item, ett_ether2);
@@ -133,7 +133,7 @@ void dissect_eth(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     }
     const char *raw_text = raw_netware ? "Raw " : "";
     packet_column_set_format(fd, COLFMT_INFO, "IEEE 802.3 %s", raw_text);
-    if (tree) {
+    if (proto_tree_keeps_protocol(tree, proto_eth)) {
         proto_node *item = proto_tree_add_protocol_labelled(
             tree, proto_eth, offset, ETH_HEADER_LENGTH, "IEEE 802.3 %s", raw_text);
         proto_node *eth_tree = proto_item_make_subtree(item, ett_ieee8023);

@@ -7,6 +7,7 @@
 #include "decode-limits.h"
 #include "decoder-entries.h"
 #include "field-add.h"
+#include "text-format.h"
 
 namespace {
 
@@ -91,25 +92,25 @@ const char *fddi_fc_text(uint8_t fc)
     }
     switch (fc & 0xF0) {
     case 0x40:
-        g_snprintf(text, sizeof text, "SMT frame, control %x", fc & 0x0F);
+        text_format(text, sizeof text, "SMT frame, control %x", fc & 0x0F);
         return text;
     case 0x50:
         if (fc & 0x08)
-            g_snprintf(text, sizeof text, "Async LLC frame, control %x", fc & 0x0F);
+            text_format(text, sizeof text, "Async LLC frame, control %x", fc & 0x0F);
         else
-            g_snprintf(text, sizeof text, "Async LLC frame, priority %d", fc & 0x07);
+            text_format(text, sizeof text, "Async LLC frame, priority %d", fc & 0x07);
         return text;
     case 0x60:
-        g_snprintf(text, sizeof text, "Implementor async frame, control %x", fc & 0x0F);
+        text_format(text, sizeof text, "Implementor async frame, control %x", fc & 0x0F);
         return text;
     case 0xC0:
-        g_snprintf(text, sizeof text, "MAC frame, control %x", fc & 0x0F);
+        text_format(text, sizeof text, "MAC frame, control %x", fc & 0x0F);
         return text;
     case 0xD0:
-        g_snprintf(text, sizeof text, "Sync LLC frame, control %x", fc & 0x0F);
+        text_format(text, sizeof text, "Sync LLC frame, control %x", fc & 0x0F);
         return text;
     case 0xE0:
-        g_snprintf(text, sizeof text, "Implementor sync frame, control %x", fc & 0x0F);
+        text_format(text, sizeof text, "Implementor sync frame, control %x", fc & 0x0F);
         return text;
     default:
         return "Unknown frame type";

@@ -34,7 +34,7 @@ const value_name lapd_sapi_names[] = {
 // The ISDN direction of the frame's record: TRUE when the network sent it to the user.
 int sent_by_network(const frame_data *fd)
 {
-    return kvn_pseudo_isdn_from_network(&fd->pseudo_header) != 0;
+    return kvn_pseudo_isdn_from_network(frame_pseudo_header(fd)) != 0;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "decode-limits.h"
 #include "decoder-entries.h"
 #include "field-add.h"
+#include "text-format.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ void tr_add_rif_segments(int rif_length, const uint8_t *pd, int offset, proto_no
     // A lone first ring still names the route; fewer than two bytes hold no ring at all.
     if (std::optional<uint16_t> first = segments.be16()) {
         char ring[8];
-        g_snprintf(ring, sizeof ring, "%03X", *first >> 4);
+        text_format(ring, sizeof ring, "%03X", *first >> 4);
         text = ring;
         proto_tree_add_hidden_item(tree, hf_tr_rif_ring, segments.last(), 2, *first >> 4);
     }
@@ -194,7 +195,7 @@ void tr_add_rif_segments(int rif_length, const uint8_t *pd, int offset, proto_no
         int bridge = *pairs.peek_u8() & 0x0F;
         int ring = *pairs.peek_be16(1) >> 4;
         char pair[16];
-        g_snprintf(pair, sizeof pair, "-%01X-%03X", bridge, ring);
+        text_format(pair, sizeof pair, "-%01X-%03X", bridge, ring);
         text += pair;
         proto_tree_add_hidden_item(tree, hf_tr_rif_ring, pairs.offset() + 1, 2, ring);
         proto_tree_add_hidden_item(tree, hf_tr_rif_bridge, pairs.offset(), 1, bridge);

@@ -4,6 +4,7 @@
 #include "decode-limits.h"
 #include "decoder-entries.h"
 #include "field-add.h"
+#include "text-format.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void add_address(proto_node *tree, int offset, uint8_t octet1, uint8_t octet2)
     proto_node *address_tree = proto_item_make_subtree(item, ett_v120_address);
     uint32_t word = octet2 * 256u + octet1;
     char lli_text[16];
-    g_snprintf(lli_text, sizeof lli_text, "LLI: %d", lli);
+    text_format(lli_text, sizeof lli_text, "LLI: %d", lli);
     add_bits_line(address_tree, offset, V120_ADDRESS_LENGTH, word, 0x0002, 16, "Response", "Command");
     add_bits_line(address_tree, offset, V120_ADDRESS_LENGTH, word, 0xFEFC, 16, lli_text, lli_text);
     add_bits_line(address_tree, offset, V120_ADDRESS_LENGTH, word, 0x0001, 16, "EA0 = 1 (Error)", "EA0 = 0");

@@ -60,7 +60,7 @@ void dissect_vlan(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
     packet_column_set_text(fd, COLFMT_PROTOCOL, "VLAN");
     packet_column_set_format(fd, COLFMT_INFO, "PRI: %d  CFI: %d  ID: %d", tci >> 13, (tci >> 12) & 1, tci & 0x0FFF);
     proto_node *vlan_tree = nullptr;
-    if (tree) {
+    if (proto_tree_keeps_protocol(tree, proto_vlan)) {
         proto_node *item = proto_tree_add_item(tree, proto_vlan, offset, VLAN_TAG_LENGTH);
         vlan_tree = proto_item_make_subtree(item, ett_vlan);
         field_add_bits(vlan_tree, r, {hf_vlan_priority, hf_vlan_cfi, hf_vlan_id});

@@ -7,6 +7,7 @@
 #include "decode-limits.h"
 #include "decoder-entries.h"
 #include "field-add.h"
+#include "text-format.h"
 
 namespace {
 
@@ -124,11 +125,11 @@ void vlan_tlv_value_text(char *text, size_t size, const char *name, uint8_t type
         if (row.type != type)
             continue;
         if (row.kind == VALUE_NAMED)
-            g_snprintf(text, size, "%s: %s", name, packet_value_name_or(value, row.names, "Unknown (0x%04x)"));
+            text_format(text, size, "%s: %s", name, packet_value_name_or(value, row.names, "Unknown (0x%04x)"));
         else if (row.kind == VALUE_DECIMAL)
-            g_snprintf(text, size, "%s: %u", name, value);
+            text_format(text, size, "%s: %u", name, value);
         else
-            g_snprintf(text, size, "%s: 0x%04x", name, value);
+            text_format(text, size, "%s: 0x%04x", name, value);
         return;
     }
 }
@@ -210,7 +211,7 @@ void vtp_dissect_vlan_info_tlv(const uint8_t *pd, int offset, int length, proto_
     }
     char text[ITEM_LABEL_LENGTH];
     if (length != 2) {
-        g_snprintf(text, sizeof text, "%s: Bad length %u", name, static_cast<unsigned>(length));
+        text_format(text, sizeof text, "%s: Bad length %u", name, static_cast<unsigned>(length));
     } else if (std::optional<uint16_t> value = frame_reader(pd, offset, length).be16()) {
         vlan_tlv_value_text(text, sizeof text, name, type, *value);
     } else {

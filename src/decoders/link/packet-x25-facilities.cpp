@@ -2,6 +2,7 @@
 // facility, its parameters below it.
 #include "decode-limits.h"
 #include "decoder-entries.h"
+#include "text-format.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void add_number_line(const facility &f, int offset, uint8_t value, uint32_t mask
 {
     char text[128];
     char *rest = packet_bit_picture(text, value, mask, 8);
-    g_snprintf(
+    text_format(
         rest, sizeof text - static_cast<size_t>(rest - text), "From the %s DTE : %u (%s)", side, number, meaning);
     proto_tree_add_text(f.tree, offset, 1, "%s", text);
 }
@@ -99,7 +100,7 @@ void add_throughput_line(const facility &f, uint32_t mask, const char *side)
     unsigned n = mask == 0xF0 ? p >> 4 : p & 0x0F;
     char rate[24];
     if (n >= 3 && n <= 11)
-        g_snprintf(rate, sizeof rate, "%u bps", 75u << (n - 3));
+        text_format(rate, sizeof rate, "%u bps", 75u << (n - 3));
     else
         g_strlcpy(rate, n == 12 ? "48000 bps" : n == 13 ? "64000 bps" : "Reserved", sizeof rate);
     add_number_line(f, f.start + 1, p, mask, n, side, rate);
@@ -126,7 +127,7 @@ void add_packet_size_line(const facility &f, int at, const char *side)
     uint8_t p = f.b[at];
     char size[16];
     if (p >= 4 && p <= 12)
-        g_snprintf(size, sizeof size, "%u", 1u << p);
+        text_format(size, sizeof size, "%u", 1u << p);
     else
         g_strlcpy(size, "Unknown", sizeof size);
     add_number_line(f, f.start + at, p, 0x0F, p & 0x0Fu, side, size);

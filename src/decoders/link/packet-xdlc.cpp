@@ -2,6 +2,7 @@
 #include "column.h"
 #include "decoder-entries.h"
 #include "frame-reader.h"
+#include "text-format.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ int xdlc_decode_control(const uint8_t *pd, int offset, frame_data *fd, proto_nod
         const value_name *long_names = is_response ? response_long_names : command_long_names;
         const char *name = packet_value_name_or(control & U_MODIFIER_MASK, short_names, "Unknown");
         const char *marker = (control & 0x10) ? (is_response ? " F" : " P") : "";
-        g_snprintf(info, sizeof info, "U%s, func = %s", marker, name);
+        text_format(info, sizeof info, "U%s, func = %s", marker, name);
         packet_column_set_text(fd, COLFMT_INFO, info);
         if (tree) {
             proto_node *control_tree = add_control_item(tree, hf_control, ett_control, offset, 1, control, info);
@@ -180,7 +181,7 @@ int xdlc_decode_control(const uint8_t *pd, int offset, frame_data *fd, proto_nod
     if ((control & 0x03) == 0x01) {
         const char *name = packet_value_name_or(control & S_FUNCTION_MASK, supervisory_short_names, "Unknown");
         const char *pf_text = pf_set ? (is_response ? "func = F, " : "func = P, ") : "";
-        g_snprintf(info, sizeof info, "S%s, %sN(R) = %u", name, pf_text, nr);
+        text_format(info, sizeof info, "S%s, %sN(R) = %u", name, pf_text, nr);
         packet_column_set_text(fd, COLFMT_INFO, info);
         if (tree) {
             proto_node *control_tree = add_control_item(tree, hf_control, ett_control, offset, length, control, info);
@@ -208,7 +209,7 @@ int xdlc_decode_control(const uint8_t *pd, int offset, frame_data *fd, proto_nod
     }
 
     unsigned ns = is_extended ? (control >> 1) & 0x7F : (control >> 1) & 0x07;
-    g_snprintf(info, sizeof info, "I%s, N(R) = %u, N(S) = %u", pf_set ? " P" : "", nr, ns);
+    text_format(info, sizeof info, "I%s, N(R) = %u, N(S) = %u", pf_set ? " P" : "", nr, ns);
     packet_column_set_text(fd, COLFMT_INFO, info);
     if (tree) {
         proto_node *control_tree = add_control_item(tree, hf_control, ett_control, offset, length, control, info);

@@ -356,7 +356,7 @@ void dissect_arp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         packet_column_set_format(fd, COLFMT_INFO, "Unknown ARP opcode 0x%04x", op);
         break;
     }
-    if (!tree)
+    if (!proto_tree_keeps_protocol(tree, proto_arp))
         return;
 
     const char *op_name = packet_value_name(op, arp_opcode_names);

@@ -8,6 +8,7 @@
 #include "decoder-entries.h"
 #include "dispatch.h"
 #include "field-add.h"
+#include "text-format.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ proto_node *esis_add_bounded_text(int start, int length, proto_node *tree, const
     char label[ITEM_LABEL_LENGTH];
     va_list ap;
     va_start(ap, format);
-    g_vsnprintf(label, sizeof label, format, ap);
+    text_vformat(label, sizeof label, format, ap);
     va_end(ap);
     if (length < 0)
         length = 0;

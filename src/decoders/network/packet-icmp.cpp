@@ -5,6 +5,7 @@
 #include "decoder-entries.h"
 #include "dispatch.h"
 #include "field-add.h"
+#include "text-format.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ const char *code_text(uint8_t type, uint8_t code, char *buf, size_t size)
     }
     if (code >= count)
         return "(Unknown - error?)";
-    g_snprintf(buf, size, "(%s)", names[code]);
+    text_format(buf, size, "(%s)", names[code]);
     return buf;
 }
 
@@ -219,7 +220,7 @@ void dissect_icmp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
     const char *type_text = packet_value_name_or(type, icmp_type_names, "Unknown ICMP (obsolete or malformed?)");
     packet_column_set_text(fd, COLFMT_PROTOCOL, "ICMP");
     packet_column_set_text(fd, COLFMT_INFO, type_text);
-    if (!tree)
+    if (!proto_tree_keeps_protocol(tree, proto_icmp))
         return;
     char code_buf[64];
     proto_node *icmp_tree = proto_item_make_subtree(proto_tree_add_item(tree, proto_icmp, offset, ICMP_HEADER_LENGTH),

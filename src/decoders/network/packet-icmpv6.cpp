@@ -7,6 +7,7 @@
 #include "decoder-entries.h"
 #include "dispatch.h"
 #include "field-add.h"
+#include "text-format.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ bool add_option_body(frame_reader &body, uint8_t type, frame_data *fd, proto_nod
         std::string text;
         for (int i = 0; i < length; i++) {
             char digits[4];
-            g_snprintf(digits, sizeof digits, i == 0 ? "%02x" : ":%02x", address[i]);
+            text_format(digits, sizeof digits, i == 0 ? "%02x" : ":%02x", address[i]);
             text += digits;
         }
         proto_tree_add_text(tree, body.last(), length, "Link-layer address: %s", text.c_str());
@@ -337,7 +338,7 @@ void dissect_icmpv6(const uint8_t *pd, int offset, frame_data *fd, proto_node *t
     const message_kind *kind = find_kind(type);
     char unknown_type[24];
     if (!kind)
-        g_snprintf(unknown_type, sizeof unknown_type, "Unknown (0x%02x)", type);
+        text_format(unknown_type, sizeof unknown_type, "Unknown (0x%02x)", type);
     const char *type_text = kind ? kind->text : unknown_type;
     const value_name *codes = kind ? kind->codes : nullptr;
     const char *code_text = codes ? packet_value_name_or(code, codes, "Unknown (0x%02x)") : nullptr;

@@ -10,6 +10,7 @@
 #include "field-add.h"
 #include "ipproto.h"
 #include "resolv.h"
+#include "text-format.h"
 
 namespace {
 
@@ -258,7 +259,7 @@ const char *option_name(const ip_option_row *row, uint8_t type, char (&buf)[24])
 {
     if (row && row->name)
         return row->name;
-    g_snprintf(buf, sizeof buf, row ? "Option (0x%02x)" : "Unknown (0x%02x)", type);
+    text_format(buf, sizeof buf, row ? "Option (0x%02x)" : "Unknown (0x%02x)", type);
     return buf;
 }
 
@@ -408,7 +409,8 @@ void add_header_items(proto_node *tree, frame_reader r, int header_length, int s
                                      checksum,
                                      "Header checksum: 0x%04x (%s)",
                                      checksum,
-                                     ip_checksum_text(r.frame(), offset, shown_length));
+                                     // Only a label shows the verdict.
+                                     proto_labels_wanted ? ip_checksum_text(r.frame(), offset, shown_length) : "");
     else
         proto_tree_add_uint_labelled(ip_tree,
                                      hf_ip_checksum,
@@ -543,7 +545,7 @@ void dissect_ip(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
     // 0 (segmentation offload) leaves the captured bytes as the bound.
     if (total_length != 0)
         decode_state_narrow(offset + std::max<int>(total_length, shown_length));
-    if (tree)
+    if (proto_tree_keeps_protocol(tree, proto_ip))
         add_header_items(tree, r, header_length, shown_length);
 
     frame_reader addresses(pd, offset + 12, 8);

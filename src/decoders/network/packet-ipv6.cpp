@@ -5,6 +5,7 @@
 #include "dispatch.h"
 #include "field-add.h"
 #include "ipproto.h"
+#include "text-format.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ proto_node *add_extension_item(proto_node *tree, frame_reader &r, const char *fo
     char title[ITEM_LABEL_LENGTH];
     va_list ap;
     va_start(ap, format);
-    g_vsnprintf(title, sizeof title, format, ap);
+    text_vformat(title, sizeof title, format, ap);
     va_end(ap);
     int length = extension_length(r);
     proto_node *subtree = proto_item_make_subtree(proto_tree_add_text(tree, r.offset(), length, "%s", title), ett_ipv6);
@@ -247,7 +248,7 @@ void dissect_ipv6(const uint8_t *pd, int offset, frame_data *fd, proto_node *tre
     net_address_set(&dstate.src, ADDR_IPV6, 16, src);
     net_address_set(&dstate.net_dst, ADDR_IPV6, 16, dst);
     net_address_set(&dstate.dst, ADDR_IPV6, 16, dst);
-    if (tree)
+    if (proto_tree_keeps_protocol(tree, proto_ipv6))
         add_header_items(tree, r);
 
     int next = *r.peek_u8(6);

@@ -9,6 +9,7 @@
 #include "decoder-entries.h"
 #include "dispatch.h"
 #include "field-add.h"
+#include "text-format.h"
 
 namespace {
 
@@ -257,9 +258,9 @@ void isis_dissect_auth_clv(const uint8_t *pd, int offset, int length, frame_data
         return;
     char head[64];
     if (*type == AUTH_CLEAR_TEXT)
-        g_snprintf(head, sizeof head, "type 1, clear text (0x%02x): ", length - 1);
+        text_format(head, sizeof head, "type 1, clear text (0x%02x): ", length - 1);
     else
-        g_snprintf(head, sizeof head, "type 0x%02x, (must be 1) (0x%02x): ", *type, length - 1);
+        text_format(head, sizeof head, "type 0x%02x, (must be 1) (0x%02x): ", *type, length - 1);
     std::string text = head;
     if (*type == AUTH_CLEAR_TEXT) {
         if (length == 1)
@@ -299,7 +300,7 @@ void isis_dissect_nlpid_clv(const uint8_t *pd, int offset, int length, frame_dat
     // The captured ones: a list cut by the capture ends there.
     for (std::optional<uint8_t> nlpid = r.u8(); nlpid; nlpid = r.u8()) {
         char one[8];
-        g_snprintf(one, sizeof one, "%s0x%02x", text.empty() ? "" : ", ", *nlpid);
+        text_format(one, sizeof one, "%s0x%02x", text.empty() ? "" : ", ", *nlpid);
         text += one;
     }
     proto_tree_add_text(tree, offset, length, "NLPID: %s", text.c_str());

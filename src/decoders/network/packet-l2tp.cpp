@@ -12,6 +12,7 @@
 #include "decode-limits.h"
 #include "decoder-entries.h"
 #include "dispatch.h"
+#include "text-format.h"
 
 namespace {
 
@@ -246,7 +247,7 @@ proto_node *l2tp_line(proto_node *tree, int start, int length, const char *forma
     char label[ITEM_LABEL_LENGTH];
     va_list args;
     va_start(args, format);
-    g_vsnprintf(label, sizeof label, format, args);
+    text_vformat(label, sizeof label, format, args);
     va_end(args);
     return proto_tree_add_uint_labelled(tree, hf_l2tp_code, start, length, L2TP_CODE_VALUE, "%s", label);
 }

@@ -10,6 +10,7 @@
 #include "decoder-entries.h"
 #include "dispatch.h"
 #include "field-add.h"
+#include "text-format.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ void add_authentication(const uint8_t *pd, int offset, int packet_length, frame_
         std::string text;
         for (int i = 0; i < shown; i++) {
             char hex[3];
-            g_snprintf(hex, sizeof hex, "%02x", bytes[i]);
+            text_format(hex, sizeof hex, "%02x", bytes[i]);
             text += hex;
         }
         proto_tree_add_text(tree, digest.offset(), digest.left(), "Auth Data: %s", text.c_str());
@@ -302,7 +303,7 @@ bool subtlv_value_text(uint16_t type, frame_reader value, char *text, size_t siz
     if (type == 1) {
         std::optional<uint8_t> number = value.u8();
         if (number)
-            g_snprintf(text, size, "%u", *number);
+            text_format(text, size, "%u", *number);
         *width = 1;
         return number.has_value();
     }
@@ -313,18 +314,18 @@ bool subtlv_value_text(uint16_t type, frame_reader value, char *text, size_t siz
     uint32_t word = read_be32(bytes);
     switch (type) {
     case 2:
-        g_snprintf(text, size, "%s (%x)", packet_ipv4_text(bytes), word);
+        text_format(text, size, "%s (%x)", packet_ipv4_text(bytes), word);
         break;
     case 3:
     case 4:
-        g_snprintf(text, size, "%s", packet_ipv4_text(bytes));
+        text_format(text, size, "%s", packet_ipv4_text(bytes));
         break;
     case 6:
     case 7:
-        g_snprintf(text, size, "%d", ospf_float_to_int(word));
+        text_format(text, size, "%d", ospf_float_to_int(word));
         break;
     default:
-        g_snprintf(text, size, "%u", word);
+        text_format(text, size, "%u", word);
         break;
     }
     return true;

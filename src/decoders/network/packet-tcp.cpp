@@ -8,6 +8,7 @@
 #include "dispatch.h"
 #include "field-add.h"
 #include "resolv.h"
+#include "text-format.h"
 #include "transport-handoff.h"
 
 uint16_t tcp_urgent_pointer;
@@ -65,7 +66,7 @@ void tcp_info_append(const char *name, unsigned value)
     if (tcp_info_length <= 0)
         return;
     char piece[sizeof tcp_info_text];
-    int length = g_snprintf(piece, sizeof piece, " %s=%u", name, value);
+    int length = text_format(piece, sizeof piece, " %s=%u", name, value);
     if (length < 0 || tcp_info_length + length + 1 > static_cast<int>(sizeof tcp_info_text))
         return;
     std::memcpy(tcp_info_text + tcp_info_length, piece, static_cast<size_t>(length) + 1);
@@ -293,14 +294,16 @@ void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     uint8_t flags = *r.peek_u8(13);
     tcp_urgent_pointer = *r.peek_be16(18);
     tcp_info_length = 0;
-    char flags_text[32];
-    tcp_flags_text(flags, flags_text);
-
     // Used before anything else resolves a port: the texts of unresolved ports rotate.
     bool info_wanted = packet_column_wanted(fd, COLFMT_INFO);
-    port_names names = {nullptr, nullptr};
-    if (info_wanted || tree)
+    bool items = proto_tree_keeps_protocol(tree, proto_tcp);
+    // The names and flags show only in the Info text and in labels.
+    port_names names = {"", ""};
+    char flags_text[32] = "";
+    if (info_wanted || (items && proto_labels_wanted)) {
         names = {resolv_tcp_port_name(src_port), resolv_tcp_port_name(dst_port)};
+        tcp_flags_text(flags, flags_text);
+    }
 
     packet_column_set_text(fd, COLFMT_PROTOCOL, "TCP");
     if (info_wanted) {
@@ -308,7 +311,7 @@ void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         uint16_t window = *r.peek_be16(14);
         int payload_length = wire_end - offset - header_length;
         if (flags & TH_URG)
-            g_snprintf(tcp_info_text,
+            text_format(tcp_info_text,
                        sizeof tcp_info_text,
                        "%s > %s [%s] Seq=%u Ack=%u Win=%u Urg=%u Len=%d",
                        names.src,
@@ -320,7 +323,7 @@ void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
                        tcp_urgent_pointer,
                        payload_length);
         else
-            g_snprintf(tcp_info_text,
+            text_format(tcp_info_text,
                        sizeof tcp_info_text,
                        "%s > %s [%s] Seq=%u Ack=%u Win=%u Len=%d",
                        names.src,
@@ -333,7 +336,7 @@ void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         tcp_info_length = static_cast<int>(strlen(tcp_info_text));
     }
 
-    proto_node *subtree = tree ? add_header_items(tree, r, header_length, names, flags_text) : nullptr;
+    proto_node *subtree = items ? add_header_items(tree, r, header_length, names, flags_text) : nullptr;
     walk_options(pd, offset, header_length, subtree);
     if (tcp_info_length > 0)
         packet_column_set_text(fd, COLFMT_INFO, tcp_info_text);

@@ -93,13 +93,16 @@ void dissect_udp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     // Resolved once for the Info line and the items: the texts of unresolved ports rotate, and
     // nothing else resolves a port before they are used.
     bool info_wanted = packet_column_wanted(fd, COLFMT_INFO);
-    const char *src_name = info_wanted || tree ? resolv_udp_port_name(src_port) : nullptr;
-    const char *dst_name = info_wanted || tree ? resolv_udp_port_name(dst_port) : nullptr;
+    bool items = proto_tree_keeps_protocol(tree, proto_udp);
+    // The names show only in the Info text and in labels.
+    bool named = info_wanted || (items && proto_labels_wanted);
+    const char *src_name = named ? resolv_udp_port_name(src_port) : "";
+    const char *dst_name = named ? resolv_udp_port_name(dst_port) : "";
 
     packet_column_set_text(fd, COLFMT_PROTOCOL, "UDP");
     if (info_wanted)
         packet_column_set_format(fd, COLFMT_INFO, "Source port: %s  Destination port: %s", src_name, dst_name);
-    if (tree) {
+    if (items) {
         proto_node *item = proto_tree_add_item(tree, proto_udp, offset, UDP_HEADER_LENGTH);
         proto_node *subtree = proto_item_make_subtree(item, ett_udp);
         frame_reader ports = r;

@@ -419,7 +419,8 @@ TEST(AtmGuess, LeavesTheRecordedTrafficTypeInTheFrameRecord)
     column_table *columns = decoding_startup();
     const std::vector<uint8_t> bytes = hex(le_header) + hex("0103");
     frame_data fd = test_frame(bytes.size(), KVN_ENCAP_ATM_SNIFFER, 0, columns);
-    fd.pseudo_header = atm_header(0x03, 0, 0, 100);
+    const kvn_pseudo_header recorded = atm_header(0x03, 0, 0, 100);
+    frame_set_pseudo_header(&fd, &recorded);
     for (int decode = 0; decode < 2; decode++) {
         column_table_clear_texts(columns);
         proto_node *tree = proto_tree_new();
@@ -427,8 +428,8 @@ TEST(AtmGuess, LeavesTheRecordedTrafficTypeInTheFrameRecord)
         packet_fill_columns(&fd);
         proto_tree_release(tree);
         EXPECT_EQ(std::string(columns->texts[1]), "LE Control") << "decode " << decode;
-        EXPECT_EQ(fd.pseudo_header.atm.traffic, 0x03) << "decode " << decode;
-        EXPECT_EQ(fd.pseudo_header.atm.subtype, 0) << "decode " << decode;
+        EXPECT_EQ(frame_pseudo_header(&fd)->atm.traffic, 0x03) << "decode " << decode;
+        EXPECT_EQ(frame_pseudo_header(&fd)->atm.subtype, 0) << "decode " << decode;
     }
 }
 

@@ -1,0 +1,414 @@
+// What the faster paths of reading could get wrong: trees built only for what filters test must keep
+// exactly the frames whole trees keep, printing in the reading pass must print what printing after it
+// prints, and frames whose pseudo-header is kept apart must decode and save as before.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "color-filters.h"
+#include "conversation.h"
+#include "dfilter.h"
+#include "file-fixture.h"
+#include "file-ops.h"
+#include "print.h"
+#include "tree-text.h"
+#include "ui-record.h"
+
+namespace {
+
+const std::string sample = ORVANDEL_SOURCE_DIR "/samples/sample.pcap";
+const std::string fixtures = ORVANDEL_SOURCE_DIR "/tests/fixtures";
+
+// The captures the filters run over: the sample, the print driver's mixed traffic, other link layers
+// (ATM among them), protocols carried in others' messages (SMB's mailslots and browser over NetBIOS,
+// HTTP, GIOP), and a capture with conversations, IPv6 and 802.1Q made by the benchmark's own generator.
+std::vector<std::string> sample_captures(const temp_dir &tmp)
+{
+    std::string traffic = tmp.path("traffic.pcap");
+    std::string command = std::string(ORVANDEL_BUILD_DIR "/orvandel-bench-capture 1500 ") + traffic;
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return {sample,
+            fixtures + "/print/mixed-40.pcap",
+            fixtures + "/kelvane/ngwsniffer-1.1-ring.cap",
+            fixtures + "/kelvane/netmon1-ether.cap",
+            fixtures + "/kelvane/snoop-dpkt-ether.snoop",
+            fixtures + "/kelvane/ngsniffer-atm.cap",
+            fixtures + "/kelvane/snoop-atm.snoop",
+            fixtures + "/netbios/names.pcap",
+            fixtures + "/netbios/session.pcap",
+            fixtures + "/smb/smb.pcap",
+            fixtures + "/text-protocols/http.pcap",
+            fixtures + "/streaming/giop.pcap",
+            traffic};
+}
+
+const char *const filters[] = {
+    "frame",
+    "tcp.port == 80",
+    "udp",
+    "frame.pkt_len > 1000",
+    "ip.src == 10.0.0.80",
+    "ip.addr == 10.0.0.80 and tcp.flags.syn",
+    "ip.src == 192.168.1.0/24",
+    "eth.src == 00:11:22:33:44:55",
+    "ipv6.src == 2001:db8:1::2",
+    "ipv6",
+    "icmp or icmpv6",
+    "icmp.type == 8",
+    "arp.opcode == 1",
+    "vlan.id == 10",
+    "vlan",
+    "not ip",
+    "data",
+    "igmp",
+    "llc",
+    "tr",
+    "ip.ttl < 60 xor udp",
+    "tcp[13:1] == 02",
+    "eth[12:2] == 08:00",
+    "frame.number >= 5 and frame.number <= 50",
+    "frame.cap_len < frame.pkt_len",
+    "tcp.flags.syn and not tcp.flags.ack",
+    "ip.flags.df and not tcp",
+    "ntp",
+    "udp.srcport == 123 or tcp.srcport == 80",
+    "atm.vci == 32",
+    "lane",
+    "sscop",
+    "netbios",
+    "nbss.type == 0",
+    "smb",
+    "mailslot",
+    "browser",
+    "http",
+    "giop",
+};
+
+// What whole trees say: the frames the filter keeps (their position in the file, counted from 1),
+// each decoded whole with the number and times the packet list gives it. As a read filter the
+// frame is numbered as it will be if kept; as a display filter every frame is kept.
+std::vector<uint32_t> kept_by_whole_trees(const std::string &path, const char *text, bool as_read_filter)
+{
+    dfilter_program *program = nullptr;
+    EXPECT_EQ(dfilter_build(text, &program), 0) << text;
+    conversation_table_reset();
+    packet_run_init_routines();
+    int err = 0;
+    kvn_reader *reader = kvn_reader_open(path.c_str(), &err);
+    EXPECT_NE(reader, nullptr) << path;
+    std::vector<uint32_t> kept;
+    file_time first{}, previous{};
+    bool have_first = false, have_previous = false;
+    uint32_t position = 0, kept_count = 0;
+    while (reader && kvn_reader_next(reader, &err) > 0) {
+        const kvn_packet_header *h = kvn_reader_header(reader);
+        const uint8_t *data = kvn_reader_data(reader);
+        position++;
+        frame_data fd{};
+        fd.number = as_read_filter ? kept_count + 1 : position;
+        fd.wire_length = h->wire_length;
+        fd.captured_length = h->captured_length;
+        fd.abs_secs = static_cast<uint32_t>(h->seconds);
+        fd.abs_usecs = static_cast<uint32_t>(h->microseconds);
+        fd.encapsulation = h->encapsulation;
+        frame_set_pseudo_header(&fd, &h->pseudo_header);
+        file_time now = {fd.abs_secs, fd.abs_usecs};
+        file_time_difference(now, have_first ? first : now, &fd.rel_secs, &fd.rel_usecs);
+        file_time_difference(now, have_previous ? previous : now, &fd.delta_secs, &fd.delta_usecs);
+        proto_labels_wanted = FALSE;
+        proto_node *tree = proto_tree_new();
+        packet_decode_frame(data, &fd, tree);
+        bool match = dfilter_matches(program, tree, data, fd.captured_length);
+        proto_tree_release(tree);
+        if (as_read_filter && !match)
+            continue;
+        if (!have_first) {
+            first = now;
+            have_first = true;
+        }
+        kept_count++;
+        if (match) {
+            kept.push_back(position);
+            previous = now;
+            have_previous = true;
+        }
+    }
+    if (reader)
+        kvn_reader_close(reader);
+    dfilter_release(program);
+    return kept;
+}
+
+// Positions in the file of the frames a row of the list shows (frame numbers are positions when
+// nothing was left out while reading).
+std::vector<uint32_t> shown_rows()
+{
+    std::vector<uint32_t> numbers;
+    for (const auto &row : ui_record_rows())
+        numbers.push_back(row.frame->number);
+    return numbers;
+}
+
+class OnePassTest : public FileTest {
+protected:
+    bool apply(const char *text) { return file_set_display_filter(&cf, text ? g_strdup(text) : nullptr); }
+};
+
+TEST_F(OnePassTest, TreesForFiltersKeepWhatWholeTreesKeep)
+{
+    for (const std::string &path : sample_captures(tmp_)) {
+        for (const char *filter : filters) {
+            std::vector<uint32_t> expected = kept_by_whole_trees(path, filter, false);
+            // While the file is read.
+            ASSERT_TRUE(apply(filter)) << filter;
+            ASSERT_EQ(open_and_read(path), 0) << path;
+            EXPECT_EQ(shown_rows(), expected) << filter << " reading " << path;
+            // Applied to the open file.
+            ASSERT_TRUE(apply(nullptr));
+            ASSERT_TRUE(apply(filter));
+            EXPECT_EQ(shown_rows(), expected) << filter << " re-filtering " << path;
+            ASSERT_TRUE(apply(nullptr));
+        }
+    }
+}
+
+// Kept by a read filter: the same frames as whole trees keep, compared by their bytes' place in
+// the file (the data offsets of a read that keeps everything).
+TEST_F(OnePassTest, ReadFiltersKeepTheFramesWholeTreesKeep)
+{
+    for (const std::string &path : sample_captures(tmp_)) {
+        ASSERT_EQ(open_and_read(path), 0);
+        std::vector<int64_t> offsets;
+        for (frame_data *fd = cf.first_frame; fd; fd = fd->next)
+            offsets.push_back(fd->data_offset);
+        for (const char *filter : filters) {
+            std::vector<uint32_t> kept = kept_by_whole_trees(path, filter, true);
+            std::vector<int64_t> expected;
+            for (uint32_t position : kept)
+                expected.push_back(offsets[position - 1]);
+            ASSERT_EQ(open_and_read(path, filter), 0) << path;
+            std::vector<int64_t> got;
+            for (frame_data *fd = cf.first_frame; fd; fd = fd->next)
+                got.push_back(fd->data_offset);
+            EXPECT_EQ(got, expected) << filter << " " << path;
+        }
+    }
+}
+
+// A read filter sees the number the frame is given when kept, not 0.
+TEST_F(OnePassTest, AReadFilterTestsTheNumberAFrameIsGiven)
+{
+    ASSERT_EQ(open_and_read(sample, "frame.number <= 3"), 0);
+    EXPECT_EQ(cf.count, 3u);
+    // The first two long frames are the frames numbered 1 and 2.
+    ASSERT_EQ(open_and_read(sample, "frame.pkt_len > 100"), 0);
+    ASSERT_GE(cf.count, 3u);
+    int64_t first = cf.first_frame->data_offset, second = cf.first_frame->next->data_offset;
+    ASSERT_EQ(open_and_read(sample, "frame.pkt_len > 100 and frame.number <= 2"), 0);
+    ASSERT_EQ(cf.count, 2u);
+    EXPECT_EQ(cf.first_frame->data_offset, first);
+    EXPECT_EQ(cf.last_frame->data_offset, second);
+}
+
+// Colours come from the filter's tree too: each row gets the colour whole trees give it.
+TEST_F(OnePassTest, ColoursAreThoseOfWholeTrees)
+{
+    std::string path = sample_captures(tmp_).back();
+    const char *const colouring[] = {"tcp.flags.syn", "udp.port == 53", "ipv6", "vlan"};
+    std::ofstream file(colorfilters_path());
+    for (const char *filter : colouring)
+        file << "@" << filter << "@" << filter << "@[0,65535,0][0,0,0]\n";
+    file.close();
+    cf.color_filters = color_filters_init();
+    ASSERT_EQ(cf.color_filters.count, 4);
+    ASSERT_EQ(open_and_read(path), 0);
+    std::vector<bool> coloured(ui_record_rows().size(), false);
+    for (const char *filter : colouring)
+        for (uint32_t position : kept_by_whole_trees(path, filter, false))
+            coloured[position - 1] = true;
+    for (size_t i = 0; i < coloured.size(); i++)
+        EXPECT_EQ(ui_record_rows()[i].background.red == 0, coloured[i]) << "row " << i;
+}
+
+// Rows the packet list makes only when it shows them are made long after the read, in any order:
+// every capture of the fixtures, its rows made last to first, reads what the reading decode gave
+// (decoders that match replies to requests, follow conversations or keep what a first decode found).
+TEST_F(OnePassTest, RowsMadeAfterTheReadReadWhatTheReadGave)
+{
+    std::vector<std::string> paths;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(fixtures))
+        if (entry.is_regular_file() && entry.path().extension() != ".sh" && entry.path().extension() != ".py")
+            paths.push_back(entry.path().string());
+    std::sort(paths.begin(), paths.end());
+    int captures = 0;
+    for (const std::string &path : paths) {
+        int err = 0;
+        kvn_reader *probe = kvn_reader_open(path.c_str(), &err);
+        if (!probe)
+            continue;
+        kvn_reader_close(probe);
+        if (open_and_read(path) != 0 || ui_record_rows().empty())
+            continue;
+        captures++;
+        std::vector<std::vector<std::string>> read_texts;
+        for (const auto &row : ui_record_rows())
+            read_texts.push_back(row.texts);
+        column_table ct{};
+        column_table_build_like(&ct, &cf.columns);
+        for (size_t row = read_texts.size(); row-- > 0;) {
+            ASSERT_TRUE(file_make_row_texts(&cf, ui_record_rows()[row].frame, &ct)) << path << " row " << row;
+            std::vector<std::string> made(ct.texts, ct.texts + ct.count);
+            EXPECT_EQ(made, read_texts[row]) << path << " row " << row;
+        }
+        column_table_free(&ct);
+    }
+    EXPECT_GT(captures, 40);
+}
+
+// The print output of a file read and printed in one pass, and read then printed.
+std::string printed(const std::string &path, const print_options &options, const char *display_filter,
+                    const char *read_filter, bool one_pass, const temp_dir &tmp)
+{
+    file_set_display_filter(&cf, display_filter ? g_strdup(display_filter) : nullptr);
+    if (file_open(path.c_str(), FALSE, &cf) != 0)
+        return "<cannot open>";
+    dfilter_program *program = nullptr;
+    if (read_filter)
+        dfilter_build(read_filter, &program);
+    cf.read_filter = program;
+    std::string out = tmp.path(one_pass ? "one-pass.txt" : "two-pass.txt");
+    print_options to = options;
+    to.to_file = TRUE;
+    to.destination = out.c_str();
+    if (one_pass) {
+        int complete = FALSE;
+        EXPECT_EQ(file_read_and_print(&cf, &to, &complete), 0);
+        EXPECT_TRUE(complete);
+    } else {
+        EXPECT_EQ(file_read_all(&cf), 0);
+        EXPECT_TRUE(file_print(&cf, &to));
+    }
+    file_set_display_filter(&cf, nullptr);
+    return read_text_file(out);
+}
+
+TEST_F(OnePassTest, PrintingWhileReadingPrintsWhatPrintingAfterwardsPrints)
+{
+    struct mode {
+        int format, summary, hex, expand_all;
+    } modes[] = {
+        {PRINT_FORMAT_TEXT, TRUE, FALSE, FALSE},
+        {PRINT_FORMAT_TEXT, FALSE, FALSE, TRUE},
+        {PRINT_FORMAT_TEXT, FALSE, FALSE, FALSE},
+        {PRINT_FORMAT_TEXT, FALSE, TRUE, TRUE},
+        {PRINT_FORMAT_POSTSCRIPT, FALSE, TRUE, FALSE},
+        {PRINT_FORMAT_POSTSCRIPT, TRUE, FALSE, FALSE},
+    };
+    struct filters_case {
+        const char *display, *read;
+    } filter_cases[] = {
+        {nullptr, nullptr}, {"tcp.port == 80 or arp", nullptr}, {nullptr, "udp or ipv6"}, {"frame.number > 2", "ip"}};
+    std::vector<std::string> paths = sample_captures(tmp_);
+    for (const std::string &path : {paths[0], paths[1], paths.back()}) {
+        for (const mode &m : modes) {
+            for (const filters_case &f : filter_cases) {
+                print_options options = {TRUE, "", m.format, m.summary, m.hex, m.expand_all};
+                std::string two = printed(path, options, f.display, f.read, false, tmp_);
+                std::string one = printed(path, options, f.display, f.read, true, tmp_);
+                EXPECT_FALSE(two.empty());
+                EXPECT_EQ(one, two) << path << " format " << m.format << " summary " << m.summary << " hex " << m.hex
+                                    << " display " << (f.display ? f.display : "-") << " read "
+                                    << (f.read ? f.read : "-");
+            }
+        }
+    }
+}
+
+// The captures whose records carry a pseudo-header (X.25 and ISDN directions, ATM circuits, Lucent/Ascend
+// sessions): each frame finds the copy its record came with, decodes as a frame given that header
+// directly does, and is saved with it.
+TEST_F(OnePassTest, PseudoHeadersKeptApartDecodeAndSaveAsTheirRecordsCame)
+{
+    struct fixture {
+        const char *file;
+        int save_as;  // a writable type that keeps the header, or KVN_FILE_UNKNOWN
+    } cases[] = {
+        {"ngsniffer-lapb.cap", KVN_FILE_NGSNIFFER},
+        {"radcom-lapb.rc", KVN_FILE_NGSNIFFER},
+        {"ngsniffer-atm.cap", KVN_FILE_NGSNIFFER},
+        {"snoop-atm.snoop", KVN_FILE_SNOOP},
+        {"iptrace-2.0.trc", KVN_FILE_UNKNOWN},
+        {"i4b-be.trc", KVN_FILE_UNKNOWN},
+        {"i4b-le.trc", KVN_FILE_UNKNOWN},
+        {"toshiba.txt", KVN_FILE_UNKNOWN},
+        {"ascend.txt", KVN_FILE_UNKNOWN},
+        {"nettl.trc", KVN_FILE_UNKNOWN},
+    };
+    for (const fixture &c : cases) {
+        std::string path = fixtures + "/kelvane/" + c.file;
+        // The records as the library gives them.
+        std::vector<kvn_packet_header> headers;
+        std::vector<std::vector<uint8_t>> datas;
+        int err = 0;
+        kvn_reader *reader = kvn_reader_open(path.c_str(), &err);
+        ASSERT_NE(reader, nullptr) << c.file;
+        while (kvn_reader_next(reader, &err) > 0) {
+            headers.push_back(*kvn_reader_header(reader));
+            const uint8_t *data = kvn_reader_data(reader);
+            datas.emplace_back(data, data + headers.back().captured_length);
+        }
+        kvn_reader_close(reader);
+        ASSERT_FALSE(headers.empty()) << c.file;
+
+        ASSERT_EQ(open_and_read(path), 0) << c.file;
+        ASSERT_EQ(cf.count, headers.size()) << c.file;
+        size_t i = 0;
+        for (frame_data *fd = cf.first_frame; fd; fd = fd->next, i++) {
+            EXPECT_EQ(memcmp(frame_pseudo_header(fd), &headers[i].pseudo_header, sizeof(kvn_pseudo_header)), 0)
+                << c.file << " frame " << fd->number;
+            // Decoded from the file's frame and from a frame given the header itself.
+            int reread_err;
+            ASSERT_TRUE(file_reread_frame(&cf, fd, &reread_err)) << c.file;
+            proto_labels_wanted = TRUE;
+            proto_node *from_file = proto_tree_new();
+            packet_decode_frame(cf.packet_bytes, fd, from_file);
+            frame_data direct = *fd;
+            direct.pseudo_header_slot = 0;
+            frame_set_pseudo_header(&direct, &headers[i].pseudo_header);
+            proto_node *from_header = proto_tree_new();
+            packet_decode_frame(datas[i].data(), &direct, from_header);
+            EXPECT_EQ(tree_text(from_file), tree_text(from_header)) << c.file << " frame " << fd->number;
+            proto_tree_release(from_file);
+            proto_tree_release(from_header);
+        }
+        if (c.save_as == KVN_FILE_UNKNOWN)
+            continue;
+        std::string saved = tmp_.path(std::string("saved-") + c.file);
+        ASSERT_EQ(file_save_as(saved.c_str(), &cf, FALSE, c.save_as), 0) << c.file;
+        reader = kvn_reader_open(saved.c_str(), &err);
+        ASSERT_NE(reader, nullptr) << c.file;
+        i = 0;
+        for (; kvn_reader_next(reader, &err) > 0; i++) {
+            ASSERT_LT(i, headers.size());
+            const kvn_packet_header *h = kvn_reader_header(reader);
+            if (h->encapsulation == KVN_ENCAP_ATM_SNIFFER) {
+                EXPECT_EQ(h->pseudo_header.atm.vpi, headers[i].pseudo_header.atm.vpi) << c.file;
+                EXPECT_EQ(h->pseudo_header.atm.vci, headers[i].pseudo_header.atm.vci) << c.file;
+                EXPECT_EQ(h->pseudo_header.atm.channel, headers[i].pseudo_header.atm.channel) << c.file;
+            } else {
+                EXPECT_EQ(kvn_pseudo_lapb_flags(&h->pseudo_header), kvn_pseudo_lapb_flags(&headers[i].pseudo_header))
+                    << c.file;
+            }
+        }
+        kvn_reader_close(reader);
+        EXPECT_EQ(i, headers.size()) << c.file;
+    }
+}
+
+}  // namespace
