@@ -29,7 +29,9 @@ void decode_into(const uint8_t *data, size_t size, int encapsulation, uint32_t w
     column_table *columns = decoding_startup();
     std::unique_ptr<uint8_t[]> bytes = exact_copy(data, size);
     frame_data fd = test_frame(size, encapsulation, wire_length, columns);
-    fd.pseudo_header = pseudo_header;
+    // One kept copy at a time: the inputs are many.
+    frame_pseudo_headers_reset();
+    frame_set_pseudo_header(&fd, &pseudo_header);
     column_table_clear_texts(columns);
     proto_labels_wanted = TRUE;
     proto_node *tree = proto_tree_new();
@@ -72,7 +74,7 @@ void decode_seeds(std::set<std::string> &seen)
 bool is_capture(const fs::path &file)
 {
     std::string extension = file.extension().string();
-    return extension != ".sh" && extension != ".py" && extension != ".txt";
+    return extension != ".sh" && extension != ".py" && extension != ".txt" && extension != ".cpp";
 }
 
 // Every record of every capture under tests/fixtures, each file a capture of its own; returns the
