@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "orv-assert.h"
+#include "value-text.h"
 
 namespace {
 
@@ -123,4 +124,25 @@ field_read field_add_text(proto_node *tree, frame_reader &r, int width, const ch
     proto_node *item = proto_tree_add_text(tree, r.last(), width, format, *value);
 #pragma GCC diagnostic pop
     return {TRUE, item, *value, r.frame() + r.last()};
+}
+
+bool field_add_hex_text(proto_node *tree, frame_reader &r, int length, const char *label)
+{
+    const uint8_t *bytes = r.bytes(length);
+    if (bytes)
+        proto_tree_add_text(tree, r.last(), length, "%s: %s", label, packet_bytes_text(bytes, length));
+    return bytes != nullptr;
+}
+
+void field_add_hex_rest(proto_node *tree, frame_reader &r, const char *label)
+{
+    if (r.left() > 0)
+        field_add_hex_text(tree, r, r.left(), label);
+}
+
+void field_add_text_rest(proto_node *tree, frame_reader &r, const char *label)
+{
+    int length = r.left();
+    if (const uint8_t *bytes = length > 0 ? r.bytes(length) : nullptr)
+        proto_tree_add_text(tree, r.last(), length, "%s: %.*s", label, length, reinterpret_cast<const char *>(bytes));
 }

@@ -35,3 +35,9 @@ field_read field_add_bits(proto_node *tree, frame_reader &r, std::initializer_li
 // A text item over the next width (1 to 4) bytes of r, labelled by format with the unsigned number
 // they hold in r's byte order (the designs' "Name: %u" items that are no registered field).
 field_read field_add_text(proto_node *tree, frame_reader &r, int width, const char *format) ORV_PRINTF(4, 0);
+// A text item "<label>: <hex>" over the next length bytes of r; FALSE (nothing added, r unmoved)
+// when they are not all there.
+bool field_add_hex_text(proto_node *tree, frame_reader &r, int length, const char *label);
+// What is left of r as "<label>: <hex>", or as "<label>: <characters>"; no line when nothing is left.
+void field_add_hex_rest(proto_node *tree, frame_reader &r, const char *label);
+void field_add_text_rest(proto_node *tree, frame_reader &r, const char *label);

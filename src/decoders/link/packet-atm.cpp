@@ -195,16 +195,6 @@ const value_name le_control_tlv_names[] = {
 
 // ---- LAN emulation
 
-// A field of the LE control frame as "<name>: <hex>" over its bytes; FALSE when they were not all
-// captured.
-int add_hex_field(proto_node *tree, frame_reader &r, int length, const char *name)
-{
-    const uint8_t *bytes = r.bytes(length);
-    if (bytes)
-        proto_tree_add_text(tree, r.last(), length, "%s: %s", name, packet_bytes_text(bytes, length));
-    return bytes != nullptr;
-}
-
 void atm_dissect_lan_destination(const uint8_t *pd, int offset, const char *name, proto_node *tree)
 {
     proto_node *item = proto_tree_add_text(tree, offset, LAN_DESTINATION_LENGTH, "%s LAN destination", name);
@@ -304,7 +294,7 @@ int add_le_control_body(const uint8_t *pd, int offset, uint16_t opcode, frame_re
         atm_dissect_lan_destination(pd, r.offset(), name, tree);
         r.sub(LAN_DESTINATION_LENGTH);
     }
-    if (!add_hex_field(tree, r, ATM_ADDRESS_LENGTH, "Source ATM Address"))
+    if (!field_add_hex_text(tree, r, ATM_ADDRESS_LENGTH, "Source ATM Address"))
         return FALSE;
     std::optional<uint8_t> lan_type = r.u8();
     if (!lan_type)
@@ -318,8 +308,8 @@ int add_le_control_body(const uint8_t *pd, int offset, uint16_t opcode, frame_re
         return FALSE;
     field_read tlv_count = field_add_text(tree, r, 1, "Number of TLVs: %u");
     if (!tlv_count || !field_add_text(tree, r, 1, "ELAN name size: %u") ||
-        !add_hex_field(tree, r, ATM_ADDRESS_LENGTH, "Target ATM Address") ||
-        !add_hex_field(tree, r, ELAN_NAME_LENGTH, "ELAN name"))
+        !field_add_hex_text(tree, r, ATM_ADDRESS_LENGTH, "Target ATM Address") ||
+        !field_add_hex_text(tree, r, ELAN_NAME_LENGTH, "ELAN name"))
         return FALSE;
     add_le_control_tlvs(pd, offset + LE_CONTROL_LENGTH, static_cast<int>(tlv_count.value), tree);
     return TRUE;

@@ -583,22 +583,6 @@ const char *short_name_of(uint32_t value, const value_name *names)
     return packet_value_name_or(value, names, "Unknown (0x%X)");
 }
 
-// What is left of the element from r on, as "<label>: <hex>"; no line when nothing is left.
-void add_hex_rest(proto_node *tree, frame_reader &r, const char *label)
-{
-    int length = r.left();
-    if (const uint8_t *bytes = length > 0 ? r.bytes(length) : nullptr)
-        proto_tree_add_text(tree, r.last(), length, "%s: %s", label, packet_bytes_text(bytes, length));
-}
-
-// The same as characters.
-void add_text_rest(proto_node *tree, frame_reader &r, const char *label)
-{
-    int length = r.left();
-    if (const uint8_t *bytes = length > 0 ? r.bytes(length) : nullptr)
-        proto_tree_add_text(tree, r.last(), length, "%s: %.*s", label, length, reinterpret_cast<const char *>(bytes));
-}
-
 // The next octet of the group that octet opened: only when its extension bit is clear.
 std::optional<uint8_t> next_in_group(frame_reader &r, uint8_t octet)
 {
@@ -801,7 +785,7 @@ void q2931_dissect_aal_params(const uint8_t *pd, int offset, int length, proto_n
     proto_tree_add_text(tree, r.last(), 1, "AAL type: %s", name_of(*aal_type, aal_type_names));
     if (*aal_type == AAL_USER_DEFINED) {
         frame_reader info = r.sub(4);
-        add_hex_rest(tree, info, "User defined AAL information");
+        field_add_hex_rest(tree, info, "User defined AAL information");
         return;
     }
     while (std::optional<uint8_t> id = r.peek_u8()) {
@@ -913,7 +897,7 @@ void cause_rejection(proto_node *tree, frame_reader &r)
     proto_tree_add_text(tree, r.last(), 1, "Rejection reason: %s", name_of(reason, rejection_reason_names));
     proto_tree_add_text(tree, r.last(), 1, "Condition: %s", short_name_of(*octet & 0x03, cause_condition_names));
     if (reason == REJECTION_USER_SPECIFIC) {
-        add_hex_rest(tree, r, "User specific diagnostic");
+        field_add_hex_rest(tree, r, "User specific diagnostic");
     } else if (reason == REJECTION_IE_MISSING || reason == REJECTION_IE_INSUFFICIENT) {
         if (std::optional<uint8_t> ie = r.u8())
             proto_tree_add_text(tree,
@@ -923,7 +907,7 @@ void cause_rejection(proto_node *tree, frame_reader &r)
                                 reason == REJECTION_IE_MISSING ? "Missing" : "Insufficient",
                                 name_of(*ie, q2931_info_element_names));
     } else {
-        add_hex_rest(tree, r, "Diagnostic");
+        field_add_hex_rest(tree, r, "Diagnostic");
     }
 }
 
@@ -996,7 +980,7 @@ void q2931_dissect_cause(const uint8_t *pd, int offset, int length, proto_node *
             proto_tree_add_text(tree, r.last(), 3, "Timer: %.3s", reinterpret_cast<const char *>(timer));
         break;
     default:
-        add_hex_rest(tree, r, "Diagnostics");
+        field_add_hex_rest(tree, r, "Diagnostics");
         break;
     }
 }
@@ -1030,12 +1014,12 @@ void q2931_dissect_number(const uint8_t *pd, int offset, int length, proto_node 
     if (number_length == 0)
         return;
     if (plan == PLAN_E164) {
-        add_text_rest(tree, r, "Number");
+        field_add_text_rest(tree, r, "Number");
     } else if (plan == PLAN_NSAP && number_length >= NSAP_LENGTH) {
         proto_node *item = proto_tree_add_text(tree, r.offset(), number_length, "Number");
         arp_dissect_atm_nsap(pd, r.offset(), number_length, proto_item_make_subtree(item, ett_q2931_nsap));
     } else {
-        add_hex_rest(tree, r, plan == PLAN_NSAP ? "Number (too short)" : "Number");
+        field_add_hex_rest(tree, r, plan == PLAN_NSAP ? "Number (too short)" : "Number");
     }
 }
 
@@ -1048,7 +1032,7 @@ void q2931_dissect_subaddress(const uint8_t *pd, int offset, int length, proto_n
         return;
     proto_tree_add_text(tree, r.last(), 1, "Type of subaddress: %s", name_of(*octet & 0x70, subaddress_type_names));
     proto_tree_add_text(tree, r.last(), 1, "Odd/even indicator: %s", name_of(*octet & 0x10, odd_even_names));
-    add_hex_rest(tree, r, "Subaddress");
+    field_add_hex_rest(tree, r, "Subaddress");
 }
 
 void q2931_dissect_connection_id(const uint8_t *pd, int offset, int length, proto_node *tree)
@@ -1134,7 +1118,7 @@ void q2931_dissect_transit_network(const uint8_t *pd, int offset, int length, pr
         tree, r.last(), 1, "Type of network identification: %s", name_of(*octet & 0x70, network_id_type_names));
     proto_tree_add_text(
         tree, r.last(), 1, "Network identification plan: %s", name_of(*octet & 0x0F, network_id_plan_names));
-    add_text_rest(tree, r, "Network identification");
+    field_add_text_rest(tree, r, "Network identification");
 }
 
 void q2931_dissect_oam_traffic(const uint8_t *pd, int offset, int length, proto_node *tree)
@@ -1321,7 +1305,7 @@ void q2931_dissect_ie(const uint8_t *pd, int offset, int length, proto_node *tre
     int contents = offset + Q2931_IE_HEADER_LENGTH;
     if ((extension & Q2931_CODING_STANDARD_MASK) != Q2931_ITU_T_CODING) {
         frame_reader r(pd, contents, length);
-        add_hex_rest(ie_tree, r, "Data");
+        field_add_hex_rest(ie_tree, r, "Data");
         return;
     }
     q2931_dissect_ie_contents(pd, contents, length, ie_tree, id);

@@ -650,22 +650,6 @@ const char *short_name_of(uint32_t value, const value_name *names)
     return packet_value_name_or(value, names, "Unknown (0x%X)");
 }
 
-// What is left of the element from r on, as "<label>: <hex>"; no line when nothing is left.
-void add_hex_rest(proto_node *tree, frame_reader &r, const char *label)
-{
-    int length = r.left();
-    if (const uint8_t *bytes = length > 0 ? r.bytes(length) : nullptr)
-        proto_tree_add_text(tree, r.last(), length, "%s: %s", label, packet_bytes_text(bytes, length));
-}
-
-// The same as characters.
-void add_text_rest(proto_node *tree, frame_reader &r, const char *label)
-{
-    int length = r.left();
-    if (const uint8_t *bytes = length > 0 ? r.bytes(length) : nullptr)
-        proto_tree_add_text(tree, r.last(), length, "%s: %.*s", label, length, reinterpret_cast<const char *>(bytes));
-}
-
 // The coding standard of the octet just read from r. Other than ITU-T coding, the element shows from
 // that octet on as data only, and the result is FALSE.
 int coding_is_itu(proto_node *tree, frame_reader &r, uint8_t octet, const char *last_standard)
@@ -676,7 +660,7 @@ int coding_is_itu(proto_node *tree, frame_reader &r, uint8_t octet, const char *
     if (standard == Q931_ITU_T_CODING)
         return TRUE;
     frame_reader data(r.frame(), r.last(), r.end() - r.last());
-    add_hex_rest(tree, data, "Data");
+    field_add_hex_rest(tree, data, "Data");
     return FALSE;
 }
 
@@ -874,7 +858,7 @@ void q931_dissect_cause(const uint8_t *pd, int offset, int length, proto_node *t
     if (!octet)
         return;
     proto_tree_add_text(tree, r.last(), 1, "Cause value: %s", short_name_of(*octet & 0x7F, cause_value_names));
-    add_hex_rest(tree, r, "Diagnostics");
+    field_add_hex_rest(tree, r, "Diagnostics");
 }
 
 void q931_dissect_call_state(const uint8_t *pd, int offset, int length, proto_node *tree)
@@ -912,7 +896,7 @@ void q931_dissect_channel_id(const uint8_t *pd, int offset, int length, proto_no
                 break;
         }
         frame_reader identifier = r.sub(identifier_length);
-        add_hex_rest(tree, identifier, "Interface identifier");
+        field_add_hex_rest(tree, identifier, "Interface identifier");
     }
     if (basic)
         return;
@@ -946,9 +930,9 @@ void q931_dissect_network_facilities(const uint8_t *pd, int offset, int length, 
         proto_tree_add_text(
             tree, r.last(), 1, "Network identification plan: %s", name_of(*octet & 0x0F, network_id_plan_names));
         frame_reader identification = r.sub(identification_length - 1);
-        add_text_rest(tree, identification, "Network identification");
+        field_add_text_rest(tree, identification, "Network identification");
     }
-    add_hex_rest(tree, r, "Network-specific facility specification");
+    field_add_hex_rest(tree, r, "Network-specific facility specification");
 }
 
 void q931_dissect_notification(const uint8_t *pd, int offset, int length, proto_node *tree)
@@ -963,7 +947,7 @@ void q931_dissect_notification(const uint8_t *pd, int offset, int length, proto_
 void q931_dissect_ia5_text(const uint8_t *pd, int offset, int length, proto_node *tree, const char *name)
 {
     frame_reader r(pd, offset, length);
-    add_text_rest(tree, r, name);
+    field_add_text_rest(tree, r, name);
 }
 
 void q931_dissect_display(const uint8_t *pd, int offset, int length, proto_node *tree)
@@ -1085,7 +1069,7 @@ void q931_dissect_cug(const uint8_t *pd, int offset, int length, proto_node *tre
     if (!octet)
         return;
     proto_tree_add_text(tree, r.last(), 1, "CUG indication: %s", name_of(*octet & 0x07, cug_indication_names));
-    add_text_rest(tree, r, "CUG index code");
+    field_add_text_rest(tree, r, "CUG index code");
 }
 
 void q931_dissect_reverse_charging(const uint8_t *pd, int offset, int length, proto_node *tree)
@@ -1124,7 +1108,7 @@ void q931_dissect_number(const uint8_t *pd, int offset, int length, proto_node *
                                 short_name_of(*octet & 0x0F, redirection_reason_names));
         }
     }
-    add_text_rest(tree, r, "Number");
+    field_add_text_rest(tree, r, "Number");
 }
 
 void q931_dissect_subaddress(const uint8_t *pd, int offset, int length, proto_node *tree)
@@ -1135,7 +1119,7 @@ void q931_dissect_subaddress(const uint8_t *pd, int offset, int length, proto_no
         return;
     proto_tree_add_text(tree, r.last(), 1, "Type of subaddress: %s", name_of(*octet & 0x70, subaddress_type_names));
     proto_tree_add_text(tree, r.last(), 1, "Odd/even indicator: %s", name_of(*octet & SUBADDRESS_ODD, odd_even_names));
-    add_hex_rest(tree, r, "Subaddress");
+    field_add_hex_rest(tree, r, "Subaddress");
 }
 
 void q931_dissect_restart_indicator(const uint8_t *pd, int offset, int length, proto_node *tree)
@@ -1159,16 +1143,16 @@ void q931_dissect_user_user(const uint8_t *pd, int offset, int length, proto_nod
                         "Protocol discriminator: %s",
                         packet_value_name_or(*protocol, user_user_protocol_names, "Unknown (0x%02x)"));
     if (*protocol == USER_USER_IA5)
-        add_text_rest(tree, r, "User information");
+        field_add_text_rest(tree, r, "User information");
     else
-        add_hex_rest(tree, r, "User information");
+        field_add_hex_rest(tree, r, "User information");
 }
 
 // An element no decoder explains.
 void q931_dissect_ie_data(const uint8_t *pd, int offset, int length, proto_node *tree)
 {
     frame_reader r(pd, offset, length);
-    add_hex_rest(tree, r, "Data");
+    field_add_hex_rest(tree, r, "Data");
 }
 
 struct ie_decoder_row {

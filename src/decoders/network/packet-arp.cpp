@@ -146,15 +146,6 @@ void add_address_item(proto_node *tree, int hf, const arp_address &a, const char
         proto_tree_add_bytes_labelled(tree, hf, a.offset, a.length, a.bytes, "%s: %s", name, text.c_str());
 }
 
-// A text item "<name>: <hex>" over the next length bytes of r; FALSE when they are not all there.
-bool add_hex(proto_node *tree, frame_reader &r, int length, const char *name)
-{
-    const uint8_t *bytes = r.bytes(length);
-    if (bytes)
-        proto_tree_add_text(tree, r.last(), length, "%s: %s", name, packet_bytes_text(bytes, length));
-    return bytes != nullptr;
-}
-
 // An ATM number item: E.164 digits as a string, else an NSAP address with its parts below it.
 void arp_add_atm_number(const uint8_t *pd, int offset, uint8_t type_and_length, int hf_e164, int hf_nsap,
                         proto_node *tree)
@@ -245,7 +236,7 @@ void arp_dissect_atm_nsap(const uint8_t *pd, int offset, int length, proto_node 
                                 (*afi == 0x39 || *afi == 0xBD) ? "Data Country Code" : "International Code Designator",
                                 (*afi == 0xBD || *afi == 0xC5) ? " (group)" : "",
                                 *code);
-        shown = code && add_hex(tree, r, 10, "High Order DSP") && add_hex(tree, r, 6, "End System Identifier") &&
+        shown = code && field_add_hex_text(tree, r, 10, "High Order DSP") && field_add_hex_text(tree, r, 6, "End System Identifier") &&
                 field_add_text(tree, r, 1, "Selector: 0x%02X");
         break;
     }
@@ -256,13 +247,13 @@ void arp_dissect_atm_nsap(const uint8_t *pd, int offset, int length, proto_node 
         if (isdn)
             proto_tree_add_text(
                 tree, offset, 9, "E.164 ISDN%s: %s", *afi == 0xC3 ? " (group)" : "", packet_bytes_text(isdn, 8));
-        shown = isdn && add_hex(tree, r, 4, "High Order DSP") && add_hex(tree, r, 6, "End System Identifier") &&
+        shown = isdn && field_add_hex_text(tree, r, 4, "High Order DSP") && field_add_hex_text(tree, r, 6, "End System Identifier") &&
                 field_add_text(tree, r, 1, "Selector: 0x%02X");
         break;
     }
     default:
         proto_tree_add_text(tree, offset, 1, "Unknown AFI: 0x%02X", *afi);
-        shown = add_hex(tree, r, length - 1, "Rest of address");
+        shown = field_add_hex_text(tree, r, length - 1, "Rest of address");
         break;
     }
     // A part the address's length or the capture cuts short.
