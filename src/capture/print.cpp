@@ -18,6 +18,7 @@
 #endif
 
 #include "packet.h"
+#include "page-buffer.h"
 #include "proto.h"
 #include "text-format.h"
 #include "util.h"
@@ -27,12 +28,12 @@ namespace {
 // A whole print is many small writes: a buffer of our own makes them a few thousand (setvbuf without
 // one keeps the default size). Each open print stream's buffer, freed once the stream is closed.
 constexpr size_t print_buffer_size = 1 << 18;
-std::unordered_map<FILE *, std::unique_ptr<char[]>> print_buffers;
+std::unordered_map<FILE *, page_buffer<char>> print_buffers;
 
 void give_print_buffer(FILE *stream)
 {
-    auto buffer = std::make_unique_for_overwrite<char[]>(print_buffer_size);
-    if (setvbuf(stream, buffer.get(), _IOFBF, print_buffer_size) == 0)
+    page_buffer<char> buffer = page_buffer_new(print_buffer_size);
+    if (buffer && setvbuf(stream, buffer.get(), _IOFBF, print_buffer_size) == 0)
         print_buffers[stream] = std::move(buffer);
 }
 

@@ -1,6 +1,8 @@
 // The reader/writer core: opening by probing, the read loop, re-reads, writers, names and error texts.
 #include "record-read.h"
 
+#include "page-buffer.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -158,14 +160,12 @@ constexpr size_t stream_buffer_size = 1 << 18;
 // is closed; null (the stream keeps its default buffer) when none can be had.
 char *give_stream_buffer(FILE *stream)
 {
-    char *buffer = static_cast<char *>(g_try_malloc(stream_buffer_size));
-    if (buffer && setvbuf(stream, buffer, _IOFBF, stream_buffer_size) != 0) {
-        g_free(buffer);
-        buffer = nullptr;
-    }
+    page_buffer<char> buffer = page_buffer_new(stream_buffer_size);
+    if (buffer && setvbuf(stream, buffer.get(), _IOFBF, stream_buffer_size) != 0)
+        buffer.reset();
     // One thread uses a stream: its calls need not take its lock.
     __fsetlocking(stream, FSETLOCKING_BYCALLER);
-    return buffer;
+    return buffer.release();
 }
 
 // Undoes what a declining probe may have left, so the next one starts clean.
@@ -218,7 +218,7 @@ void free_reader(kvn_reader *reader)
         std::fclose(reader->stream);
     else if (reader->descriptor >= 0)
         close(reader->descriptor);
-    g_free(reader->stream_buffer);
+    page_buffer_release()(reader->stream_buffer);
     if (reader->frame_buffer.data != nullptr)
         buffer_free(&reader->frame_buffer);
     g_free(reader);
@@ -518,7 +518,7 @@ int kvn_reread_record(int file_type, FILE *stream, int64_t data_offset, uint8_t 
 
 struct kvn_reread_window {
     static constexpr size_t size = 1 << 20;
-    std::unique_ptr<uint8_t[]> bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
+    page_buffer<uint8_t> bytes = page_buffer_new<uint8_t>(size);
     int descriptor = -1;  // the descriptor the bytes were read from, -1 when there are none
     int64_t start = 0;
     size_t length = 0;
@@ -544,7 +544,8 @@ int kvn_reread_through(kvn_reread_window *window, int file_type, FILE *stream, i
                        int length, int *err)
 {
     *err = 0;
-    if (!window || (valid_file_type(file_type) && kvn_file_types[file_type].reread != nullptr))
+    // Without memory for the window, record by record.
+    if (!window || !window->bytes || (valid_file_type(file_type) && kvn_file_types[file_type].reread != nullptr))
         return kvn_reread_record(file_type, stream, data_offset, dest, length, err);
     if (length < 0 || length > KVN_MAX_PACKET_SIZE || data_offset < 0) {
         *err = KVN_ERR_INVALID_RECORD;
