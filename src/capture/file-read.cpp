@@ -326,6 +326,7 @@ struct list_decode {
     column_table *columns;  // the columns to fill for a shown frame, or null
     bool whole_tree;        // a whole labelled tree is printed
     bool made;              // the columns and the printed tree came with the first decode
+    bool cannot_pass;       // its bytes alone showed that the deciding filter fails: decoded without a tree
 };
 
 // The times the frame has once it is kept and shown, set before it is decoded so that its filters test
@@ -355,7 +356,7 @@ list_decode decode_for_list(frame_data *fd, capture_file_state *cf, const uint8_
 {
     set_shown_times(fd);
     const file_row_printer *printer = file_row_printing;
-    list_decode d{nullptr, nullptr, printer && printer->whole_tree, false};
+    list_decode d{nullptr, nullptr, printer && printer->whole_tree, false, false};
     if (packet_list_keeps_texts() || (printer && printer->columns))
         d.columns = &cf->columns;
     if (!read_filter && !cf->display_filter && !color_filter_list) {
@@ -365,6 +366,16 @@ list_decode decode_for_list(frame_data *fd, capture_file_state *cf, const uint8_
     }
     proto_labels_wanted = FALSE;
     fd->columns = nullptr;
+    // The read filter decides first, else the display filter. A frame that it cannot pass needs no
+    // tree, but it is still decoded: what decoders keep from frame to frame (conversations, requests
+    // awaiting their replies) must see every frame. Plug-ins see payloads only in a tree, so with
+    // plug-ins every frame gets one.
+    const dfilter_program *deciding = read_filter ? read_filter : cf->display_filter;
+    if (deciding && plugins_enabled_count == 0 && !dfilter_may_match(deciding, data, fd->captured_length)) {
+        packet_decode_frame(data, fd, nullptr);
+        d.cannot_pass = true;
+        return d;
+    }
     d.tree = file_decode_frame(data, fd, frame_decode_for{{read_filter, cf->display_filter, nullptr}, true, false});
     return d;
 }
@@ -388,7 +399,8 @@ void add_decoded_to_packet_list(frame_data *fd, capture_file_state *cf, const ui
     }
     file_time_difference(now, first_frame_time, &cf->elapsed_secs, &cf->elapsed_usecs);
 
-    bool passed = !cf->display_filter || dfilter_matches(cf->display_filter, d.tree, data, fd->captured_length);
+    bool passed = !d.cannot_pass &&
+                  (!cf->display_filter || dfilter_matches(cf->display_filter, d.tree, data, fd->captured_length));
     color_filter_match colour = {nullptr, d.tree, data, fd};
     // Only a shown row needs its colour.
     if (passed && color_filter_list && d.tree)
@@ -481,7 +493,7 @@ void file_read_packet_cb(void *user_data, const kvn_packet_header *header, int64
     // display filter and the colours too.
     fd->number = cf->count + 1;
     list_decode d = decode_for_list(fd, cf, data, cf->read_filter);
-    if (!dfilter_matches(cf->read_filter, d.tree, data, fd->captured_length)) {
+    if (d.cannot_pass || !dfilter_matches(cf->read_filter, d.tree, data, fd->captured_length)) {
         release_decode(fd, d);
         frame_data_chunk_give_back(cf->frame_chunk, fd);
         return;

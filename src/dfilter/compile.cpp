@@ -53,6 +53,8 @@ int dfilter_build(const char *text, dfilter_program **program)
         dfilter_release(built);
         built = nullptr;
     }
+    if (built)
+        dfilter_compile_precheck(built);
     *program = built;
     return 0;
 }

@@ -141,12 +141,25 @@ struct dfilter_node {
     dfilter_node *right = nullptr;
 };
 
+// One step of the test on a frame's bytes alone (dfilter_may_match), in post-order: a relation whose
+// value must occur among the bytes, a test that may always match, or the join of the last two.
+struct dfilter_precheck_step {
+    enum { MAY_MATCH, NEEDLE, AND, OR } kind;
+    uint8_t length;  // NEEDLE: the bytes' length
+    uint8_t needle[16];
+};
+
 struct dfilter_program {
     uint64_t serial = 0;  // unique among every program built, never reused
     dfilter_node *root = nullptr;
+    std::vector<dfilter_precheck_step> precheck;
+    bool precheck_decides = false;  // some step can say "cannot match"
     std::deque<dfilter_node> node_memchunk;         // every node, freed with the program
     std::deque<std::vector<uint8_t>> byte_strings;  // byte-string literals
 };
+
+// Works out the program's test on bytes alone, once it is parsed.
+void dfilter_compile_precheck(dfilter_program *program);
 
 // Parses the scanner's input into the program: 0 when accepted.
 int dfilter_parse(dfilter_scanner *scanner, dfilter_program *program);

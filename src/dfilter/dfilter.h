@@ -29,6 +29,13 @@ void dfilter_release(dfilter_program *program);
 gboolean dfilter_matches(const dfilter_program *program, proto_node *tree, const uint8_t *bytes,
                          uint32_t captured_length);
 
+// FALSE only when no decode of the bytes can match the program: it asks for an address or a port
+// that does not occur among them. TRUE for a null program and whenever the bytes cannot tell.
+gboolean dfilter_may_match(const dfilter_program *program, const uint8_t *bytes, uint32_t captured_length);
+// TRUE for the fields that test relies on: each item of theirs holds the frame's bytes where it lies,
+// in network order (Ethernet and IP addresses, TCP and UDP ports).
+int dfilter_field_holds_frame_bytes(int field_id);
+
 // Adds every field the program tests to the set (for trees that keep only those: proto_tree_keep_only).
 // A null program tests none.
 void dfilter_add_fields(const dfilter_program *program, proto_field_set *fields);

@@ -78,6 +78,11 @@ const char *const filters[] = {
     "ip.flags.df and not tcp",
     "ntp",
     "udp.srcport == 123 or tcp.srcport == 80",
+    "ip.dst == 10.0.0.53 and udp.dstport == 53",
+    "eth.dst == 00:aa:bb:cc:dd:ee or ipv6.src == 2001:db8:1::2",
+    "tcp.port == 80 or udp",
+    "not udp.port == 53",
+    "tcp.dstport == 80 and not ip.src == 10.0.0.80",
     "atm.vci == 32",
     "lane",
     "sscop",
@@ -178,6 +183,170 @@ TEST_F(OnePassTest, TreesForFiltersKeepWhatWholeTreesKeep)
     }
 }
 
+// A frame whose bytes rule it out is still decoded, so that decoders keeping what one frame tells of
+// later ones (a TFTP request naming the ports of its transfer, calls awaiting their replies) see it:
+// the rows a filter shows read as they do without the filter, though the frames that taught the
+// decoders hold none of the filter's values.
+TEST_F(OnePassTest, RowsAFilterShowsReadAsWithoutIt)
+{
+    struct filtered_capture {
+        std::string path;
+        const char *filter;
+    } cases[] = {
+        {fixtures + "/udp-services/tftp.pcap", "udp.port == 40013"},
+        {fixtures + "/rpc/rpc.pcap", "udp.srcport == 111 or tcp.srcport == 111"},
+        {fixtures + "/nfs/nfs.pcap", "tcp.srcport == 2049 or udp.srcport == 2049"},
+        {fixtures + "/smb/smb.pcap", "tcp.srcport == 139 or tcp.srcport == 445"},
+        {fixtures + "/ipx/ncp-ip.pcap", "tcp.srcport == 524 or udp.srcport == 524"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(open_and_read(c.path), 0) << c.path;
+        std::vector<std::vector<std::string>> unfiltered;
+        for (const auto &row : ui_record_rows())
+            unfiltered.push_back(row.texts);
+        std::vector<uint32_t> expected = kept_by_whole_trees(c.path, c.filter, false);
+        ASSERT_FALSE(expected.empty()) << c.filter << " " << c.path;
+        ASSERT_TRUE(apply(c.filter));
+        ASSERT_EQ(open_and_read(c.path), 0) << c.path;
+        ASSERT_EQ(shown_rows(), expected) << c.filter << " " << c.path;
+        for (const auto &row : ui_record_rows())
+            EXPECT_EQ(row.texts, unfiltered[row.frame->number - 1]) << c.path << " frame " << row.frame->number;
+        ASSERT_TRUE(apply(nullptr));
+    }
+}
+
+// The bytes test: a value at any place of a frame of any length is found, one byte off is not, and
+// only relations joined by "and" and "or" can rule a frame out.
+TEST_F(OnePassTest, TheBytesTestFindsValuesAnywhere)
+{
+    auto may_match = [](const char *text, const std::vector<uint8_t> &bytes) {
+        dfilter_program *program = nullptr;
+        EXPECT_EQ(dfilter_build(text, &program), 0) << text;
+        bool result = dfilter_may_match(program, bytes.data(), static_cast<uint32_t>(bytes.size()));
+        dfilter_release(program);
+        return result;
+    };
+    const uint8_t address[] = {10, 0, 0, 80};
+    for (size_t length = 0; length <= 100; length++) {
+        std::vector<uint8_t> frame(length, 0x0a);
+        EXPECT_FALSE(may_match("ip.src == 10.0.0.80", frame)) << length;
+        for (size_t at = 0; at + 4 <= length; at++) {
+            std::vector<uint8_t> with = frame;
+            std::memcpy(with.data() + at, address, 4);
+            EXPECT_TRUE(may_match("ip.src == 10.0.0.80", with)) << length << " at " << at;
+            EXPECT_FALSE(may_match("ip.dst == 10.0.0.81", with)) << length << " at " << at;
+            // The address's last two bytes, 00 50, are port 80 too.
+            EXPECT_TRUE(may_match("tcp.port == 80", with)) << length << " at " << at;
+            EXPECT_FALSE(may_match("tcp.port == 81", with)) << length << " at " << at;
+        }
+    }
+    std::vector<uint8_t> frame(64, 0);
+    std::memcpy(frame.data() + 26, address, 4);
+    const struct {
+        const char *filter;
+        bool may;
+    } cases[] = {
+        {"ip.src == 10.0.0.80 and udp.port == 53", false},
+        {"ip.src == 10.0.0.80 or udp.port == 53", true},
+        {"ip.src == 10.0.0.81 or udp.port == 53", false},
+        {"ip.src == 10.0.0.81 or udp", true},
+        {"not ip.src == 10.0.0.81", true},
+        {"ip.src == 10.0.0.81 xor ip.src == 10.0.0.82", true},
+        {"ip.src == 10.0.0.0/8", true},
+        {"ip.src != 10.0.0.81", true},
+        {"ip.ttl == 64", true},
+        {"eth.src == 00:11:22:33:44:55", false},
+        {"ipv6.src == 2001:db8::1", false},
+        {"tcp.port == 1", true},  // 00 01 is there
+    };
+    frame[40] = 1;
+    for (const auto &c : cases)
+        EXPECT_EQ(may_match(c.filter, frame), c.may) << c.filter;
+}
+
+// What ruling frames out by their bytes rests on: every item of those fields, in every fixture
+// capture, holds the frame's bytes where it lies.
+TEST_F(OnePassTest, AddressAndPortItemsHoldTheirFramesBytes)
+{
+    struct item_check {
+        const uint8_t *data;
+        uint32_t captured_length;
+        int items;
+        std::string where;
+    } check{};
+    auto each_item = [](proto_node *node, proto_walk_state *walk) {
+        auto *c = static_cast<item_check *>(walk->data);
+        const field_info *item = proto_item_info(node);
+        if (!item || !dfilter_field_holds_frame_bytes(item->hfinfo->id))
+            return;
+        c->items++;
+        uint8_t value[16];
+        size_t width = 0;
+        switch (item->hfinfo->type) {
+        case FT_ETHER:
+            std::memcpy(value, item->value.ether, width = 6);
+            break;
+        case FT_IPv6:
+            std::memcpy(value, item->value.ipv6, width = 16);
+            break;
+        case FT_IPv4: {
+            EXPECT_EQ(item->value.ipv4.netmask, 0xFFFFFFFFu) << c->where;
+            uint32_t a = item->value.ipv4.address;
+            const uint8_t bytes[4] = {uint8_t(a >> 24), uint8_t(a >> 16), uint8_t(a >> 8), uint8_t(a)};
+            std::memcpy(value, bytes, width = 4);
+            break;
+        }
+        case FT_UINT16:
+            value[0] = uint8_t(item->value.uinteger >> 8);
+            value[1] = uint8_t(item->value.uinteger);
+            width = 2;
+            break;
+        default:
+            ADD_FAILURE() << item->hfinfo->abbrev << " is of another type " << c->where;
+            return;
+        }
+        ASSERT_GE(item->start, 0) << c->where;
+        ASSERT_LE(static_cast<size_t>(item->start) + width, c->captured_length) << item->hfinfo->abbrev << c->where;
+        EXPECT_EQ(std::memcmp(c->data + item->start, value, width), 0) << item->hfinfo->abbrev << c->where;
+    };
+    std::vector<std::string> paths;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(fixtures))
+        if (entry.is_regular_file())
+            paths.push_back(entry.path().string());
+    for (const std::string &path : sample_captures(tmp_))
+        paths.push_back(path);
+    std::sort(paths.begin(), paths.end());
+    for (const std::string &path : paths) {
+        int err = 0;
+        kvn_reader *reader = kvn_reader_open(path.c_str(), &err);
+        if (!reader)
+            continue;
+        conversation_table_reset();
+        packet_run_init_routines();
+        uint32_t position = 0;
+        while (kvn_reader_next(reader, &err) > 0) {
+            const kvn_packet_header *h = kvn_reader_header(reader);
+            frame_data fd{};
+            fd.number = ++position;
+            fd.wire_length = h->wire_length;
+            fd.captured_length = h->captured_length;
+            fd.encapsulation = h->encapsulation;
+            frame_set_pseudo_header(&fd, &h->pseudo_header);
+            check.data = kvn_reader_data(reader);
+            check.captured_length = h->captured_length;
+            check.where = " in frame " + std::to_string(position) + " of " + path;
+            proto_labels_wanted = FALSE;
+            proto_node *tree = proto_tree_new();
+            packet_decode_frame(check.data, &fd, tree);
+            proto_walk_state walk{each_item, &check};
+            proto_tree_each_protocol_item(tree, proto_subtree_walk_cb, &walk);
+            proto_tree_release(tree);
+        }
+        kvn_reader_close(reader);
+    }
+    EXPECT_GT(check.items, 10000);
+}
+
 // Kept by a read filter: the same frames as whole trees keep, compared by their bytes' place in
 // the file (the data offsets of a read that keeps everything).
 TEST_F(OnePassTest, ReadFiltersKeepTheFramesWholeTreesKeep)
@@ -217,6 +386,33 @@ TEST_F(OnePassTest, AReadFilterTestsTheNumberAFrameIsGiven)
 }
 
 // Colours come from the filter's tree too: each row gets the colour whole trees give it.
+// Finding goes through the bytes test too: from the first frame on, it stops at each frame whole trees
+// keep, in order, and then from the start again.
+TEST_F(OnePassTest, FindStopsAtTheFramesWholeTreesKeep)
+{
+    std::string path = sample_captures(tmp_).back();
+    for (const char *filter : {"ip.src == 10.0.0.80", "udp.port == 53 and ip.dst == 10.0.0.53", "tcp.flags.syn"}) {
+        std::vector<uint32_t> kept = kept_by_whole_trees(path, filter, false);
+        ASSERT_GT(kept.size(), 1u) << filter;
+        ASSERT_EQ(open_and_read(path), 0);
+        dfilter_program *program = nullptr;
+        ASSERT_EQ(dfilter_build(filter, &program), 0);
+        ASSERT_EQ(file_goto_frame(&cf, 1), FILE_GOTO_SELECTED);
+        std::vector<uint32_t> expected, found;
+        for (uint32_t number : kept)
+            if (number > 1)
+                expected.push_back(number);
+        if (kept.front() == 1)
+            expected.push_back(1);
+        for (size_t i = 0; i < expected.size(); i++) {
+            ASSERT_TRUE(file_find_next(&cf, program)) << filter;
+            found.push_back(cf.current_frame->number);
+        }
+        EXPECT_EQ(found, expected) << filter;
+        dfilter_release(program);
+    }
+}
+
 TEST_F(OnePassTest, ColoursAreThoseOfWholeTrees)
 {
     std::string path = sample_captures(tmp_).back();
