@@ -376,6 +376,12 @@ list_decode decode_for_list(frame_data *fd, capture_file_state *cf, const uint8_
         d.cannot_pass = true;
         return d;
     }
+    // One that it lets through is likely to pass: its columns come with the filter's decode.
+    if (deciding && d.columns && !d.whole_tree && dfilter_tests_bytes(deciding)) {
+        fd->columns = d.columns;
+        column_table_clear_texts(d.columns);
+        d.made = true;
+    }
     d.tree = file_decode_frame(data, fd, frame_decode_for{{read_filter, cf->display_filter, nullptr}, true, false});
     return d;
 }

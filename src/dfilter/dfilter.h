@@ -32,6 +32,8 @@ gboolean dfilter_matches(const dfilter_program *program, proto_node *tree, const
 // FALSE only when no decode of the bytes can match the program: it asks for an address or a port
 // that does not occur among them. TRUE for a null program and whenever the bytes cannot tell.
 gboolean dfilter_may_match(const dfilter_program *program, const uint8_t *bytes, uint32_t captured_length);
+// TRUE when dfilter_may_match can rule frames out for the program: it does not always say "may match".
+gboolean dfilter_tests_bytes(const dfilter_program *program);
 // TRUE for the fields that test relies on: each item of theirs holds the frame's bytes where it lies,
 // in network order (Ethernet and IP addresses, TCP and UDP ports).
 int dfilter_field_holds_frame_bytes(int field_id);

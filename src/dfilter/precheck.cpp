@@ -201,6 +201,11 @@ void dfilter_compile_precheck(dfilter_program *program)
     }
 }
 
+gboolean dfilter_tests_bytes(const dfilter_program *program)
+{
+    return program && program->precheck_decides;
+}
+
 gboolean dfilter_may_match(const dfilter_program *program, const uint8_t *bytes, uint32_t captured_length)
 {
     if (!program || !program->precheck_decides)

@@ -264,6 +264,41 @@ TEST_F(OnePassTest, TheBytesTestFindsValuesAnywhere)
         EXPECT_EQ(may_match(c.filter, frame), c.may) << c.filter;
 }
 
+// A frame the bytes test lets through gets its columns from the decode the filter's tree comes from:
+// every capture of the fixtures, through a filter that tests bytes and keeps every frame, shows the
+// rows it shows without a filter.
+TEST_F(OnePassTest, RowsMadeWithAFiltersTreeReadAsWithoutIt)
+{
+    const char *keeps_all = "frame or ip.src == 203.0.113.1";
+    std::vector<std::string> paths;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(fixtures))
+        if (entry.is_regular_file() && entry.path().extension() != ".sh" && entry.path().extension() != ".py")
+            paths.push_back(entry.path().string());
+    std::sort(paths.begin(), paths.end());
+    int captures = 0;
+    for (const std::string &path : paths) {
+        int err = 0;
+        kvn_reader *probe = kvn_reader_open(path.c_str(), &err);
+        if (!probe)
+            continue;
+        kvn_reader_close(probe);
+        if (open_and_read(path) != 0 || ui_record_rows().empty())
+            continue;
+        captures++;
+        std::vector<std::vector<std::string>> unfiltered;
+        for (const auto &row : ui_record_rows())
+            unfiltered.push_back(row.texts);
+        ASSERT_TRUE(apply(keeps_all));
+        ASSERT_EQ(open_and_read(path), 0) << path;
+        std::vector<std::vector<std::string>> filtered;
+        for (const auto &row : ui_record_rows())
+            filtered.push_back(row.texts);
+        EXPECT_EQ(filtered, unfiltered) << path;
+        ASSERT_TRUE(apply(nullptr));
+    }
+    EXPECT_GT(captures, 40);
+}
+
 // What ruling frames out by their bytes rests on: every item of those fields, in every fixture
 // capture, holds the frame's bytes where it lies.
 TEST_F(OnePassTest, AddressAndPortItemsHoldTheirFramesBytes)
