@@ -101,8 +101,21 @@ uint64_t end_hash(const net_address *a, uint32_t port)
 bool address_equal(const net_address *a, const net_address *b)
 {
     size_t n = address_length(a);
-    return a->kind == b->kind && n == address_length(b) &&
-           (n == 0 || memcmp(a->address_bytes, b->address_bytes, n) == 0);
+    if (a->kind != b->kind || n != address_length(b))
+        return false;
+    // The common lengths compared in place: a library call for four bytes costs more than the rest.
+    switch (n) {
+    case 0:
+        return true;
+    case 4:
+        return memcmp(a->address_bytes, b->address_bytes, 4) == 0;
+    case 6:
+        return memcmp(a->address_bytes, b->address_bytes, 6) == 0;
+    case 16:
+        return memcmp(a->address_bytes, b->address_bytes, 16) == 0;
+    default:
+        return memcmp(a->address_bytes, b->address_bytes, n) == 0;
+    }
 }
 
 // Both ends hashed on their own and taken in the order of their hashes, so the same either way
@@ -163,10 +176,12 @@ struct conversation_table {
     uint32_t conversation_next_index = 0;
 };
 
+// Looked up for every TCP and UDP payload: held by a pointer, so that the look-up inlines, and never
+// destroyed.
 conversation_table &table()
 {
-    static conversation_table t;
-    return t;
+    static conversation_table *const t = new conversation_table;
+    return *t;
 }
 
 }  // namespace

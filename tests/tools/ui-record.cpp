@@ -38,10 +38,12 @@ struct recorder {
     std::function<void()> on_pending_events;
 };
 
+// Made on first use and never destroyed, so that calls made while the program ends still find it; held
+// by a pointer, so that the look-up inlines into the calls made for every frame of a load.
 recorder &rec()
 {
-    static recorder r;
-    return r;
+    static recorder *const r = new recorder;
+    return *r;
 }
 
 void record(const std::string &line)
@@ -390,7 +392,7 @@ int packet_list_append(char *const *texts, const ui_color *background, const ui_
 {
     // Once for every frame of a load: the recorder is fetched once, the row made in place.
     recorder &r = rec();
-    ui_record_row &row = r.rows.emplace_back(ui_record_row{frame, *background, *foreground, {}});
+    ui_record_row &row = r.rows.emplace_back(frame, *background, *foreground);
     if (r.keep_texts && texts) {
         row.texts.reserve(static_cast<size_t>(cf.columns.count));
         for (int i = 0; i < cf.columns.count; i++)
