@@ -129,8 +129,9 @@ void decode_link_layer(const uint8_t *pd, frame_data *fd, proto_node *tree)
 
 void decode_state_clear()
 {
-    for (net_address *a : {&dstate.dl_src, &dstate.dl_dst, &dstate.net_src, &dstate.net_dst, &dstate.src, &dstate.dst})
-        net_address_set(a, ADDR_NONE, 0, nullptr);
+    // Plain stores: this runs for every frame.
+    const net_address none = {ADDR_NONE, 0, nullptr};
+    dstate.dl_src = dstate.dl_dst = dstate.net_src = dstate.net_dst = dstate.src = dstate.dst = none;
     dstate.ip_protocol = 0;
     dstate.port_kind = PORT_NONE;
     dstate.src_port = 0;
