@@ -126,22 +126,6 @@ bool column_takes(const column_table *ct, int column, int code)
     return ct->implied[column][code] != 0;
 }
 
-void column_write(frame_data *fd, int code, const char *text, bool append)
-{
-    column_table *ct = fd ? fd->columns : nullptr;
-    if (!ct || !valid_code(code) || !text)
-        return;
-    for (int i = 0; i < ct->count; i++) {
-        if (!column_takes(ct, i, code))
-            continue;
-        size_t room = column_room(ct, i, code);
-        char *buf = ct->texts[i];
-        size_t used = append ? strnlen(buf, room - 1) : 0;
-        if (copy_finding_controls(buf + used, room - used, text))
-            packet_escape_controls(buf + used, room - used);
-    }
-}
-
 // A signed {seconds, microseconds} difference as "%d.%06d", with a leading "-" for a negative one.
 void relative_text(char *buf, size_t size, uint32_t secs_bits, uint32_t usecs)
 {
@@ -515,9 +499,8 @@ void column_table_clear_texts(column_table *ct)
         ct->texts[i][0] = '\0';
 }
 
-int packet_column_wanted(const frame_data *fd, int code)
+int column_table_wants(const column_table *ct, int code)
 {
-    const column_table *ct = fd ? fd->columns : nullptr;
     if (!ct || !valid_code(code))
         return FALSE;
     for (int i = 0; i < ct->count; i++) {
@@ -527,14 +510,19 @@ int packet_column_wanted(const frame_data *fd, int code)
     return FALSE;
 }
 
-void packet_column_set_text(frame_data *fd, int code, const char *text)
+void column_table_write(column_table *ct, int code, const char *text, int append)
 {
-    column_write(fd, code, text, false);
-}
-
-void packet_column_append_text(frame_data *fd, int code, const char *text)
-{
-    column_write(fd, code, text, true);
+    if (!ct || !valid_code(code) || !text)
+        return;
+    for (int i = 0; i < ct->count; i++) {
+        if (!column_takes(ct, i, code))
+            continue;
+        size_t room = column_room(ct, i, code);
+        char *buf = ct->texts[i];
+        size_t used = append ? strnlen(buf, room - 1) : 0;
+        if (copy_finding_controls(buf + used, room - used, text))
+            packet_escape_controls(buf + used, room - used);
+    }
 }
 
 namespace {
@@ -547,7 +535,7 @@ void column_write_format(frame_data *fd, int code, bool append, const char *form
         return;
     char text[COL_MAX_INFO_LEN];
     text_vformat(text, code_limit(code), format, ap);
-    column_write(fd, code, text, append);
+    column_table_write(fd->columns, code, text, append);
 }
 
 }  // namespace

@@ -99,10 +99,25 @@ void column_table_clear_texts(column_table *ct);
 
 // Setters for decoders; every column whose implied flags include the code gets the text, cut to
 // fit (4,095 characters for COLFMT_INFO, 255 for the others).
-int packet_column_wanted(const frame_data *fd, int code);
-void packet_column_set_text(frame_data *fd, int code, const char *text);
+// The setters are called on every frame, most of which fill no columns (a headless read, a frame a
+// filter rejects): that test is made before any call.
+int column_table_wants(const column_table *ct, int code);
+void column_table_write(column_table *ct, int code, const char *text, int append);
+inline int packet_column_wanted(const frame_data *fd, int code)
+{
+    return fd && fd->columns && column_table_wants(fd->columns, code);
+}
+inline void packet_column_set_text(frame_data *fd, int code, const char *text)
+{
+    if (fd && fd->columns)
+        column_table_write(fd->columns, code, text, FALSE);
+}
 void packet_column_set_format(frame_data *fd, int code, const char *format, ...) ORV_PRINTF(3, 4);
-void packet_column_append_text(frame_data *fd, int code, const char *text);
+inline void packet_column_append_text(frame_data *fd, int code, const char *text)
+{
+    if (fd && fd->columns)
+        column_table_write(fd->columns, code, text, TRUE);
+}
 void packet_column_append_format(frame_data *fd, int code, const char *format, ...) ORV_PRINTF(3, 4);
 
 // After a decode: number, times, addresses and ports from dstate, and length.

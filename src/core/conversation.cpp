@@ -20,10 +20,13 @@ struct owned_address {
     const uint8_t *bytes() const { return length > inline_size ? heap_bytes.get() : inline_bytes; }
 };
 
+// Both kinds of key carry their hash, made once: the table asks for a key's hash at every step of a
+// bucket walk, and keys of different hashes are told apart without comparing addresses.
 struct conversation_key {
     owned_address src, dst;
     int port_kind;
     uint32_t src_port, dst_port;
+    size_t hash;
 };
 
 // A key to look up with, pointing at the caller's addresses.
@@ -31,6 +34,7 @@ struct key_view {
     const net_address *src, *dst;
     int port_kind;
     uint32_t src_port, dst_port;
+    size_t hash;
 };
 
 size_t address_length(const net_address *a)
@@ -63,7 +67,7 @@ key_view view_of(const conversation_key &k, net_address &src, net_address &dst)
 {
     src = address_of(k.src);
     dst = address_of(k.dst);
-    return {&src, &dst, k.port_kind, k.src_port, k.dst_port};
+    return {&src, &dst, k.port_kind, k.src_port, k.dst_port, k.hash};
 }
 
 // The 64-bit finaliser of MurmurHash3: every input bit reaches every output bit.
@@ -97,8 +101,21 @@ uint64_t end_hash(const net_address *a, uint32_t port)
 bool address_equal(const net_address *a, const net_address *b)
 {
     size_t n = address_length(a);
-    return a->kind == b->kind && n == address_length(b) &&
-           (n == 0 || memcmp(a->address_bytes, b->address_bytes, n) == 0);
+    if (a->kind != b->kind || n != address_length(b))
+        return false;
+    // The common lengths compared in place: a library call for four bytes costs more than the rest.
+    switch (n) {
+    case 0:
+        return true;
+    case 4:
+        return memcmp(a->address_bytes, b->address_bytes, 4) == 0;
+    case 6:
+        return memcmp(a->address_bytes, b->address_bytes, 6) == 0;
+    case 16:
+        return memcmp(a->address_bytes, b->address_bytes, 16) == 0;
+    default:
+        return memcmp(a->address_bytes, b->address_bytes, n) == 0;
+    }
 }
 
 // Both ends hashed on their own and taken in the order of their hashes, so the same either way
@@ -111,10 +128,18 @@ size_t conversation_key_hash(const key_view &k)
     return static_cast<size_t>(mix(a * 0x9e3779b97f4a7c15ULL + b + static_cast<uint64_t>(k.port_kind)));
 }
 
-// Equal in the same direction or with both ends swapped.
+key_view make_key_view(const net_address *src, const net_address *dst, int port_kind, uint32_t src_port,
+                       uint32_t dst_port)
+{
+    key_view view{src, dst, port_kind, src_port, dst_port, 0};
+    view.hash = conversation_key_hash(view);
+    return view;
+}
+
+// Equal in the same direction or with both ends swapped (which hash the same).
 bool conversation_key_equal(const key_view &a, const key_view &b)
 {
-    if (a.port_kind != b.port_kind)
+    if (a.hash != b.hash || a.port_kind != b.port_kind)
         return false;
     if (a.src_port == b.src_port && a.dst_port == b.dst_port && address_equal(a.src, b.src) &&
         address_equal(a.dst, b.dst))
@@ -125,12 +150,8 @@ bool conversation_key_equal(const key_view &a, const key_view &b)
 
 struct key_hash {
     using is_transparent = void;
-    size_t operator()(const conversation_key &k) const
-    {
-        net_address s, d;
-        return conversation_key_hash(view_of(k, s, d));
-    }
-    size_t operator()(const key_view &k) const { return conversation_key_hash(k); }
+    size_t operator()(const conversation_key &k) const { return k.hash; }
+    size_t operator()(const key_view &k) const { return k.hash; }
 };
 
 struct key_equal {
@@ -155,10 +176,12 @@ struct conversation_table {
     uint32_t conversation_next_index = 0;
 };
 
+// Looked up for every TCP and UDP payload: held by a pointer, so that the look-up inlines, and never
+// destroyed.
 conversation_table &table()
 {
-    static conversation_table t;
-    return t;
+    static conversation_table *const t = new conversation_table;
+    return *t;
 }
 
 }  // namespace
@@ -173,7 +196,8 @@ conversation *conversation_add(const net_address *src, const net_address *dst, i
 {
     conversation_table &t = table();
     conversation *result = &t.all.emplace_back(conversation{t.conversation_next_index++, data, nullptr});
-    conversation_key key{net_address_copy(src), net_address_copy(dst), port_kind, src_port, dst_port};
+    key_view view = make_key_view(src, dst, port_kind, src_port, dst_port);
+    conversation_key key{net_address_copy(src), net_address_copy(dst), port_kind, src_port, dst_port, view.hash};
     t.by_key.insert_or_assign(std::move(key), result);
     return result;
 }
@@ -185,7 +209,7 @@ conversation *conversation_find(const net_address *src, const net_address *dst, 
     // Most segments are looked up while nothing has made a conversation.
     if (t.by_key.empty())
         return nullptr;
-    auto it = t.by_key.find(key_view{src, dst, port_kind, src_port, dst_port});
+    auto it = t.by_key.find(make_key_view(src, dst, port_kind, src_port, dst_port));
     return it == t.by_key.end() ? nullptr : it->second;
 }
 

@@ -3,13 +3,6 @@
 
 #include <cstring>
 
-namespace {
-
-const uint8_t *current_bytes;
-size_t current_length;
-
-}  // namespace
-
 int frame_copy(const uint8_t *pd, int offset, int length, void *dst)
 {
     if (!frame_has_bytes(offset, length))
@@ -19,21 +12,17 @@ int frame_copy(const uint8_t *pd, int offset, int length, void *dst)
     return 1;
 }
 
-void frame_bytes_set_current(const uint8_t *pd, int length)
-{
-    current_bytes = pd;
-    current_length = pd && length > 0 ? static_cast<size_t>(length) : 0;
-}
-
 int frame_bytes_current_length()
 {
-    return current_bytes ? static_cast<int>(current_length) : -1;
+    return frame_bytes_current.bytes ? static_cast<int>(frame_bytes_current.length) : -1;
 }
 
 size_t frame_bytes_clip(const void *p, size_t length)
 {
     if (!p)
         return 0;
+    const uint8_t *current_bytes = frame_bytes_current.bytes;
+    size_t current_length = frame_bytes_current.length;
     if (!current_bytes)
         return length;
     // Compared as integers: p may point anywhere, not only into the frame.

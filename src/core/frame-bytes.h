@@ -62,7 +62,15 @@ int frame_copy(const uint8_t *pd, int offset, int length, void *dst);
 
 // The bytes of the frame being decoded, which item values and text helpers never read past.
 // packet_decode_frame sets them for the length of one decode; tests that add items directly may too.
-void frame_bytes_set_current(const uint8_t *pd, int length);
+struct frame_bytes_bounds {
+    const uint8_t *bytes;
+    size_t length;
+};
+inline frame_bytes_bounds frame_bytes_current;
+inline void frame_bytes_set_current(const uint8_t *pd, int length)
+{
+    frame_bytes_current = {pd, pd && length > 0 ? static_cast<size_t>(length) : 0};
+}
 // The current frame's length, or -1 outside a decode.
 int frame_bytes_current_length();
 // How many of length bytes at p may be read: none for a null pointer, all when p is not inside the

@@ -129,8 +129,9 @@ void decode_link_layer(const uint8_t *pd, frame_data *fd, proto_node *tree)
 
 void decode_state_clear()
 {
-    for (net_address *a : {&dstate.dl_src, &dstate.dl_dst, &dstate.net_src, &dstate.net_dst, &dstate.src, &dstate.dst})
-        net_address_set(a, ADDR_NONE, 0, nullptr);
+    // Plain stores: this runs for every frame.
+    const net_address none = {ADDR_NONE, 0, nullptr};
+    dstate.dl_src = dstate.dl_dst = dstate.net_src = dstate.net_dst = dstate.src = dstate.dst = none;
     dstate.ip_protocol = 0;
     dstate.port_kind = PORT_NONE;
     dstate.src_port = 0;
@@ -156,8 +157,12 @@ void decode_state_set_lengths(int wire_length, int captured_length)
 void packet_decode_frame(const uint8_t *pd, frame_data *fd, proto_node *tree)
 {
     int captured = clamp_length(fd->captured_length);
+    // The transport headers and the start of the payload, which the heuristics read, mostly lie in
+    // the frame's second cache line: fetched while the link and network layers are decoded.
+    if (captured > 64)
+        __builtin_prefetch(pd + 64);
     frame_bytes_set_current(pd, captured);
-    if (proto_tree_keeps_protocol(tree, proto_frame))
+    if (tree && proto_tree_keeps_protocol(tree, proto_frame))
         add_frame_item(fd, tree);
     decode_state_clear();
     dstate.wire_length = clamp_length(fd->wire_length);

@@ -145,8 +145,11 @@ std::vector<uint8_t> filler(size_t count, uint8_t value)
     return std::vector<uint8_t>(count, value);
 }
 
-decoded_frame decode_frame(const std::vector<uint8_t> &bytes, int encapsulation, uint32_t wire_length,
-                           const kvn_pseudo_header *pseudo_header)
+namespace {
+
+// The two decodes of decode_frame; the first fills the columns only when with_columns.
+decoded_frame decode_twice(const std::vector<uint8_t> &bytes, int encapsulation, uint32_t wire_length,
+                           const kvn_pseudo_header *pseudo_header, bool with_columns)
 {
     decoders_startup();
     std::unique_ptr<uint8_t[]> exact = exact_copy(bytes.data(), bytes.size());
@@ -168,7 +171,10 @@ decoded_frame decode_frame(const std::vector<uint8_t> &bytes, int encapsulation,
     frame_data fd = frame();
     column_table_clear_texts(columns);
     proto_labels_wanted = FALSE;
+    if (!with_columns)
+        fd.columns = nullptr;
     packet_decode_frame(exact.get(), &fd, nullptr);
+    fd.columns = columns;
     packet_fill_columns(&fd);
     column_texts(without_tree);
 
@@ -184,9 +190,25 @@ decoded_frame decode_frame(const std::vector<uint8_t> &bytes, int encapsulation,
     out.tree = printed_tree(last_tree.get(), exact.get(), &fd);
     last_bytes = bytes;
 
-    EXPECT_EQ(out.protocol, without_tree.protocol) << "the Protocol column depends on the tree";
-    EXPECT_EQ(out.info, without_tree.info) << "the Info column depends on the tree";
+    if (with_columns) {
+        EXPECT_EQ(out.protocol, without_tree.protocol) << "the Protocol column depends on the tree";
+        EXPECT_EQ(out.info, without_tree.info) << "the Info column depends on the tree";
+    }
     return out;
+}
+
+}  // namespace
+
+decoded_frame decode_frame(const std::vector<uint8_t> &bytes, int encapsulation, uint32_t wire_length,
+                           const kvn_pseudo_header *pseudo_header)
+{
+    return decode_twice(bytes, encapsulation, wire_length, pseudo_header, true);
+}
+
+decoded_frame decode_frame_headless_first(const std::vector<uint8_t> &bytes, int encapsulation,
+                                          uint32_t wire_length, const kvn_pseudo_header *pseudo_header)
+{
+    return decode_twice(bytes, encapsulation, wire_length, pseudo_header, false);
 }
 
 decoded_frame decode_with(const std::vector<uint8_t> &bytes,

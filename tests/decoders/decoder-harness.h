@@ -38,6 +38,10 @@ struct decoded_frame {
 // means the captured length.
 decoded_frame decode_frame(const std::vector<uint8_t> &bytes, int encapsulation = KVN_ENCAP_ETHER,
                            uint32_t wire_length = 0, const kvn_pseudo_header *pseudo_header = nullptr);
+// The same, but the first decode fills no columns either, as a headless read and a frame a filter
+// rejects decode it.
+decoded_frame decode_frame_headless_first(const std::vector<uint8_t> &bytes, int encapsulation = KVN_ENCAP_ETHER,
+                                          uint32_t wire_length = 0, const kvn_pseudo_header *pseudo_header = nullptr);
 
 // Counts the bytes as a captured Ethernet frame, as the capture loop does.
 capture_tally count_ether_frame(const std::vector<uint8_t> &bytes, uint32_t wire_length = 0);

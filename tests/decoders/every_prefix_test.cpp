@@ -68,4 +68,20 @@ TEST(EveryPrefix, SamplesReachEveryProtocol)
     EXPECT_EQ(protocols_missing(seen), "") << "protocols that no sample reaches";
 }
 
+// A frame decoded first with neither a tree nor columns leaves what its decoders keep as a decode
+// with columns does: selected, it shows the same tree and columns.
+TEST(EveryPrefix, SamplesDecodedHeadlessFirstShowTheSameTree)
+{
+    for (const sample_frame &s : sample_frames()) {
+        SCOPED_TRACE(s.name);
+        start_capture();
+        decoded_frame with_columns = decode_frame(s.bytes, s.encapsulation, 0, &s.pseudo_header);
+        start_capture();
+        decoded_frame headless = decode_frame_headless_first(s.bytes, s.encapsulation, 0, &s.pseudo_header);
+        EXPECT_EQ(headless.tree, with_columns.tree);
+        EXPECT_EQ(headless.protocol, with_columns.protocol);
+        EXPECT_EQ(headless.info, with_columns.info);
+    }
+}
+
 }  // namespace

@@ -38,10 +38,12 @@ struct recorder {
     std::function<void()> on_pending_events;
 };
 
+// Made on first use and never destroyed, so that calls made while the program ends still find it; held
+// by a pointer, so that the look-up inlines into the calls made for every frame of a load.
 recorder &rec()
 {
-    static recorder r;
-    return r;
+    static recorder *const r = new recorder;
+    return *r;
 }
 
 void record(const std::string &line)
@@ -388,12 +390,15 @@ int packet_list_keeps_texts()
 
 int packet_list_append(char *const *texts, const ui_color *background, const ui_color *foreground, frame_data *frame)
 {
-    ui_record_row row{frame, *background, *foreground, {}};
-    if (rec().keep_texts && texts)
+    // Once for every frame of a load: the recorder is fetched once, the row made in place.
+    recorder &r = rec();
+    ui_record_row &row = r.rows.emplace_back(frame, *background, *foreground);
+    if (r.keep_texts && texts) {
+        row.texts.reserve(static_cast<size_t>(cf.columns.count));
         for (int i = 0; i < cf.columns.count; i++)
             row.texts.emplace_back(texts[i] ? texts[i] : "");
-    rec().rows.push_back(std::move(row));
-    return static_cast<int>(rec().rows.size()) - 1;
+    }
+    return static_cast<int>(r.rows.size()) - 1;
 }
 
 void packet_list_set_text(int row, int column, const char *text)

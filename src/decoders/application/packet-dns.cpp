@@ -808,6 +808,9 @@ void dissect_dns(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
         field_add(dns_tree, hf_dns_count_add_rr, r);
     }
 
+    // The records show only in the tree and the Info line.
+    if (!dns_tree && !info)
+        return;
     int cur = offset + DNS_HEADER_LENGTH;
     if (counts[0] != 0)
         cur += dns_dissect_section(pd, cur, offset, counts[0], "Queries", TRUE, response ? nullptr : info, dns_tree);

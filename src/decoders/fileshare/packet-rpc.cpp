@@ -490,24 +490,28 @@ rpc_call_record *rpc_call_find(uint32_t xid, const conversation *conv)
 
 int dissect_rpc(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
-    int msg = offset;
-    std::optional<uint32_t> mark;
-    if (dstate.port_kind == PORT_TCP) {
-        mark = xdr_word(pd, offset);
-        if (!mark)
-            return FALSE;
-        msg = offset + 4;
-    }
-    auto xid = xdr_word(pd, msg);
-    auto msg_type = xdr_word(pd, msg + 4);
-    // Nearly every payload tried is no RPC message at all: most are told by their message type.
-    if (!xid || !msg_type || (*msg_type != RPC_CALL && *msg_type != RPC_REPLY))
+    // On TCP a record mark comes first.
+    const bool marked = dstate.port_kind == PORT_TCP;
+    const int msg = marked ? offset + 4 : offset;
+    // Nearly every payload tried is no RPC message at all: most are told by their message type, read
+    // with the mark and the XID in one look.
+    const int head_length = msg + 8 - offset;
+    const frame_reader head(pd, offset, head_length);
+    if (!head.has(head_length))
         return FALSE;
+    // Inside the checked head: these reads cannot fail.
+    const uint32_t msg_type = *head.peek_be32(head_length - 4);
+    if (msg_type != RPC_CALL && msg_type != RPC_REPLY)
+        return FALSE;
+    std::optional<uint32_t> mark;
+    if (marked)
+        mark = head.peek_be32();
+    const uint32_t xid = *head.peek_be32(head_length - 8);
     rpc_frame_result result;
     if (const rpc_frame_result *known = frame_result_at(fd, msg)) {
         result = *known;
     } else {
-        if (frame_visited(fd) || !recognise(pd, msg, *xid, *msg_type, &result))
+        if (frame_visited(fd) || !recognise(pd, msg, xid, msg_type, &result))
             return FALSE;
         keep_frame_result(fd, result);
     }
@@ -519,11 +523,11 @@ int dissect_rpc(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
         proto_tree_add_item(rpc_tree, hf_rpc_lastfrag, offset, 4, *mark >> 31);
         proto_tree_add_item(rpc_tree, hf_rpc_fraglen, offset, 4, *mark & 0x7FFFFFFFu);
     }
-    proto_tree_add_uint_labelled(rpc_tree, hf_rpc_xid, msg, 4, *xid, "XID: 0x%x (%u)", *xid, *xid);
-    proto_tree_add_item(rpc_tree, hf_rpc_msgtyp, msg + 4, 4, *msg_type);
+    proto_tree_add_uint_labelled(rpc_tree, hf_rpc_xid, msg, 4, xid, "XID: 0x%x (%u)", xid, xid);
+    proto_tree_add_item(rpc_tree, hf_rpc_msgtyp, msg + 4, 4, msg_type);
 
-    rpc_header h = *msg_type == RPC_CALL ? decode_call(pd, msg, fd, rpc_tree, *xid, result)
-                                         : decode_reply(pd, msg, fd, rpc_tree, *xid, result);
+    rpc_header h = msg_type == RPC_CALL ? decode_call(pd, msg, fd, rpc_tree, xid, result)
+                                        : decode_reply(pd, msg, fd, rpc_tree, xid, result);
     if (!h.is_whole || !h.program)
         return TRUE;
     proto_item_set_length(rpc_item, h.end - msg);

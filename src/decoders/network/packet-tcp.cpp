@@ -239,8 +239,8 @@ proto_node *add_header_items(proto_node *tree, frame_reader r, int header_length
 }
 
 // The options run from byte 20 to the header's end (what the capture cuts short is raw data). They
-// are walked with or without a tree, so their pieces of the Info line do not depend on whether a
-// tree is built.
+// are walked for the Info line with or without a tree, so their pieces of it do not depend on
+// whether a tree is built.
 void walk_options(const uint8_t *pd, int offset, int header_length, proto_node *subtree)
 {
     int start = offset + TCP_HEADER_LENGTH;
@@ -337,7 +337,9 @@ void dissect_tcp(const uint8_t *pd, int offset, frame_data *fd, proto_node *tree
     }
 
     proto_node *subtree = items ? add_header_items(tree, r, header_length, names, flags_text) : nullptr;
-    walk_options(pd, offset, header_length, subtree);
+    // The options show only in the items and the Info line.
+    if (subtree || tcp_info_length > 0)
+        walk_options(pd, offset, header_length, subtree);
     if (tcp_info_length > 0)
         packet_column_set_text(fd, COLFMT_INFO, tcp_info_text);
 

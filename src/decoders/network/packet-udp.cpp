@@ -43,7 +43,7 @@ namespace {
 // A learned TFTP port comes before the table's entry under the same key.
 int try_port(uint32_t port, const uint8_t *pd, int offset, frame_data *fd, proto_node *tree)
 {
-    if (!tftp_learned_ports.count(port))
+    if (tftp_learned_ports.empty() || !tftp_learned_ports.count(port))
         return transport_try_port(udp_port_table, port, pd, offset, fd, tree);
     if (transport_decoder_running(dissect_tftp))
         return FALSE;
