@@ -258,10 +258,9 @@ int text_vformat(char *buf, size_t size, const char *format, va_list ap)
     text_sink out{buf, size};
     const char *p = format;
     while (*p) {
-        // The text up to the next conversion, a few characters as a rule: found without a call.
+        // The text up to the next conversion.
         const char *start = p;
-        while (*p && *p != '%')
-            p++;
+        p = strchrnul(p, '%');
         out.put(start, static_cast<size_t>(p - start));
         if (!*p)
             break;
@@ -294,6 +293,22 @@ int text_vformat(char *buf, size_t size, const char *format, va_list ap)
             char *end = text_put_uint(start, magnitude);
             out.put(digits, static_cast<size_t>(end - digits));
             p++;
+            continue;
+        }
+        // "%0Nx", the other shape of most labels' numbers.
+        if (*p == '0' && p[1] >= '1' && p[1] <= '9' && (p[2] == 'x' || p[2] == 'X')) {
+            const char *digits = p[2] == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
+            unsigned v = va_arg(args, unsigned);
+            int width = p[1] - '0';
+            char text[9];
+            int n = 0;
+            for (unsigned rest = v; rest; rest >>= 4)
+                n++;
+            n = n > width ? n : width;
+            for (int i = n - 1; i >= 0; i--, v >>= 4)
+                text[i] = digits[v & 0xf];
+            out.put(text, static_cast<size_t>(n));
+            p += 3;
             continue;
         }
         conversion c;

@@ -215,11 +215,17 @@ void packet_escape_controls(char *buf, size_t size)
 {
     if (size == 0)
         return;
-    // Most texts have no control byte: the terminator is found, then the bytes before it looked at.
-    size_t length = strnlen(buf, size - 1);
+    packet_escape_controls_length(buf, size, strnlen(buf, size - 1));
+}
+
+size_t packet_escape_controls_length(char *buf, size_t size, size_t length)
+{
+    if (size == 0)
+        return 0;
+    // Most texts have no control byte; a terminator before the length is one, and ends the text.
     size_t first = first_control(buf, length);
-    if (first == length)
-        return;
+    if (first == length || buf[first] == '\0')
+        return first;
     // Escapes only grow the text, so it is rebuilt from a copy of the rest.
     char *rest = g_strndup(buf + first, length - first);
     size_t out = first;
@@ -234,6 +240,7 @@ void packet_escape_controls(char *buf, size_t size)
     }
     buf[out] = '\0';
     g_free(rest);
+    return out;
 }
 
 const char *packet_escaped_text(const uint8_t *bytes, int length)
@@ -281,6 +288,37 @@ const char *packet_abs_time_text(const time_pair *t)
         return buf;
     }
     const struct tm &tm = last_tm;
+    long ten_thousandths = static_cast<long>(t->usecs) / 100;
+    // Every time a capture holds has these ranges: written here without the formatter.
+    if (tm.tm_mon >= 0 && tm.tm_mon < 12 && tm.tm_mday >= 1 && tm.tm_mday <= 31 && tm.tm_year + 1900 >= 1000 &&
+        tm.tm_year + 1900 <= 9999 && tm.tm_hour >= 0 && tm.tm_hour <= 23 && tm.tm_min >= 0 && tm.tm_min <= 59 &&
+        tm.tm_sec >= 0 && tm.tm_sec <= 60 && ten_thousandths >= 0 && ten_thousandths <= 9999) {
+        auto two = [](char *p, int v) {
+            p[0] = static_cast<char>('0' + v / 10);
+            p[1] = static_cast<char>('0' + v % 10);
+        };
+        char *p = buf;
+        std::memcpy(p, months[tm.tm_mon], 3);
+        p[3] = ' ';
+        two(p + 4, tm.tm_mday);
+        if (tm.tm_mday < 10)
+            p[4] = ' ';
+        p[6] = ',';
+        p[7] = ' ';
+        two(p + 8, (tm.tm_year + 1900) / 100);
+        two(p + 10, (tm.tm_year + 1900) % 100);
+        p[12] = ' ';
+        two(p + 13, tm.tm_hour);
+        p[15] = ':';
+        two(p + 16, tm.tm_min);
+        p[18] = ':';
+        two(p + 19, tm.tm_sec);
+        p[21] = '.';
+        two(p + 22, static_cast<int>(ten_thousandths / 100));
+        two(p + 24, static_cast<int>(ten_thousandths % 100));
+        p[26] = '\0';
+        return buf;
+    }
     text_format(buf,
                 ring.size,
                 "%s %2d, %d %02d:%02d:%02d.%04ld",
@@ -290,7 +328,7 @@ const char *packet_abs_time_text(const time_pair *t)
                 tm.tm_hour,
                 tm.tm_min,
                 tm.tm_sec,
-                static_cast<long>(t->usecs) / 100);
+                ten_thousandths);
     return buf;
 }
 
@@ -302,6 +340,20 @@ const char *packet_rel_time_text(const time_pair *t)
     const char *sign = total < 0 ? "-" : "";
     if (total < 0)
         total = -total;
+    long long whole = total / 1000000;
+    if (whole <= 9999999) {
+        // Short enough for the buffer: written here without the formatter.
+        char *p = buf;
+        if (*sign)
+            *p++ = '-';
+        p = text_put_uint(p, static_cast<uint32_t>(whole));
+        *p++ = '.';
+        uint32_t fraction = static_cast<uint32_t>(total % 1000000);
+        for (int i = 6; i-- > 0; fraction /= 10)
+            p[i] = static_cast<char>('0' + fraction % 10);
+        p[6] = '\0';
+        return buf;
+    }
     text_format(
         buf, ring.size, "%s%ld.%06ld", sign, static_cast<long>(total / 1000000), static_cast<long>(total % 1000000));
     return buf;
@@ -366,12 +418,34 @@ const char *packet_value_name_or(uint32_t value, const value_name *table, const 
 char *packet_bit_picture(char *buf, uint32_t value, uint32_t mask, int width)
 {
     char *p = buf;
-    for (int i = 0; i < width; i++) {
-        int bit = width - 1 - i;
-        uint32_t b = bit < 32 ? 1u << bit : 0;
-        if (i > 0 && i % 4 == 0)
-            *p++ = ' ';
-        *p++ = !(mask & b) ? '.' : (value & b) ? '1' : '0';
+    if (width % 4 == 0 && width <= 32) {
+        // Whole nibbles, the shape of every field's picture: four characters of a table at a time.
+        static const auto nibbles = [] {
+            struct {
+                char text[16][16][4];  // by mask, then value
+            } t;
+            for (int m = 0; m < 16; m++)
+                for (int v = 0; v < 16; v++)
+                    for (int j = 0; j < 4; j++) {
+                        int b = 1 << (3 - j);
+                        t.text[m][v][j] = !(m & b) ? '.' : (v & b) ? '1' : '0';
+                    }
+            return t;
+        }();
+        for (int shift = width - 4; shift >= 0; shift -= 4) {
+            std::memcpy(p, nibbles.text[(mask >> shift) & 0xf][(value >> shift) & 0xf], 4);
+            p += 4;
+            if (shift > 0)
+                *p++ = ' ';
+        }
+    } else {
+        for (int i = 0; i < width; i++) {
+            int bit = width - 1 - i;
+            uint32_t b = bit < 32 ? 1u << bit : 0;
+            if (i > 0 && i % 4 == 0)
+                *p++ = ' ';
+            *p++ = !(mask & b) ? '.' : (value & b) ? '1' : '0';
+        }
     }
     std::memcpy(p, " = ", 4);
     return p + 3;

@@ -99,6 +99,27 @@ TEST_F(PrintTest, ItemsWithoutLabelsPrintTheirGeneratedLabel)
     EXPECT_EQ(text, "Flags: 0xab\nText\n");
 }
 
+// Each line is the label as stored, however it was cut, escaped or ended early.
+TEST_F(PrintTest, LabelsPrintAsStored)
+{
+    proto_labels_wanted = TRUE;
+    proto_node *root = proto_tree_new();
+    const std::string zs(300, 'z'), ys(237, 'y');
+    proto_tree_add_text(root, 0, 1, "%s", zs.c_str());
+    proto_tree_add_text(root, 0, 1, "%s\x01", ys.c_str());  // its escape no longer fits
+    proto_tree_add_text(root, 0, 1, "ab%cde", '\0');
+    proto_tree_add_text(root, 0, 1, "tab\there\r");
+    proto_node *relabelled = proto_tree_add_text(root, 0, 1, "%s", zs.c_str());
+    proto_item_set_label(relabelled, "short %u", 7u);
+    std::string text = printed(root, PRINT_FORMAT_TEXT, TRUE, FALSE);
+    std::string postscript = printed(root, PRINT_FORMAT_POSTSCRIPT, TRUE, FALSE);
+    proto_tree_release(root);
+    EXPECT_EQ(text, std::string(239, 'z') + "\n" + ys + "\nab\ntab\\there\\r\nshort 7\n");
+    EXPECT_EQ(postscript,
+              "0 (" + std::string(239, 'z') + ") putline\n0 (" + ys +
+                  ") putline\n0 (ab) putline\n0 (tab\\\\there\\\\r) putline\n0 (short 7) putline\n");
+}
+
 TEST_F(PrintTest, HexDumpLines)
 {
     std::vector<uint8_t> frame = counting_bytes(20);
