@@ -346,13 +346,20 @@ void print_hex_dump(FILE *stream, int format, const uint8_t *bytes, uint32_t len
     // "%4x  " and the line: the offset in lower-case hex, at least four wide, two blanks, the bytes in
     // hex and as characters. Returns the end of what it wrote (at most 8 + 2 + hex_line_length bytes).
     auto put_line = [&](char *out, uint32_t offset) {
-        int shown = 1;
-        while (shown < 8 && (offset >> (4 * shown)) != 0)
-            shown++;
-        for (int pad = shown; pad < 4; pad++)
-            *out++ = ' ';
-        for (int d = shown - 1; d >= 0; d--)
-            *out++ = digits[(offset >> (4 * d)) & 0xf];
+        if (offset <= 0xffff) {
+            // Four places, the leading zeros blank (but the last).
+            memcpy(out, tables.pairs[offset >> 8], 2);
+            memcpy(out + 2, tables.pairs[offset & 0xff], 2);
+            for (int i = 0; i < 3 && out[i] == '0'; i++)
+                out[i] = ' ';
+            out += 4;
+        } else {
+            int shown = 5;
+            while (shown < 8 && (offset >> (4 * shown)) != 0)
+                shown++;
+            for (int d = shown - 1; d >= 0; d--)
+                *out++ = digits[(offset >> (4 * d)) & 0xf];
+        }
         *out++ = ' ';
         *out++ = ' ';
         memset(out, ' ', hex_line_length);
@@ -364,10 +371,19 @@ void print_hex_dump(FILE *stream, int format, const uint8_t *bytes, uint32_t len
                 out[hex_char_column + k] = plain[at[k]];
             }
         };
-        if (n == 16 && encoding != 1)
+        if (n == 16 && encoding != 1) {
             put_whole_ascii_line(out, at);
-        else
+        } else if (encoding != 1) {
+            // A last part line as a whole one of its bytes and zeros, the places past them blanked.
+            uint8_t part[16] = {};
+            memcpy(part, at, n);
+            put_whole_ascii_line(out, part);
+            size_t hex_end = (n - 1) * 2 + (n - 1) / 2 + 2;
+            memset(out + hex_end, ' ', hex_char_column - hex_end);
+            memset(out + hex_char_column + n, ' ', 16 - n);
+        } else {
             put_bytes(n);
+        }
         return out + hex_line_length;
     };
     constexpr size_t line_room = 8 + 2 + hex_line_length;

@@ -47,6 +47,7 @@ struct tree_record {
     // this one, and, in such a stand-in, the item it stands in under.
     tree_record *stand_in;
     GNode *host;
+    bool value_on_heap;     // a text or bytes copied for the item, freed with it
     uint16_t label_length;  // of label_text, once it is the item's label
     char label_text[ITEM_LABEL_LENGTH];
 };
@@ -78,6 +79,7 @@ struct record_pool {
         r->last_child = nullptr;
         r->stand_in = nullptr;
         r->host = nullptr;
+        r->value_on_heap = false;
         return r;
     }
     // A record given back is poisoned under AddressSanitizer, so that a stale item pointer still faults.
@@ -99,6 +101,11 @@ tree_record *record_of(GNode *node)
     return reinterpret_cast<tree_record *>(reinterpret_cast<char *>(node) - offsetof(tree_record, node));
 }
 
+tree_record *record_of(field_info *fi)
+{
+    return reinterpret_cast<tree_record *>(reinterpret_cast<char *>(fi) - offsetof(tree_record, info));
+}
+
 // The length of a text formatted into size bytes, from what the formatter returned.
 size_t formatted_length(int n, const char *buf, size_t size)
 {
@@ -112,7 +119,7 @@ size_t formatted_length(int n, const char *buf, size_t size)
 void set_label(field_info *fi, const char *format, va_list ap) ORV_PRINTF(2, 0);
 void set_label(field_info *fi, const char *format, va_list ap)
 {
-    auto *r = reinterpret_cast<tree_record *>(reinterpret_cast<char *>(fi) - offsetof(tree_record, info));
+    tree_record *r = record_of(fi);
     int n = text_vformat(r->label_text, ITEM_LABEL_LENGTH, format, ap);
     size_t length = formatted_length(n, r->label_text, ITEM_LABEL_LENGTH);
     r->label_length = static_cast<uint16_t>(packet_escape_controls_length(r->label_text, ITEM_LABEL_LENGTH, length));
@@ -282,6 +289,7 @@ void store_value(field_info *fi, const proto_value &v)
         const char *s = static_cast<const char *>(pointer_of(v));
         if (!s) {
             fi->value.string = g_strdup("");
+            record_of(fi)->value_on_heap = true;
             break;
         }
         // Text inside the frame ends at the item's end and at the captured bytes; a decoder's own
@@ -296,6 +304,7 @@ void store_value(field_info *fi, const proto_value &v)
             length = strnlen(s, limit);
         }
         fi->value.string = g_strndup(s, length);
+        record_of(fi)->value_on_heap = true;
         break;
     }
     case FT_ETHER: {
@@ -310,6 +319,7 @@ void store_value(field_info *fi, const proto_value &v)
         fi->value.bytes = nullptr;
         if (fi->length > 0) {
             fi->value.bytes = static_cast<uint8_t *>(g_malloc(static_cast<size_t>(fi->length)));
+            record_of(fi)->value_on_heap = true;
             frame_bytes_copy_clipped(fi->value.bytes, start_ptr, static_cast<size_t>(fi->length));
         }
         break;
@@ -408,12 +418,12 @@ void release_node(GNode *node)
         child = next;
     }
     tree_record *r = record_of(node);
-    if (r->stand_in) {
-        free_item(&r->stand_in->info);
+    // A stand-in holds no value.
+    if (r->stand_in)
         pool().give_back(r->stand_in);
-    }
-    if (node->data)
-        free_item(static_cast<field_info *>(node->data));
+    // Only the records that copied a value look at its type: every field's record is not read again.
+    if (r->value_on_heap)
+        free_item(&r->info);
     pool().give_back(r);
 }
 
