@@ -162,8 +162,10 @@ void write_item_line(print_data *pd, const field_info *fi)
     }
     // Straight into the lines to write: the indentation, the label and its line feed.
     size_t indent = static_cast<size_t>(std::max(0, std::min(pd->level * indent_per_level, max_indent)));
+    static_assert(max_indent <= ITEM_LABEL_LENGTH, "the blanks are put within the room of the line");
+    static const char blanks[max_indent + 1] = "                                        ";
     char *line = lines.room(indent + ITEM_LABEL_LENGTH + 1);
-    memset(line, ' ', indent);
+    memcpy(line, blanks, max_indent);  // all of them, the label written over the rest
     size_t length = proto_item_label_copy(fi, line + indent);
     line[indent + length] = '\n';
     lines.commit(indent + length + 1);

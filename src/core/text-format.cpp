@@ -25,12 +25,16 @@ struct text_sink {
     void put(const char *s, size_t n)
     {
         size_t fits = n <= room() ? n : room();
-        if (fits <= 8) {
-            for (size_t i = 0; i < fits; i++)
-                p[i] = s[i];
-        } else {
-            memcpy(p, s, fits);
-        }
+        text_copy(p, s, fits);
+        p += fits;
+        cut += n - fits;
+    }
+    // A number's few digits.
+    void put_digits(const char *s, size_t n)
+    {
+        size_t fits = n <= room() ? n : room();
+        for (size_t i = 0; i < fits; i++)
+            p[i] = s[i];
         p += fits;
         cut += n - fits;
     }
@@ -291,7 +295,7 @@ int text_vformat(char *buf, size_t size, const char *format, va_list ap)
                 magnitude = va_arg(args, unsigned);
             }
             char *end = text_put_uint(start, magnitude);
-            out.put(digits, static_cast<size_t>(end - digits));
+            out.put_digits(digits, static_cast<size_t>(end - digits));
             p++;
             continue;
         }
@@ -307,7 +311,7 @@ int text_vformat(char *buf, size_t size, const char *format, va_list ap)
             n = n > width ? n : width;
             for (int i = n - 1; i >= 0; i--, v >>= 4)
                 text[i] = digits[v & 0xf];
-            out.put(text, static_cast<size_t>(n));
+            out.put_digits(text, static_cast<size_t>(n));
             p += 3;
             continue;
         }

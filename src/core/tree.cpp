@@ -677,14 +677,20 @@ struct label_writer {
     {
         size_t room = static_cast<size_t>(last - p);
         n = n < room ? n : room;
-        std::memcpy(p, s, n);
+        text_copy(p, s, n);
         p += n;
     }
     void put(const char *s) { put(s, std::strlen(s)); }
+    // A number's few digits.
+    void put_digits(const char *s, size_t n)
+    {
+        for (size_t i = 0; i < n && p < last; i++)
+            *p++ = s[i];
+    }
     void put_uint(uint32_t v)
     {
         char digits[11];
-        put(digits, static_cast<size_t>(text_put_uint(digits, v) - digits));
+        put_digits(digits, static_cast<size_t>(text_put_uint(digits, v) - digits));
     }
     void put_int(int32_t v)
     {
@@ -709,7 +715,7 @@ struct label_writer {
         text[1] = 'x';
         for (int i = n - 1; i >= 0; i--, v >>= 4)
             text[2 + i] = hex[v & 0xf];
-        put(text, static_cast<size_t>(2 + n));
+        put_digits(text, static_cast<size_t>(2 + n));
     }
     // The length of the label, ended.
     size_t end(const char *buf)
@@ -840,7 +846,7 @@ size_t proto_item_label_copy(const field_info *fi, char *buf)
     // A label is always its record's: its length is kept there.
     const auto *r =
         reinterpret_cast<const tree_record *>(fi->label - offsetof(tree_record, label_text));
-    std::memcpy(buf, fi->label, r->label_length + 1u);
+    text_copy(buf, fi->label, r->label_length + 1u);
     return r->label_length;
 }
 

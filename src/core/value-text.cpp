@@ -186,21 +186,29 @@ int escape_byte(uint8_t c, char out[4])
 
 namespace {
 
-// Where the first control byte of the n bytes at s is, n when there is none. Every label and column
-// text of every frame is looked at: sixteen bytes at a time where the processor has SSE2.
-size_t first_control(const char *s, size_t n)
+// Where the first control byte of the n bytes at s is, n when there is none; s is readable for size
+// bytes (at least n). Every label and column text of every frame is looked at: sixteen bytes at a
+// time where the processor has SSE2, the last part too when the buffer goes on far enough.
+size_t first_control(const char *s, size_t n, size_t size)
 {
     size_t i = 0;
 #ifdef __SSE2__
     const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
     const __m128i below_space = _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80));
     const __m128i del = _mm_set1_epi8(0x7F);
-    for (; i + 16 <= n; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+    auto controls = [&](size_t at) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at));
         // Unsigned c < 0x20 as a signed comparison of both sides with their top bits flipped.
         __m128i control = _mm_or_si128(_mm_cmplt_epi8(_mm_xor_si128(v, bias), below_space), _mm_cmpeq_epi8(v, del));
-        if (int mask = _mm_movemask_epi8(control))
-            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        return static_cast<unsigned>(_mm_movemask_epi8(control));
+    };
+    for (; i + 16 <= n; i += 16)
+        if (unsigned mask = controls(i))
+            return i + static_cast<size_t>(__builtin_ctz(mask));
+    if (i < n && i + 16 <= size) {
+        // The bytes past the text are read, and left out of the answer.
+        unsigned mask = controls(i) & ((1u << (n - i)) - 1);
+        return mask ? i + static_cast<size_t>(__builtin_ctz(mask)) : n;
     }
 #endif
     for (; i < n; i++)
@@ -223,7 +231,7 @@ size_t packet_escape_controls_length(char *buf, size_t size, size_t length)
     if (size == 0)
         return 0;
     // Most texts have no control byte; a terminator before the length is one, and ends the text.
-    size_t first = first_control(buf, length);
+    size_t first = first_control(buf, length, size);
     if (first == length || buf[first] == '\0')
         return first;
     // Escapes only grow the text, so it is rebuilt from a copy of the rest.
