@@ -91,7 +91,8 @@ line_buffer lines;
 
 void write_lines(print_data *pd)
 {
-    fwrite(lines.data.get(), 1, lines.size, pd->stream);
+    if (lines.size)
+        fwrite(lines.data.get(), 1, lines.size, pd->stream);
     lines.size = 0;
 }
 

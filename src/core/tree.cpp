@@ -37,8 +37,8 @@ void clip_to_frame(int start, int *length)
 
 // A node and its item in one record. Reading a file builds and releases a tree for every frame,
 // so records are kept for reuse instead of going back to the allocator one by one; an item's label
-// is written into its record, not into a block of its own.
-// The label comes last: an item without one touches only the cache lines before it.
+// is written into its record, not into a block of its own, and comes last: an item without one
+// touches only the cache lines before it.
 struct tree_record {
     GNode node;
     field_info info;
