@@ -56,26 +56,44 @@ struct print_data {
     int expand_all;
     int print_hex_for_data;  // no whole-frame dump follows: raw data gets its own
     int encoding;
-    int format;          // PRINT_FORMAT_*
-    std::string *lines;  // the items' lines not yet written: a tree is written in one piece
+    int format;  // PRINT_FORMAT_*
 };
+
+// The items' lines not yet written: a tree is written in one piece. Each line is put straight into
+// it, the label too, so that no label is copied or measured twice.
+struct line_buffer {
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+    size_t capacity = 0;
+
+    // Room for n more bytes at the end (used once written, by commit).
+    char *room(size_t n)
+    {
+        if (capacity - size < n) {
+            size_t grown = std::max(capacity * 2, size + n + 4096);
+            auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+            if (size)
+                memcpy(bigger.get(), data.get(), size);
+            data = std::move(bigger);
+            capacity = grown;
+        }
+        return data.get() + size;
+    }
+    void commit(size_t n) { size += n; }
+    void append(const char *text, size_t n)
+    {
+        memcpy(room(n), text, n);
+        commit(n);
+    }
+};
+
+line_buffer lines;
 
 void write_lines(print_data *pd)
 {
-    fwrite(pd->lines->data(), 1, pd->lines->size(), pd->stream);
-    pd->lines->clear();
-}
-
-// The item's label, or one made from its field and value into made (ITEM_LABEL_LENGTH bytes, so
-// within the label size either way).
-const char *item_label(const field_info *fi, char *made)
-{
-    static_assert(ITEM_LABEL_LENGTH <= label_size, "a made label fits the printed one");
-    if (fi->label)
-        return fi->label;
-    made[0] = '\0';
-    proto_item_label_text(fi, made);
-    return made;
+    if (lines.size)
+        fwrite(lines.data.get(), 1, lines.size, pd->stream);
+    lines.size = 0;
 }
 
 bool subtree_is_expanded(int subtree)
@@ -120,10 +138,12 @@ void print_children(proto_node *node, print_data *pd)
 }
 
 // One item's line: "%*s%s\n" with the indentation, or "%d (%s) putline\n".
-void write_item_line(print_data *pd, const char *label)
+void write_item_line(print_data *pd, const field_info *fi)
 {
-    size_t length = strnlen(label, label_size - 1);
+    static_assert(ITEM_LABEL_LENGTH <= label_size, "every label is printed whole");
     if (pd->format == PRINT_FORMAT_POSTSCRIPT) {
+        char label[ITEM_LABEL_LENGTH];
+        size_t length = proto_item_label_copy(fi, label);
         char line[2 * label_size + 32];
         char *p = line;
         if (pd->level < 0)
@@ -138,12 +158,18 @@ void write_item_line(print_data *pd, const char *label)
         }
         memcpy(p, ") putline\n", 10);
         p += 10;
-        pd->lines->append(line, static_cast<size_t>(p - line));
+        lines.append(line, static_cast<size_t>(p - line));
         return;
     }
     // Straight into the lines to write: the indentation, the label and its line feed.
     size_t indent = static_cast<size_t>(std::max(0, std::min(pd->level * indent_per_level, max_indent)));
-    pd->lines->append(indent, ' ').append(label, length).push_back('\n');
+    static_assert(max_indent <= ITEM_LABEL_LENGTH, "the blanks are put within the room of the line");
+    static const char blanks[max_indent + 1] = "                                        ";
+    char *line = lines.room(indent + ITEM_LABEL_LENGTH + 1);
+    memcpy(line, blanks, max_indent);  // all of them, the label written over the rest
+    size_t length = proto_item_label_copy(fi, line + indent);
+    line[indent + length] = '\n';
+    lines.commit(indent + length + 1);
 }
 
 void print_item(proto_node *node, print_data *pd)
@@ -151,8 +177,7 @@ void print_item(proto_node *node, print_data *pd)
     const field_info *fi = proto_item_info(node);
     if (!fi || !fi->visible)
         return;
-    char made[ITEM_LABEL_LENGTH];
-    write_item_line(pd, item_label(fi, made));
+    write_item_line(pd, fi);
     bool postscript = pd->format == PRINT_FORMAT_POSTSCRIPT;
     if (is_raw_data(fi) && pd->print_hex_for_data) {
         write_lines(pd);
@@ -248,9 +273,7 @@ void print_tree(const print_options *options, proto_node *tree, const uint8_t *p
     pd.print_hex_for_data = !options->print_hex;
     pd.encoding = frame_encoding(frame);
     pd.format = options->format;
-    static std::string lines;
-    lines.clear();
-    pd.lines = &lines;
+    lines.size = 0;
     print_children(tree, &pd);
     write_lines(&pd);
 }
@@ -326,13 +349,20 @@ void print_hex_dump(FILE *stream, int format, const uint8_t *bytes, uint32_t len
     // "%4x  " and the line: the offset in lower-case hex, at least four wide, two blanks, the bytes in
     // hex and as characters. Returns the end of what it wrote (at most 8 + 2 + hex_line_length bytes).
     auto put_line = [&](char *out, uint32_t offset) {
-        int shown = 1;
-        while (shown < 8 && (offset >> (4 * shown)) != 0)
-            shown++;
-        for (int pad = shown; pad < 4; pad++)
-            *out++ = ' ';
-        for (int d = shown - 1; d >= 0; d--)
-            *out++ = digits[(offset >> (4 * d)) & 0xf];
+        if (offset <= 0xffff) {
+            // Four places, the leading zeros blank (but the last).
+            memcpy(out, tables.pairs[offset >> 8], 2);
+            memcpy(out + 2, tables.pairs[offset & 0xff], 2);
+            for (int i = 0; i < 3 && out[i] == '0'; i++)
+                out[i] = ' ';
+            out += 4;
+        } else {
+            int shown = 5;
+            while (shown < 8 && (offset >> (4 * shown)) != 0)
+                shown++;
+            for (int d = shown - 1; d >= 0; d--)
+                *out++ = digits[(offset >> (4 * d)) & 0xf];
+        }
         *out++ = ' ';
         *out++ = ' ';
         memset(out, ' ', hex_line_length);
@@ -344,10 +374,19 @@ void print_hex_dump(FILE *stream, int format, const uint8_t *bytes, uint32_t len
                 out[hex_char_column + k] = plain[at[k]];
             }
         };
-        if (n == 16 && encoding != 1)
+        if (n == 16 && encoding != 1) {
             put_whole_ascii_line(out, at);
-        else
+        } else if (encoding != 1) {
+            // A last part line as a whole one of its bytes and zeros, the places past them blanked.
+            uint8_t part[16] = {};
+            memcpy(part, at, n);
+            put_whole_ascii_line(out, part);
+            size_t hex_end = (n - 1) * 2 + (n - 1) / 2 + 2;
+            memset(out + hex_end, ' ', hex_char_column - hex_end);
+            memset(out + hex_char_column + n, ' ', 16 - n);
+        } else {
             put_bytes(n);
+        }
         return out + hex_line_length;
     };
     constexpr size_t line_room = 8 + 2 + hex_line_length;

@@ -319,8 +319,10 @@ proto_node *proto_tree_add_int_labelled(proto_node *tree, int id, int start, int
 void proto_item_set_label(proto_node *item, const char *format, ...) ORV_PRINTF(2, 3);
 void proto_item_set_length(proto_node *item, int length);
 proto_node *proto_item_make_subtree(proto_node *item, int subtree_id);
-// The generated label of an item (ITEM_LABEL_LENGTH bytes), for items that have none.
-void proto_item_label_text(const field_info *fi, char *buf);
+// The generated label of an item (ITEM_LABEL_LENGTH bytes), for items that have none; returns its length.
+size_t proto_item_label_text(const field_info *fi, char *buf);
+// The item's label, its own or the generated one, into buf (ITEM_LABEL_LENGTH bytes); returns its length.
+size_t proto_item_label_copy(const field_info *fi, char *buf);
 
 // Searches, used by the display filters.
 int proto_tree_has_field(proto_node *tree, int id);

@@ -25,12 +25,16 @@ struct text_sink {
     void put(const char *s, size_t n)
     {
         size_t fits = n <= room() ? n : room();
-        if (fits <= 8) {
-            for (size_t i = 0; i < fits; i++)
-                p[i] = s[i];
-        } else {
-            memcpy(p, s, fits);
-        }
+        text_copy(p, s, fits);
+        p += fits;
+        cut += n - fits;
+    }
+    // A number's few digits.
+    void put_digits(const char *s, size_t n)
+    {
+        size_t fits = n <= room() ? n : room();
+        for (size_t i = 0; i < fits; i++)
+            p[i] = s[i];
         p += fits;
         cut += n - fits;
     }
@@ -258,10 +262,9 @@ int text_vformat(char *buf, size_t size, const char *format, va_list ap)
     text_sink out{buf, size};
     const char *p = format;
     while (*p) {
-        // The text up to the next conversion, a few characters as a rule: found without a call.
+        // The text up to the next conversion.
         const char *start = p;
-        while (*p && *p != '%')
-            p++;
+        p = strchrnul(p, '%');
         out.put(start, static_cast<size_t>(p - start));
         if (!*p)
             break;
@@ -292,8 +295,24 @@ int text_vformat(char *buf, size_t size, const char *format, va_list ap)
                 magnitude = va_arg(args, unsigned);
             }
             char *end = text_put_uint(start, magnitude);
-            out.put(digits, static_cast<size_t>(end - digits));
+            out.put_digits(digits, static_cast<size_t>(end - digits));
             p++;
+            continue;
+        }
+        // "%0Nx", the other shape of most labels' numbers.
+        if (*p == '0' && p[1] >= '1' && p[1] <= '9' && (p[2] == 'x' || p[2] == 'X')) {
+            const char *digits = p[2] == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
+            unsigned v = va_arg(args, unsigned);
+            int width = p[1] - '0';
+            char text[9];
+            int n = 0;
+            for (unsigned rest = v; rest; rest >>= 4)
+                n++;
+            n = n > width ? n : width;
+            for (int i = n - 1; i >= 0; i--, v >>= 4)
+                text[i] = digits[v & 0xf];
+            out.put_digits(text, static_cast<size_t>(n));
+            p += 3;
             continue;
         }
         conversion c;

@@ -37,16 +37,19 @@ void clip_to_frame(int start, int *length)
 
 // A node and its item in one record. Reading a file builds and releases a tree for every frame,
 // so records are kept for reuse instead of going back to the allocator one by one; an item's label
-// is written into its record, not into a block of its own.
+// is written into its record, not into a block of its own, and comes last: an item without one
+// touches only the cache lines before it.
 struct tree_record {
     GNode node;
     field_info info;
-    char label_text[ITEM_LABEL_LENGTH];
     GNode *last_child;  // so that appending does not walk the children
     // In a tree that keeps only some fields: the record that stands in for the items not kept under
     // this one, and, in such a stand-in, the item it stands in under.
     tree_record *stand_in;
     GNode *host;
+    bool value_on_heap;     // a text or bytes copied for the item, freed with it
+    uint16_t label_length;  // of label_text, once it is the item's label
+    char label_text[ITEM_LABEL_LENGTH];
 };
 
 struct record_pool {
@@ -76,6 +79,7 @@ struct record_pool {
         r->last_child = nullptr;
         r->stand_in = nullptr;
         r->host = nullptr;
+        r->value_on_heap = false;
         return r;
     }
     // A record given back is poisoned under AddressSanitizer, so that a stale item pointer still faults.
@@ -97,13 +101,28 @@ tree_record *record_of(GNode *node)
     return reinterpret_cast<tree_record *>(reinterpret_cast<char *>(node) - offsetof(tree_record, node));
 }
 
-// Formats the item's label into its record.
+tree_record *record_of(field_info *fi)
+{
+    return reinterpret_cast<tree_record *>(reinterpret_cast<char *>(fi) - offsetof(tree_record, info));
+}
+
+// The length of a text formatted into size bytes, from what the formatter returned.
+size_t formatted_length(int n, const char *buf, size_t size)
+{
+    if (n < 0)
+        return strnlen(buf, size - 1);
+    return static_cast<size_t>(n) < size - 1 ? static_cast<size_t>(n) : size - 1;
+}
+
+// Formats the item's label into its record, and keeps its length, so that printing it needs no
+// search for its end.
 void set_label(field_info *fi, const char *format, va_list ap) ORV_PRINTF(2, 0);
 void set_label(field_info *fi, const char *format, va_list ap)
 {
-    auto *r = reinterpret_cast<tree_record *>(reinterpret_cast<char *>(fi) - offsetof(tree_record, info));
-    text_vformat(r->label_text, ITEM_LABEL_LENGTH, format, ap);
-    packet_escape_controls(r->label_text, ITEM_LABEL_LENGTH);
+    tree_record *r = record_of(fi);
+    int n = text_vformat(r->label_text, ITEM_LABEL_LENGTH, format, ap);
+    size_t length = formatted_length(n, r->label_text, ITEM_LABEL_LENGTH);
+    r->label_length = static_cast<uint16_t>(packet_escape_controls_length(r->label_text, ITEM_LABEL_LENGTH, length));
     fi->label = r->label_text;
 }
 
@@ -270,6 +289,7 @@ void store_value(field_info *fi, const proto_value &v)
         const char *s = static_cast<const char *>(pointer_of(v));
         if (!s) {
             fi->value.string = g_strdup("");
+            record_of(fi)->value_on_heap = true;
             break;
         }
         // Text inside the frame ends at the item's end and at the captured bytes; a decoder's own
@@ -284,6 +304,7 @@ void store_value(field_info *fi, const proto_value &v)
             length = strnlen(s, limit);
         }
         fi->value.string = g_strndup(s, length);
+        record_of(fi)->value_on_heap = true;
         break;
     }
     case FT_ETHER: {
@@ -298,6 +319,7 @@ void store_value(field_info *fi, const proto_value &v)
         fi->value.bytes = nullptr;
         if (fi->length > 0) {
             fi->value.bytes = static_cast<uint8_t *>(g_malloc(static_cast<size_t>(fi->length)));
+            record_of(fi)->value_on_heap = true;
             frame_bytes_copy_clipped(fi->value.bytes, start_ptr, static_cast<size_t>(fi->length));
         }
         break;
@@ -396,12 +418,12 @@ void release_node(GNode *node)
         child = next;
     }
     tree_record *r = record_of(node);
-    if (r->stand_in) {
-        free_item(&r->stand_in->info);
+    // A stand-in holds no value.
+    if (r->stand_in)
         pool().give_back(r->stand_in);
-    }
-    if (node->data)
-        free_item(static_cast<field_info *>(node->data));
+    // Only the records that copied a value look at its type: every field's record is not read again.
+    if (r->value_on_heap)
+        free_item(&r->info);
     pool().give_back(r);
 }
 
@@ -634,13 +656,15 @@ proto_node *proto_item_make_subtree(proto_node *item, int idx)
 
 namespace {
 
-void label_printf(char *buf, size_t size, const char *format, ...) ORV_PRINTF(3, 4);
-void label_printf(char *buf, size_t size, const char *format, ...)
+// The length of the label it formats into the ITEM_LABEL_LENGTH bytes at buf.
+size_t label_printf(char *buf, const char *format, ...) ORV_PRINTF(2, 3);
+size_t label_printf(char *buf, const char *format, ...)
 {
     va_list ap;
     va_start(ap, format);
-    text_vformat(buf, size, format, ap);
+    int n = text_vformat(buf, ITEM_LABEL_LENGTH, format, ap);
     va_end(ap);
+    return formatted_length(n, buf, ITEM_LABEL_LENGTH);
 }
 
 // A generated label written piece by piece, cut where vsnprintf would cut it: generated labels are
@@ -649,21 +673,29 @@ struct label_writer {
     char *p;
     char *last;  // where the terminator goes when the label is cut
 
-    void put(const char *s)
+    void put(const char *s, size_t n)
     {
-        while (*s && p < last)
-            *p++ = *s++;
+        size_t room = static_cast<size_t>(last - p);
+        n = n < room ? n : room;
+        text_copy(p, s, n);
+        p += n;
+    }
+    void put(const char *s) { put(s, std::strlen(s)); }
+    // A number's few digits.
+    void put_digits(const char *s, size_t n)
+    {
+        for (size_t i = 0; i < n && p < last; i++)
+            *p++ = s[i];
     }
     void put_uint(uint32_t v)
     {
         char digits[11];
-        *text_put_uint(digits, v) = '\0';
-        put(digits);
+        put_digits(digits, static_cast<size_t>(text_put_uint(digits, v) - digits));
     }
     void put_int(int32_t v)
     {
         if (v < 0) {
-            put("-");
+            put("-", 1);
             put_uint(0u - static_cast<uint32_t>(v));
         } else {
             put_uint(static_cast<uint32_t>(v));
@@ -673,24 +705,50 @@ struct label_writer {
     void put_hex(uint32_t v, int digits)
     {
         static const char hex[] = "0123456789abcdef";
-        char reversed[8];
+        char text[2 + 32];
         int n = 0;
-        do {
-            reversed[n++] = hex[v & 0xf];
-            v >>= 4;
-        } while (v);
-        put("0x");
-        for (int i = n; i < digits; i++)
-            put("0");
-        while (n > 0) {
-            char c[2] = {reversed[--n], '\0'};
-            put(c);
-        }
+        for (uint32_t rest = v; rest; rest >>= 4)
+            n++;
+        n = n > digits ? n : digits;
+        n = n > 1 ? n : 1;
+        text[0] = '0';
+        text[1] = 'x';
+        for (int i = n - 1; i >= 0; i--, v >>= 4)
+            text[2 + i] = hex[v & 0xf];
+        put_digits(text, static_cast<size_t>(2 + n));
     }
-    void end() { *p = '\0'; }
+    // The length of the label, ended.
+    size_t end(const char *buf)
+    {
+        *p = '\0';
+        return static_cast<size_t>(p - buf);
+    }
 };
 
-void integer_label(const field_info *fi, char *buf)
+// "name: value" and the suffix, as "%s: %s" and the like give it, without the formatter (these are
+// most generated labels that hold no integer).
+size_t name_value_label(char *buf, const char *name, const char *value, const char *suffix = "")
+{
+    auto text = [](const char *s) { return s ? s : "(null)"; };
+    label_writer out{buf, buf + ITEM_LABEL_LENGTH - 1};
+    out.put(text(name));
+    out.put(": ", 2);
+    out.put(text(value));
+    out.put(suffix);
+    return out.end(buf);
+}
+
+// "%s: %s (%s)".
+size_t name_value_note_label(char *buf, const char *name, const char *value, const char *note)
+{
+    size_t length = name_value_label(buf, name, value, " (");
+    label_writer out{buf + length, buf + ITEM_LABEL_LENGTH - 1};
+    out.put(note ? note : "(null)");
+    out.put(")", 1);
+    return out.end(buf);
+}
+
+size_t integer_label(const field_info *fi, char *buf)
 {
     const struct hfinfo *hfinfo = fi->hfinfo;
     char *p = buf;
@@ -699,15 +757,14 @@ void integer_label(const field_info *fi, char *buf)
         p = packet_bit_picture(buf, value << hfinfo->bitshift, hfinfo->bitmask, proto_field_bit_width(hfinfo));
     label_writer out{p, buf + ITEM_LABEL_LENGTH - 1};
     out.put(hfinfo->name);
-    out.put(": ");
+    out.put(": ", 2);
 
     if (hfinfo->type == FT_BOOLEAN) {
         const bool_text_pair *texts = static_cast<const bool_text_pair *>(hfinfo->strings);
         const char *set_text = texts && texts->true_text ? texts->true_text : "True";
         const char *clear_text = texts && texts->false_text ? texts->false_text : "False";
         out.put(value ? set_text : clear_text);
-        out.end();
-        return;
+        return out.end(buf);
     }
 
     const value_name *table = static_cast<const value_name *>(hfinfo->strings);
@@ -718,7 +775,7 @@ void integer_label(const field_info *fi, char *buf)
     int digits = bits / 4;
     if (table) {
         out.put(packet_value_name_or(value, table, "Unknown"));
-        out.put(" (");
+        out.put(" (", 2);
     }
     if (hex)
         out.put_hex(hex_value, digits);
@@ -727,77 +784,70 @@ void integer_label(const field_info *fi, char *buf)
     else
         out.put_uint(value);
     if (table)
-        out.put(")");
-    out.end();
+        out.put(")", 1);
+    return out.end(buf);
 }
 
 }  // namespace
 
-void proto_item_label_text(const field_info *fi, char *buf)
+size_t proto_item_label_text(const field_info *fi, char *buf)
 {
     const struct hfinfo *hfinfo = fi->hfinfo;
-    const size_t size = ITEM_LABEL_LENGTH;
-    if (proto_type_holds_integer(hfinfo->type)) {
-        integer_label(fi, buf);
-        return;
-    }
+    if (proto_type_holds_integer(hfinfo->type))
+        return integer_label(fi, buf);
     switch (hfinfo->type) {
     case FT_NONE: {
-        label_writer out{buf, buf + size - 1};
+        label_writer out{buf, buf + ITEM_LABEL_LENGTH - 1};
         out.put(hfinfo->name);
-        out.end();
-        break;
+        return out.end(buf);
     }
     case FT_TEXT_ONLY:
         // A free-text item that never got its label still shows something.
-        label_printf(buf, size, "%s", fi->label ? fi->label : hfinfo->name);
-        break;
+        return label_printf(buf, "%s", fi->label ? fi->label : hfinfo->name);
     case FT_DOUBLE:
-        label_printf(buf, size, "%s: %g", hfinfo->name, fi->value.floating);
-        break;
+        return label_printf(buf, "%s: %g", hfinfo->name, fi->value.floating);
     case FT_ABSOLUTE_TIME:
-        label_printf(buf, size, "%s: %s", hfinfo->name, packet_abs_time_text(&fi->value.time));
-        break;
+        return name_value_label(buf, hfinfo->name, packet_abs_time_text(&fi->value.time));
     case FT_RELATIVE_TIME:
-        label_printf(buf, size, "%s: %s seconds", hfinfo->name, packet_rel_time_text(&fi->value.time));
-        break;
+        return name_value_label(buf, hfinfo->name, packet_rel_time_text(&fi->value.time), " seconds");
     case FT_STRING:
-        label_printf(buf, size, "%s: %s", hfinfo->name, fi->value.string);
-        packet_escape_controls(buf, size);
-        break;
-    case FT_ETHER:
-        label_printf(buf,
-                     size,
-                     "%s: %s (%s)",
-                     hfinfo->name,
-                     packet_ether_text(fi->value.ether),
-                     resolv_ether_name(fi->value.ether));
-        break;
+        return packet_escape_controls_length(
+            buf, ITEM_LABEL_LENGTH, name_value_label(buf, hfinfo->name, fi->value.string));
+    case FT_ETHER: {
+        // The address text first: the name's look-up may use the same buffers.
+        const char *address = packet_ether_text(fi->value.ether);
+        return name_value_note_label(buf, hfinfo->name, address, resolv_ether_name(fi->value.ether));
+    }
     case FT_BYTES:
-        label_printf(buf, size, "%s: %s", hfinfo->name, packet_bytes_text(fi->value.bytes, fi->length));
-        break;
+        return name_value_label(buf, hfinfo->name, packet_bytes_text(fi->value.bytes, fi->length));
     case FT_IPv4: {
         uint32_t net = ipv4_get_net_order(&fi->value.ipv4);
         uint8_t bytes[4];
         std::memcpy(bytes, &net, 4);
-        label_printf(buf, size, "%s: %s (%s)", hfinfo->name, resolv_host_name(net), packet_ipv4_text(bytes));
-        break;
+        const char *name = resolv_host_name(net);
+        return name_value_note_label(buf, hfinfo->name, name, packet_ipv4_text(bytes));
     }
-    case FT_IPv6:
-        label_printf(buf,
-                     size,
-                     "%s: %s (%s)",
-                     hfinfo->name,
-                     resolv_ipv6_host_name(fi->value.ipv6),
-                     packet_ipv6_text(fi->value.ipv6));
-        break;
+    case FT_IPv6: {
+        const char *name = resolv_ipv6_host_name(fi->value.ipv6);
+        return name_value_note_label(buf, hfinfo->name, name, packet_ipv6_text(fi->value.ipv6));
+    }
     case FT_IPXNET:
-        label_printf(
-            buf, size, "%s: 0x%08X (%s)", hfinfo->name, fi->value.uinteger, resolv_ipxnet_name(fi->value.uinteger));
-        break;
+        return label_printf(
+            buf, "%s: 0x%08X (%s)", hfinfo->name, fi->value.uinteger, resolv_ipxnet_name(fi->value.uinteger));
     default:
         g_error("hfinfo->type %d not handled\n", hfinfo->type);
     }
+}
+
+size_t proto_item_label_copy(const field_info *fi, char *buf)
+{
+    if (!fi->label)
+        return proto_item_label_text(fi, buf);
+    // A label is always its record's: its length is kept there.
+    const auto *r =
+        reinterpret_cast<const tree_record *>(fi->label - offsetof(tree_record, label_text));
+    text_copy(buf, fi->label, r->label_length + 1u);
+    return r->label_length;
 }
 
 namespace {

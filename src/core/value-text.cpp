@@ -186,21 +186,29 @@ int escape_byte(uint8_t c, char out[4])
 
 namespace {
 
-// Where the first control byte of the n bytes at s is, n when there is none. Every label and column
-// text of every frame is looked at: sixteen bytes at a time where the processor has SSE2.
-size_t first_control(const char *s, size_t n)
+// Where the first control byte of the n bytes at s is, n when there is none; s is readable for size
+// bytes (at least n). Every label and column text of every frame is looked at: sixteen bytes at a
+// time where the processor has SSE2, the last part too when the buffer goes on far enough.
+size_t first_control(const char *s, size_t n, size_t size)
 {
     size_t i = 0;
 #ifdef __SSE2__
     const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
     const __m128i below_space = _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80));
     const __m128i del = _mm_set1_epi8(0x7F);
-    for (; i + 16 <= n; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+    auto controls = [&](size_t at) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at));
         // Unsigned c < 0x20 as a signed comparison of both sides with their top bits flipped.
         __m128i control = _mm_or_si128(_mm_cmplt_epi8(_mm_xor_si128(v, bias), below_space), _mm_cmpeq_epi8(v, del));
-        if (int mask = _mm_movemask_epi8(control))
-            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        return static_cast<unsigned>(_mm_movemask_epi8(control));
+    };
+    for (; i + 16 <= n; i += 16)
+        if (unsigned mask = controls(i))
+            return i + static_cast<size_t>(__builtin_ctz(mask));
+    if (i < n && i + 16 <= size) {
+        // The bytes past the text are read, and left out of the answer.
+        unsigned mask = controls(i) & ((1u << (n - i)) - 1);
+        return mask ? i + static_cast<size_t>(__builtin_ctz(mask)) : n;
     }
 #endif
     for (; i < n; i++)
@@ -215,11 +223,17 @@ void packet_escape_controls(char *buf, size_t size)
 {
     if (size == 0)
         return;
-    // Most texts have no control byte: the terminator is found, then the bytes before it looked at.
-    size_t length = strnlen(buf, size - 1);
-    size_t first = first_control(buf, length);
-    if (first == length)
-        return;
+    packet_escape_controls_length(buf, size, strnlen(buf, size - 1));
+}
+
+size_t packet_escape_controls_length(char *buf, size_t size, size_t length)
+{
+    if (size == 0)
+        return 0;
+    // Most texts have no control byte; a terminator before the length is one, and ends the text.
+    size_t first = first_control(buf, length, size);
+    if (first == length || buf[first] == '\0')
+        return first;
     // Escapes only grow the text, so it is rebuilt from a copy of the rest.
     char *rest = g_strndup(buf + first, length - first);
     size_t out = first;
@@ -234,6 +248,7 @@ void packet_escape_controls(char *buf, size_t size)
     }
     buf[out] = '\0';
     g_free(rest);
+    return out;
 }
 
 const char *packet_escaped_text(const uint8_t *bytes, int length)
@@ -281,6 +296,37 @@ const char *packet_abs_time_text(const time_pair *t)
         return buf;
     }
     const struct tm &tm = last_tm;
+    long ten_thousandths = static_cast<long>(t->usecs) / 100;
+    // Every time a capture holds has these ranges: written here without the formatter.
+    if (tm.tm_mon >= 0 && tm.tm_mon < 12 && tm.tm_mday >= 1 && tm.tm_mday <= 31 && tm.tm_year + 1900 >= 1000 &&
+        tm.tm_year + 1900 <= 9999 && tm.tm_hour >= 0 && tm.tm_hour <= 23 && tm.tm_min >= 0 && tm.tm_min <= 59 &&
+        tm.tm_sec >= 0 && tm.tm_sec <= 60 && ten_thousandths >= 0 && ten_thousandths <= 9999) {
+        auto two = [](char *p, int v) {
+            p[0] = static_cast<char>('0' + v / 10);
+            p[1] = static_cast<char>('0' + v % 10);
+        };
+        char *p = buf;
+        std::memcpy(p, months[tm.tm_mon], 3);
+        p[3] = ' ';
+        two(p + 4, tm.tm_mday);
+        if (tm.tm_mday < 10)
+            p[4] = ' ';
+        p[6] = ',';
+        p[7] = ' ';
+        two(p + 8, (tm.tm_year + 1900) / 100);
+        two(p + 10, (tm.tm_year + 1900) % 100);
+        p[12] = ' ';
+        two(p + 13, tm.tm_hour);
+        p[15] = ':';
+        two(p + 16, tm.tm_min);
+        p[18] = ':';
+        two(p + 19, tm.tm_sec);
+        p[21] = '.';
+        two(p + 22, static_cast<int>(ten_thousandths / 100));
+        two(p + 24, static_cast<int>(ten_thousandths % 100));
+        p[26] = '\0';
+        return buf;
+    }
     text_format(buf,
                 ring.size,
                 "%s %2d, %d %02d:%02d:%02d.%04ld",
@@ -290,7 +336,7 @@ const char *packet_abs_time_text(const time_pair *t)
                 tm.tm_hour,
                 tm.tm_min,
                 tm.tm_sec,
-                static_cast<long>(t->usecs) / 100);
+                ten_thousandths);
     return buf;
 }
 
@@ -302,6 +348,20 @@ const char *packet_rel_time_text(const time_pair *t)
     const char *sign = total < 0 ? "-" : "";
     if (total < 0)
         total = -total;
+    long long whole = total / 1000000;
+    if (whole <= 9999999) {
+        // Short enough for the buffer: written here without the formatter.
+        char *p = buf;
+        if (*sign)
+            *p++ = '-';
+        p = text_put_uint(p, static_cast<uint32_t>(whole));
+        *p++ = '.';
+        uint32_t fraction = static_cast<uint32_t>(total % 1000000);
+        for (int i = 6; i-- > 0; fraction /= 10)
+            p[i] = static_cast<char>('0' + fraction % 10);
+        p[6] = '\0';
+        return buf;
+    }
     text_format(
         buf, ring.size, "%s%ld.%06ld", sign, static_cast<long>(total / 1000000), static_cast<long>(total % 1000000));
     return buf;
@@ -366,12 +426,34 @@ const char *packet_value_name_or(uint32_t value, const value_name *table, const 
 char *packet_bit_picture(char *buf, uint32_t value, uint32_t mask, int width)
 {
     char *p = buf;
-    for (int i = 0; i < width; i++) {
-        int bit = width - 1 - i;
-        uint32_t b = bit < 32 ? 1u << bit : 0;
-        if (i > 0 && i % 4 == 0)
-            *p++ = ' ';
-        *p++ = !(mask & b) ? '.' : (value & b) ? '1' : '0';
+    if (width % 4 == 0 && width <= 32) {
+        // Whole nibbles, the shape of every field's picture: four characters of a table at a time.
+        static const auto nibbles = [] {
+            struct {
+                char text[16][16][4];  // by mask, then value
+            } t;
+            for (int m = 0; m < 16; m++)
+                for (int v = 0; v < 16; v++)
+                    for (int j = 0; j < 4; j++) {
+                        int b = 1 << (3 - j);
+                        t.text[m][v][j] = !(m & b) ? '.' : (v & b) ? '1' : '0';
+                    }
+            return t;
+        }();
+        for (int shift = width - 4; shift >= 0; shift -= 4) {
+            std::memcpy(p, nibbles.text[(mask >> shift) & 0xf][(value >> shift) & 0xf], 4);
+            p += 4;
+            if (shift > 0)
+                *p++ = ' ';
+        }
+    } else {
+        for (int i = 0; i < width; i++) {
+            int bit = width - 1 - i;
+            uint32_t b = bit < 32 ? 1u << bit : 0;
+            if (i > 0 && i % 4 == 0)
+                *p++ = ' ';
+            *p++ = !(mask & b) ? '.' : (value & b) ? '1' : '0';
+        }
     }
     std::memcpy(p, " = ", 4);
     return p + 3;

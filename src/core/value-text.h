@@ -46,6 +46,9 @@ const char *packet_escaped_text(const uint8_t *bytes, int length);  // one print
 // packet_escaped_text, cutting what no longer fits; labels and column texts pass through it so
 // that no packet byte below 0x20 (or 0x7F) reaches a line of output.
 void packet_escape_controls(char *buf, size_t size);
+// The same for a text whose length (at most size - 1) is known, or which ends sooner at a
+// terminator: returns the length of the escaped text.
+size_t packet_escape_controls_length(char *buf, size_t size, size_t length);
 
 const char *packet_abs_time_text(const time_pair *t);  // "Jan  1, 1970 00:00:00.0000", local time
 const char *packet_rel_time_text(const time_pair *t);  // "%ld.%06ld"

@@ -99,6 +99,27 @@ TEST_F(PrintTest, ItemsWithoutLabelsPrintTheirGeneratedLabel)
     EXPECT_EQ(text, "Flags: 0xab\nText\n");
 }
 
+// Each line is the label as stored, however it was cut, escaped or ended early.
+TEST_F(PrintTest, LabelsPrintAsStored)
+{
+    proto_labels_wanted = TRUE;
+    proto_node *root = proto_tree_new();
+    const std::string zs(300, 'z'), ys(237, 'y');
+    proto_tree_add_text(root, 0, 1, "%s", zs.c_str());
+    proto_tree_add_text(root, 0, 1, "%s\x01", ys.c_str());  // its escape no longer fits
+    proto_tree_add_text(root, 0, 1, "ab%cde", '\0');
+    proto_tree_add_text(root, 0, 1, "tab\there\r");
+    proto_node *relabelled = proto_tree_add_text(root, 0, 1, "%s", zs.c_str());
+    proto_item_set_label(relabelled, "short %u", 7u);
+    std::string text = printed(root, PRINT_FORMAT_TEXT, TRUE, FALSE);
+    std::string postscript = printed(root, PRINT_FORMAT_POSTSCRIPT, TRUE, FALSE);
+    proto_tree_release(root);
+    EXPECT_EQ(text, std::string(239, 'z') + "\n" + ys + "\nab\ntab\\there\\r\nshort 7\n");
+    EXPECT_EQ(postscript,
+              "0 (" + std::string(239, 'z') + ") putline\n0 (" + ys +
+                  ") putline\n0 (ab) putline\n0 (tab\\\\there\\\\r) putline\n0 (short 7) putline\n");
+}
+
 TEST_F(PrintTest, HexDumpLines)
 {
     std::vector<uint8_t> frame = counting_bytes(20);
@@ -113,34 +134,40 @@ TEST_F(PrintTest, HexDumpLines)
     EXPECT_EQ(stream_text([&](FILE *f) { print_hex_dump(f, PRINT_FORMAT_TEXT, frame.data(), 0, 0); }), "\n");
 }
 
-// Every byte value, in whole lines and a last part line, and offsets past four hex digits: each line is
-// "%4x  ", the bytes as "%02x" in groups of two with a blank after each group, and the bytes as
-// characters ('.' for those outside 0x20-0x7e) from column 42, padded to 59.
+// Every byte value, in whole lines and last part lines of every length, and offsets past four hex
+// digits: each line is "%4x  ", the bytes as "%02x" in groups of two with a blank after each group,
+// and the bytes as characters ('.' for those outside 0x20-0x7e) from column 42, padded to 59.
 TEST_F(PrintTest, HexDumpOfEveryByteValueAndLongOffsets)
 {
-    std::vector<uint8_t> frame(0x10000 + 21);
-    for (size_t i = 0; i < frame.size(); i++)
-        frame[i] = static_cast<uint8_t>(i * 7 + i / 256);
-    std::string expected;
-    for (size_t offset = 0; offset < frame.size(); offset += 16) {
-        size_t n = std::min<size_t>(16, frame.size() - offset);
-        std::string line(59, ' ');
-        for (size_t k = 0; k < n; k++) {
-            char pair[3];
-            snprintf(pair, sizeof pair, "%02x", frame[offset + k]);
-            line.replace(k * 2 + k / 2, 2, pair);
-            uint8_t c = frame[offset + k];
-            line[42 + k] = c >= 0x20 && c <= 0x7e ? static_cast<char>(c) : '.';
+    std::vector<size_t> sizes = {0x10000 + 21};
+    for (size_t size = 1; size <= 33; size++)
+        sizes.push_back(size);
+    for (size_t size : sizes) {
+        std::vector<uint8_t> frame(size);
+        for (size_t i = 0; i < frame.size(); i++)
+            frame[i] = static_cast<uint8_t>(i * 7 + i / 256 + size);
+        std::string expected;
+        for (size_t offset = 0; offset < frame.size(); offset += 16) {
+            size_t n = std::min<size_t>(16, frame.size() - offset);
+            std::string line(59, ' ');
+            for (size_t k = 0; k < n; k++) {
+                char pair[3];
+                snprintf(pair, sizeof pair, "%02x", frame[offset + k]);
+                line.replace(k * 2 + k / 2, 2, pair);
+                uint8_t c = frame[offset + k];
+                line[42 + k] = c >= 0x20 && c <= 0x7e ? static_cast<char>(c) : '.';
+            }
+            char start[32];
+            snprintf(start, sizeof start, "%4zx  ", offset);
+            expected += "\n" + std::string(start) + line;
         }
-        char start[32];
-        snprintf(start, sizeof start, "%4zx  ", offset);
-        expected += "\n" + std::string(start) + line;
+        expected += "\n";
+        EXPECT_EQ(stream_text([&](FILE *f) {
+                      print_hex_dump(f, PRINT_FORMAT_TEXT, frame.data(), static_cast<uint32_t>(frame.size()), 0);
+                  }),
+                  expected)
+            << size;
     }
-    expected += "\n";
-    EXPECT_EQ(stream_text([&](FILE *f) {
-                  print_hex_dump(f, PRINT_FORMAT_TEXT, frame.data(), static_cast<uint32_t>(frame.size()), 0);
-              }),
-              expected);
 }
 
 TEST_F(PrintTest, HexDumpOfAnEbcdicFrameShowsConvertedCharacters)

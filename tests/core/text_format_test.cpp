@@ -89,6 +89,7 @@ TEST(TextFormat, CutTextsReportTheirWholeLength)
         EXPECT_SAME(size, "%s > %s [%s]", "1025", "http", "SYN");
         EXPECT_SAME(size, "%08d|%-8s|", 12345, "ab");
         EXPECT_SAME(size, "%u", 4000000000u);
+        EXPECT_SAME(size, "0x%04x (%02X)", 0xbeefu, 0x7u);
     }
 }
 

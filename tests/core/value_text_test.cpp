@@ -1,6 +1,7 @@
 // The text helpers: addresses, bytes, times, durations, value names, bit pictures, lines.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,38 @@ TEST(EscapedText, CutAtColumnSixtyTwo)
     EXPECT_LE(std::string(packet_escaped_text(std::vector<uint8_t>(100, 0xFF).data(), 100)).size(), 69u);
 }
 
+// Escaping a text of known length: the length it ends with, a terminator before it ending the text,
+// and escapes that no longer fit the buffer left out whole.
+TEST(EscapeControls, TextsOfKnownLength)
+{
+    const struct {
+        const char *text;
+        size_t text_length, size;
+        const char *escaped;
+    } cases[] = {
+        {"plain", 5, 16, "plain"},
+        {"a\tb\x7f", 4, 16, "a\\tb\\177"},
+        {"ab\0c\x01", 5, 16, "ab"},
+        {"a\x01\0\x02", 4, 16, "a\\001"},
+        {"xyz\x01", 4, 7, "xyz"},
+        {"xyz\x01", 4, 8, "xyz\\001"},
+        {"\r\n", 2, 4, "\\r"},
+        {"", 0, 1, ""},
+    };
+    for (const auto &c : cases) {
+        char buf[32] = {};
+        std::memcpy(buf, c.text, c.text_length);
+        size_t length = packet_escape_controls_length(buf, c.size, c.text_length);
+        EXPECT_STREQ(buf, c.escaped) << c.text;
+        EXPECT_EQ(length, std::strlen(c.escaped)) << c.text;
+        // The same as escaping the terminated text.
+        char again[32] = {};
+        std::memcpy(again, c.text, c.text_length);
+        packet_escape_controls(again, c.size);
+        EXPECT_STREQ(again, c.escaped) << c.text;
+    }
+}
+
 TEST(TimeText, AbsoluteAndRelative)
 {
     // The tests run with TZ=UTC.
@@ -123,6 +156,17 @@ TEST(TimeText, AbsoluteAndRelative)
     EXPECT_STREQ(packet_abs_time_text(&t), "Feb 29, 2000 00:00:00.1234");
     time_pair t2 = {86399 + 5 * 86400, 99};
     EXPECT_STREQ(packet_abs_time_text(&t2), "Jan  6, 1970 23:59:59.0000");
+    // Microseconds out of their range, as a file may hold them, and the last second there is.
+    const struct {
+        time_pair t;
+        const char *text;
+    } odd[] = {
+        {{951782400, -1234}, "Feb 29, 2000 00:00:00.-012"},
+        {{951782400, 5000000}, "Feb 29, 2000 00:00:00.50000"},
+        {{-1, 999999}, "Feb  7, 2106 06:28:15.9999"},
+    };
+    for (const auto &c : odd)
+        EXPECT_STREQ(packet_abs_time_text(&c.t), c.text);
 
     const struct {
         time_pair t;
@@ -132,6 +176,10 @@ TEST(TimeText, AbsoluteAndRelative)
         {{12, 345}, "12.000345"},
         {{3, 999999}, "3.999999"},
         {{0, -500000}, "-0.500000"},
+        {{9999999, 999999}, "9999999.999999"},
+        {{-10000000, 0}, "-10000000.000000"},
+        {{2147483647, 0}, "2147483647.000000"},
+        {{-2147483647 - 1, 0}, "-2147483648.00000"},  // cut to the buffer
     };
     for (const auto &c : rel)
         EXPECT_STREQ(packet_rel_time_text(&c.t), c.text);
@@ -179,6 +227,13 @@ TEST(BitPicture, MasksOverWidths)
         {0x00, 0x8000, 16, "0... .... .... .... = "},
         {0xFFFFFFFF, 0x80000001, 32, "1... .... .... .... .... .... .... ...1 = "},
         {0x1, 0x1, 3, "..1 = "},
+        {0x9, 0x6, 4, ".00. = "},
+        {0xA5C, 0xF0F, 12, "1010 .... 1100 = "},
+        {0x00ABCDEF, 0x00F0F00F, 24, "1010 .... 1100 .... .... 1111 = "},
+        {0x12345678, 0xFFFFFFFF, 32, "0001 0010 0011 0100 0101 0110 0111 1000 = "},
+        {0x12345678, 0, 32, ".... .... .... .... .... .... .... .... = "},
+        {0x3F, 0x21, 6, "1... .1 = "},
+        {0xFF, 0xFF, 0, " = "},
     };
     for (const auto &c : cases) {
         char buf[64];
