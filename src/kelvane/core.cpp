@@ -518,7 +518,7 @@ int kvn_reread_record(int file_type, FILE *stream, int64_t data_offset, uint8_t 
 
 struct kvn_reread_window {
     static constexpr size_t size = 1 << 20;
-    page_buffer<uint8_t> bytes = page_buffer_new<uint8_t>(size);
+    page_buffer<uint8_t> bytes;  // taken at the first re-read: a window only cleared costs nothing
     int descriptor = -1;  // the descriptor the bytes were read from, -1 when there are none
     int64_t start = 0;
     size_t length = 0;
@@ -544,6 +544,8 @@ int kvn_reread_through(kvn_reread_window *window, int file_type, FILE *stream, i
                        int length, int *err)
 {
     *err = 0;
+    if (window && !window->bytes)
+        window->bytes = page_buffer_new<uint8_t>(kvn_reread_window::size);
     // Without memory for the window, record by record.
     if (!window || !window->bytes || (valid_file_type(file_type) && kvn_file_types[file_type].reread != nullptr))
         return kvn_reread_record(file_type, stream, data_offset, dest, length, err);
