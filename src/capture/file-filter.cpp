@@ -7,7 +7,6 @@
 #include "conversation.h"
 #include "dfilter.h"
 #include "file-ops.h"
-#include "plugins.h"
 #include "ui-calls.h"
 
 namespace {
@@ -186,7 +185,7 @@ int file_find_next(capture_file_state *cf, const dfilter_program *program)
             if (file_reread_frame(cf, fd, &err)) {
                 // A tree of what the program tests, unless the bytes alone rule the frame out.
                 bool match = false;
-                if (plugins_enabled_count > 0 || dfilter_may_match(program, cf->packet_bytes, fd->captured_length)) {
+                if (file_frame_may_match(program, cf->packet_bytes, fd)) {
                     proto_node *tree = file_decode_frame(
                         cf->packet_bytes, fd, frame_decode_for{{program, nullptr, nullptr}, false, false});
                     match = dfilter_matches(program, tree, cf->packet_bytes, fd->captured_length);

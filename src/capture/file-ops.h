@@ -29,6 +29,9 @@ struct frame_decode_for {
 // the fields they test (proto_tree_keep_only); while plug-ins are enabled it is whole, since their
 // filters test it as it is built. The caller sets proto_labels_wanted and the frame's columns.
 proto_node *file_decode_frame(const uint8_t *data, frame_data *fd, const frame_decode_for &what);
+// FALSE only when the frame's bytes show that no decode of it can match the program (dfilter_may_match),
+// so that it needs no tree for it.
+int file_frame_may_match(const dfilter_program *program, const uint8_t *data, const frame_data *fd);
 
 // While set, every frame added to the packet list is also printed as it is added, from that same
 // decode: with its columns filled (summary lines) or its whole tree (trees).

@@ -368,10 +368,9 @@ list_decode decode_for_list(frame_data *fd, capture_file_state *cf, const uint8_
     fd->columns = nullptr;
     // The read filter decides first, else the display filter. A frame that it cannot pass needs no
     // tree, but it is still decoded: what decoders keep from frame to frame (conversations, requests
-    // awaiting their replies) must see every frame. Plug-ins see payloads only in a tree, so with
-    // plug-ins every frame gets one.
+    // awaiting their replies) must see every frame.
     const dfilter_program *deciding = read_filter ? read_filter : cf->display_filter;
-    if (deciding && plugins_enabled_count == 0 && !dfilter_may_match(deciding, data, fd->captured_length)) {
+    if (deciding && !file_frame_may_match(deciding, data, fd)) {
         packet_decode_frame(data, fd, nullptr);
         d.cannot_pass = true;
         return d;
@@ -444,6 +443,13 @@ void add_decoded_to_packet_list(frame_data *fd, capture_file_state *cf, const ui
 }  // namespace
 
 const file_row_printer *file_row_printing = nullptr;
+
+int file_frame_may_match(const dfilter_program *program, const uint8_t *data, const frame_data *fd)
+{
+    // Plug-ins see payloads only in a tree and may add any field there: with plug-ins only the
+    // decode can tell.
+    return plugins_enabled_count > 0 || dfilter_may_match(program, data, fd->captured_length);
+}
 
 proto_node *file_decode_frame(const uint8_t *data, frame_data *fd, const frame_decode_for &what)
 {

@@ -437,15 +437,21 @@ const char *column_list_pref_text()
     return buffer;
 }
 
-void column_table_build(column_table *ct)
+// The table's arrays for count columns (at least one element each), zeroed.
+void allocate_columns(column_table *ct, int count)
 {
-    int count = pref_list ? static_cast<int>(g_list_length(*pref_list)) : 0;
     ct->count = count;
     ct->formats = g_new0(int, count ? count : 1);
     ct->implied = g_new0(int *, count ? count : 1);
     ct->widths = g_new0(int, count ? count : 1);
     ct->titles = g_new0(char *, count ? count : 1);
     ct->texts = g_new0(char *, count ? count : 1);
+}
+
+void column_table_build(column_table *ct)
+{
+    int count = pref_list ? static_cast<int>(g_list_length(*pref_list)) : 0;
+    allocate_columns(ct, count);
     for (int i = 0; i < count; i++) {
         ct->formats[i] = column_format_at(i);
         ct->implied[i] = g_new0(int, NUM_COL_FMTS);
@@ -459,12 +465,7 @@ void column_table_build(column_table *ct)
 void column_table_build_like(column_table *ct, const column_table *from)
 {
     int count = from->count;
-    ct->count = count;
-    ct->formats = g_new0(int, count ? count : 1);
-    ct->implied = g_new0(int *, count ? count : 1);
-    ct->widths = g_new0(int, count ? count : 1);
-    ct->titles = g_new0(char *, count ? count : 1);
-    ct->texts = g_new0(char *, count ? count : 1);
+    allocate_columns(ct, count);
     for (int i = 0; i < count; i++) {
         ct->formats[i] = from->formats[i];
         ct->implied[i] = static_cast<int *>(g_memdup2(from->implied[i], NUM_COL_FMTS * sizeof(int)));

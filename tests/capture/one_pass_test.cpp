@@ -48,6 +48,23 @@ std::vector<std::string> sample_captures(const temp_dir &tmp)
             traffic};
 }
 
+// Every file of the fixtures that opens as a capture, in name order.
+std::vector<std::string> fixture_captures()
+{
+    std::vector<std::string> paths;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(fixtures)) {
+        if (!entry.is_regular_file() || entry.path().extension() == ".sh" || entry.path().extension() == ".py")
+            continue;
+        int err = 0;
+        if (kvn_reader *probe = kvn_reader_open(entry.path().c_str(), &err)) {
+            kvn_reader_close(probe);
+            paths.push_back(entry.path().string());
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
 const char *const filters[] = {
     "frame",
     "tcp.port == 80",
@@ -270,18 +287,8 @@ TEST_F(OnePassTest, TheBytesTestFindsValuesAnywhere)
 TEST_F(OnePassTest, RowsMadeWithAFiltersTreeReadAsWithoutIt)
 {
     const char *keeps_all = "frame or ip.src == 203.0.113.1";
-    std::vector<std::string> paths;
-    for (const auto &entry : std::filesystem::recursive_directory_iterator(fixtures))
-        if (entry.is_regular_file() && entry.path().extension() != ".sh" && entry.path().extension() != ".py")
-            paths.push_back(entry.path().string());
-    std::sort(paths.begin(), paths.end());
     int captures = 0;
-    for (const std::string &path : paths) {
-        int err = 0;
-        kvn_reader *probe = kvn_reader_open(path.c_str(), &err);
-        if (!probe)
-            continue;
-        kvn_reader_close(probe);
+    for (const std::string &path : fixture_captures()) {
         if (open_and_read(path) != 0 || ui_record_rows().empty())
             continue;
         captures++;
@@ -344,13 +351,9 @@ TEST_F(OnePassTest, AddressAndPortItemsHoldTheirFramesBytes)
         ASSERT_LE(static_cast<size_t>(item->start) + width, c->captured_length) << item->hfinfo->abbrev << c->where;
         EXPECT_EQ(std::memcmp(c->data + item->start, value, width), 0) << item->hfinfo->abbrev << c->where;
     };
-    std::vector<std::string> paths;
-    for (const auto &entry : std::filesystem::recursive_directory_iterator(fixtures))
-        if (entry.is_regular_file())
-            paths.push_back(entry.path().string());
+    std::vector<std::string> paths = fixture_captures();
     for (const std::string &path : sample_captures(tmp_))
         paths.push_back(path);
-    std::sort(paths.begin(), paths.end());
     for (const std::string &path : paths) {
         int err = 0;
         kvn_reader *reader = kvn_reader_open(path.c_str(), &err);
@@ -472,18 +475,8 @@ TEST_F(OnePassTest, ColoursAreThoseOfWholeTrees)
 // (decoders that match replies to requests, follow conversations or keep what a first decode found).
 TEST_F(OnePassTest, RowsMadeAfterTheReadReadWhatTheReadGave)
 {
-    std::vector<std::string> paths;
-    for (const auto &entry : std::filesystem::recursive_directory_iterator(fixtures))
-        if (entry.is_regular_file() && entry.path().extension() != ".sh" && entry.path().extension() != ".py")
-            paths.push_back(entry.path().string());
-    std::sort(paths.begin(), paths.end());
     int captures = 0;
-    for (const std::string &path : paths) {
-        int err = 0;
-        kvn_reader *probe = kvn_reader_open(path.c_str(), &err);
-        if (!probe)
-            continue;
-        kvn_reader_close(probe);
+    for (const std::string &path : fixture_captures()) {
         if (open_and_read(path) != 0 || ui_record_rows().empty())
             continue;
         captures++;
