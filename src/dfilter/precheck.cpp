@@ -33,52 +33,71 @@ bool contains_from(const uint8_t *bytes, size_t n, size_t at, const uint8_t *nee
 // so candidates are found many positions at a time: in each round the bytes at the positions, the
 // bytes one further on and the bytes where the needle's last byte would be are compared at once.
 #if defined(__x86_64__) && defined(__GNUC__)
+// Whether the needle starts at one of the 32 positions from at on: reads bytes [at, at + length + 31).
+__attribute__((target("avx2"), always_inline)) inline bool round_avx2(const uint8_t *bytes, size_t at,
+                                                                      const uint8_t *needle, size_t length)
+{
+    __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + at));
+    __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + at + 1));
+    __m256i end = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + at + length - 1));
+    __m256i hits = _mm256_and_si256(_mm256_cmpeq_epi8(here, _mm256_set1_epi8(static_cast<char>(needle[0]))),
+                                    _mm256_cmpeq_epi8(next, _mm256_set1_epi8(static_cast<char>(needle[1]))));
+    hits = _mm256_and_si256(hits, _mm256_cmpeq_epi8(end, _mm256_set1_epi8(static_cast<char>(needle[length - 1]))));
+    for (auto mask = static_cast<uint32_t>(_mm256_movemask_epi8(hits)); mask != 0; mask &= mask - 1) {
+        size_t start = at + static_cast<size_t>(__builtin_ctz(mask));
+        if (std::memcmp(bytes + start + 2, needle + 2, length - 2) == 0)
+            return true;
+    }
+    return false;
+}
+
 __attribute__((target("avx2"))) bool contains_avx2(const uint8_t *bytes, size_t n, const uint8_t *needle,
                                                    size_t length)
 {
-    const __m256i first = _mm256_set1_epi8(static_cast<char>(needle[0]));
-    const __m256i second = _mm256_set1_epi8(static_cast<char>(needle[1]));
-    const __m256i last = _mm256_set1_epi8(static_cast<char>(needle[length - 1]));
+    if (n < length + 31)
+        return contains_from(bytes, n, 0, needle, length);
     size_t at = 0;
-    // Each round reads bytes [at, at + length + 31).
-    for (; at + length + 31 <= n; at += 32) {
-        __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + at));
-        __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + at + 1));
-        __m256i end = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + at + length - 1));
-        __m256i hits = _mm256_and_si256(_mm256_cmpeq_epi8(here, first), _mm256_cmpeq_epi8(next, second));
-        auto mask = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(hits, _mm256_cmpeq_epi8(end, last))));
-        for (; mask != 0; mask &= mask - 1) {
-            size_t start = at + static_cast<size_t>(__builtin_ctz(mask));
-            if (std::memcmp(bytes + start + 2, needle + 2, length - 2) == 0)
-                return true;
-        }
+    for (; at + length + 31 <= n; at += 32)
+        if (round_avx2(bytes, at, needle, length))
+            return true;
+    // The starts left over are tested by one more round ending at the last byte (it tests some
+    // starts again).
+    return at + length <= n && round_avx2(bytes, n - length - 31, needle, length);
+}
+#endif
+
+#ifdef __SSE2__
+// Whether the needle starts at one of the 16 positions from at on: reads bytes [at, at + length + 15).
+inline bool round_sse2(const uint8_t *bytes, size_t at, const uint8_t *needle, size_t length)
+{
+    __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at));
+    __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at + 1));
+    __m128i end = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at + length - 1));
+    __m128i hits = _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(static_cast<char>(needle[0]))),
+                                 _mm_cmpeq_epi8(next, _mm_set1_epi8(static_cast<char>(needle[1]))));
+    hits = _mm_and_si128(hits, _mm_cmpeq_epi8(end, _mm_set1_epi8(static_cast<char>(needle[length - 1]))));
+    for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1) {
+        size_t start = at + static_cast<size_t>(__builtin_ctz(mask));
+        if (std::memcmp(bytes + start + 2, needle + 2, length - 2) == 0)
+            return true;
     }
-    return contains_from(bytes, n, at, needle, length);
+    return false;
 }
 #endif
 
 bool contains_sse2(const uint8_t *bytes, size_t n, const uint8_t *needle, size_t length)
 {
-    size_t at = 0;
 #ifdef __SSE2__
-    const __m128i first = _mm_set1_epi8(static_cast<char>(needle[0]));
-    const __m128i second = _mm_set1_epi8(static_cast<char>(needle[1]));
-    const __m128i last = _mm_set1_epi8(static_cast<char>(needle[length - 1]));
-    // Each round reads bytes [at, at + length + 15).
-    for (; at + length + 15 <= n; at += 16) {
-        __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at));
-        __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at + 1));
-        __m128i end = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at + length - 1));
-        __m128i hits = _mm_and_si128(_mm_cmpeq_epi8(here, first), _mm_cmpeq_epi8(next, second));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(hits, _mm_cmpeq_epi8(end, last))));
-        for (; mask != 0; mask &= mask - 1) {
-            size_t start = at + static_cast<size_t>(__builtin_ctz(mask));
-            if (std::memcmp(bytes + start + 2, needle + 2, length - 2) == 0)
-                return true;
-        }
-    }
+    if (n < length + 15)
+        return contains_from(bytes, n, 0, needle, length);
+    size_t at = 0;
+    for (; at + length + 15 <= n; at += 16)
+        if (round_sse2(bytes, at, needle, length))
+            return true;
+    return at + length <= n && round_sse2(bytes, n - length - 15, needle, length);
+#else
+    return contains_from(bytes, n, 0, needle, length);
 #endif
-    return contains_from(bytes, n, at, needle, length);
 }
 
 bool contains(const uint8_t *bytes, size_t n, const uint8_t *needle, size_t length)

@@ -71,7 +71,7 @@ struct model_data {
     bool quiet = false;
     int stamp = 1;
     int made_stamp = 1;     // moves on when the kept made texts no longer hold
-    size_t last_entry = 0;  // the palette entry found last
+    size_t last_foreground = 0, last_background = 0;  // the palette entries found last
     size_t rows_without_texts = 0;
     std::array<made_row, made_rows_kept> made;
     packet_list_text_maker maker = nullptr;
@@ -82,22 +82,29 @@ struct model_data {
     std::unordered_map<int, std::vector<std::pair<int, std::string>>> set_texts;
 };
 
-uint16_t palette_entry(model_data *d, const GdkRGBA *color)
+bool same_rgba(const GdkRGBA &a, const GdkRGBA &b)
+{
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+
+// last is the entry this role (foreground or background) found last: rows mostly take the colours
+// the row before took.
+uint16_t palette_entry(model_data *d, const GdkRGBA *color, size_t &last)
 {
     static const GdkRGBA none = {0, 0, 0, 0};
     const GdkRGBA &c = color ? *color : none;
-    // Rows mostly take the colours the row before took.
-    if (d->last_entry < d->palette.size() && gdk_rgba_equal(&d->palette[d->last_entry], &c))
-        return static_cast<uint16_t>(d->last_entry);
+    if (last < d->palette.size() && same_rgba(d->palette[last], c))
+        return static_cast<uint16_t>(last);
     for (size_t i = 0; i < d->palette.size(); i++)
-        if (gdk_rgba_equal(&d->palette[i], &c)) {
-            d->last_entry = i;
+        if (same_rgba(d->palette[i], c)) {
+            last = i;
             return static_cast<uint16_t>(i);
         }
     // Colour filters are few; should there be more colours than entries, the last one is reused.
     if (d->palette.size() < 65535)
         d->palette.push_back(c);
-    return static_cast<uint16_t>(d->palette.size() - 1);
+    last = d->palette.size() - 1;
+    return static_cast<uint16_t>(last);
 }
 
 // Copies a row's texts into the blocks, each made valid UTF-8 by gui_text (column texts may
@@ -405,7 +412,8 @@ int packet_list_model_append(PacketListModel *model, char *const *texts, const G
     model_data *d = model->d;
     int row = static_cast<int>(d->rows.size());
     row_record r{
-        frame, texts ? store_row_texts(d, texts) : nullptr, palette_entry(d, foreground), palette_entry(d, background)};
+        frame, texts ? store_row_texts(d, texts) : nullptr, palette_entry(d, foreground, d->last_foreground),
+                   palette_entry(d, background, d->last_background)};
     if (!texts)
         d->rows_without_texts++;
     d->rows.push_back(r);

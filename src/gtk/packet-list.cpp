@@ -377,8 +377,22 @@ int packet_list_append(char *const *texts, const ui_color *background, const ui_
 {
     if (!list_model)
         return -1;
-    GdkRGBA fg = packet_list_rgba(foreground), bg = packet_list_rgba(background);
-    return packet_list_model_append(list_model, texts, &fg, &bg, frame);
+    // Rows mostly take the colours the row before took: their conversions are kept.
+    struct converted {
+        ui_color from{0, 0, 0, 0};
+        GdkRGBA rgba = packet_list_rgba(&from);
+
+        const GdkRGBA *of(const ui_color *color)
+        {
+            if (color->red != from.red || color->green != from.green || color->blue != from.blue) {
+                from = *color;
+                rgba = packet_list_rgba(color);
+            }
+            return &rgba;
+        }
+    };
+    static converted fg, bg;
+    return packet_list_model_append(list_model, texts, fg.of(foreground), bg.of(background), frame);
 }
 
 void packet_list_set_text(int row, int i, const char *text)

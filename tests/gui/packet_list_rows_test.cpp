@@ -73,11 +73,19 @@ void expect_drawn_rows_as_decoded(int row, const std::map<uint32_t, row_texts> &
 {
     packet_list_moveto(row, 0.0, 0.0);
     settle();
-    GtkTreePath *start = nullptr, *end = nullptr;
-    ASSERT_TRUE(gtk_tree_view_get_visible_range(GTK_TREE_VIEW(pkt_list_widget), &start, &end)) << what;
-    int first = gtk_tree_path_get_indices(start)[0], last = gtk_tree_path_get_indices(end)[0];
-    gtk_tree_path_free(start);
-    gtk_tree_path_free(end);
+    // A loaded machine may take longer to scroll and draw: wait (a bounded time) for the row.
+    int first = -1, last = -1;
+    for (int tries = 0; tries < 100; tries++) {
+        GtkTreePath *start = nullptr, *end = nullptr;
+        ASSERT_TRUE(gtk_tree_view_get_visible_range(GTK_TREE_VIEW(pkt_list_widget), &start, &end)) << what;
+        first = gtk_tree_path_get_indices(start)[0];
+        last = gtk_tree_path_get_indices(end)[0];
+        gtk_tree_path_free(start);
+        gtk_tree_path_free(end);
+        if (first <= row && row <= last)
+            break;
+        settle();
+    }
     EXPECT_LE(first, row) << what;
     EXPECT_GE(last, row) << what;
     for (int r = first; r <= last; r++) {
