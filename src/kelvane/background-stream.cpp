@@ -1,4 +1,5 @@
 // A write-only stream whose data a thread of its own writes to the descriptor.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -172,6 +173,14 @@ int sink_close(void *cookie)
 
 FILE *background_stream_open(int descriptor, background_sink **sink_out)
 {
+    // Refused as fdopen refuses: a descriptor that is not open, or open only for reading.
+    int flags = fcntl(descriptor, F_GETFL);
+    if (flags == -1)
+        return nullptr;
+    if ((flags & O_ACCMODE) == O_RDONLY) {
+        errno = EINVAL;
+        return nullptr;
+    }
     auto *sink = new (std::nothrow) background_sink;
     if (sink == nullptr) {
         errno = ENOMEM;

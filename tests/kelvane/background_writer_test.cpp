@@ -78,6 +78,24 @@ TEST(KelvaneBackgroundWriter, WritesTheSameBytesAsThePlainWriter)
     }
 }
 
+// As on the plain writer, a descriptor the stream cannot write to is refused at the open, and stays
+// the caller's.
+TEST(KelvaneBackgroundWriter, RefusesADescriptorItCannotWriteTo)
+{
+    TempDir dir;
+    std::string path = dir.file("read-only.pcap");
+    write_file(path, {});
+    int fd = open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    int err = 0;
+    EXPECT_EQ(kvn_writer_open_fd_background(fd, KVN_FILE_LIBPCAP, KVN_ENCAP_ETHER, 0, &err), nullptr);
+    EXPECT_EQ(err, EINVAL);
+    EXPECT_NE(fcntl(fd, F_GETFD), -1);
+    close(fd);
+    EXPECT_EQ(kvn_writer_open_fd_background(fd, KVN_FILE_LIBPCAP, KVN_ENCAP_ETHER, 0, &err), nullptr);
+    EXPECT_EQ(err, EBADF);
+}
+
 // /dev/full takes nothing: the failure shows at the flush, the close, or a write soon after.
 TEST(KelvaneBackgroundWriter, AFullDiskIsReported)
 {
