@@ -7,8 +7,12 @@
 //
 // SENDERS processes (as many as the rate needs, 4 to 8, unless given) send the frames in batches of 64
 // off one timetable at the rate: one process cannot put a million frames a second through the
-// loopback. The capturing process runs at a higher priority than the rest of the machine (nice -10), so that what is
-// measured is the capture loop and not whatever else the machine is doing.
+// loopback. Every frame the senders put on the loopback passes the one capturing socket, under its
+// lock, on the sender's processor; beyond some 1.2 to 1.6 million frames a second (on the 15-processor
+// machine this was measured on) the senders mostly wait for one another there, and the line shows
+// the rate they reached rather than the one asked for. The capturing process runs at a higher
+// priority than the rest of the machine (nice -10), so that what is measured is the capture loop and
+// not whatever else the machine is doing.
 // One line: "sent N in S s (R/s) captured N saved N tcp A/A udp B/B icmp C/C other D/D: no packet lost"
 // (or "... LOST"), exit status 0 when nothing was lost; 77 (skipped) when not run as root.
 #include <linux/if_packet.h>
