@@ -5,24 +5,32 @@
 //
 //     orvandel-capture-bench FILE FRAMES RATE [SENDERS]
 //
-// The frames are shared out among SENDERS processes (4 unless given), each sending its share at its
-// share of the rate: one process cannot put a million frames a second through the loopback. The
-// capturing process runs at a higher priority than the rest of the machine (nice -10), so that what is
-// measured is the capture loop and not whatever else the machine is doing.
+// SENDERS processes (as many as the rate needs, 4 to 8, unless given) send the frames in batches of 64
+// off one timetable at the rate: one process cannot put a million frames a second through the
+// loopback. Every frame the senders put on the loopback passes the one capturing socket, under its
+// lock, on the sender's processor; beyond some 1.2 to 1.6 million frames a second (on the 15-processor
+// machine this was measured on) the senders mostly wait for one another there, and the line shows
+// the rate they reached rather than the one asked for. The capturing process runs at a higher
+// priority than the rest of the machine (nice -10), so that what is measured is the capture loop and
+// not whatever else the machine is doing.
 // One line: "sent N in S s (R/s) captured N saved N tcp A/A udp B/B icmp C/C other D/D: no packet lost"
 // (or "... LOST"), exit status 0 when nothing was lost; 77 (skipped) when not run as root.
 #include <linux/if_packet.h>
 #include <net/ethernet.h>
 #include <net/if.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -73,15 +81,22 @@ capture_tally expected_tally(const std::vector<std::vector<uint8_t>> &frames)
     return tally;
 }
 
-// Sends every frame of its share (frame i for i % senders == which) on the loopback at its share of the
-// rate, in batches; exits with 0 when all went out.
-[[noreturn]] void send_frames(const std::vector<std::vector<uint8_t>> &all, size_t which, size_t senders, double rate,
-                              int start_fd, int report_fd)
+// The senders' common timetable, in memory they share: batch b of the frames is due at
+// start + b * batch / rate, and goes out with whichever sender takes it first, so that a sender
+// held up by the rest of the machine does not hold the rate back.
+struct send_schedule {
+    std::atomic<size_t> next_batch;
+    double start;
+    double rate;
+};
+
+constexpr size_t send_batch = 64;
+
+// Takes batches of the frames off the timetable and sends each on the loopback once it is due;
+// exits with 0 when all went out, after reporting when its last batch had.
+[[noreturn]] void send_frames(const std::vector<std::vector<uint8_t>> &frames, send_schedule *schedule, int start_fd,
+                              int report_fd)
 {
-    std::vector<const std::vector<uint8_t> *> frames;
-    for (size_t i = which; i < all.size(); i += senders)
-        frames.push_back(&all[i]);
-    rate /= static_cast<double>(senders);
     char go;
     if (read(start_fd, &go, 1) != 1)
         _exit(2);
@@ -94,22 +109,22 @@ capture_tally expected_tally(const std::vector<std::vector<uint8_t>> &frames)
     setsockopt(s, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
     if (s < 0 || to.sll_ifindex == 0)
         _exit(2);
-    constexpr size_t batch = 64;
-    std::vector<mmsghdr> messages(batch);
-    std::vector<iovec> vectors(batch);
-    double start = now_seconds();
-    size_t sent = 0;
-    while (sent < frames.size()) {
-        // Ahead of the rate: wait until the next batch is due, asleep, so that the capture has the
+    std::vector<mmsghdr> messages(send_batch);
+    std::vector<iovec> vectors(send_batch);
+    for (;;) {
+        size_t first = schedule->next_batch.fetch_add(1) * send_batch;
+        if (first >= frames.size())
+            break;
+        // Ahead of the rate: wait until the batch is due, asleep, so that the capture has the
         // processors it needs.
-        double due = start + static_cast<double>(sent) / rate;
+        double due = schedule->start + static_cast<double>(first) / schedule->rate;
         for (double t = now_seconds(); t < due; t = now_seconds()) {
             timespec pause = {0, static_cast<long>((due - t) * 1e9)};
             nanosleep(&pause, nullptr);
         }
-        size_t n = std::min(batch, frames.size() - sent);
+        size_t n = std::min(send_batch, frames.size() - first);
         for (size_t i = 0; i < n; i++) {
-            const auto &f = *frames[sent + i];
+            const auto &f = frames[first + i];
             vectors[i] = {const_cast<uint8_t *>(f.data()), f.size()};
             messages[i] = {};
             messages[i].msg_hdr.msg_name = &to;
@@ -117,18 +132,31 @@ capture_tally expected_tally(const std::vector<std::vector<uint8_t>> &frames)
             messages[i].msg_hdr.msg_iov = &vectors[i];
             messages[i].msg_hdr.msg_iovlen = 1;
         }
-        int done = sendmmsg(s, messages.data(), static_cast<unsigned>(n), 0);
-        if (done < 0) {
-            if (errno == ENOBUFS || errno == EAGAIN || errno == EINTR)
-                continue;
-            _exit(3);
+        for (size_t sent = 0; sent < n;) {
+            int done = sendmmsg(s, messages.data() + sent, static_cast<unsigned>(n - sent), 0);
+            if (done < 0) {
+                if (errno == ENOBUFS || errno == EAGAIN || errno == EINTR)
+                    continue;
+                _exit(3);
+            }
+            sent += static_cast<size_t>(done);
         }
-        sent += static_cast<size_t>(done);
     }
-    double elapsed = now_seconds() - start;
+    double elapsed = now_seconds() - schedule->start;
     if (write(report_fd, &elapsed, sizeof elapsed) != sizeof elapsed)
         _exit(4);
     _exit(0);
+}
+
+// Senders enough for the rate as the loopback carries it here (some 200,000 frames a second each),
+// at least 4; never more than 8, as beyond that they mostly wait for one another at the capturing
+// socket, nor more than the processors leave beside the capture and its writer.
+size_t default_senders(double rate)
+{
+    size_t wanted = static_cast<size_t>(rate / 150000.0) + 1;
+    long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    size_t spare = processors > 3 ? static_cast<size_t>(processors) - 2 : 1;
+    return std::min({std::max<size_t>(wanted, 4), size_t{8}, spare});
 }
 
 size_t records_in(const char *path)
@@ -164,7 +192,7 @@ int main(int argc, char **argv)
     }
     size_t count = strtoul(argv[2], nullptr, 10);
     double rate = strtod(argv[3], nullptr);
-    size_t senders = argc == 5 ? strtoul(argv[4], nullptr, 10) : 4;
+    size_t senders = argc == 5 ? strtoul(argv[4], nullptr, 10) : default_senders(rate);
     if (senders == 0)
         senders = 1;
     if (count == 0 || rate <= 0) {
@@ -189,11 +217,16 @@ int main(int argc, char **argv)
     int start_pipe[2], report_pipe[2];
     if (pipe(start_pipe) != 0 || pipe(report_pipe) != 0)
         return 1;
+    void *shared = mmap(nullptr, sizeof(send_schedule), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED)
+        return 1;
+    auto *schedule = new (shared) send_schedule{};
+    schedule->rate = rate;
     std::vector<pid_t> pids;
     for (size_t k = 0; k < senders; k++) {
         pid_t pid = fork();
         if (pid == 0)
-            send_frames(frames, k, senders, rate, start_pipe[0], report_pipe[1]);
+            send_frames(frames, schedule, start_pipe[0], report_pipe[1]);
         pids.push_back(pid);
     }
 
@@ -226,6 +259,7 @@ int main(int argc, char **argv)
     ui_record_on_pending_events([&] {
         if (!started) {
             started = true;
+            schedule->start = now_seconds();
             std::string go(senders, 'g');
             if (write(start_pipe[1], go.data(), go.size()) != static_cast<ssize_t>(go.size()))
                 exit(1);
@@ -239,7 +273,7 @@ int main(int argc, char **argv)
     });
     bool ran = capture_run();
     reap(0);
-    // The time the slowest sender took.
+    // From the start to the last batch sent.
     double send_seconds = 0;
     for (size_t k = 0; k < senders; k++) {
         double t = 0;

@@ -2,7 +2,9 @@
 #include "capture.h"
 
 #include <fcntl.h>
+#include <linux/if_packet.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,20 +172,22 @@ int writer_failed(pcap_t *handle, int err)
 }
 
 // Opens the libpcap writer on the save file and writes its header out at once, so that a file
-// that cannot take even the header fails the set-up.
+// that cannot take even the header fails the set-up. A thread of the writer's own writes the file,
+// so the loop seldom waits for the disk; it is flushed every second, so a save file that stops
+// taking data still ends the capture within a second.
 int open_writer(capture_loop_state *state, pcap_t *handle)
 {
     int fd = cf.save_file_fd;
     int err = 0;
-    state->writer = kvn_writer_open_fd(fd, KVN_FILE_LIBPCAP, state->encapsulation, pcap_snapshot(handle), &err);
+    state->writer = kvn_writer_open_fd_background(
+        fd, KVN_FILE_LIBPCAP, state->encapsulation, pcap_snapshot(handle), &err);
     if (state->writer == nullptr) {
         // A refusal leaves the descriptor open; a failure after the stream was made closed it.
         if (fcntl(fd, F_GETFD) != -1)
             close(fd);
         return writer_failed(handle, err);
     }
-    errno = 0;
-    if (std::fflush(kvn_writer_stream(state->writer)) != 0) {
+    if (!kvn_writer_flush(state->writer, &err)) {
         kvn_writer_close(state->writer, &err);
         state->writer = nullptr;
         return writer_failed(handle, KVN_ERR_WRITE_INCOMPLETE);
@@ -228,6 +232,20 @@ pcap_t *open_live(const char *device, int snapshot_length, char *errbuf)
     return nullptr;
 }
 
+// On the loopback device every packet passes the packet socket twice, going out and coming back
+// in, and libpcap throws the outgoing copy on "lo" away. Asking the kernel not to queue it at all
+// halves the work of the socket's buffer (and the contention for its lock), and the same packets
+// are captured.
+void ignore_loopback_outgoing(pcap_t *handle, const char *device)
+{
+    int fd = pcap_fileno(handle);
+    if (fd < 0 || std::strcmp(device, "lo") != 0)
+        return;
+    int on = 1;
+    // An older kernel lacks the option; libpcap's own discarding still gives the same packets.
+    setsockopt(fd, SOL_PACKET, PACKET_IGNORE_OUTGOING, &on, sizeof on);
+}
+
 pcap_t *open_interface(capture_loop_state *state)
 {
     if (cf.interface == nullptr || cf.interface[0] == '\0') {
@@ -248,6 +266,7 @@ pcap_t *open_interface(capture_loop_state *state)
                             errbuf);
         return nullptr;
     }
+    ignore_loopback_outgoing(handle, cf.interface);
     if (pcap_setnonblock(handle, 1, errbuf) < 0) {
         setup_failed_format(handle, "The capture session could not be initiated (%s).", errbuf);
         return nullptr;
@@ -326,9 +345,9 @@ void child_report_progress(capture_loop_state *state)
 // A save file that stops taking data ends the capture rather than dropping packets unnoticed.
 void flush_writer(capture_loop_state *state)
 {
-    errno = 0;
-    if (std::fflush(kvn_writer_stream(state->writer)) != 0 && state->write_error == 0) {
-        state->write_error = errno != 0 ? errno : KVN_ERR_WRITE_INCOMPLETE;
+    int err = 0;
+    if (!kvn_writer_flush(state->writer, &err) && state->write_error == 0) {
+        state->write_error = err;
         state->run = FALSE;
     }
 }

@@ -152,8 +152,9 @@ bool valid_file_type(int file_type)
     return file_type >= 0 && file_type < KVN_NUM_FILE_TYPES;
 }
 
-// Records are small and read one after another: a large buffer makes a file cost a few thousand
-// reads instead of one per page (setvbuf without a buffer of our own keeps the default size).
+// Records are small and read or written one after another: a large buffer makes a file cost a few
+// thousand reads or writes instead of one per page (setvbuf without a buffer of our own keeps the
+// default size).
 constexpr size_t stream_buffer_size = 1 << 18;
 
 // Gives the stream a large buffer of its own, taken over by the caller, who frees it once the stream
@@ -224,6 +225,14 @@ void free_reader(kvn_reader *reader)
     g_free(reader);
 }
 
+// Frees a writer whose stream is closed.
+void free_writer(kvn_writer *writer)
+{
+    g_free(writer->priv);
+    page_buffer_release()(writer->stream_buffer);
+    g_free(writer);
+}
+
 // The checks a writer must pass before anything is created or written.
 int check_writable(int file_type, int encapsulation)
 {
@@ -235,13 +244,21 @@ int check_writable(int file_type, int encapsulation)
     return row.can_write(file_type, encapsulation);
 }
 
-kvn_writer *open_writer(FILE *stream, int file_type, int encapsulation, int snapshot_length, int *err)
+// sink: the thread that writes the stream, which then gets a large buffer; else null, and writes keep
+// the stream's own buffer, so that a record that overflows it fails as it is written (a full disk
+// reported by the write, not only at the close).
+kvn_writer *open_writer(FILE *stream, background_sink *sink, int file_type, int encapsulation, int snapshot_length,
+                        int *err)
 {
-    // Writes keep the stream's own buffer, so that a record that overflows it fails as it is written
-    // (a full disk reported by the write, not only at the close).
-    __fsetlocking(stream, FSETLOCKING_BYCALLER);
+    char *stream_buffer = nullptr;
+    if (sink != nullptr)
+        stream_buffer = give_stream_buffer(stream);
+    else
+        __fsetlocking(stream, FSETLOCKING_BYCALLER);
     kvn_writer *writer = g_new0(kvn_writer, 1);
     writer->stream = stream;
+    writer->stream_buffer = stream_buffer;
+    writer->sink = sink;
     writer->file_type = file_type;
     writer->snapshot_length = snapshot_length;
     writer->encapsulation = encapsulation;
@@ -250,11 +267,41 @@ kvn_writer *open_writer(FILE *stream, int file_type, int encapsulation, int snap
         if (*err == 0)
             *err = KVN_ERR_WRITE_INCOMPLETE;
         std::fclose(stream);
-        g_free(writer->priv);
-        g_free(writer);
+        free_writer(writer);
         return nullptr;
     }
     return writer;
+}
+
+kvn_writer *open_writer_fd(int descriptor, int file_type, int encapsulation, int snapshot_length, bool background,
+                           int *err)
+{
+    *err = check_writable(file_type, encapsulation);
+    if (*err != 0)
+        return nullptr;
+    errno = 0;
+    background_sink *sink = nullptr;
+    FILE *stream = background ? background_stream_open(descriptor, &sink) : fdopen(descriptor, "wb");
+    if (stream == nullptr) {
+        *err = kvn_errno_or(KVN_ERR_OPEN_FAILED);
+        return nullptr;
+    }
+    return open_writer(stream, sink, file_type, encapsulation, snapshot_length, err);
+}
+
+// Hands what the stream holds to the file (through the writer's thread, when it has one): TRUE,
+// or FALSE with the errno of the failure, else KVN_ERR_WRITE_INCOMPLETE.
+int flush_writer(kvn_writer *writer, int *err)
+{
+    errno = 0;
+    bool stream_failed = std::fflush(writer->stream) != 0 || std::ferror(writer->stream);
+    int stream_err = kvn_errno_or(KVN_ERR_WRITE_INCOMPLETE);
+    // The thread's failure is the one that made the stream fail.
+    int failed = writer->sink != nullptr ? background_sink_drain(writer->sink) : 0;
+    if (failed == 0 && stream_failed)
+        failed = stream_err;
+    *err = failed;
+    return failed == 0 ? TRUE : FALSE;
 }
 
 }  // namespace
@@ -519,7 +566,7 @@ int kvn_reread_record(int file_type, FILE *stream, int64_t data_offset, uint8_t 
 struct kvn_reread_window {
     static constexpr size_t size = 1 << 20;
     page_buffer<uint8_t> bytes;  // taken at the first re-read: a window only cleared costs nothing
-    int descriptor = -1;  // the descriptor the bytes were read from, -1 when there are none
+    int descriptor = -1;         // the descriptor the bytes were read from, -1 when there are none
     int64_t start = 0;
     size_t length = 0;
 };
@@ -677,28 +724,31 @@ kvn_writer *kvn_writer_open(const char *file_name, int file_type, int encapsulat
         *err = kvn_errno_or(KVN_ERR_OPEN_FAILED);
         return nullptr;
     }
-    return open_writer(stream, file_type, encapsulation, snapshot_length, err);
+    return open_writer(stream, nullptr, file_type, encapsulation, snapshot_length, err);
 }
 
 // A refused type or encapsulation leaves the descriptor open and the
 // caller's; once the stream is made, a failure closes it with the stream.
 kvn_writer *kvn_writer_open_fd(int descriptor, int file_type, int encapsulation, int snapshot_length, int *err)
 {
-    *err = check_writable(file_type, encapsulation);
-    if (*err != 0)
-        return nullptr;
-    errno = 0;
-    FILE *stream = fdopen(descriptor, "wb");
-    if (stream == nullptr) {
-        *err = kvn_errno_or(KVN_ERR_OPEN_FAILED);
-        return nullptr;
-    }
-    return open_writer(stream, file_type, encapsulation, snapshot_length, err);
+    return open_writer_fd(descriptor, file_type, encapsulation, snapshot_length, false, err);
+}
+
+kvn_writer *kvn_writer_open_fd_background(int descriptor, int file_type, int encapsulation, int snapshot_length,
+                                          int *err)
+{
+    return open_writer_fd(descriptor, file_type, encapsulation, snapshot_length, true, err);
 }
 
 FILE *kvn_writer_stream(const kvn_writer *writer)
 {
     return writer->stream;
+}
+
+int kvn_writer_flush(kvn_writer *writer, int *err)
+{
+    *err = 0;
+    return flush_writer(writer, err);
 }
 
 int kvn_write_record(kvn_writer *writer, const kvn_packet_header *header, const uint8_t *data, int *err)
@@ -729,19 +779,16 @@ int kvn_writer_close(kvn_writer *writer, int *err)
             *err = KVN_ERR_WRITE_INCOMPLETE;
         ok = FALSE;
     }
-    errno = 0;
-    if (std::fflush(writer->stream) != 0 || std::ferror(writer->stream)) {
-        if (ok) {
-            *err = kvn_errno_or(KVN_ERR_WRITE_INCOMPLETE);
-            ok = FALSE;
-        }
+    int flush_err = 0;
+    if (!flush_writer(writer, &flush_err) && ok) {
+        *err = flush_err;
+        ok = FALSE;
     }
     errno = 0;
     if (std::fclose(writer->stream) != 0 && ok) {
         *err = kvn_errno_or(KVN_ERR_CLOSE_FAILED);
         ok = FALSE;
     }
-    g_free(writer->priv);
-    g_free(writer);
+    free_writer(writer);
     return ok;
 }

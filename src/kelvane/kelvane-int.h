@@ -37,8 +37,19 @@ struct kvn_reader {
     int encapsulation;
 };
 
+// A write-only stream whose data a thread of its own writes to the descriptor, which the stream
+// takes over: the writer's caller waits for the disk only when far ahead of it. A failed write
+// fails the stream's next write and every one after. Null with errno when it cannot be made (the
+// descriptor stays the caller's).
+struct background_sink;
+FILE *background_stream_open(int descriptor, background_sink **sink);
+// Waits until the thread has written all the stream handed it: 0, or the first failed write's errno.
+int background_sink_drain(background_sink *sink);
+
 struct kvn_writer {
     FILE *stream;
+    char *stream_buffer;    // a large buffer of the stream's, freed once the stream is closed; else null
+    background_sink *sink;  // the thread that writes the stream's data, when it has one
     int file_type;
     int snapshot_length;
     int encapsulation;

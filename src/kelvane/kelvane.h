@@ -179,7 +179,15 @@ int kvn_can_write_file_type(int file_type);
 int kvn_can_write_encapsulation(int file_type, int encapsulation);
 kvn_writer *kvn_writer_open(const char *file_name, int file_type, int encapsulation, int snapshot_length, int *err);
 kvn_writer *kvn_writer_open_fd(int descriptor, int file_type, int encapsulation, int snapshot_length, int *err);
+// The same for a writer of many records a second: a thread of its own writes the file, so that the
+// caller seldom waits for the disk. A failed write shows at a later write, and at the latest at
+// kvn_writer_flush or the close, so the caller flushes as often as a failure must show.
+kvn_writer *kvn_writer_open_fd_background(int descriptor, int file_type, int encapsulation, int snapshot_length,
+                                          int *err);
 FILE *kvn_writer_stream(const kvn_writer *writer);
+// Puts everything written so far into the file (waiting for the writer's thread): TRUE, or FALSE
+// with *err the errno of the failed write (KVN_ERR_WRITE_INCOMPLETE when there is none).
+int kvn_writer_flush(kvn_writer *writer, int *err);
 int kvn_write_record(kvn_writer *writer, const kvn_packet_header *header, const uint8_t *data, int *err);
 int kvn_writer_close(kvn_writer *writer, int *err);
 

@@ -1,12 +1,16 @@
 // Live captures on the loopback of a network namespace of the test's own, with bounded UDP and
 // TCP traffic to 127.0.0.1 sent from inside it while the loop runs.
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <glib.h>
+#include <glib/gstdio.h>
 
 #include "capture-fixture.h"
 #include "capture.h"
@@ -314,6 +318,35 @@ TEST_F(LiveCaptureTest, SetUpFailuresLeaveEverythingAsItWas)
             ASSERT_TRUE(netns_.ip_in("addr add 127.0.0.1/8 dev lo"));
         }
     }
+}
+
+// A save file that stops taking data in the middle of a capture (here at a file size limit) ends
+// the capture by itself, and says so, though the file is written apart from the loop.
+TEST_F(LiveCaptureTest, ASaveFileThatStopsTakingDataEndsTheCapture)
+{
+    std::string path = scratch_path("limited.pcap");
+    rlimit unlimited{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    rlimit limited = unlimited;
+    limited.rlim_cur = 2048;
+    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    traffic_.udp_payload = 200;
+    // Neither a packet limit nor Stop: only the failed write can end it.
+    capture_start(g_strdup(path.c_str()));
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    signal(SIGXFSZ, old_handler);
+
+    ASSERT_FALSE(ui_record_messages().empty());
+    EXPECT_EQ(ui_record_messages()[0],
+              "The capture was stopped: a packet could not be written to the file to which the capture was being "
+              "saved (\"" +
+                  path + "\"): File too large.");
+    EXPECT_FALSE(ui_record_capture_window_open());
+    GStatBuf saved{};
+    ASSERT_EQ(g_stat(path.c_str(), &saved), 0);
+    EXPECT_LE(saved.st_size, 2048);
+    file_close(&cf);
 }
 
 // A device that takes nothing is not removed, though the set-up fails once the header does not fit.

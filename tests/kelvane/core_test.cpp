@@ -380,13 +380,15 @@ TEST(KelvaneCore, RefusedSaveLeavesAnExistingFileAlone)
         EXPECT_EQ(read_file(path), precious) << c.file_type << "/" << c.encapsulation;
 
         // On a descriptor, a refusal leaves it open and the caller's.
-        int fd = open(path.c_str(), O_WRONLY | O_APPEND);
-        ASSERT_GE(fd, 0);
-        EXPECT_EQ(kvn_writer_open_fd(fd, c.file_type, c.encapsulation, 0, &err), nullptr);
-        EXPECT_EQ(err, c.err);
-        EXPECT_NE(fcntl(fd, F_GETFD), -1);
-        close(fd);
-        EXPECT_EQ(read_file(path), precious);
+        for (auto open_fd : {kvn_writer_open_fd, kvn_writer_open_fd_background}) {
+            int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+            ASSERT_GE(fd, 0);
+            EXPECT_EQ(open_fd(fd, c.file_type, c.encapsulation, 0, &err), nullptr);
+            EXPECT_EQ(err, c.err);
+            EXPECT_NE(fcntl(fd, F_GETFD), -1);
+            close(fd);
+            EXPECT_EQ(read_file(path), precious);
+        }
     }
 }
 
