@@ -183,7 +183,7 @@ struct field_info {
     int start;
     int length;
     int subtree;  // subtree id once made a subtree, else 0
-    char *label;  // ITEM_LABEL_LENGTH bytes, or null
+    char *label;  // at most ITEM_LABEL_LENGTH bytes with its terminator, or null
     int visible;
     field_value value;
 };

@@ -1,16 +1,16 @@
 // The protocol tree: adding items with their values and labels, generated labels, and searches.
 #include <cstdarg>
+#include <cstddef>
 #include <cstring>
-#include <memory>
-#include <vector>
+#include <new>
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/asan_interface.h>
-#define TREE_RECORD_POISON(r) ASAN_POISON_MEMORY_REGION((r), sizeof(tree_record))
-#define TREE_RECORD_UNPOISON(r) ASAN_UNPOISON_MEMORY_REGION((r), sizeof(tree_record))
+#define ARENA_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define ARENA_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
 #else
-#define TREE_RECORD_POISON(r) ((void)(r))
-#define TREE_RECORD_UNPOISON(r) ((void)(r))
+#define ARENA_POISON(p, n) ((void)(p), (void)(n))
+#define ARENA_UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
 
 #include "frame-bytes.h"
@@ -35,10 +35,12 @@ void clip_to_frame(int start, int *length)
         *length = frame_length - start;
 }
 
-// A node and its item in one record. Reading a file builds and releases a tree for every frame,
-// so records are kept for reuse instead of going back to the allocator one by one; an item's label
-// is written into its record, not into a block of its own, and comes last: an item without one
-// touches only the cache lines before it.
+// A node and its item in one record. Reading a file builds and releases a tree for every frame: a
+// tree's records, labels and copied values are taken in turn from blocks of its own, and releasing
+// the tree gives its blocks back at once, without a walk or a call for each item. An item's label
+// takes only the room it needs, after the records before it.
+struct tree_arena;
+
 struct tree_record {
     GNode node;
     field_info info;
@@ -47,53 +49,120 @@ struct tree_record {
     // this one, and, in such a stand-in, the item it stands in under.
     tree_record *stand_in;
     GNode *host;
-    bool value_on_heap;     // a text or bytes copied for the item, freed with it
-    uint16_t label_length;  // of label_text, once it is the item's label
-    char label_text[ITEM_LABEL_LENGTH];
+    tree_arena *arena;      // the tree's, where what goes under this item is taken from
+    uint16_t label_length;  // of the label, once it has one
 };
 
-struct record_pool {
-    static constexpr size_t block_records = 512;
-    std::vector<std::unique_ptr<tree_record[]>> blocks;
-    std::vector<tree_record *> free_records;
-
-    tree_record *take()
-    {
-        if (free_records.empty()) {
-            blocks.push_back(std::make_unique<tree_record[]>(block_records));
-            tree_record *block = blocks.back().get();
-            for (size_t i = block_records; i-- > 0;) {
-                free_records.push_back(&block[i]);
-                TREE_RECORD_POISON(&block[i]);
-            }
-        }
-        tree_record *r = free_records.back();
-        free_records.pop_back();
-        TREE_RECORD_UNPOISON(r);
-        // Field by field: a memset of the record is a slow string store on every item.
-        r->node = GNode{nullptr, nullptr, nullptr, nullptr, nullptr};
-        r->info.hfinfo = nullptr;
-        r->info.start = r->info.length = r->info.subtree = r->info.visible = 0;
-        r->info.label = nullptr;
-        std::memset(&r->info.value, 0, sizeof r->info.value);
-        r->last_child = nullptr;
-        r->stand_in = nullptr;
-        r->host = nullptr;
-        r->value_on_heap = false;
-        return r;
-    }
-    // A record given back is poisoned under AddressSanitizer, so that a stale item pointer still faults.
-    void give_back(tree_record *r)
-    {
-        TREE_RECORD_POISON(r);
-        free_records.push_back(r);
-    }
+// A block of a tree's records, labels and values, chained to the tree's other blocks.
+struct tree_block {
+    tree_block *next;
 };
 
-record_pool &pool()
+// The blocks of one tree: it lives at the start of the tree's first block, the root's record after it.
+struct tree_arena {
+    tree_block *blocks;  // the one in use first
+    char *next;          // its first free byte
+    char *end;
+    void *large;  // values too big for a block, each allocated alone: a chain through their first word
+};
+
+constexpr size_t block_size = 32 * 1024;
+constexpr size_t arena_align = 8;         // enough for every member of a record and every value copied
+constexpr size_t large_value = 4 * 1024;  // values larger than this are allocated alone
+
+constexpr size_t rounded(size_t n)
 {
-    static record_pool p;
+    return (n + arena_align - 1) & ~(arena_align - 1);
+}
+
+constexpr size_t block_header = rounded(sizeof(tree_block));
+static_assert(rounded(sizeof(tree_arena)) + rounded(sizeof(tree_record)) + ITEM_LABEL_LENGTH <
+              block_size - block_header);
+
+// Blocks given back, kept for the next trees (the last given back, still in the cache, first).
+// Under AddressSanitizer a block given back is poisoned past its link, so that a stale item pointer
+// still faults, and what is taken from it is unpoisoned as it is taken.
+tree_block *free_blocks = nullptr;
+
+tree_block *take_block()
+{
+    tree_block *b = free_blocks;
+    if (b) {
+        free_blocks = b->next;
+    } else {
+        b = static_cast<tree_block *>(::operator new(block_size));
+        ARENA_POISON(reinterpret_cast<char *>(b) + block_header, block_size - block_header);
+    }
+    return b;
+}
+
+// The tree's next n free bytes (at most what a block holds past its header), not yet taken.
+char *arena_room(tree_arena *a, size_t n)
+{
+    if (static_cast<size_t>(a->end - a->next) < n) [[unlikely]] {
+        tree_block *b = take_block();
+        b->next = a->blocks;
+        a->blocks = b;
+        a->next = reinterpret_cast<char *>(b) + block_header;
+        a->end = reinterpret_cast<char *>(b) + block_size;
+    }
+    return a->next;
+}
+
+void *arena_take(tree_arena *a, size_t n)
+{
+    n = rounded(n);
+    char *p = arena_room(a, n);
+    a->next = p + n;
+    ARENA_UNPOISON(p, n);
     return p;
+}
+
+// Room for a value's copy of n bytes, freed with the tree.
+void *arena_take_value(tree_arena *a, size_t n)
+{
+    if (n <= large_value)
+        return arena_take(a, n);
+    auto *chunk = static_cast<void **>(g_malloc(sizeof(void *) + n));
+    chunk[0] = a->large;
+    a->large = chunk;
+    return chunk + 1;
+}
+
+void arena_release(tree_arena *a)
+{
+    for (void *chunk = a->large; chunk;) {
+        void *next = *static_cast<void **>(chunk);
+        g_free(chunk);
+        chunk = next;
+    }
+    // The arena lives in the last block of the chain: it is read before any block is given back.
+    tree_block *b = a->blocks;
+    while (b) {
+        tree_block *next = b->next;
+        ARENA_POISON(reinterpret_cast<char *>(b) + block_header, block_size - block_header);
+        b->next = free_blocks;
+        free_blocks = b;
+        b = next;
+    }
+}
+
+// A new record of the tree, every member cleared (member by member: a memset of the record is a
+// slow string store on every item).
+tree_record *take_record(tree_arena *a)
+{
+    auto *r = static_cast<tree_record *>(arena_take(a, sizeof(tree_record)));
+    r->node = GNode{nullptr, nullptr, nullptr, nullptr, nullptr};
+    r->info.hfinfo = nullptr;
+    r->info.start = r->info.length = r->info.subtree = r->info.visible = 0;
+    r->info.label = nullptr;
+    std::memset(&r->info.value, 0, sizeof r->info.value);
+    r->last_child = nullptr;
+    r->stand_in = nullptr;
+    r->host = nullptr;
+    r->arena = a;
+    r->label_length = 0;
+    return r;
 }
 
 tree_record *record_of(GNode *node)
@@ -104,6 +173,11 @@ tree_record *record_of(GNode *node)
 tree_record *record_of(field_info *fi)
 {
     return reinterpret_cast<tree_record *>(reinterpret_cast<char *>(fi) - offsetof(tree_record, info));
+}
+
+const tree_record *record_of(const field_info *fi)
+{
+    return reinterpret_cast<const tree_record *>(reinterpret_cast<const char *>(fi) - offsetof(tree_record, info));
 }
 
 // The length of a text formatted into size bytes, from what the formatter returned.
@@ -120,10 +194,18 @@ void set_label(field_info *fi, const char *format, va_list ap) ORV_PRINTF(2, 0);
 void set_label(field_info *fi, const char *format, va_list ap)
 {
     tree_record *r = record_of(fi);
-    int n = text_vformat(r->label_text, ITEM_LABEL_LENGTH, format, ap);
-    size_t length = formatted_length(n, r->label_text, ITEM_LABEL_LENGTH);
-    r->label_length = static_cast<uint16_t>(packet_escape_controls_length(r->label_text, ITEM_LABEL_LENGTH, length));
-    fi->label = r->label_text;
+    tree_arena *a = r->arena;
+    // Formatted into the tree's free bytes, then only the label's own length is taken.
+    char *label = arena_room(a, ITEM_LABEL_LENGTH);
+    ARENA_UNPOISON(label, ITEM_LABEL_LENGTH);
+    int n = text_vformat(label, ITEM_LABEL_LENGTH, format, ap);
+    size_t length = formatted_length(n, label, ITEM_LABEL_LENGTH);
+    length = packet_escape_controls_length(label, ITEM_LABEL_LENGTH, length);
+    size_t taken = rounded(length + 1);
+    a->next = label + taken;
+    ARENA_POISON(label + taken, ITEM_LABEL_LENGTH - taken);
+    r->label_length = static_cast<uint16_t>(length);
+    fi->label = label;
 }
 
 const proto_field_set *kept_fields = nullptr;
@@ -160,7 +242,7 @@ proto_node *stand_in_under(tree_record *host, struct hfinfo *hf, int start, int 
 {
     tree_record *s = host->stand_in;
     if (!s) {
-        s = pool().take();
+        s = take_record(host->arena);
         s->host = &host->node;
         s->node.data = &s->info;
         host->stand_in = s;
@@ -199,7 +281,7 @@ proto_node *new_item(proto_node *tree, struct hfinfo *hf, int start, int length,
             return stand_in_under(parent, hf, start, length);
         }
     }
-    tree_record *r = pool().take();
+    tree_record *r = take_record(parent->arena);
     field_info *fi = &r->info;
     fi->hfinfo = hf;
     fi->start = start;
@@ -288,8 +370,8 @@ void store_value(field_info *fi, const proto_value &v)
     case FT_STRING: {
         const char *s = static_cast<const char *>(pointer_of(v));
         if (!s) {
-            fi->value.string = g_strdup("");
-            record_of(fi)->value_on_heap = true;
+            fi->value.string = static_cast<char *>(arena_take(record_of(fi)->arena, 1));
+            fi->value.string[0] = '\0';
             break;
         }
         // Text inside the frame ends at the item's end and at the captured bytes; a decoder's own
@@ -303,8 +385,10 @@ void store_value(field_info *fi, const proto_value &v)
             size_t limit = in_frame < static_cast<size_t>(fi->length) ? in_frame : static_cast<size_t>(fi->length);
             length = strnlen(s, limit);
         }
-        fi->value.string = g_strndup(s, length);
-        record_of(fi)->value_on_heap = true;
+        char *copy = static_cast<char *>(arena_take_value(record_of(fi)->arena, length + 1));
+        std::memcpy(copy, s, length);
+        copy[length] = '\0';
+        fi->value.string = copy;
         break;
     }
     case FT_ETHER: {
@@ -318,8 +402,8 @@ void store_value(field_info *fi, const proto_value &v)
         ORV_ASSERT(start_ptr != NULL);
         fi->value.bytes = nullptr;
         if (fi->length > 0) {
-            fi->value.bytes = static_cast<uint8_t *>(g_malloc(static_cast<size_t>(fi->length)));
-            record_of(fi)->value_on_heap = true;
+            fi->value.bytes = static_cast<uint8_t *>(
+                arena_take_value(record_of(fi)->arena, static_cast<size_t>(fi->length)));
             frame_bytes_copy_clipped(fi->value.bytes, start_ptr, static_cast<size_t>(fi->length));
         }
         break;
@@ -401,43 +485,26 @@ proto_value pointer_value(const void *p)
     return {proto_value::POINTER, 0, 0.0, p};
 }
 
-void free_item(field_info *fi)
-{
-    if (fi->hfinfo->type == FT_STRING)
-        g_free(fi->value.string);
-    else if (fi->hfinfo->type == FT_BYTES)
-        g_free(fi->value.bytes);
-}
-
-// Children first, so that no record is reused while its subtree is walked.
-void release_node(GNode *node)
-{
-    for (GNode *child = node->children; child;) {
-        GNode *next = child->next;
-        release_node(child);
-        child = next;
-    }
-    tree_record *r = record_of(node);
-    // A stand-in holds no value.
-    if (r->stand_in)
-        pool().give_back(r->stand_in);
-    // Only the records that copied a value look at its type: every field's record is not read again.
-    if (r->value_on_heap)
-        free_item(&r->info);
-    pool().give_back(r);
-}
-
 }  // namespace
 
 proto_node *proto_tree_new()
 {
-    return &pool().take()->node;
+    tree_block *b = take_block();
+    b->next = nullptr;
+    char *start = reinterpret_cast<char *>(b) + block_header;
+    auto *a = reinterpret_cast<tree_arena *>(start);
+    ARENA_UNPOISON(a, sizeof(tree_arena));
+    a->blocks = b;
+    a->next = start + rounded(sizeof(tree_arena));
+    a->end = reinterpret_cast<char *>(b) + block_size;
+    a->large = nullptr;
+    return &take_record(a)->node;
 }
 
 void proto_tree_release(proto_node *root)
 {
     if (root)
-        release_node(root);
+        arena_release(record_of(root)->arena);
 }
 
 proto_node *proto_tree_add_value(proto_node *tree, int id, int start, int length, const proto_value &value, int hidden)
@@ -843,11 +910,10 @@ size_t proto_item_label_copy(const field_info *fi, char *buf)
 {
     if (!fi->label)
         return proto_item_label_text(fi, buf);
-    // A label is always its record's: its length is kept there.
-    const auto *r =
-        reinterpret_cast<const tree_record *>(fi->label - offsetof(tree_record, label_text));
-    text_copy(buf, fi->label, r->label_length + 1u);
-    return r->label_length;
+    // A label is always set through its record, which keeps its length.
+    size_t length = record_of(fi)->label_length;
+    text_copy(buf, fi->label, length + 1);
+    return length;
 }
 
 namespace {
