@@ -107,42 +107,6 @@ bool is_raw_data(const field_info *fi)
     return fi->hfinfo->id == proto_data;
 }
 
-// The bytes of a whole line of a hex dump of plain bytes, into a line of blanks: eight groups of two
-// bytes in lower-case hex, each group followed by a blank, then the sixteen as characters ('.' for
-// those not printable). Nearly every line of a dump is one of these.
-void put_whole_ascii_line(char *line, const uint8_t *at)
-{
-#ifdef __SSE2__
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-    const __m128i nibble = _mm_set1_epi8(0x0f);
-    auto hex = [](__m128i x) {
-        // '0' + x, and 'a' - '0' - 10 more above 9.
-        __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(9)), _mm_set1_epi8('a' - '0' - 10));
-        return _mm_add_epi8(_mm_add_epi8(x, _mm_set1_epi8('0')), letters);
-    };
-    __m128i high = hex(_mm_and_si128(_mm_srli_epi16(v, 4), nibble));
-    __m128i low = hex(_mm_and_si128(v, nibble));
-    alignas(16) char pairs[32];
-    _mm_store_si128(reinterpret_cast<__m128i *>(pairs), _mm_unpacklo_epi8(high, low));
-    _mm_store_si128(reinterpret_cast<__m128i *>(pairs + 16), _mm_unpackhi_epi8(high, low));
-    for (int group = 0; group < 8; group++)
-        memcpy(line + group * 5, pairs + group * 4, 4);
-    // Printable is 0x20 to 0x7e: as signed comparisons of both sides with their top bits flipped.
-    const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
-    __m128i flipped = _mm_xor_si128(v, bias);
-    __m128i unprintable = _mm_or_si128(_mm_cmplt_epi8(flipped, _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80))),
-                                       _mm_cmpgt_epi8(flipped, _mm_set1_epi8(static_cast<char>(0x7e ^ 0x80))));
-    __m128i shown = _mm_or_si128(_mm_andnot_si128(unprintable, v), _mm_and_si128(unprintable, _mm_set1_epi8('.')));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(line + hex_char_column), shown);
-#else
-    for (int k = 0; k < 16; k++) {
-        line[k * 2 + k / 2] = hex_digits[at[k] >> 4];
-        line[k * 2 + k / 2 + 1] = hex_digits[at[k] & 0x0f];
-        line[hex_char_column + k] = at[k] >= 0x20 && at[k] <= 0x7e ? static_cast<char>(at[k]) : '.';
-    }
-#endif
-}
-
 // What each byte of an EBCDIC frame shows as in a hex dump, in both columns (the others are made
 // sixteen at a time), and the offsets of the lines of a dump of up to 64 KiB ("%4x": four places, the
 // leading zeros blank).
@@ -177,12 +141,10 @@ const hex_dump_tables &hex_tables()
 
 constexpr size_t hex_line_room = 8 + 2 + hex_line_length;  // the most one line of a dump takes
 
-// "%4x  " and the line of the dump of the length bytes at bytes that starts at offset: the offset in
-// lower-case hex, at least four wide, two blanks, the bytes in hex and as characters. Returns the end
-// of what it wrote (at most hex_line_room bytes).
-char *put_hex_line(char *out, const uint8_t *bytes, uint32_t length, uint32_t offset, int encoding)
+// "%4x  ": the offset of a line in lower-case hex, at least four wide, and two blanks. Returns the end
+// of what it wrote (at most 10 bytes).
+char *put_hex_offset(char *out, const hex_dump_tables &tables, uint32_t offset)
 {
-    const hex_dump_tables &tables = hex_tables();
     if (offset <= 0xffff) {
         memcpy(out, tables.offsets[offset / 16], 4);
         out += 4;
@@ -195,39 +157,100 @@ char *put_hex_line(char *out, const uint8_t *bytes, uint32_t length, uint32_t of
     }
     *out++ = ' ';
     *out++ = ' ';
-    memset(out, ' ', hex_line_length);
+    return out;
+}
+
+// count whole lines of a dump of plain bytes, from the bytes at `at`, the first at offset, each followed
+// by a line feed: the offset, eight groups of two bytes in lower-case hex, each group followed by a
+// blank, then the sixteen as characters ('.' for those not printable). Nearly every line of a dump is
+// one of these. Returns the end of what it wrote (at most count * (hex_line_room + 1) bytes).
+char *put_whole_lines(char *p, const hex_dump_tables &tables, const uint8_t *at, uint32_t offset, uint32_t count)
+{
+#ifdef __SSE2__
+    const __m128i nibble = _mm_set1_epi8(0x0f);
+    const __m128i nine = _mm_set1_epi8(9);
+    const __m128i zero_digit = _mm_set1_epi8('0');
+    const __m128i letters_above = _mm_set1_epi8('a' - '0' - 10);
+    // Printable is 0x20 to 0x7e: as signed comparisons of both sides with their top bits flipped.
+    const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i below_space = _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80));
+    const __m128i above_tilde = _mm_set1_epi8(static_cast<char>(0x7e ^ 0x80));
+    const __m128i dot = _mm_set1_epi8('.');
+    auto hex = [&](__m128i x) {
+        // '0' + x, and 'a' - '0' - 10 more above 9.
+        __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(x, nine), letters_above);
+        return _mm_add_epi8(_mm_add_epi8(x, zero_digit), letters);
+    };
+#endif
+    for (uint32_t i = 0; i < count; i++, at += 16, offset += 16) {
+        p = put_hex_offset(p, tables, offset);
+        memset(p, ' ', hex_line_length);
+#ifdef __SSE2__
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        __m128i high = hex(_mm_and_si128(_mm_srli_epi16(v, 4), nibble));
+        __m128i low = hex(_mm_and_si128(v, nibble));
+        alignas(16) char pairs[32];
+        _mm_store_si128(reinterpret_cast<__m128i *>(pairs), _mm_unpacklo_epi8(high, low));
+        _mm_store_si128(reinterpret_cast<__m128i *>(pairs + 16), _mm_unpackhi_epi8(high, low));
+        for (int group = 0; group < 8; group++)
+            memcpy(p + group * 5, pairs + group * 4, 4);
+        __m128i flipped = _mm_xor_si128(v, bias);
+        __m128i unprintable = _mm_or_si128(_mm_cmplt_epi8(flipped, below_space), _mm_cmpgt_epi8(flipped, above_tilde));
+        __m128i shown = _mm_or_si128(_mm_andnot_si128(unprintable, v), _mm_and_si128(unprintable, dot));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p + hex_char_column), shown);
+#else
+        for (int k = 0; k < 16; k++) {
+            memcpy(p + k * 2 + k / 2, tables.pairs[at[k]], 2);
+            p[hex_char_column + k] = at[k] >= 0x20 && at[k] <= 0x7e ? static_cast<char>(at[k]) : '.';
+        }
+#endif
+        p[hex_line_length] = '\n';
+        p += hex_line_length + 1;
+    }
+    return p;
+}
+
+// The line of the dump of the length bytes at bytes that starts at offset, followed by a line feed.
+// Returns the end of what it wrote (at most hex_line_room + 1 bytes).
+char *put_hex_line(char *out, const hex_dump_tables &tables, const uint8_t *bytes, uint32_t length, uint32_t offset,
+                   int encoding)
+{
     uint32_t n = length - offset < 16 ? length - offset : 16;
     const uint8_t *at = bytes + offset;
-    if (n == 16 && encoding != 1) {
-        put_whole_ascii_line(out, at);
-    } else if (encoding != 1) {
+    if (encoding != 1) {
+        if (n == 16)
+            return put_whole_lines(out, tables, at, offset, 1);
         // A last part line as a whole one of its bytes and zeros, the places past them blanked.
         uint8_t part[16] = {};
         memcpy(part, at, n);
-        put_whole_ascii_line(out, part);
+        char *end = put_whole_lines(out, tables, part, offset, 1);
+        char *line = end - 1 - hex_line_length;
         size_t hex_end = (n - 1) * 2 + (n - 1) / 2 + 2;
-        memset(out + hex_end, ' ', hex_char_column - hex_end);
-        memset(out + hex_char_column + n, ' ', 16 - n);
-    } else {
-        for (uint32_t k = 0; k < n; k++) {
-            memcpy(out + k * 2 + k / 2, tables.pairs[at[k]], 2);
-            out[hex_char_column + k] = tables.plain_ebcdic[at[k]];
-        }
+        memset(line + hex_end, ' ', hex_char_column - hex_end);
+        memset(line + hex_char_column + n, ' ', 16 - n);
+        return end;
     }
-    return out + hex_line_length;
+    out = put_hex_offset(out, tables, offset);
+    memset(out, ' ', hex_line_length);
+    for (uint32_t k = 0; k < n; k++) {
+        memcpy(out + k * 2 + k / 2, tables.pairs[at[k]], 2);
+        out[hex_char_column + k] = tables.plain_ebcdic[at[k]];
+    }
+    out[hex_line_length] = '\n';
+    return out + hex_line_length + 1;
 }
 
-// A plain text hex dump at the end of the lines to write: each line after a line feed, and one to end
-// the dump.
+// A plain text hex dump at the end of the lines to write: a line feed, then each line followed by one.
 void put_hex_dump(line_buffer &out, const uint8_t *bytes, uint32_t length, int encoding)
 {
-    char *start = out.room(static_cast<size_t>(length / 16 + 1) * (1 + hex_line_room) + 1);
+    const hex_dump_tables &tables = hex_tables();
+    char *start = out.room(static_cast<size_t>(length / 16 + 1) * (hex_line_room + 1) + 1);
     char *p = start;
-    for (uint32_t offset = 0; offset < length; offset += 16) {
-        *p++ = '\n';
-        p = put_hex_line(p, bytes, length, offset, encoding);
-    }
     *p++ = '\n';
+    uint32_t offset = encoding == 1 ? 0 : length & ~15u;
+    p = put_whole_lines(p, tables, bytes, 0, offset / 16);
+    for (; offset < length; offset += 16)
+        p = put_hex_line(p, tables, bytes, length, offset, encoding);
     out.commit(static_cast<size_t>(p - start));
 }
 
@@ -414,7 +437,7 @@ void print_hex_dump(FILE *stream, int format, const uint8_t *bytes, uint32_t len
         std::string dump;
         for (uint32_t offset = 0; offset < length; offset += 16) {
             char line[hex_line_room + 1];
-            *put_hex_line(line, bytes, length, offset, encoding) = '\0';
+            put_hex_line(line, hex_tables(), bytes, length, offset, encoding)[-1] = '\0';
             // The offset's digits need no escape: the whole line is escaped alike.
             dump += '(';
             dump += escaped(line);

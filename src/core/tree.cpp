@@ -748,6 +748,14 @@ struct label_writer {
         p += n;
     }
     void put(const char *s) { put(s, std::strlen(s)); }
+    // The field's name, whose length is known.
+    void put_name(const struct hfinfo *hf)
+    {
+        if (hf->name)
+            put(hf->name, proto_field_name_length(hf));
+        else
+            put("(null)", 6);
+    }
     // A number's few digits.
     void put_digits(const char *s, size_t n)
     {
@@ -794,21 +802,21 @@ struct label_writer {
 
 // "name: value" and the suffix, as "%s: %s" and the like give it, without the formatter (these are
 // most generated labels that hold no integer).
-size_t name_value_label(char *buf, const char *name, const char *value, const char *suffix = "")
+size_t name_value_label(char *buf, const struct hfinfo *hf, const char *value, const char *suffix = "")
 {
-    auto text = [](const char *s) { return s ? s : "(null)"; };
     label_writer out{buf, buf + ITEM_LABEL_LENGTH - 1};
-    out.put(text(name));
+    out.put_name(hf);
     out.put(": ", 2);
-    out.put(text(value));
-    out.put(suffix);
+    out.put(value ? value : "(null)");
+    if (*suffix)
+        out.put(suffix);
     return out.end(buf);
 }
 
 // "%s: %s (%s)".
-size_t name_value_note_label(char *buf, const char *name, const char *value, const char *note)
+size_t name_value_note_label(char *buf, const struct hfinfo *hf, const char *value, const char *note)
 {
-    size_t length = name_value_label(buf, name, value, " (");
+    size_t length = name_value_label(buf, hf, value, " (");
     label_writer out{buf + length, buf + ITEM_LABEL_LENGTH - 1};
     out.put(note ? note : "(null)");
     out.put(")", 1);
@@ -823,7 +831,7 @@ size_t integer_label(const field_info *fi, char *buf)
     if (hfinfo->bitmask && !proto_type_is_signed(hfinfo->type))
         p = packet_bit_picture(buf, value << hfinfo->bitshift, hfinfo->bitmask, proto_field_bit_width(hfinfo));
     label_writer out{p, buf + ITEM_LABEL_LENGTH - 1};
-    out.put(hfinfo->name);
+    out.put_name(hfinfo);
     out.put(": ", 2);
 
     if (hfinfo->type == FT_BOOLEAN) {
@@ -865,7 +873,7 @@ size_t proto_item_label_text(const field_info *fi, char *buf)
     switch (hfinfo->type) {
     case FT_NONE: {
         label_writer out{buf, buf + ITEM_LABEL_LENGTH - 1};
-        out.put(hfinfo->name);
+        out.put_name(hfinfo);
         return out.end(buf);
     }
     case FT_TEXT_ONLY:
@@ -874,29 +882,40 @@ size_t proto_item_label_text(const field_info *fi, char *buf)
     case FT_DOUBLE:
         return label_printf(buf, "%s: %g", hfinfo->name, fi->value.floating);
     case FT_ABSOLUTE_TIME:
-        return name_value_label(buf, hfinfo->name, packet_abs_time_text(&fi->value.time));
+        return name_value_label(buf, hfinfo, packet_abs_time_text(&fi->value.time));
     case FT_RELATIVE_TIME:
-        return name_value_label(buf, hfinfo->name, packet_rel_time_text(&fi->value.time), " seconds");
+        return name_value_label(buf, hfinfo, packet_rel_time_text(&fi->value.time), " seconds");
     case FT_STRING:
         return packet_escape_controls_length(
-            buf, ITEM_LABEL_LENGTH, name_value_label(buf, hfinfo->name, fi->value.string));
+            buf, ITEM_LABEL_LENGTH, name_value_label(buf, hfinfo, fi->value.string));
     case FT_ETHER: {
-        // The address text first: the name's look-up may use the same buffers.
+        // The address text first: the name's look-up may use the same buffers. Without names the
+        // name is that text.
         const char *address = packet_ether_text(fi->value.ether);
-        return name_value_note_label(buf, hfinfo->name, address, resolv_ether_name(fi->value.ether));
+        const char *name = name_resolution ? resolv_ether_name(fi->value.ether) : address;
+        return name_value_note_label(buf, hfinfo, address, name);
     }
     case FT_BYTES:
-        return name_value_label(buf, hfinfo->name, packet_bytes_text(fi->value.bytes, fi->length));
+        return name_value_label(buf, hfinfo, packet_bytes_text(fi->value.bytes, fi->length));
     case FT_IPv4: {
         uint32_t net = ipv4_get_net_order(&fi->value.ipv4);
         uint8_t bytes[4];
         std::memcpy(bytes, &net, 4);
+        if (!name_resolution) {
+            // The name is the address's text.
+            const char *address = packet_ipv4_text(bytes);
+            return name_value_note_label(buf, hfinfo, address, address);
+        }
         const char *name = resolv_host_name(net);
-        return name_value_note_label(buf, hfinfo->name, name, packet_ipv4_text(bytes));
+        return name_value_note_label(buf, hfinfo, name, packet_ipv4_text(bytes));
     }
     case FT_IPv6: {
+        if (!name_resolution) {
+            const char *address = packet_ipv6_text(fi->value.ipv6);
+            return name_value_note_label(buf, hfinfo, address, address);
+        }
         const char *name = resolv_ipv6_host_name(fi->value.ipv6);
-        return name_value_note_label(buf, hfinfo->name, name, packet_ipv6_text(fi->value.ipv6));
+        return name_value_note_label(buf, hfinfo, name, packet_ipv6_text(fi->value.ipv6));
     }
     case FT_IPXNET:
         return label_printf(
