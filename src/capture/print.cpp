@@ -281,63 +281,66 @@ std::string escaped(const char *text)
     return out;
 }
 
-void print_item(proto_node *node, print_data *pd);
-
-void print_children(proto_node *node, print_data *pd)
-{
-    for (proto_node *child = node->children; child; child = child->next)
-        print_item(child, pd);
-}
-
-// One item's line: "%*s%s\n" with the indentation, or "%d (%s) putline\n".
-void write_item_line(print_data *pd, const field_info *fi)
+// One item's PostScript line: "%d (%s) putline\n".
+void put_postscript_item_line(const print_data *pd, const field_info *fi)
 {
     static_assert(ITEM_LABEL_LENGTH <= label_size, "every label is printed whole");
-    if (pd->format == PRINT_FORMAT_POSTSCRIPT) {
-        char label[ITEM_LABEL_LENGTH];
-        size_t length = proto_item_label_copy(fi, label);
-        char line[2 * label_size + 32];
-        char *p = line;
-        if (pd->level < 0)
-            *p++ = '-';
-        p = text_put_uint(p, static_cast<uint32_t>(pd->level < 0 ? -pd->level : pd->level));
-        *p++ = ' ';
-        *p++ = '(';
-        for (size_t i = 0; i < length; i++) {
-            if (label[i] == '(' || label[i] == ')' || label[i] == '\\')
-                *p++ = '\\';
-            *p++ = label[i];
-        }
-        memcpy(p, ") putline\n", 10);
-        p += 10;
-        lines.append(line, static_cast<size_t>(p - line));
-        return;
+    char label[ITEM_LABEL_LENGTH];
+    size_t length = proto_item_label_copy(fi, label);
+    char line[2 * label_size + 32];
+    char *p = line;
+    if (pd->level < 0)
+        *p++ = '-';
+    p = text_put_uint(p, static_cast<uint32_t>(pd->level < 0 ? -pd->level : pd->level));
+    *p++ = ' ';
+    *p++ = '(';
+    for (size_t i = 0; i < length; i++) {
+        if (label[i] == '(' || label[i] == ')' || label[i] == '\\')
+            *p++ = '\\';
+        *p++ = label[i];
     }
-    // Straight into the lines to write: the indentation, the label and its line feed.
-    size_t indent = static_cast<size_t>(std::max(0, std::min(pd->level * indent_per_level, max_indent)));
-    static_assert(max_indent <= ITEM_LABEL_LENGTH, "the blanks are put within the room of the line");
-    static const char blanks[max_indent + 1] = "                                        ";
-    char *line = lines.room(indent + ITEM_LABEL_LENGTH + 1);
-    memcpy(line, blanks, max_indent);  // all of them, the label written over the rest
-    size_t length = proto_item_label_copy(fi, line + indent);
-    line[indent + length] = '\n';
-    lines.commit(indent + length + 1);
+    memcpy(p, ") putline\n", 10);
+    p += 10;
+    lines.append(line, static_cast<size_t>(p - line));
 }
 
-void print_item(proto_node *node, print_data *pd)
+// The PostScript lines of the visible items under node, every level of them.
+void put_postscript_children(proto_node *node, print_data *pd)
 {
-    const field_info *fi = proto_item_info(node);
-    if (!fi || !fi->visible)
-        return;
-    write_item_line(pd, fi);
-    bool postscript = pd->format == PRINT_FORMAT_POSTSCRIPT;
-    if (is_raw_data(fi) && pd->print_hex_for_data)
-        print_raw_data(pd, fi);
-    // PostScript output always shows every level.
-    if (postscript || pd->expand_all || subtree_is_expanded(fi->subtree)) {
+    for (proto_node *child = node->children; child; child = child->next) {
+        const field_info *fi = proto_item_info(child);
+        if (!fi || !fi->visible)
+            continue;
+        put_postscript_item_line(pd, fi);
+        if (is_raw_data(fi) && pd->print_hex_for_data)
+            print_raw_data(pd, fi);
         pd->level++;
-        print_children(node, pd);
+        put_postscript_children(child, pd);
         pd->level--;
+    }
+}
+
+// The text lines of the visible items under node, at level, and below each those of its subtree when
+// that is shown expanded: "%*s%s\n", the indentation and the label, put straight into the lines to
+// write.
+void put_text_children(proto_node *node, int level, print_data *pd)
+{
+    static_assert(max_indent <= ITEM_LABEL_LENGTH, "the blanks are put within the room of the line");
+    static const char blanks[max_indent + 1] = "                                        ";
+    size_t indent = static_cast<size_t>(std::max(0, std::min(level * indent_per_level, max_indent)));
+    for (proto_node *child = node->children; child; child = child->next) {
+        const field_info *fi = proto_item_info(child);
+        if (!fi || !fi->visible)
+            continue;
+        char *line = lines.room(indent + ITEM_LABEL_LENGTH + 1);
+        memcpy(line, blanks, max_indent);  // all of them, the label written over the rest
+        size_t length = proto_item_label_copy(fi, line + indent);
+        line[indent + length] = '\n';
+        lines.commit(indent + length + 1);
+        if (is_raw_data(fi) && pd->print_hex_for_data)
+            print_raw_data(pd, fi);
+        if (child->children && (pd->expand_all || subtree_is_expanded(fi->subtree)))
+            put_text_children(child, level + 1, pd);
     }
 }
 
@@ -424,7 +427,11 @@ void print_tree(const print_options *options, proto_node *tree, const uint8_t *p
     pd.encoding = frame_encoding(frame);
     pd.format = options->format;
     lines.size = 0;
-    print_children(tree, &pd);
+    // PostScript output always shows every level.
+    if (pd.format == PRINT_FORMAT_POSTSCRIPT)
+        put_postscript_children(tree, &pd);
+    else
+        put_text_children(tree, 0, &pd);
     write_lines(&pd);
 }
 

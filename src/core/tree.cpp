@@ -764,6 +764,11 @@ struct label_writer {
     }
     void put_uint(uint32_t v)
     {
+        // Straight into the label when the longest number fits.
+        if (last - p >= 10) {
+            p = text_put_uint(p, v);
+            return;
+        }
         char digits[11];
         put_digits(digits, static_cast<size_t>(text_put_uint(digits, v) - digits));
     }
@@ -886,8 +891,7 @@ size_t proto_item_label_text(const field_info *fi, char *buf)
     case FT_RELATIVE_TIME:
         return name_value_label(buf, hfinfo, packet_rel_time_text(&fi->value.time), " seconds");
     case FT_STRING:
-        return packet_escape_controls_length(
-            buf, ITEM_LABEL_LENGTH, name_value_label(buf, hfinfo, fi->value.string));
+        return packet_escape_controls_length(buf, ITEM_LABEL_LENGTH, name_value_label(buf, hfinfo, fi->value.string));
     case FT_ETHER: {
         // The address text first: the name's look-up may use the same buffers. Without names the
         // name is that text.
