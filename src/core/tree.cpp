@@ -96,20 +96,25 @@ tree_block *take_block()
     return b;
 }
 
-// The tree's next n free bytes (at most what a block holds past its header), not yet taken.
-char *arena_room(tree_arena *a, size_t n)
+// The tree goes on in a block more.
+void arena_add_block(tree_arena *a)
 {
-    if (static_cast<size_t>(a->end - a->next) < n) [[unlikely]] {
-        tree_block *b = take_block();
-        b->next = a->blocks;
-        a->blocks = b;
-        a->next = reinterpret_cast<char *>(b) + block_header;
-        a->end = reinterpret_cast<char *>(b) + block_size;
-    }
+    tree_block *b = take_block();
+    b->next = a->blocks;
+    a->blocks = b;
+    a->next = reinterpret_cast<char *>(b) + block_header;
+    a->end = reinterpret_cast<char *>(b) + block_size;
+}
+
+// The tree's next n free bytes (at most what a block holds past its header), not yet taken.
+inline char *arena_room(tree_arena *a, size_t n)
+{
+    if (static_cast<size_t>(a->end - a->next) < n) [[unlikely]]
+        arena_add_block(a);
     return a->next;
 }
 
-void *arena_take(tree_arena *a, size_t n)
+inline void *arena_take(tree_arena *a, size_t n)
 {
     n = rounded(n);
     char *p = arena_room(a, n);
@@ -149,7 +154,7 @@ void arena_release(tree_arena *a)
 
 // A new record of the tree, every member cleared (member by member: a memset of the record is a
 // slow string store on every item).
-tree_record *take_record(tree_arena *a)
+inline tree_record *take_record(tree_arena *a)
 {
     auto *r = static_cast<tree_record *>(arena_take(a, sizeof(tree_record)));
     r->node = GNode{nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -253,52 +258,71 @@ proto_node *stand_in_under(tree_record *host, struct hfinfo *hf, int start, int 
     return &s->node;
 }
 
-// A new item under tree, *out its field_info; or, in a tree that does not keep the field, the
-// stand-in under the nearest kept item, *out null (then no value or label is stored).
-proto_node *new_item(proto_node *tree, struct hfinfo *hf, int start, int length, int hidden, field_info **out)
+// In a tree that keeps only some fields, or under a stand-in: the stand-in that an item of hf is not
+// kept under, or null when the item is made, under *tree (which may be moved to the item a stand-in
+// stands in under).
+[[gnu::cold]] proto_node *stand_in_for(proto_node **tree, struct hfinfo *hf, int start, int length)
 {
-    tree_record *parent = record_of(tree);
+    tree_record *parent = record_of(*tree);
     // Under the stand-in of a protocol left out (one at the top level): nothing is kept there, and a
     // field of the set found there is missed.
     bool left_out = false;
     if (parent->host) {
-        tree = parent->host;
-        parent = record_of(tree);
-        left_out = !tree->data;
+        *tree = parent->host;
+        parent = record_of(*tree);
+        left_out = !(*tree)->data;
     }
-    if (kept_fields) {
-        bool kept = kept_fields->has(hf->id);
-        if (left_out) {
-            missed_kept_field = missed_kept_field || kept;
+    if (!kept_fields)
+        return nullptr;
+    bool kept = kept_fields->has(hf->id);
+    if (left_out) {
+        missed_kept_field = missed_kept_field || kept;
+        return stand_in_under(parent, hf, start, length);
+    }
+    // A protocol left out still gets an item to build under, so that its decoder goes the way it
+    // goes with a tree: one that decides by its own subtree what else it decodes (and adds at the
+    // top level) decodes that as well.
+    if (!kept && ((*tree)->data || (dropping_protocols && hf->parent == -1)))
+        return stand_in_under(parent, hf, start, length);
+    return nullptr;
+}
+
+// A new item under tree, *out its field_info; or, in a tree that does not keep the field, the
+// stand-in under the nearest kept item, *out null (then no value or label is stored).
+proto_node *new_item(proto_node *tree, struct hfinfo *hf, int start, int length, int hidden, field_info **out)
+{
+    if (kept_fields || record_of(tree)->host) [[unlikely]] {
+        if (proto_node *stand_in = stand_in_for(&tree, hf, start, length)) {
             *out = nullptr;
-            return stand_in_under(parent, hf, start, length);
-        }
-        // A protocol left out still gets an item to build under, so that its decoder goes the way it
-        // goes with a tree: one that decides by its own subtree what else it decodes (and adds at
-        // the top level) decodes that as well.
-        if (!kept && (tree->data || (dropping_protocols && hf->parent == -1))) {
-            *out = nullptr;
-            return stand_in_under(parent, hf, start, length);
+            return stand_in;
         }
     }
-    tree_record *r = take_record(parent->arena);
+    tree_record *parent = record_of(tree);
+    // Every member set once (a record taken is not cleared first).
+    auto *r = static_cast<tree_record *>(arena_take(parent->arena, sizeof(tree_record)));
+    clip_to_frame(start, &length);
     field_info *fi = &r->info;
     fi->hfinfo = hf;
     fi->start = start;
-    clip_to_frame(start, &length);
     fi->length = length;
     fi->subtree = 0;
+    fi->label = nullptr;
     fi->visible = proto_labels_wanted && !hidden;
-    *out = fi;
+    std::memset(&fi->value, 0, sizeof fi->value);
+    r->last_child = nullptr;
+    r->stand_in = nullptr;
+    r->host = nullptr;
+    r->arena = parent->arena;
+    r->label_length = 0;
     GNode *node = &r->node;
-    node->data = fi;
-    node->parent = tree;
-    node->prev = parent->last_child;
-    if (parent->last_child)
-        parent->last_child->next = node;
+    GNode *last = parent->last_child;
+    *node = GNode{fi, nullptr, last, tree, nullptr};
+    if (last)
+        last->next = node;
     else
         tree->children = node;
     parent->last_child = node;
+    *out = fi;
     return node;
 }
 
