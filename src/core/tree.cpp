@@ -364,7 +364,10 @@ uint32_t mask_and_shift(const struct hfinfo *hfinfo, uint32_t value)
     return value;
 }
 
-void store_value(field_info *fi, const proto_value &v)
+void store_other_value(field_info *fi, const proto_value &v);
+
+// Integers, most values, where the item is added; the others by store_other_value.
+inline void store_value(field_info *fi, const proto_value &v)
 {
     const struct hfinfo *hfinfo = fi->hfinfo;
     if (proto_type_holds_integer(hfinfo->type)) {
@@ -372,6 +375,12 @@ void store_value(field_info *fi, const proto_value &v)
         fi->value.uinteger = mask_and_shift(hfinfo, v.integer);
         return;
     }
+    store_other_value(fi, v);
+}
+
+void store_other_value(field_info *fi, const proto_value &v)
+{
+    const struct hfinfo *hfinfo = fi->hfinfo;
     switch (hfinfo->type) {
     case FT_NONE:
     case FT_TEXT_ONLY:
