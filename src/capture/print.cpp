@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
 #include <unordered_map>
+#include <sys/wait.h>
 #include <vector>
 
 #include <glib.h>
