@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "byte-order.h"
 #include "packet.h"
@@ -71,15 +72,40 @@ inline void frame_bytes_set_current(const uint8_t *pd, int length)
 {
     frame_bytes_current = {pd, pd && length > 0 ? static_cast<size_t>(length) : 0};
 }
-// The current frame's length, or -1 outside a decode.
-int frame_bytes_current_length();
+// The current frame's length, or -1 outside a decode. (These run for nearly every item added: inline.)
+inline int frame_bytes_current_length()
+{
+    return frame_bytes_current.bytes ? static_cast<int>(frame_bytes_current.length) : -1;
+}
 // How many of length bytes at p may be read: none for a null pointer, all when p is not inside the
 // current frame, else at most up to the frame's end.
-size_t frame_bytes_clip(const void *p, size_t length);
+inline size_t frame_bytes_clip(const void *p, size_t length)
+{
+    if (!p)
+        return 0;
+    const uint8_t *current_bytes = frame_bytes_current.bytes;
+    size_t current_length = frame_bytes_current.length;
+    if (!current_bytes)
+        return length;
+    // Compared as integers: p may point anywhere, not only into the frame.
+    uintptr_t at = reinterpret_cast<uintptr_t>(p);
+    uintptr_t begin = reinterpret_cast<uintptr_t>(current_bytes);
+    uintptr_t end = begin + current_length;
+    if (at < begin || at >= end) {
+        // A pointer just past the end is the frame's end too: nothing left to read.
+        return at == end && current_length > 0 ? 0 : length;
+    }
+    size_t left = end - at;
+    return length < left ? length : left;
+}
 // TRUE when all length bytes at p may be read (p not null, and not running past the current frame).
 inline int frame_bytes_whole(const void *p, size_t length)
 {
     return p && frame_bytes_clip(p, length) == length;
 }
 // Copies n bytes from p into dst, zeros for any that lie past the current frame's captured end.
-void frame_bytes_copy_clipped(void *dst, const void *p, size_t n);
+inline void frame_bytes_copy_clipped(void *dst, const void *p, size_t n)
+{
+    std::memset(dst, 0, n);
+    std::memcpy(dst, p, frame_bytes_clip(p, n));
+}

@@ -2,6 +2,7 @@
 #include "proto.h"
 
 #include <bit>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@ int num_tree_types = 1;
 int *subtree_expanded;
 int proto_text_field_id = -1;
 int proto_labels_wanted = 1;
+std::vector<size_t> proto_name_lengths;
 
 namespace {
 
@@ -62,6 +64,7 @@ int proto_register_field(struct hfinfo *hfinfo, int parent)
     hfinfo->parent = parent;
     g_ptr_array_add(gpa_hfinfo, hfinfo);
     hfinfo->id = static_cast<int>(gpa_hfinfo->len) - 1;
+    proto_name_lengths.push_back(hfinfo->name ? strlen(hfinfo->name) : 0);
     return hfinfo->id;
 }
 
@@ -97,6 +100,7 @@ static void registry_clear()
         g_ptr_array_free(gpa_hfinfo, TRUE);
     gpa_hfinfo = nullptr;
     protocol_records.clear();
+    proto_name_lengths.clear();
     g_free(subtree_expanded);
     subtree_expanded = nullptr;
     num_tree_types = 1;

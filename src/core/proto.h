@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -157,6 +158,16 @@ inline hfinfo *proto_field_record(int id)
     return proto_field_record_unregistered(id);
 }
 int proto_field_bit_width(const hfinfo *hf);
+// strlen of the field's name (0 for none), kept from its registration: nearly every generated label
+// starts with it.
+extern std::vector<size_t> proto_name_lengths;  // by id
+inline size_t proto_field_name_length(const hfinfo *hf)
+{
+    size_t id = static_cast<size_t>(hf->id);
+    if (id < proto_name_lengths.size() && g_ptr_array_index(gpa_hfinfo, id) == hf) [[likely]]
+        return proto_name_lengths[id];
+    return hf->name ? std::strlen(hf->name) : 0;
+}
 const char *proto_type_name(int type);  // "FT_UINT32" ..., "UNKNOWN" outside 0..19
 
 void proto_dump_registry(FILE *out = stdout);
@@ -183,7 +194,7 @@ struct field_info {
     int start;
     int length;
     int subtree;  // subtree id once made a subtree, else 0
-    char *label;  // ITEM_LABEL_LENGTH bytes, or null
+    char *label;  // at most ITEM_LABEL_LENGTH bytes with its terminator, or null
     int visible;
     field_value value;
 };

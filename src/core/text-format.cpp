@@ -16,12 +16,13 @@ bool is_digit(char c)
 // Where the text goes: as much as fits, and the length of all of it. The common case, a short piece
 // that fits, is a few stores.
 struct text_sink {
-    char *p;         // where the next character goes
-    char *last;      // the last place for a character (the terminator's is after it), or null for none
-    size_t cut = 0;  // characters that did not fit
+    char *p;          // where the next character goes
+    char *last;       // where the terminator goes: no character goes there or after it
+    bool terminated;  // false for a buffer of no bytes (last then is buf, and nothing is written)
+    size_t cut = 0;   // characters that did not fit
 
-    text_sink(char *buf, size_t size) : p(buf), last(size > 0 ? buf + size - 1 : nullptr) {}
-    size_t room() const { return last ? static_cast<size_t>(last - p) : 0; }
+    text_sink(char *buf, size_t size) : p(buf), last(size > 0 ? buf + size - 1 : buf), terminated(size > 0) {}
+    size_t room() const { return static_cast<size_t>(last - p); }
     void put(const char *s, size_t n)
     {
         size_t fits = n <= room() ? n : room();
@@ -55,7 +56,7 @@ struct text_sink {
     }
     int end(const char *buf)
     {
-        if (last)
+        if (terminated)
             *p = '\0';
         return static_cast<int>(static_cast<size_t>(p - buf) + cut);
     }
@@ -230,27 +231,27 @@ unsigned long long unsigned_argument(const conversion &c, va_list &ap)
 
 char *text_put_uint(char *p, uint32_t v)
 {
-    // Two digits at a time, from the end.
+    // Two digits at a time, from the end, which the number of digits gives.
     static const char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                 "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                 "8081828384858687888990919293949596979899";
-    char reversed[10];
-    int n = 0;
+    int n = 1;
+    for (uint64_t bound = 10; n < 10 && v >= bound; bound *= 10)
+        n++;
+    char *end = p + n;
+    char *q = end;
     while (v >= 100) {
-        const char *pair = pairs + 2 * (v % 100);
+        q -= 2;
+        std::memcpy(q, pairs + 2 * (v % 100), 2);
         v /= 100;
-        reversed[n++] = pair[1];
-        reversed[n++] = pair[0];
     }
     if (v >= 10) {
-        reversed[n++] = pairs[2 * v + 1];
-        reversed[n++] = pairs[2 * v];
+        q -= 2;
+        std::memcpy(q, pairs + 2 * v, 2);
     } else {
-        reversed[n++] = static_cast<char>('0' + v);
+        *--q = static_cast<char>('0' + v);
     }
-    while (n)
-        *p++ = reversed[--n];
-    return p;
+    return end;
 }
 
 int text_vformat(char *buf, size_t size, const char *format, va_list ap)
@@ -283,20 +284,29 @@ int text_vformat(char *buf, size_t size, const char *format, va_list ap)
             continue;
         }
         if (*p == 'u' || *p == 'd') {
-            char digits[12];
-            char *start = digits;
+            bool negative = false;
             unsigned magnitude;
             if (*p == 'd') {
                 int v = va_arg(args, int);
-                if (v < 0)
-                    *start++ = '-';
+                negative = v < 0;
                 magnitude = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
             } else {
                 magnitude = va_arg(args, unsigned);
             }
+            p++;
+            // Straight into the buffer when the longest number fits.
+            if (out.room() >= 11) {
+                if (negative)
+                    *out.p++ = '-';
+                out.p = text_put_uint(out.p, magnitude);
+                continue;
+            }
+            char digits[12];
+            char *start = digits;
+            if (negative)
+                *start++ = '-';
             char *end = text_put_uint(start, magnitude);
             out.put_digits(digits, static_cast<size_t>(end - digits));
-            p++;
             continue;
         }
         // "%0Nx", the other shape of most labels' numbers.

@@ -1,16 +1,16 @@
 // The protocol tree: adding items with their values and labels, generated labels, and searches.
 #include <cstdarg>
+#include <cstddef>
 #include <cstring>
-#include <memory>
-#include <vector>
+#include <new>
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/asan_interface.h>
-#define TREE_RECORD_POISON(r) ASAN_POISON_MEMORY_REGION((r), sizeof(tree_record))
-#define TREE_RECORD_UNPOISON(r) ASAN_UNPOISON_MEMORY_REGION((r), sizeof(tree_record))
+#define ARENA_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define ARENA_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
 #else
-#define TREE_RECORD_POISON(r) ((void)(r))
-#define TREE_RECORD_UNPOISON(r) ((void)(r))
+#define ARENA_POISON(p, n) ((void)(p), (void)(n))
+#define ARENA_UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
 
 #include "frame-bytes.h"
@@ -35,10 +35,12 @@ void clip_to_frame(int start, int *length)
         *length = frame_length - start;
 }
 
-// A node and its item in one record. Reading a file builds and releases a tree for every frame,
-// so records are kept for reuse instead of going back to the allocator one by one; an item's label
-// is written into its record, not into a block of its own, and comes last: an item without one
-// touches only the cache lines before it.
+// A node and its item in one record. Reading a file builds and releases a tree for every frame: a
+// tree's records, labels and copied values are taken in turn from blocks of its own, and releasing
+// the tree gives its blocks back at once, without a walk or a call for each item. An item's label
+// takes only the room it needs, after the records before it.
+struct tree_arena;
+
 struct tree_record {
     GNode node;
     field_info info;
@@ -47,53 +49,125 @@ struct tree_record {
     // this one, and, in such a stand-in, the item it stands in under.
     tree_record *stand_in;
     GNode *host;
-    bool value_on_heap;     // a text or bytes copied for the item, freed with it
-    uint16_t label_length;  // of label_text, once it is the item's label
-    char label_text[ITEM_LABEL_LENGTH];
+    tree_arena *arena;      // the tree's, where what goes under this item is taken from
+    uint16_t label_length;  // of the label, once it has one
 };
 
-struct record_pool {
-    static constexpr size_t block_records = 512;
-    std::vector<std::unique_ptr<tree_record[]>> blocks;
-    std::vector<tree_record *> free_records;
-
-    tree_record *take()
-    {
-        if (free_records.empty()) {
-            blocks.push_back(std::make_unique<tree_record[]>(block_records));
-            tree_record *block = blocks.back().get();
-            for (size_t i = block_records; i-- > 0;) {
-                free_records.push_back(&block[i]);
-                TREE_RECORD_POISON(&block[i]);
-            }
-        }
-        tree_record *r = free_records.back();
-        free_records.pop_back();
-        TREE_RECORD_UNPOISON(r);
-        // Field by field: a memset of the record is a slow string store on every item.
-        r->node = GNode{nullptr, nullptr, nullptr, nullptr, nullptr};
-        r->info.hfinfo = nullptr;
-        r->info.start = r->info.length = r->info.subtree = r->info.visible = 0;
-        r->info.label = nullptr;
-        std::memset(&r->info.value, 0, sizeof r->info.value);
-        r->last_child = nullptr;
-        r->stand_in = nullptr;
-        r->host = nullptr;
-        r->value_on_heap = false;
-        return r;
-    }
-    // A record given back is poisoned under AddressSanitizer, so that a stale item pointer still faults.
-    void give_back(tree_record *r)
-    {
-        TREE_RECORD_POISON(r);
-        free_records.push_back(r);
-    }
+// A block of a tree's records, labels and values, chained to the tree's other blocks.
+struct tree_block {
+    tree_block *next;
 };
 
-record_pool &pool()
+// The blocks of one tree: it lives at the start of the tree's first block, the root's record after it.
+struct tree_arena {
+    tree_block *blocks;  // the one in use first
+    char *next;          // its first free byte
+    char *end;
+    void *large;  // values too big for a block, each allocated alone: a chain through their first word
+};
+
+constexpr size_t block_size = 32 * 1024;
+constexpr size_t arena_align = 8;         // enough for every member of a record and every value copied
+constexpr size_t large_value = 4 * 1024;  // values larger than this are allocated alone
+
+constexpr size_t rounded(size_t n)
 {
-    static record_pool p;
+    return (n + arena_align - 1) & ~(arena_align - 1);
+}
+
+constexpr size_t block_header = rounded(sizeof(tree_block));
+static_assert(rounded(sizeof(tree_arena)) + rounded(sizeof(tree_record)) + ITEM_LABEL_LENGTH <
+              block_size - block_header);
+
+// Blocks given back, kept for the next trees (the last given back, still in the cache, first).
+// Under AddressSanitizer a block given back is poisoned past its link, so that a stale item pointer
+// still faults, and what is taken from it is unpoisoned as it is taken.
+tree_block *free_blocks = nullptr;
+
+tree_block *take_block()
+{
+    tree_block *b = free_blocks;
+    if (b) {
+        free_blocks = b->next;
+    } else {
+        b = static_cast<tree_block *>(::operator new(block_size));
+        ARENA_POISON(reinterpret_cast<char *>(b) + block_header, block_size - block_header);
+    }
+    return b;
+}
+
+// The tree goes on in a block more.
+void arena_add_block(tree_arena *a)
+{
+    tree_block *b = take_block();
+    b->next = a->blocks;
+    a->blocks = b;
+    a->next = reinterpret_cast<char *>(b) + block_header;
+    a->end = reinterpret_cast<char *>(b) + block_size;
+}
+
+// The tree's next n free bytes (at most what a block holds past its header), not yet taken.
+inline char *arena_room(tree_arena *a, size_t n)
+{
+    if (static_cast<size_t>(a->end - a->next) < n) [[unlikely]]
+        arena_add_block(a);
+    return a->next;
+}
+
+inline void *arena_take(tree_arena *a, size_t n)
+{
+    n = rounded(n);
+    char *p = arena_room(a, n);
+    a->next = p + n;
+    ARENA_UNPOISON(p, n);
     return p;
+}
+
+// Room for a value's copy of n bytes, freed with the tree.
+void *arena_take_value(tree_arena *a, size_t n)
+{
+    if (n <= large_value)
+        return arena_take(a, n);
+    auto *chunk = static_cast<void **>(g_malloc(sizeof(void *) + n));
+    chunk[0] = a->large;
+    a->large = chunk;
+    return chunk + 1;
+}
+
+void arena_release(tree_arena *a)
+{
+    for (void *chunk = a->large; chunk;) {
+        void *next = *static_cast<void **>(chunk);
+        g_free(chunk);
+        chunk = next;
+    }
+    // The arena lives in the last block of the chain: it is read before any block is given back.
+    tree_block *b = a->blocks;
+    while (b) {
+        tree_block *next = b->next;
+        ARENA_POISON(reinterpret_cast<char *>(b) + block_header, block_size - block_header);
+        b->next = free_blocks;
+        free_blocks = b;
+        b = next;
+    }
+}
+
+// A new record of the tree, every member cleared (member by member: a memset of the record is a
+// slow string store on every item).
+inline tree_record *take_record(tree_arena *a)
+{
+    auto *r = static_cast<tree_record *>(arena_take(a, sizeof(tree_record)));
+    r->node = GNode{nullptr, nullptr, nullptr, nullptr, nullptr};
+    r->info.hfinfo = nullptr;
+    r->info.start = r->info.length = r->info.subtree = r->info.visible = 0;
+    r->info.label = nullptr;
+    std::memset(&r->info.value, 0, sizeof r->info.value);
+    r->last_child = nullptr;
+    r->stand_in = nullptr;
+    r->host = nullptr;
+    r->arena = a;
+    r->label_length = 0;
+    return r;
 }
 
 tree_record *record_of(GNode *node)
@@ -104,6 +178,11 @@ tree_record *record_of(GNode *node)
 tree_record *record_of(field_info *fi)
 {
     return reinterpret_cast<tree_record *>(reinterpret_cast<char *>(fi) - offsetof(tree_record, info));
+}
+
+const tree_record *record_of(const field_info *fi)
+{
+    return reinterpret_cast<const tree_record *>(reinterpret_cast<const char *>(fi) - offsetof(tree_record, info));
 }
 
 // The length of a text formatted into size bytes, from what the formatter returned.
@@ -120,10 +199,18 @@ void set_label(field_info *fi, const char *format, va_list ap) ORV_PRINTF(2, 0);
 void set_label(field_info *fi, const char *format, va_list ap)
 {
     tree_record *r = record_of(fi);
-    int n = text_vformat(r->label_text, ITEM_LABEL_LENGTH, format, ap);
-    size_t length = formatted_length(n, r->label_text, ITEM_LABEL_LENGTH);
-    r->label_length = static_cast<uint16_t>(packet_escape_controls_length(r->label_text, ITEM_LABEL_LENGTH, length));
-    fi->label = r->label_text;
+    tree_arena *a = r->arena;
+    // Formatted into the tree's free bytes, then only the label's own length is taken.
+    char *label = arena_room(a, ITEM_LABEL_LENGTH);
+    ARENA_UNPOISON(label, ITEM_LABEL_LENGTH);
+    int n = text_vformat(label, ITEM_LABEL_LENGTH, format, ap);
+    size_t length = formatted_length(n, label, ITEM_LABEL_LENGTH);
+    length = packet_escape_controls_length(label, ITEM_LABEL_LENGTH, length);
+    size_t taken = rounded(length + 1);
+    a->next = label + taken;
+    ARENA_POISON(label + taken, ITEM_LABEL_LENGTH - taken);
+    r->label_length = static_cast<uint16_t>(length);
+    fi->label = label;
 }
 
 const proto_field_set *kept_fields = nullptr;
@@ -160,7 +247,7 @@ proto_node *stand_in_under(tree_record *host, struct hfinfo *hf, int start, int 
 {
     tree_record *s = host->stand_in;
     if (!s) {
-        s = pool().take();
+        s = take_record(host->arena);
         s->host = &host->node;
         s->node.data = &s->info;
         host->stand_in = s;
@@ -171,52 +258,71 @@ proto_node *stand_in_under(tree_record *host, struct hfinfo *hf, int start, int 
     return &s->node;
 }
 
-// A new item under tree, *out its field_info; or, in a tree that does not keep the field, the
-// stand-in under the nearest kept item, *out null (then no value or label is stored).
-proto_node *new_item(proto_node *tree, struct hfinfo *hf, int start, int length, int hidden, field_info **out)
+// In a tree that keeps only some fields, or under a stand-in: the stand-in that an item of hf is not
+// kept under, or null when the item is made, under *tree (which may be moved to the item a stand-in
+// stands in under).
+[[gnu::cold]] proto_node *stand_in_for(proto_node **tree, struct hfinfo *hf, int start, int length)
 {
-    tree_record *parent = record_of(tree);
+    tree_record *parent = record_of(*tree);
     // Under the stand-in of a protocol left out (one at the top level): nothing is kept there, and a
     // field of the set found there is missed.
     bool left_out = false;
     if (parent->host) {
-        tree = parent->host;
-        parent = record_of(tree);
-        left_out = !tree->data;
+        *tree = parent->host;
+        parent = record_of(*tree);
+        left_out = !(*tree)->data;
     }
-    if (kept_fields) {
-        bool kept = kept_fields->has(hf->id);
-        if (left_out) {
-            missed_kept_field = missed_kept_field || kept;
+    if (!kept_fields)
+        return nullptr;
+    bool kept = kept_fields->has(hf->id);
+    if (left_out) {
+        missed_kept_field = missed_kept_field || kept;
+        return stand_in_under(parent, hf, start, length);
+    }
+    // A protocol left out still gets an item to build under, so that its decoder goes the way it
+    // goes with a tree: one that decides by its own subtree what else it decodes (and adds at the
+    // top level) decodes that as well.
+    if (!kept && ((*tree)->data || (dropping_protocols && hf->parent == -1)))
+        return stand_in_under(parent, hf, start, length);
+    return nullptr;
+}
+
+// A new item under tree, *out its field_info; or, in a tree that does not keep the field, the
+// stand-in under the nearest kept item, *out null (then no value or label is stored).
+proto_node *new_item(proto_node *tree, struct hfinfo *hf, int start, int length, int hidden, field_info **out)
+{
+    if (kept_fields || record_of(tree)->host) [[unlikely]] {
+        if (proto_node *stand_in = stand_in_for(&tree, hf, start, length)) {
             *out = nullptr;
-            return stand_in_under(parent, hf, start, length);
-        }
-        // A protocol left out still gets an item to build under, so that its decoder goes the way it
-        // goes with a tree: one that decides by its own subtree what else it decodes (and adds at
-        // the top level) decodes that as well.
-        if (!kept && (tree->data || (dropping_protocols && hf->parent == -1))) {
-            *out = nullptr;
-            return stand_in_under(parent, hf, start, length);
+            return stand_in;
         }
     }
-    tree_record *r = pool().take();
+    tree_record *parent = record_of(tree);
+    // Every member set once (a record taken is not cleared first).
+    auto *r = static_cast<tree_record *>(arena_take(parent->arena, sizeof(tree_record)));
+    clip_to_frame(start, &length);
     field_info *fi = &r->info;
     fi->hfinfo = hf;
     fi->start = start;
-    clip_to_frame(start, &length);
     fi->length = length;
     fi->subtree = 0;
+    fi->label = nullptr;
     fi->visible = proto_labels_wanted && !hidden;
-    *out = fi;
+    std::memset(&fi->value, 0, sizeof fi->value);
+    r->last_child = nullptr;
+    r->stand_in = nullptr;
+    r->host = nullptr;
+    r->arena = parent->arena;
+    r->label_length = 0;
     GNode *node = &r->node;
-    node->data = fi;
-    node->parent = tree;
-    node->prev = parent->last_child;
-    if (parent->last_child)
-        parent->last_child->next = node;
+    GNode *last = parent->last_child;
+    *node = GNode{fi, nullptr, last, tree, nullptr};
+    if (last)
+        last->next = node;
     else
         tree->children = node;
     parent->last_child = node;
+    *out = fi;
     return node;
 }
 
@@ -258,7 +364,10 @@ uint32_t mask_and_shift(const struct hfinfo *hfinfo, uint32_t value)
     return value;
 }
 
-void store_value(field_info *fi, const proto_value &v)
+void store_other_value(field_info *fi, const proto_value &v);
+
+// Integers, most values, where the item is added; the others by store_other_value.
+inline void store_value(field_info *fi, const proto_value &v)
 {
     const struct hfinfo *hfinfo = fi->hfinfo;
     if (proto_type_holds_integer(hfinfo->type)) {
@@ -266,6 +375,12 @@ void store_value(field_info *fi, const proto_value &v)
         fi->value.uinteger = mask_and_shift(hfinfo, v.integer);
         return;
     }
+    store_other_value(fi, v);
+}
+
+void store_other_value(field_info *fi, const proto_value &v)
+{
+    const struct hfinfo *hfinfo = fi->hfinfo;
     switch (hfinfo->type) {
     case FT_NONE:
     case FT_TEXT_ONLY:
@@ -288,8 +403,8 @@ void store_value(field_info *fi, const proto_value &v)
     case FT_STRING: {
         const char *s = static_cast<const char *>(pointer_of(v));
         if (!s) {
-            fi->value.string = g_strdup("");
-            record_of(fi)->value_on_heap = true;
+            fi->value.string = static_cast<char *>(arena_take(record_of(fi)->arena, 1));
+            fi->value.string[0] = '\0';
             break;
         }
         // Text inside the frame ends at the item's end and at the captured bytes; a decoder's own
@@ -303,8 +418,10 @@ void store_value(field_info *fi, const proto_value &v)
             size_t limit = in_frame < static_cast<size_t>(fi->length) ? in_frame : static_cast<size_t>(fi->length);
             length = strnlen(s, limit);
         }
-        fi->value.string = g_strndup(s, length);
-        record_of(fi)->value_on_heap = true;
+        char *copy = static_cast<char *>(arena_take_value(record_of(fi)->arena, length + 1));
+        std::memcpy(copy, s, length);
+        copy[length] = '\0';
+        fi->value.string = copy;
         break;
     }
     case FT_ETHER: {
@@ -318,8 +435,8 @@ void store_value(field_info *fi, const proto_value &v)
         ORV_ASSERT(start_ptr != NULL);
         fi->value.bytes = nullptr;
         if (fi->length > 0) {
-            fi->value.bytes = static_cast<uint8_t *>(g_malloc(static_cast<size_t>(fi->length)));
-            record_of(fi)->value_on_heap = true;
+            fi->value.bytes = static_cast<uint8_t *>(
+                arena_take_value(record_of(fi)->arena, static_cast<size_t>(fi->length)));
             frame_bytes_copy_clipped(fi->value.bytes, start_ptr, static_cast<size_t>(fi->length));
         }
         break;
@@ -401,43 +518,26 @@ proto_value pointer_value(const void *p)
     return {proto_value::POINTER, 0, 0.0, p};
 }
 
-void free_item(field_info *fi)
-{
-    if (fi->hfinfo->type == FT_STRING)
-        g_free(fi->value.string);
-    else if (fi->hfinfo->type == FT_BYTES)
-        g_free(fi->value.bytes);
-}
-
-// Children first, so that no record is reused while its subtree is walked.
-void release_node(GNode *node)
-{
-    for (GNode *child = node->children; child;) {
-        GNode *next = child->next;
-        release_node(child);
-        child = next;
-    }
-    tree_record *r = record_of(node);
-    // A stand-in holds no value.
-    if (r->stand_in)
-        pool().give_back(r->stand_in);
-    // Only the records that copied a value look at its type: every field's record is not read again.
-    if (r->value_on_heap)
-        free_item(&r->info);
-    pool().give_back(r);
-}
-
 }  // namespace
 
 proto_node *proto_tree_new()
 {
-    return &pool().take()->node;
+    tree_block *b = take_block();
+    b->next = nullptr;
+    char *start = reinterpret_cast<char *>(b) + block_header;
+    auto *a = reinterpret_cast<tree_arena *>(start);
+    ARENA_UNPOISON(a, sizeof(tree_arena));
+    a->blocks = b;
+    a->next = start + rounded(sizeof(tree_arena));
+    a->end = reinterpret_cast<char *>(b) + block_size;
+    a->large = nullptr;
+    return &take_record(a)->node;
 }
 
 void proto_tree_release(proto_node *root)
 {
     if (root)
-        release_node(root);
+        arena_release(record_of(root)->arena);
 }
 
 proto_node *proto_tree_add_value(proto_node *tree, int id, int start, int length, const proto_value &value, int hidden)
@@ -681,6 +781,14 @@ struct label_writer {
         p += n;
     }
     void put(const char *s) { put(s, std::strlen(s)); }
+    // The field's name, whose length is known.
+    void put_name(const struct hfinfo *hf)
+    {
+        if (hf->name)
+            put(hf->name, proto_field_name_length(hf));
+        else
+            put("(null)", 6);
+    }
     // A number's few digits.
     void put_digits(const char *s, size_t n)
     {
@@ -689,6 +797,11 @@ struct label_writer {
     }
     void put_uint(uint32_t v)
     {
+        // Straight into the label when the longest number fits.
+        if (last - p >= 10) {
+            p = text_put_uint(p, v);
+            return;
+        }
         char digits[11];
         put_digits(digits, static_cast<size_t>(text_put_uint(digits, v) - digits));
     }
@@ -727,21 +840,21 @@ struct label_writer {
 
 // "name: value" and the suffix, as "%s: %s" and the like give it, without the formatter (these are
 // most generated labels that hold no integer).
-size_t name_value_label(char *buf, const char *name, const char *value, const char *suffix = "")
+size_t name_value_label(char *buf, const struct hfinfo *hf, const char *value, const char *suffix = "")
 {
-    auto text = [](const char *s) { return s ? s : "(null)"; };
     label_writer out{buf, buf + ITEM_LABEL_LENGTH - 1};
-    out.put(text(name));
+    out.put_name(hf);
     out.put(": ", 2);
-    out.put(text(value));
-    out.put(suffix);
+    out.put(value ? value : "(null)");
+    if (*suffix)
+        out.put(suffix);
     return out.end(buf);
 }
 
 // "%s: %s (%s)".
-size_t name_value_note_label(char *buf, const char *name, const char *value, const char *note)
+size_t name_value_note_label(char *buf, const struct hfinfo *hf, const char *value, const char *note)
 {
-    size_t length = name_value_label(buf, name, value, " (");
+    size_t length = name_value_label(buf, hf, value, " (");
     label_writer out{buf + length, buf + ITEM_LABEL_LENGTH - 1};
     out.put(note ? note : "(null)");
     out.put(")", 1);
@@ -756,7 +869,7 @@ size_t integer_label(const field_info *fi, char *buf)
     if (hfinfo->bitmask && !proto_type_is_signed(hfinfo->type))
         p = packet_bit_picture(buf, value << hfinfo->bitshift, hfinfo->bitmask, proto_field_bit_width(hfinfo));
     label_writer out{p, buf + ITEM_LABEL_LENGTH - 1};
-    out.put(hfinfo->name);
+    out.put_name(hfinfo);
     out.put(": ", 2);
 
     if (hfinfo->type == FT_BOOLEAN) {
@@ -798,7 +911,7 @@ size_t proto_item_label_text(const field_info *fi, char *buf)
     switch (hfinfo->type) {
     case FT_NONE: {
         label_writer out{buf, buf + ITEM_LABEL_LENGTH - 1};
-        out.put(hfinfo->name);
+        out.put_name(hfinfo);
         return out.end(buf);
     }
     case FT_TEXT_ONLY:
@@ -807,29 +920,39 @@ size_t proto_item_label_text(const field_info *fi, char *buf)
     case FT_DOUBLE:
         return label_printf(buf, "%s: %g", hfinfo->name, fi->value.floating);
     case FT_ABSOLUTE_TIME:
-        return name_value_label(buf, hfinfo->name, packet_abs_time_text(&fi->value.time));
+        return name_value_label(buf, hfinfo, packet_abs_time_text(&fi->value.time));
     case FT_RELATIVE_TIME:
-        return name_value_label(buf, hfinfo->name, packet_rel_time_text(&fi->value.time), " seconds");
+        return name_value_label(buf, hfinfo, packet_rel_time_text(&fi->value.time), " seconds");
     case FT_STRING:
-        return packet_escape_controls_length(
-            buf, ITEM_LABEL_LENGTH, name_value_label(buf, hfinfo->name, fi->value.string));
+        return packet_escape_controls_length(buf, ITEM_LABEL_LENGTH, name_value_label(buf, hfinfo, fi->value.string));
     case FT_ETHER: {
-        // The address text first: the name's look-up may use the same buffers.
+        // The address text first: the name's look-up may use the same buffers. Without names the
+        // name is that text.
         const char *address = packet_ether_text(fi->value.ether);
-        return name_value_note_label(buf, hfinfo->name, address, resolv_ether_name(fi->value.ether));
+        const char *name = name_resolution ? resolv_ether_name(fi->value.ether) : address;
+        return name_value_note_label(buf, hfinfo, address, name);
     }
     case FT_BYTES:
-        return name_value_label(buf, hfinfo->name, packet_bytes_text(fi->value.bytes, fi->length));
+        return name_value_label(buf, hfinfo, packet_bytes_text(fi->value.bytes, fi->length));
     case FT_IPv4: {
         uint32_t net = ipv4_get_net_order(&fi->value.ipv4);
         uint8_t bytes[4];
         std::memcpy(bytes, &net, 4);
+        if (!name_resolution) {
+            // The name is the address's text.
+            const char *address = packet_ipv4_text(bytes);
+            return name_value_note_label(buf, hfinfo, address, address);
+        }
         const char *name = resolv_host_name(net);
-        return name_value_note_label(buf, hfinfo->name, name, packet_ipv4_text(bytes));
+        return name_value_note_label(buf, hfinfo, name, packet_ipv4_text(bytes));
     }
     case FT_IPv6: {
+        if (!name_resolution) {
+            const char *address = packet_ipv6_text(fi->value.ipv6);
+            return name_value_note_label(buf, hfinfo, address, address);
+        }
         const char *name = resolv_ipv6_host_name(fi->value.ipv6);
-        return name_value_note_label(buf, hfinfo->name, name, packet_ipv6_text(fi->value.ipv6));
+        return name_value_note_label(buf, hfinfo, name, packet_ipv6_text(fi->value.ipv6));
     }
     case FT_IPXNET:
         return label_printf(
@@ -843,11 +966,10 @@ size_t proto_item_label_copy(const field_info *fi, char *buf)
 {
     if (!fi->label)
         return proto_item_label_text(fi, buf);
-    // A label is always its record's: its length is kept there.
-    const auto *r =
-        reinterpret_cast<const tree_record *>(fi->label - offsetof(tree_record, label_text));
-    text_copy(buf, fi->label, r->label_length + 1u);
-    return r->label_length;
+    // A label is always set through its record, which keeps its length.
+    size_t length = record_of(fi)->label_length;
+    text_copy(buf, fi->label, length + 1);
+    return length;
 }
 
 namespace {
