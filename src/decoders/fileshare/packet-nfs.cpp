@@ -300,7 +300,7 @@ public:
         start_ = c.at();
         int length = frame_bytes_left(start_);
         item_ = hf >= 0 ? proto_tree_add_item(tree, hf, start_, length)
-                        : proto_tree_add_text(tree, start_, length, "%s", name);
+                        : proto_tree_add_text(tree, start_, length, "%s", name ? name : "");
         tree_ = proto_item_make_subtree(item_, subtree);
         opened_ = TRUE;
     }
