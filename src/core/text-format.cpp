@@ -13,55 +13,6 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Where the text goes: as much as fits, and the length of all of it. The common case, a short piece
-// that fits, is a few stores.
-struct text_sink {
-    char *p;          // where the next character goes
-    char *last;       // where the terminator goes: no character goes there or after it
-    bool terminated;  // false for a buffer of no bytes (last then is buf, and nothing is written)
-    size_t cut = 0;   // characters that did not fit
-
-    text_sink(char *buf, size_t size) : p(buf), last(size > 0 ? buf + size - 1 : buf), terminated(size > 0) {}
-    size_t room() const { return static_cast<size_t>(last - p); }
-    void put(const char *s, size_t n)
-    {
-        size_t fits = n <= room() ? n : room();
-        text_copy(p, s, fits);
-        p += fits;
-        cut += n - fits;
-    }
-    // A number's few digits.
-    void put_digits(const char *s, size_t n)
-    {
-        size_t fits = n <= room() ? n : room();
-        for (size_t i = 0; i < fits; i++)
-            p[i] = s[i];
-        p += fits;
-        cut += n - fits;
-    }
-    void put(char c)
-    {
-        if (room()) {
-            *p++ = c;
-        } else {
-            cut++;
-        }
-    }
-    void repeat(char c, size_t n)
-    {
-        size_t fits = n <= room() ? n : room();
-        memset(p, c, fits);
-        p += fits;
-        cut += n - fits;
-    }
-    int end(const char *buf)
-    {
-        if (terminated)
-            *p = '\0';
-        return static_cast<int>(static_cast<size_t>(p - buf) + cut);
-    }
-};
-
 // A conversion as written: its flags, width, precision (-1 for none) and length.
 struct conversion {
     bool left = false;

@@ -767,19 +767,13 @@ size_t label_printf(char *buf, const char *format, ...)
     return formatted_length(n, buf, ITEM_LABEL_LENGTH);
 }
 
-// A generated label written piece by piece, cut where vsnprintf would cut it: generated labels are
-// made for most items a tree view or a printout shows.
-struct label_writer {
-    char *p;
-    char *last;  // where the terminator goes when the label is cut
+// A generated label written piece by piece from at into the label at buf (ITEM_LABEL_LENGTH bytes), cut
+// where vsnprintf would cut it: generated labels are made for most items a tree view or a printout
+// shows.
+struct label_writer : text_sink {
+    label_writer(char *at, char *buf) : text_sink(at, static_cast<size_t>(buf + ITEM_LABEL_LENGTH - at)) {}
 
-    void put(const char *s, size_t n)
-    {
-        size_t room = static_cast<size_t>(last - p);
-        n = n < room ? n : room;
-        text_copy(p, s, n);
-        p += n;
-    }
+    using text_sink::put;
     void put(const char *s) { put(s, std::strlen(s)); }
     // The field's name, whose length is known.
     void put_name(const struct hfinfo *hf)
@@ -789,16 +783,10 @@ struct label_writer {
         else
             put("(null)", 6);
     }
-    // A number's few digits.
-    void put_digits(const char *s, size_t n)
-    {
-        for (size_t i = 0; i < n && p < last; i++)
-            *p++ = s[i];
-    }
     void put_uint(uint32_t v)
     {
         // Straight into the label when the longest number fits.
-        if (last - p >= 10) {
+        if (room() >= 10) {
             p = text_put_uint(p, v);
             return;
         }
@@ -808,7 +796,7 @@ struct label_writer {
     void put_int(int32_t v)
     {
         if (v < 0) {
-            put("-", 1);
+            put('-');
             put_uint(0u - static_cast<uint32_t>(v));
         } else {
             put_uint(static_cast<uint32_t>(v));
@@ -830,8 +818,8 @@ struct label_writer {
             text[2 + i] = hex[v & 0xf];
         put_digits(text, static_cast<size_t>(2 + n));
     }
-    // The length of the label, ended.
-    size_t end(const char *buf)
+    // The length of the label at buf, ended.
+    size_t label_end(const char *buf)
     {
         *p = '\0';
         return static_cast<size_t>(p - buf);
@@ -842,23 +830,23 @@ struct label_writer {
 // most generated labels that hold no integer).
 size_t name_value_label(char *buf, const struct hfinfo *hf, const char *value, const char *suffix = "")
 {
-    label_writer out{buf, buf + ITEM_LABEL_LENGTH - 1};
+    label_writer out{buf, buf};
     out.put_name(hf);
     out.put(": ", 2);
     out.put(value ? value : "(null)");
     if (*suffix)
         out.put(suffix);
-    return out.end(buf);
+    return out.label_end(buf);
 }
 
 // "%s: %s (%s)".
 size_t name_value_note_label(char *buf, const struct hfinfo *hf, const char *value, const char *note)
 {
     size_t length = name_value_label(buf, hf, value, " (");
-    label_writer out{buf + length, buf + ITEM_LABEL_LENGTH - 1};
+    label_writer out{buf + length, buf};
     out.put(note ? note : "(null)");
     out.put(")", 1);
-    return out.end(buf);
+    return out.label_end(buf);
 }
 
 size_t integer_label(const field_info *fi, char *buf)
@@ -868,7 +856,7 @@ size_t integer_label(const field_info *fi, char *buf)
     uint32_t value = fi->value.uinteger;
     if (hfinfo->bitmask && !proto_type_is_signed(hfinfo->type))
         p = packet_bit_picture(buf, value << hfinfo->bitshift, hfinfo->bitmask, proto_field_bit_width(hfinfo));
-    label_writer out{p, buf + ITEM_LABEL_LENGTH - 1};
+    label_writer out{p, buf};
     out.put_name(hfinfo);
     out.put(": ", 2);
 
@@ -877,7 +865,7 @@ size_t integer_label(const field_info *fi, char *buf)
         const char *set_text = texts && texts->true_text ? texts->true_text : "True";
         const char *clear_text = texts && texts->false_text ? texts->false_text : "False";
         out.put(value ? set_text : clear_text);
-        return out.end(buf);
+        return out.label_end(buf);
     }
 
     const value_name *table = static_cast<const value_name *>(hfinfo->strings);
@@ -898,7 +886,7 @@ size_t integer_label(const field_info *fi, char *buf)
         out.put_uint(value);
     if (table)
         out.put(")", 1);
-    return out.end(buf);
+    return out.label_end(buf);
 }
 
 }  // namespace
@@ -910,9 +898,9 @@ size_t proto_item_label_text(const field_info *fi, char *buf)
         return integer_label(fi, buf);
     switch (hfinfo->type) {
     case FT_NONE: {
-        label_writer out{buf, buf + ITEM_LABEL_LENGTH - 1};
+        label_writer out{buf, buf};
         out.put_name(hfinfo);
-        return out.end(buf);
+        return out.label_end(buf);
     }
     case FT_TEXT_ONLY:
         // A free-text item that never got its label still shows something.

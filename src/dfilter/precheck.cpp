@@ -15,6 +15,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "byte-order.h"
 #include "dfilter-int.h"
 
 namespace {
@@ -144,10 +145,7 @@ bool needle_of(const dfilter_node *field, const dfilter_node *literal, dfilter_p
     if (field->fill_array_func == fill_array_ipv4_variable && literal->fill_array_func == fill_array_ipv4_value) {
         if (literal->value.ipv4.netmask != 0xFFFFFFFFu)
             return false;
-        uint32_t a = literal->value.ipv4.address;
-        const uint8_t bytes[4] = {static_cast<uint8_t>(a >> 24), static_cast<uint8_t>(a >> 16),
-                                  static_cast<uint8_t>(a >> 8), static_cast<uint8_t>(a)};
-        std::memcpy(step->needle, bytes, 4);
+        write_be32(step->needle, literal->value.ipv4.address);
         step->length = 4;
         return true;
     }
@@ -164,8 +162,7 @@ bool needle_of(const dfilter_node *field, const dfilter_node *literal, dfilter_p
     if (field->fill_array_func == fill_array_numeric_variable &&
         literal->fill_array_func == fill_array_numeric_value && hf->type == FT_UINT16 && hf->bitmask == 0 &&
         literal->value.numeric <= 0xFFFF) {
-        step->needle[0] = static_cast<uint8_t>(literal->value.numeric >> 8);
-        step->needle[1] = static_cast<uint8_t>(literal->value.numeric);
+        write_be16(step->needle, static_cast<uint16_t>(literal->value.numeric));
         step->length = 2;
         return true;
     }

@@ -289,21 +289,6 @@ kvn_writer *open_writer_fd(int descriptor, int file_type, int encapsulation, int
     return open_writer(stream, sink, file_type, encapsulation, snapshot_length, err);
 }
 
-// Hands what the stream holds to the file (through the writer's thread, when it has one): TRUE,
-// or FALSE with the errno of the failure, else KVN_ERR_WRITE_INCOMPLETE.
-int flush_writer(kvn_writer *writer, int *err)
-{
-    errno = 0;
-    bool stream_failed = std::fflush(writer->stream) != 0 || std::ferror(writer->stream);
-    int stream_err = kvn_errno_or(KVN_ERR_WRITE_INCOMPLETE);
-    // The thread's failure is the one that made the stream fail.
-    int failed = writer->sink != nullptr ? background_sink_drain(writer->sink) : 0;
-    if (failed == 0 && stream_failed)
-        failed = stream_err;
-    *err = failed;
-    return failed == 0 ? TRUE : FALSE;
-}
-
 }  // namespace
 
 uint8_t kvn_pseudo_lapb_flags(const kvn_pseudo_header *ph)
@@ -747,8 +732,15 @@ FILE *kvn_writer_stream(const kvn_writer *writer)
 
 int kvn_writer_flush(kvn_writer *writer, int *err)
 {
-    *err = 0;
-    return flush_writer(writer, err);
+    errno = 0;
+    bool stream_failed = std::fflush(writer->stream) != 0 || std::ferror(writer->stream);
+    int stream_err = kvn_errno_or(KVN_ERR_WRITE_INCOMPLETE);
+    // The thread's failure is the one that made the stream fail.
+    int failed = writer->sink != nullptr ? background_sink_drain(writer->sink) : 0;
+    if (failed == 0 && stream_failed)
+        failed = stream_err;
+    *err = failed;
+    return failed == 0 ? TRUE : FALSE;
 }
 
 int kvn_write_record(kvn_writer *writer, const kvn_packet_header *header, const uint8_t *data, int *err)
@@ -780,7 +772,7 @@ int kvn_writer_close(kvn_writer *writer, int *err)
         ok = FALSE;
     }
     int flush_err = 0;
-    if (!flush_writer(writer, &flush_err) && ok) {
+    if (!kvn_writer_flush(writer, &flush_err) && ok) {
         *err = flush_err;
         ok = FALSE;
     }

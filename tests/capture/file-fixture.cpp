@@ -160,6 +160,14 @@ std::vector<uint32_t> FileTest::row_numbers() const
     return numbers;
 }
 
+std::vector<std::vector<std::string>> FileTest::row_texts() const
+{
+    std::vector<std::vector<std::string>> texts;
+    for (const auto &row : ui_record_rows())
+        texts.push_back(row.texts);
+    return texts;
+}
+
 bool FileTest::called(const std::string &call) const
 {
     const auto &calls = ui_record_calls();

@@ -41,6 +41,8 @@ protected:
     std::string cell(size_t row, int column) const;
     // Frame numbers of the rows in order.
     std::vector<uint32_t> row_numbers() const;
+    // The texts of every row in order, a row's in column order.
+    std::vector<std::vector<std::string>> row_texts() const;
     bool called(const std::string &call) const;
 
     temp_dir tmp_;

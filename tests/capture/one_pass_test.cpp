@@ -167,16 +167,6 @@ std::vector<uint32_t> kept_by_whole_trees(const std::string &path, const char *t
     return kept;
 }
 
-// Positions in the file of the frames a row of the list shows (frame numbers are positions when
-// nothing was left out while reading).
-std::vector<uint32_t> shown_rows()
-{
-    std::vector<uint32_t> numbers;
-    for (const auto &row : ui_record_rows())
-        numbers.push_back(row.frame->number);
-    return numbers;
-}
-
 class OnePassTest : public FileTest {
 protected:
     bool apply(const char *text) { return file_set_display_filter(&cf, text ? g_strdup(text) : nullptr); }
@@ -190,11 +180,11 @@ TEST_F(OnePassTest, TreesForFiltersKeepWhatWholeTreesKeep)
             // While the file is read.
             ASSERT_TRUE(apply(filter)) << filter;
             ASSERT_EQ(open_and_read(path), 0) << path;
-            EXPECT_EQ(shown_rows(), expected) << filter << " reading " << path;
+            EXPECT_EQ(row_numbers(), expected) << filter << " reading " << path;
             // Applied to the open file.
             ASSERT_TRUE(apply(nullptr));
             ASSERT_TRUE(apply(filter));
-            EXPECT_EQ(shown_rows(), expected) << filter << " re-filtering " << path;
+            EXPECT_EQ(row_numbers(), expected) << filter << " re-filtering " << path;
             ASSERT_TRUE(apply(nullptr));
         }
     }
@@ -218,14 +208,12 @@ TEST_F(OnePassTest, RowsAFilterShowsReadAsWithoutIt)
     };
     for (const auto &c : cases) {
         ASSERT_EQ(open_and_read(c.path), 0) << c.path;
-        std::vector<std::vector<std::string>> unfiltered;
-        for (const auto &row : ui_record_rows())
-            unfiltered.push_back(row.texts);
+        std::vector<std::vector<std::string>> unfiltered = row_texts();
         std::vector<uint32_t> expected = kept_by_whole_trees(c.path, c.filter, false);
         ASSERT_FALSE(expected.empty()) << c.filter << " " << c.path;
         ASSERT_TRUE(apply(c.filter));
         ASSERT_EQ(open_and_read(c.path), 0) << c.path;
-        ASSERT_EQ(shown_rows(), expected) << c.filter << " " << c.path;
+        ASSERT_EQ(row_numbers(), expected) << c.filter << " " << c.path;
         for (const auto &row : ui_record_rows())
             EXPECT_EQ(row.texts, unfiltered[row.frame->number - 1]) << c.path << " frame " << row.frame->number;
         ASSERT_TRUE(apply(nullptr));
@@ -292,14 +280,10 @@ TEST_F(OnePassTest, RowsMadeWithAFiltersTreeReadAsWithoutIt)
         if (open_and_read(path) != 0 || ui_record_rows().empty())
             continue;
         captures++;
-        std::vector<std::vector<std::string>> unfiltered;
-        for (const auto &row : ui_record_rows())
-            unfiltered.push_back(row.texts);
+        std::vector<std::vector<std::string>> unfiltered = row_texts();
         ASSERT_TRUE(apply(keeps_all));
         ASSERT_EQ(open_and_read(path), 0) << path;
-        std::vector<std::vector<std::string>> filtered;
-        for (const auto &row : ui_record_rows())
-            filtered.push_back(row.texts);
+        std::vector<std::vector<std::string>> filtered = row_texts();
         EXPECT_EQ(filtered, unfiltered) << path;
         ASSERT_TRUE(apply(nullptr));
     }
@@ -480,9 +464,7 @@ TEST_F(OnePassTest, RowsMadeAfterTheReadReadWhatTheReadGave)
         if (open_and_read(path) != 0 || ui_record_rows().empty())
             continue;
         captures++;
-        std::vector<std::vector<std::string>> read_texts;
-        for (const auto &row : ui_record_rows())
-            read_texts.push_back(row.texts);
+        std::vector<std::vector<std::string>> read_texts = row_texts();
         column_table ct{};
         column_table_build_like(&ct, &cf.columns);
         for (size_t row = read_texts.size(); row-- > 0;) {
