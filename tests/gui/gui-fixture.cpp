@@ -41,6 +41,10 @@ public:
             args_.push_back(g_strdup(arg.c_str()));
         args_.push_back(nullptr);
         orvandel_start(static_cast<int>(args_.size()) - 1, args_.data());
+        // Scrolls land at once: an animated scroll moves only while the frame clock ticks, and on a
+        // loaded machine it was once seen to stop half-way.
+        if (GtkSettings *settings = gtk_settings_get_default())
+            g_object_set(settings, "gtk-enable-animations", FALSE, nullptr);
         gui_process_events();
     }
 
