@@ -149,11 +149,7 @@ char *put_hex_offset(char *out, const hex_dump_tables &tables, uint32_t offset)
         memcpy(out, tables.offsets[offset / 16], 4);
         out += 4;
     } else {
-        int shown = 5;
-        while (shown < 8 && (offset >> (4 * shown)) != 0)
-            shown++;
-        for (int d = shown - 1; d >= 0; d--)
-            *out++ = hex_digits[(offset >> (4 * d)) & 0xf];
+        out = text_put_hex(out, offset, 5);
     }
     *out++ = ' ';
     *out++ = ' ';

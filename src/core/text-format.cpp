@@ -262,17 +262,9 @@ int text_vformat(char *buf, size_t size, const char *format, va_list ap)
         }
         // "%0Nx", the other shape of most labels' numbers.
         if (*p == '0' && p[1] >= '1' && p[1] <= '9' && (p[2] == 'x' || p[2] == 'X')) {
-            const char *digits = p[2] == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
-            unsigned v = va_arg(args, unsigned);
-            int width = p[1] - '0';
             char text[9];
-            int n = 0;
-            for (unsigned rest = v; rest; rest >>= 4)
-                n++;
-            n = n > width ? n : width;
-            for (int i = n - 1; i >= 0; i--, v >>= 4)
-                text[i] = digits[v & 0xf];
-            out.put_digits(text, static_cast<size_t>(n));
+            char *end = text_put_hex(text, va_arg(args, unsigned), p[1] - '0', p[2] == 'X');
+            out.put_digits(text, static_cast<size_t>(end - text));
             p += 3;
             continue;
         }

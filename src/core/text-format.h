@@ -11,6 +11,20 @@
 
 // Writes v in decimal at p (no terminator) and returns the end of what it wrote; p needs 10 bytes.
 char *text_put_uint(char *p, uint32_t v);
+// Writes v in hex, lower-case unless upper, at least min_digits wide with leading zeros, at p (no
+// terminator) and returns the end of what it wrote; p needs max(8, min_digits) bytes.
+// (Inline: most labels' hex numbers are written through it.)
+inline char *text_put_hex(char *p, uint32_t v, int min_digits, bool upper = false)
+{
+    const char *digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    int n = 1;
+    for (uint32_t rest = v >> 4; rest; rest >>= 4)
+        n++;
+    n = n > min_digits ? n : min_digits;
+    for (int i = n - 1; i >= 0; i--, v >>= 4)
+        p[i] = digits[v & 0xf];
+    return p + n;
+}
 
 // As vsnprintf: at most size - 1 characters and a terminator (nothing with size 0), and the length the
 // whole text has. Conversions d i u x X o c s and %, with the flags - and 0, a width, a precision and

@@ -298,22 +298,13 @@ proto_node *new_item(proto_node *tree, struct hfinfo *hf, int start, int length,
         }
     }
     tree_record *parent = record_of(tree);
-    // Every member set once (a record taken is not cleared first).
-    auto *r = static_cast<tree_record *>(arena_take(parent->arena, sizeof(tree_record)));
+    tree_record *r = take_record(parent->arena);
     clip_to_frame(start, &length);
     field_info *fi = &r->info;
     fi->hfinfo = hf;
     fi->start = start;
     fi->length = length;
-    fi->subtree = 0;
-    fi->label = nullptr;
     fi->visible = proto_labels_wanted && !hidden;
-    std::memset(&fi->value, 0, sizeof fi->value);
-    r->last_child = nullptr;
-    r->stand_in = nullptr;
-    r->host = nullptr;
-    r->arena = parent->arena;
-    r->label_length = 0;
     GNode *node = &r->node;
     GNode *last = parent->last_child;
     *node = GNode{fi, nullptr, last, tree, nullptr};
@@ -805,18 +796,10 @@ struct label_writer : text_sink {
     // "0x%0*x": at least digits hex digits.
     void put_hex(uint32_t v, int digits)
     {
-        static const char hex[] = "0123456789abcdef";
         char text[2 + 32];
-        int n = 0;
-        for (uint32_t rest = v; rest; rest >>= 4)
-            n++;
-        n = n > digits ? n : digits;
-        n = n > 1 ? n : 1;
         text[0] = '0';
         text[1] = 'x';
-        for (int i = n - 1; i >= 0; i--, v >>= 4)
-            text[2 + i] = hex[v & 0xf];
-        put_digits(text, static_cast<size_t>(2 + n));
+        put_digits(text, static_cast<size_t>(text_put_hex(text + 2, v, digits) - text));
     }
     // The length of the label at buf, ended.
     size_t label_end(const char *buf)

@@ -20,11 +20,10 @@
 
 namespace {
 
-// Whether the needle (at least 2 bytes) occurs among the n bytes, from position at on, one position
-// at a time.
-bool contains_from(const uint8_t *bytes, size_t n, size_t at, const uint8_t *needle, size_t length)
+// Whether the needle (at least 2 bytes) occurs among the n bytes, one position at a time.
+bool contains_bytewise(const uint8_t *bytes, size_t n, const uint8_t *needle, size_t length)
 {
-    for (; at + length <= n; at++)
+    for (size_t at = 0; at + length <= n; at++)
         if (bytes[at] == needle[0] && std::memcmp(bytes + at + 1, needle + 1, length - 1) == 0)
             return true;
     return false;
@@ -56,7 +55,7 @@ __attribute__((target("avx2"))) bool contains_avx2(const uint8_t *bytes, size_t 
                                                    size_t length)
 {
     if (n < length + 31)
-        return contains_from(bytes, n, 0, needle, length);
+        return contains_bytewise(bytes, n, needle, length);
     size_t at = 0;
     for (; at + length + 31 <= n; at += 32)
         if (round_avx2(bytes, at, needle, length))
@@ -90,14 +89,14 @@ bool contains_sse2(const uint8_t *bytes, size_t n, const uint8_t *needle, size_t
 {
 #ifdef __SSE2__
     if (n < length + 15)
-        return contains_from(bytes, n, 0, needle, length);
+        return contains_bytewise(bytes, n, needle, length);
     size_t at = 0;
     for (; at + length + 15 <= n; at += 16)
         if (round_sse2(bytes, at, needle, length))
             return true;
     return at + length <= n && round_sse2(bytes, n - length - 15, needle, length);
 #else
-    return contains_from(bytes, n, 0, needle, length);
+    return contains_bytewise(bytes, n, needle, length);
 #endif
 }
 

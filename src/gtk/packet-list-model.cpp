@@ -82,21 +82,16 @@ struct model_data {
     std::unordered_map<int, std::vector<std::pair<int, std::string>>> set_texts;
 };
 
-bool same_rgba(const GdkRGBA &a, const GdkRGBA &b)
-{
-    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
-}
-
 // last is the entry this role (foreground or background) found last: rows mostly take the colours
 // the row before took.
 uint16_t palette_entry(model_data *d, const GdkRGBA *color, size_t &last)
 {
     static const GdkRGBA none = {0, 0, 0, 0};
     const GdkRGBA &c = color ? *color : none;
-    if (last < d->palette.size() && same_rgba(d->palette[last], c))
+    if (last < d->palette.size() && gdk_rgba_equal(&d->palette[last], &c))
         return static_cast<uint16_t>(last);
     for (size_t i = 0; i < d->palette.size(); i++)
-        if (same_rgba(d->palette[i], c)) {
+        if (gdk_rgba_equal(&d->palette[i], &c)) {
             last = i;
             return static_cast<uint16_t>(i);
         }
